@@ -1,0 +1,16 @@
+# Compile options shared by every target of ours (not by third-party code).
+add_library(nol_build_options INTERFACE)
+target_compile_options(nol_build_options INTERFACE -Wall -Wextra -Werror)
+target_include_directories(nol_build_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+if(WIN32)
+    # Windows 7 API level is enough for everything the engine calls.
+    target_compile_definitions(nol_build_options INTERFACE _WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE
+                                                           NOMINMAX WIN32_LEAN_AND_MEAN)
+endif()
+
+if(NOL_SANITIZE AND NOT WIN32)
+    set(NOL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_compile_options(${NOL_SANITIZER_FLAGS})
+    add_link_options(${NOL_SANITIZER_FLAGS})
+endif()

@@ -1,0 +1,309 @@
+#include "model/NOLDsgnObj.h"
+
+#include "datastore/NOLData.h"
+#include "model/NOLDsgnDesign.h"
+
+namespace NOL::NOLDATALAYER {
+
+bool CNOLDsgnObjBySerial::operator()(const CNOLDsgnObj* a, const CNOLDsgnObj* b) const {
+    return a->getUID() < b->getUID();
+}
+
+// ---- CNOLObjListMap --------------------------------------------------------------------------------------------
+
+CNOLObjListMap::CNOLObjListMap() {
+    m_lists[noneObjectType.getId()] = &m_all;
+}
+
+CNOLDsgnObjSet* CNOLObjListMap::getList(const CNOLObjectType& kind) const {
+    const auto it = m_lists.find(kind.getId());
+    return it == m_lists.end() ? nullptr : it->second;
+}
+
+void CNOLObjListMap::addList(const CNOLObjectType& kind, CNOLDsgnObjSet* set) {
+    if (set)
+        m_lists[kind.getId()] = set;
+}
+
+void CNOLObjListMap::removeList(const CNOLObjectType& kind) {
+    m_lists.erase(kind.getId());
+}
+
+bool CNOLObjListMap::addObject(const CNOLObjectType& kind, CNOLDsgnObj* object) {
+    CNOLDsgnObjSet* set = getList(kind);
+    if (!set)
+        return false;
+    set->insert(object);
+    m_all.insert(object);
+    return true;
+}
+
+bool CNOLObjListMap::removeObject(const CNOLObjectType& kind, CNOLDsgnObj* object) {
+    CNOLDsgnObjSet* set = getList(kind);
+    if (!set)
+        return false;
+    set->erase(object);
+    m_all.erase(object);
+    return true;
+}
+
+void CNOLObjListMap::clear() {
+    m_lists.clear();
+}
+
+unsigned CNOLObjListMap::getCount(const CNOLObjectType& kind) const {
+    const CNOLDsgnObjSet* set = getList(kind);
+    return set ? static_cast<unsigned>(set->size()) : 0u;
+}
+
+// ---- CNOLDsgnObj::Impl -----------------------------------------------------------------------------------------
+
+class CNOLDsgnObj::Impl {
+public:
+    Impl(CNOLData* data, const CNOLObjectType& type) : m_data(data), m_uid(type) {}
+    Impl(const Impl& other)
+        : m_data(other.m_data), m_parent(other.m_parent), m_uid(other.m_uid), m_name(other.m_name),
+          m_connectCounts(other.m_connectCounts), m_editorType(other.m_editorType), m_lockType(other.m_lockType),
+          m_ignoredByViews(other.m_ignoredByViews) {}
+    virtual ~Impl() = default;
+
+    void assignFrom(const Impl& other) {
+        m_data = other.m_data;
+        m_parent = other.m_parent;
+        m_uid = other.m_uid;
+        m_name = other.m_name;
+        m_editState = EDIT_CREATED;
+        m_connectCounts = other.m_connectCounts;
+        m_editorType = other.m_editorType;
+        m_lockType = other.m_lockType;
+        m_ignoredByViews = other.m_ignoredByViews;
+    }
+
+    // Only over state 0, or to mark deleted: a created object stays created, a deleted one stays deleted.
+    void storeEditState(enumEditState state) {
+        if (m_editState == EDIT_NONE || state == EDIT_DELETED)
+            m_editState = state;
+    }
+
+    // An object locked by one party cannot be locked by the other until it is unlocked.
+    virtual void lockStep(enumLockType type) {
+        if (m_lockType != LOCK_NONE)
+            return;
+        m_lockType = type;
+        storeEditState(EDIT_MODIFIED);
+    }
+    virtual void unlockStep(enumLockType type) {
+        if (type != m_lockType)
+            return;
+        m_lockType = LOCK_NONE;
+        storeEditState(EDIT_MODIFIED);
+    }
+
+    CNOLData* m_data;
+    CNOLDsgnObj* m_parent = nullptr;
+    CNOLObjectUID m_uid;
+    std::string m_name;
+    enumEditState m_editState = EDIT_CREATED;
+    std::map<CNOLObjectUID, int> m_connectCounts;
+    CNOLObjListMap m_connected;
+    enumEditorType m_editorType = EDITOR_TABLE;
+    enumLockType m_lockType = LOCK_NONE;
+    bool m_ignoredByViews = false;
+};
+
+// ---- CNOLDsgnObj -----------------------------------------------------------------------------------------------
+
+CNOLDsgnObj::CNOLDsgnObj(CNOLData* data, const CNOLObjectType& type) : m_impl(new Impl(data, type)) {}
+
+CNOLDsgnObj::CNOLDsgnObj(const CNOLDsgnObj& other) : m_impl(new Impl(*other.m_impl)) {}
+
+CNOLDsgnObj& CNOLDsgnObj::operator=(const CNOLDsgnObj& other) {
+    if (this != &other)
+        m_impl->assignFrom(*other.m_impl);
+    return *this;
+}
+
+CNOLDsgnObj::~CNOLDsgnObj() {
+    delete m_impl;
+}
+
+void CNOLDsgnObj::tellProvider() const {
+    if (m_impl->m_editState != EDIT_NONE && m_impl->m_data)
+        m_impl->m_data->updateChangedList(this);
+}
+
+void CNOLDsgnObj::getFullPath(std::string& out) const {
+    out = m_impl->m_name;
+    for (const CNOLDsgnObj* owner = m_impl->m_parent; owner && !CNOLDsgnDesign::isType(owner);
+         owner = owner->getParent()) {
+        out += " / ";
+        out += owner->getName();
+    }
+}
+
+void CNOLDsgnObj::Lock(enumLockType type) {
+    m_impl->lockStep(type);
+    tellProvider();
+}
+
+void CNOLDsgnObj::Unlock(enumLockType type) {
+    m_impl->unlockStep(type);
+    tellProvider();
+}
+
+void CNOLDsgnObj::setAsAlterableBy(enumEditorType type) {
+    m_impl->m_editorType = type;
+}
+
+bool CNOLDsgnObj::isFromOthersClients() const {
+    return false;
+}
+
+CNOLDsgnObj::enumEditState CNOLDsgnObj::getStateEdit() const {
+    return m_impl->m_editState;
+}
+
+void CNOLDsgnObj::setStateEditNone() {
+    m_impl->m_editState = EDIT_NONE;
+}
+
+void CNOLDsgnObj::forceStateEditModified() {
+    if (m_impl->m_editState == EDIT_NONE)
+        m_impl->m_editState = EDIT_MODIFIED;
+    tellProvider();
+}
+
+void CNOLDsgnObj::deleteObj() {
+    setPropEditState(EDIT_DELETED);
+}
+
+void CNOLDsgnObj::getName(std::string& out) const {
+    out = m_impl->m_name;
+}
+
+const std::string& CNOLDsgnObj::getName() const {
+    return m_impl->m_name;
+}
+
+CNOLDsgnObj* CNOLDsgnObj::getParent() const {
+    return m_impl->m_parent;
+}
+
+const CNOLObjectUID& CNOLDsgnObj::getUID() const {
+    return m_impl->m_uid;
+}
+
+bool CNOLDsgnObj::isConnect(const CNOLObjectUID& uid) const {
+    return m_impl->m_connectCounts.count(uid) != 0;
+}
+
+int CNOLDsgnObj::getConnectCount(const CNOLObjectUID& uid) const {
+    const auto it = m_impl->m_connectCounts.find(uid);
+    return it == m_impl->m_connectCounts.end() ? 0 : it->second;
+}
+
+void CNOLDsgnObj::getConnect(CNOLDsgnObjIters& range, const CNOLObjectType& kind) const {
+    if (const CNOLDsgnObjSet* set = m_impl->m_connected.getList(kind)) {
+        range.assign(*set);
+        return;
+    }
+    range.first = range.last;
+    range.current = range.last;
+}
+
+unsigned CNOLDsgnObj::getCountConnect(const CNOLObjectType& kind) const {
+    return m_impl->m_connected.getCount(kind);
+}
+
+CNOLDsgnObj::enumLockType CNOLDsgnObj::isLocked() const {
+    return m_impl->m_lockType;
+}
+
+CNOLDsgnObj::enumEditorType CNOLDsgnObj::isAlterableBy() const {
+    return m_impl->m_editorType;
+}
+
+bool CNOLDsgnObj::isIgnoredByViews() const {
+    return m_impl->m_ignoredByViews;
+}
+
+void CNOLDsgnObj::setIgnoredByViews(bool ignored) {
+    m_impl->m_ignoredByViews = ignored;
+}
+
+void CNOLDsgnObj::setPropEditState(enumEditState state) {
+    m_impl->storeEditState(state);
+    tellProvider();
+}
+
+void CNOLDsgnObj::setPropName(const std::string& name) {
+    // The provider's name index is keyed by the name at the time of each call: take this object out under its old
+    // name and put it back under the new one, for every owner.
+    std::set<CNOLObjectUID> owners;
+    CNOLData* data = m_impl->m_data;
+    if (data)
+        data->getOwnerConnectionCache(m_impl->m_uid, owners);
+    for (const CNOLObjectUID& owner : owners)
+        data->updateConnectionCacheDisconnect(m_impl->m_uid, owner);
+    m_impl->m_name = name;
+    for (const CNOLObjectUID& owner : owners)
+        data->updateConnectionCacheConnect(m_impl->m_uid, owner);
+}
+
+void CNOLDsgnObj::setPropParent(CNOLDsgnObj* parent) {
+    m_impl->m_parent = parent;
+}
+
+void CNOLDsgnObj::addConnectObjUID(const CNOLObjectUID& uid) {
+    ++m_impl->m_connectCounts[uid];
+    if (m_impl->m_data)
+        m_impl->m_data->updateConnectionCacheConnect(uid, m_impl->m_uid);
+}
+
+void CNOLDsgnObj::removeConnectObjUID(const CNOLObjectUID& uid) {
+    const auto it = m_impl->m_connectCounts.find(uid);
+    if (it != m_impl->m_connectCounts.end() && --it->second <= 0)
+        m_impl->m_connectCounts.erase(it);
+    if (m_impl->m_data)
+        m_impl->m_data->updateConnectionCacheDisconnect(uid, m_impl->m_uid);
+}
+
+bool CNOLDsgnObj::connectByKind(CNOLDsgnObj* object) {
+    if (!object || !m_impl->m_connected.addObject(object->getUID().getType(), object))
+        return false;
+    addConnectObjUID(object->getUID());
+    setPropEditState(EDIT_MODIFIED);
+    return true;
+}
+
+bool CNOLDsgnObj::disconnectByKind(CNOLDsgnObj* object) {
+    if (!object || !m_impl->m_connected.removeObject(object->getUID().getType(), object))
+        return false;
+    removeConnectObjUID(object->getUID());
+    setPropEditState(EDIT_MODIFIED);
+    return true;
+}
+
+void CNOLDsgnObj::reparentInMemory(CNOLDsgnObj* parent) {
+    setPropParent(parent);
+    setPropEditState(EDIT_MODIFIED);
+}
+
+void CNOLDsgnObj::renameInMemory(const std::string& name) {
+    setPropName(name);
+    setPropEditState(EDIT_MODIFIED);
+}
+
+CNOLData* CNOLDsgnObj::getDataProvider() const {
+    return m_impl->m_data;
+}
+
+CNOLObjListMap& CNOLDsgnObj::getObjectsMap() {
+    return m_impl->m_connected;
+}
+
+const CNOLObjListMap& CNOLDsgnObj::getObjectsMap() const {
+    return m_impl->m_connected;
+}
+
+} // namespace NOL::NOLDATALAYER

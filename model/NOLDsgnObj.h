@@ -1,0 +1,160 @@
+#pragma once
+
+#include "model/NOLDsgnObjVoyager.h"
+#include "model/NOLObjectUID.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+namespace NOL {
+
+// A range handed out by an operation: a container of its own (for ranges the operation must build) and three
+// iterators into whichever container the range covers: first, last (the end) and current. A new range is empty:
+// all three stand at the end of its own container. The caller walks current up to last. A range refers into the
+// container it covers, so it must not outlive it, and it is not meant to be copied while it covers its own.
+template <class Iter, class Container>
+struct ContainerItersT {
+    Container container;
+    Iter first;
+    Iter last;
+    Iter current;
+
+    ContainerItersT() : first(container.end()), last(container.end()), current(container.end()) {}
+    ContainerItersT(const ContainerItersT&) = delete;
+    ContainerItersT& operator=(const ContainerItersT&) = delete;
+
+    // Covers the whole of c.
+    template <class C>
+    void assign(C& c) {
+        first = c.begin();
+        current = first;
+        last = c.end();
+    }
+    // Covers its own container.
+    void assignOwn() { assign(container); }
+    bool atEnd() const { return current == last; }
+};
+
+} // namespace NOL
+
+namespace NOL::NOLDATALAYER {
+
+class CNOLData;
+
+// Sets of design objects are ordered by identity serial, not by address, so that every walk over them, and every
+// "first one" taken from them, is the same from run to run.
+struct CNOLDsgnObjBySerial {
+    bool operator()(const CNOLDsgnObj* a, const CNOLDsgnObj* b) const;
+};
+using CNOLDsgnObjSet = std::set<CNOLDsgnObj*, CNOLDsgnObjBySerial>;
+using CNOLDsgnObjIters = ContainerItersT<CNOLDsgnObjSet::const_iterator, CNOLDsgnObjSet>;
+
+// Design objects by kind, plus an all-objects set that the map holds itself, registered under kind 0 (any).
+// The sets of the other kinds belong to whoever registers them.
+class CNOLObjListMap {
+public:
+    CNOLObjListMap();
+    CNOLObjListMap(const CNOLObjListMap&) = delete;
+    CNOLObjListMap& operator=(const CNOLObjListMap&) = delete;
+
+    CNOLDsgnObjSet* getList(const CNOLObjectType& kind) const;
+    // Registers or replaces the set of a kind; a null set is ignored.
+    void addList(const CNOLObjectType& kind, CNOLDsgnObjSet* set);
+    // Unregisters the set of a kind (the set itself is not deleted).
+    void removeList(const CNOLObjectType& kind);
+    // Inserts into the kind's set and into the all-objects set; false, and nothing inserted, when the kind has no set.
+    bool addObject(const CNOLObjectType& kind, CNOLDsgnObj* object);
+    // Erases from the kind's set and from the all-objects set; false when the kind has no set.
+    bool removeObject(const CNOLObjectType& kind, CNOLDsgnObj* object);
+    // Unregisters every set, the all-objects set's registration under 0 included.
+    void clear();
+    unsigned getCount(const CNOLObjectType& kind) const;
+    const CNOLDsgnObjSet& getAllObjects() const { return m_all; }
+
+private:
+    std::map<std::uint8_t, CNOLDsgnObjSet*> m_lists;
+    CNOLDsgnObjSet m_all;
+};
+
+// The abstract root of every in-memory design object: identity, name, parent, edit, lock and editor state, the
+// ignored-by-views mark and the connections by kind. It tells the owning data provider whenever its edit or lock
+// state is stored non-zero, so that the provider can refresh its views. Everything that depends on the concrete
+// class goes through acceptVoyager.
+class CNOLDsgnObj {
+public:
+    enum enumEditState { EDIT_NONE = 0, EDIT_MODIFIED = 1, EDIT_CREATED = 2, EDIT_DELETED = 3 };
+    enum enumLockType { LOCK_NONE = 0, LOCK_THIS_CLIENT = 1, LOCK_OTHER_CLIENT = 2 };
+    // Which editor may change the object: this engine's table editor (its own block adapter, key 0), a drawn block
+    // of another editor, or a read-only sheet.
+    enum enumEditorType { EDITOR_TABLE = 0, EDITOR_DRAWN = 1, EDITOR_READ_ONLY = 2 };
+
+    CNOLDsgnObj(CNOLData* data, const CNOLObjectType& type);
+    // A copy has the source's identity, name, parent, connection counts, editor type, lock type and ignored mark,
+    // edit state created, and no connected objects of its own. Nothing in the system copies design objects.
+    CNOLDsgnObj(const CNOLDsgnObj& other);
+    CNOLDsgnObj& operator=(const CNOLDsgnObj& other);
+    virtual ~CNOLDsgnObj();
+
+    virtual void acceptVoyager(CNOLDsgnObjVoyagerConst* voyager) const = 0;
+    virtual void acceptVoyager(CNOLDsgnObjVoyager* voyager) = 0;
+    virtual void setParent(CNOLDsgnObj* parent) = 0;
+    virtual void connectObj(CNOLDsgnObj* object) = 0;
+    virtual void disconnectObj(CNOLDsgnObj* object) = 0;
+    virtual void setName(const std::string& name) = 0;
+    // The name, then " / " and the name of each owner up to (not including) the design.
+    virtual void getFullPath(std::string& out) const;
+    virtual void Lock(enumLockType type);
+    virtual void Unlock(enumLockType type);
+    virtual void setAsAlterableBy(enumEditorType type);
+    virtual bool isFromOthersClients() const;
+
+    enumEditState getStateEdit() const;
+    // Edit state 0; nobody is told (revival by the factories, settling by the provider's refresh).
+    void setStateEditNone();
+    // 0 becomes 1, other states stay; the provider is told.
+    void forceStateEditModified();
+    void deleteObj();
+    void getName(std::string& out) const;
+    const std::string& getName() const;
+    CNOLDsgnObj* getParent() const;
+    const CNOLObjectUID& getUID() const;
+    bool isConnect(const CNOLObjectUID& uid) const;
+    // Range over the connected objects of the kind (0: all); empty when the kind has no set.
+    void getConnect(CNOLDsgnObjIters& range, const CNOLObjectType& kind) const;
+    unsigned getCountConnect(const CNOLObjectType& kind) const;
+    enumLockType isLocked() const;
+    enumEditorType isAlterableBy() const;
+    bool isIgnoredByViews() const;
+    void setIgnoredByViews(bool ignored);
+
+protected:
+    // Stores s only over state 0 or when s is 3 (a created object stays created, a deleted one deleted), then tells
+    // the provider when the stored state is not 0.
+    void setPropEditState(enumEditState state);
+    // Renames, re-keying the provider's connection cache for every owner of this object.
+    void setPropName(const std::string& name);
+    void setPropParent(CNOLDsgnObj* parent);
+    void addConnectObjUID(const CNOLObjectUID& uid);
+    void removeConnectObjUID(const CNOLObjectUID& uid);
+    CNOLData* getDataProvider() const;
+    CNOLObjListMap& getObjectsMap();
+    const CNOLObjListMap& getObjectsMap() const;
+    int getConnectCount(const CNOLObjectUID& uid) const;
+    // Files the object under its kind (when this object registered a set for that kind), counts the connection and
+    // marks this object modified; false, and nothing changed, when the kind has no set.
+    bool connectByKind(CNOLDsgnObj* object);
+    // The reverse of connectByKind.
+    bool disconnectByKind(CNOLDsgnObj* object);
+    // Stores the parent, or the name, and marks this object modified.
+    void reparentInMemory(CNOLDsgnObj* parent);
+    void renameInMemory(const std::string& name);
+
+private:
+    class Impl;
+    void tellProvider() const;
+    Impl* m_impl;
+};
+
+} // namespace NOL::NOLDATALAYER

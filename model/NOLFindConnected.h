@@ -1,0 +1,31 @@
+#pragma once
+
+#include "datastore/NOLData.h"
+#include "model/NOLDsgnObj.h"
+#include "model/NOLIsType.h"
+
+#include <string>
+
+namespace NOL::NOLDATALAYER {
+
+// The object of kind T named name that is connected to owner, found through the provider's connection cache
+// (no scan of the connections), or null. Without type numbers (before the type objects are built) it walks the
+// owner's connections of kind T instead.
+template <class T>
+T* findConnectedByName(CNOLData* data, const CNOLDsgnObj* owner, const std::string& name) {
+    if (T::isType != noneObjectType) {
+        if (!data)
+            return nullptr;
+        CNOLObjectUID found;
+        data->getConnectedConnectionCache(name, T::isType.getId(), owner->getUID(), found);
+        return found == nullObjectUID ? nullptr : T::isType.cast(data->getObject(found));
+    }
+    CNOLDsgnObjIters range;
+    owner->getConnect(range, T::isType);
+    for (; range.current != range.last; ++range.current)
+        if ((*range.current)->getName() == name)
+            return T::isType.cast(*range.current);
+    return nullptr;
+}
+
+} // namespace NOL::NOLDATALAYER

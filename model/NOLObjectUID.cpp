@@ -1,0 +1,40 @@
+#include "model/NOLObjectUID.h"
+
+#include <atomic>
+
+namespace NOL::NOLDATALAYER {
+namespace {
+
+constexpr std::uint32_t serialMask = 0x00FFFFFFu;
+
+// The serial counter only grows while the process lives. Design objects are made under the data provider's
+// data-busy lock; the counter is atomic anyway so that two providers on two threads never share a serial.
+std::atomic<std::int32_t> serialCounter{0};
+CNOLObjectUID pendingUID;
+
+} // namespace
+
+CNOLObjectUID::CNOLObjectUID(const CNOLObjectType& type) : m_type(type.getId()) {
+    if (pendingUID != nullObjectUID) {
+        m_serial = pendingUID.m_serial;
+        pendingUID = nullObjectUID;
+        return;
+    }
+    // Past 24 bits the serial wraps; nothing in a session comes near 16 million objects.
+    m_serial = static_cast<std::uint32_t>(serialCounter.fetch_add(1) + 1) & serialMask;
+}
+
+std::string CNOLObjectUID::toString() const {
+    return std::to_string(m_serial) + "." + std::to_string(m_type);
+}
+
+void CNOLObjectUID::setPending(const CNOLObjectUID& uid) {
+    pendingUID.m_serial = uid.m_serial & serialMask;
+    pendingUID.m_type = uid.m_type;
+}
+
+CNOLObjectUID CNOLObjectUID::getPending() {
+    return pendingUID;
+}
+
+} // namespace NOL::NOLDATALAYER

@@ -1,0 +1,292 @@
+#include "datastore/NOLData.h"
+#include "model/NOLDsgnBlock.h"
+#include "model/NOLDsgnBus.h"
+#include "model/NOLDsgnDesign.h"
+#include "model/NOLDsgnNet.h"
+#include "model/NOLDsgnPin.h"
+#include "model/NOLFindConnected.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace NOL::NOLDATALAYER;
+
+namespace {
+
+using State = CNOLDsgnObj::enumEditState;
+
+// A net that exposes the protected state helpers and takes pins and nets as connections.
+class ProbeNet : public CNOLDsgnNet {
+public:
+    explicit ProbeNet(CNOLData* data) : CNOLDsgnNet(data) {
+        getObjectsMap().addList(CNOLDsgnPin::isType, &m_pins);
+        getObjectsMap().addList(CNOLDsgnNet::isType, &m_nets);
+    }
+    using CNOLDsgnObj::addConnectObjUID;
+    using CNOLDsgnObj::removeConnectObjUID;
+    using CNOLDsgnObj::setPropEditState;
+
+private:
+    CNOLDsgnObjSet m_pins, m_nets;
+};
+
+// A block that holds nets and buses, as a block does.
+class ProbeBlock : public CNOLDsgnBlock {
+public:
+    explicit ProbeBlock(CNOLData* data) : CNOLDsgnBlock(data) {
+        getObjectsMap().addList(CNOLDsgnNet::isType, &m_nets);
+        getObjectsMap().addList(CNOLDsgnBus::isType, &m_buses);
+    }
+
+private:
+    CNOLDsgnObjSet m_nets, m_buses;
+};
+
+bool isChanged(const CNOLData& data, const CNOLDsgnObj& object) {
+    std::set<CNOLObjectUID> changed;
+    data.getChangedObject(changed);
+    return changed.count(object.getUID()) != 0;
+}
+
+} // namespace
+
+TEST(EditState, StoredOnlyOverUnchangedOrWhenDeleted) {
+    // Each step: (action, state after). Action < 0: setStateEditNone, 10: forceStateEditModified, 11: deleteObj.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> steps;
+    };
+    const Case cases[] = {
+        {"new object is created", {}},
+        {"force modified keeps created", {{10, 2}}},
+        {"created stays created when modified", {{1, 2}}},
+        {"delete of created", {{11, 3}}},
+        {"deleted stays deleted", {{11, 3}, {1, 3}, {2, 3}, {0, 3}}},
+        {"revive then modify", {{11, 3}, {-1, 0}, {1, 1}}},
+        {"unchanged then force modified", {{-1, 0}, {10, 1}}},
+        {"modified stays modified under 0 and 2", {{-1, 0}, {1, 1}, {0, 1}, {2, 1}}},
+        {"unchanged stores 0", {{-1, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeNet net(nullptr);
+        EXPECT_EQ(net.getStateEdit(), CNOLDsgnObj::EDIT_CREATED);
+        for (const auto& [action, expected] : c.steps) {
+            if (action < 0)
+                net.setStateEditNone();
+            else if (action == 10)
+                net.forceStateEditModified();
+            else if (action == 11)
+                net.deleteObj();
+            else
+                net.setPropEditState(static_cast<State>(action));
+            EXPECT_EQ(net.getStateEdit(), expected);
+        }
+    }
+}
+
+TEST(EditState, ProviderIsToldOnlyOfNonZeroStates) {
+    CNOLData data;
+    ProbeNet quiet(&data), created(&data);
+    registerNewObject(&quiet, &data);
+    registerNewObject(&created, &data);
+
+    quiet.setStateEditNone();
+    quiet.setPropEditState(CNOLDsgnObj::EDIT_NONE);
+    EXPECT_FALSE(isChanged(data, quiet));
+
+    created.forceStateEditModified(); // stays 2, and is still reported
+    EXPECT_EQ(created.getStateEdit(), CNOLDsgnObj::EDIT_CREATED);
+    EXPECT_TRUE(isChanged(data, created));
+    EXPECT_EQ(data.getCountChangedObject(), 1);
+}
+
+TEST(LockState, LockedByOnePartyUntilThatPartyUnlocks) {
+    CNOLData data;
+    ProbeNet net(&data);
+    registerNewObject(&net, &data);
+    net.setStateEditNone();
+
+    net.Lock(CNOLDsgnObj::LOCK_THIS_CLIENT);
+    EXPECT_EQ(net.isLocked(), CNOLDsgnObj::LOCK_THIS_CLIENT);
+    EXPECT_EQ(net.getStateEdit(), CNOLDsgnObj::EDIT_MODIFIED);
+    EXPECT_TRUE(isChanged(data, net));
+
+    net.Lock(CNOLDsgnObj::LOCK_OTHER_CLIENT);
+    EXPECT_EQ(net.isLocked(), CNOLDsgnObj::LOCK_THIS_CLIENT);
+    net.Unlock(CNOLDsgnObj::LOCK_OTHER_CLIENT);
+    EXPECT_EQ(net.isLocked(), CNOLDsgnObj::LOCK_THIS_CLIENT);
+    net.Unlock(CNOLDsgnObj::LOCK_THIS_CLIENT);
+    EXPECT_EQ(net.isLocked(), CNOLDsgnObj::LOCK_NONE);
+
+    net.Lock(CNOLDsgnObj::LOCK_OTHER_CLIENT);
+    EXPECT_EQ(net.isLocked(), CNOLDsgnObj::LOCK_OTHER_CLIENT);
+}
+
+TEST(LockState, UnlockOfAnUnlockedUnchangedObjectReportsNothing) {
+    CNOLData data;
+    ProbeNet net(&data);
+    registerNewObject(&net, &data);
+    net.setStateEditNone();
+    net.Unlock(CNOLDsgnObj::LOCK_THIS_CLIENT);
+    EXPECT_EQ(net.getStateEdit(), CNOLDsgnObj::EDIT_NONE);
+    EXPECT_FALSE(isChanged(data, net));
+}
+
+TEST(Connections, CountedPerIdentity) {
+    ProbeNet net(nullptr);
+    const CNOLObjectUID pin(CNOLDsgnPin::isType);
+    net.addConnectObjUID(pin);
+    net.addConnectObjUID(pin);
+    net.removeConnectObjUID(pin);
+    EXPECT_TRUE(net.isConnect(pin));
+    net.removeConnectObjUID(pin);
+    EXPECT_FALSE(net.isConnect(pin));
+    net.removeConnectObjUID(pin); // removing what is not there changes nothing
+    EXPECT_FALSE(net.isConnect(pin));
+}
+
+TEST(Connections, RangesAndCountsByKind) {
+    ProbeNet net(nullptr);
+    CNOLDsgnPin p1(nullptr), p2(nullptr);
+    ProbeNet other(nullptr);
+    CNOLDsgnBus bus(nullptr);
+    net.connectObj(&p1);
+    net.connectObj(&p2);
+    net.connectObj(&other);
+    net.connectObj(&bus); // no set for buses: refused, nothing counted
+
+    struct Case {
+        CNOLObjectType kind;
+        unsigned count;
+    };
+    const Case cases[] = {
+        {CNOLDsgnPin::isType, 2}, {CNOLDsgnNet::isType, 1}, {noneObjectType, 3}, {CNOLDsgnBus::isType, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind.getId()));
+        EXPECT_EQ(net.getCountConnect(c.kind), c.count);
+        CNOLDsgnObjIters range;
+        net.getConnect(range, c.kind);
+        unsigned walked = 0;
+        for (; range.current != range.last; ++range.current)
+            ++walked;
+        EXPECT_EQ(walked, c.count);
+    }
+    EXPECT_FALSE(net.isConnect(bus.getUID()));
+
+    // The all-objects range is ordered by serial, so the walk is the same on every run.
+    CNOLDsgnObjIters all;
+    net.getConnect(all, noneObjectType);
+    std::vector<const CNOLDsgnObj*> order(all.first, all.last);
+    EXPECT_EQ(order, (std::vector<const CNOLDsgnObj*>{&p1, &p2, &other}));
+
+    net.disconnectObj(&p1);
+    EXPECT_EQ(net.getCountConnect(CNOLDsgnPin::isType), 1u);
+    EXPECT_EQ(net.getCountConnect(noneObjectType), 2u);
+    EXPECT_FALSE(net.isConnect(p1.getUID()));
+}
+
+TEST(Connections, NewRangeIsEmpty) {
+    CNOLDsgnObjIters range;
+    EXPECT_TRUE(range.atEnd());
+    EXPECT_TRUE(range.first == range.last);
+}
+
+TEST(ObjListMap, KindsWithoutSetsAreRefused) {
+    CNOLObjListMap map;
+    CNOLDsgnObjSet nets;
+    CNOLDsgnPin pin(nullptr);
+    EXPECT_FALSE(map.addObject(CNOLDsgnPin::isType, &pin));
+    EXPECT_EQ(map.getCount(noneObjectType), 0u);
+    map.addList(CNOLDsgnPin::isType, nullptr); // ignored
+    EXPECT_EQ(map.getList(CNOLDsgnPin::isType), nullptr);
+    map.addList(CNOLDsgnPin::isType, &nets);
+    EXPECT_TRUE(map.addObject(CNOLDsgnPin::isType, &pin));
+    EXPECT_EQ(map.getCount(noneObjectType), 1u);
+    map.removeList(CNOLDsgnPin::isType);
+    EXPECT_FALSE(map.removeObject(CNOLDsgnPin::isType, &pin));
+    EXPECT_EQ(nets.size(), 1u); // unregistering does not touch the set
+    map.clear();
+    EXPECT_EQ(map.getList(noneObjectType), nullptr);
+}
+
+TEST(FullPath, StopsBelowTheDesign) {
+    CNOLDsgnDesign design(nullptr);
+    design.setName("D");
+    CNOLDsgnBlock block(nullptr);
+    block.setName("B");
+    block.setParent(&design);
+    CNOLDsgnNet net(nullptr);
+    net.setName("N");
+    net.setParent(&block);
+    CNOLDsgnNet orphan(nullptr);
+    orphan.setName("O");
+
+    struct Case {
+        const CNOLDsgnObj* object;
+        const char* path;
+    };
+    const Case cases[] = {{&net, "N / B"}, {&block, "B"}, {&design, "D"}, {&orphan, "O"}};
+    for (const Case& c : cases) {
+        std::string path = "stale";
+        c.object->getFullPath(path);
+        EXPECT_EQ(path, c.path);
+    }
+}
+
+TEST(ConnectionCache, FindsConnectedObjectsByNameAndFollowsRenames) {
+    CNOLData data;
+    ProbeBlock block(&data);
+    CNOLDsgnNet net(&data);
+    CNOLDsgnBus bus(&data);
+    registerNewObject(&block, &data);
+    registerNewObject(&net, &data);
+    registerNewObject(&bus, &data);
+    net.setName("CLK");
+    bus.setName("CLK");
+    block.connectObj(&net);
+    block.connectObj(&bus);
+
+    EXPECT_EQ(findConnectedByName<CNOLDsgnNet>(&data, &block, "CLK"), &net);
+    EXPECT_EQ(findConnectedByName<CNOLDsgnBus>(&data, &block, "CLK"), &bus);
+    EXPECT_EQ(findConnectedByName<CNOLDsgnNet>(&data, &block, "clk"), nullptr); // case-sensitive
+    EXPECT_EQ(findConnectedByName<CNOLDsgnNet>(&data, &net, "CLK"), nullptr);   // another owner
+
+    net.setName("RESET");
+    EXPECT_EQ(findConnectedByName<CNOLDsgnNet>(&data, &block, "CLK"), nullptr);
+    EXPECT_EQ(findConnectedByName<CNOLDsgnNet>(&data, &block, "RESET"), &net);
+    EXPECT_EQ(findConnectedByName<CNOLDsgnBus>(&data, &block, "CLK"), &bus);
+
+    block.disconnectObj(&net);
+    EXPECT_EQ(findConnectedByName<CNOLDsgnNet>(&data, &block, "RESET"), nullptr);
+}
+
+TEST(ConnectionCache, EmptyNameFindsNothing) {
+    CNOLData data;
+    ProbeBlock block(&data);
+    CNOLDsgnNet unnamed(&data);
+    registerNewObject(&block, &data);
+    registerNewObject(&unnamed, &data);
+    block.connectObj(&unnamed);
+    CNOLObjectUID out = unnamed.getUID();
+    data.getConnectedConnectionCache("", CNOLDsgnNet::isType.getId(), block.getUID(), out);
+    EXPECT_EQ(out, nullObjectUID);
+}
+
+TEST(Registry, ReserveTakesOnlyFreeSerials) {
+    CNOLData data;
+    CNOLDsgnBlock block(&data);
+    registerNewObject(&block, &data);
+    const CNOLObjectUID sameSerialAsNet((block.getUID().getSerial() << 8) | CNOLDsgnNet::isType.getId());
+    EXPECT_FALSE(reserveUID(&data, sameSerialAsNet));
+
+    const CNOLObjectUID probe(CNOLDsgnNet::isType); // a serial nobody holds
+    ASSERT_TRUE(reserveUID(&data, probe));
+    CNOLDsgnNet net(&data);
+    EXPECT_EQ(net.getUID(), probe);
+    registerNewObject(&net, &data);
+    registerNewObject(&net, &data); // twice: one entry
+    EXPECT_EQ(data.getObject(probe), &net);
+    EXPECT_EQ(data.getObject(nullObjectUID), nullptr);
+}
