@@ -1,0 +1,257 @@
+#include "history/NOLHistory.h"
+
+#include "history/NOLFunctionVoyager.h"
+
+#include <algorithm>
+
+namespace NOL::NOLHISTORY {
+
+namespace {
+
+// Set while an undo or redo walks the stacks: a stored function that reached back into the history (an undo
+// from inside an undo, a notice from a function it runs) would change the stacks under the walk.
+class WalkGuard {
+public:
+    explicit WalkGuard(bool& walking) : m_walking(walking) { m_walking = true; }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+    ~WalkGuard() { m_walking = false; }
+
+private:
+    bool& m_walking;
+};
+
+// The function a creator builds from the visited one, without a collector, so that running it later tells
+// nobody and records nothing.
+std::unique_ptr<CNOLFunction> build(CNOLFunctionCreator* creator, CNOLFunction* function) {
+    if (!creator) {
+        return nullptr;
+    }
+    // A visit that threw may have left its function behind; it must not pass for this visit's.
+    creator->getFunction();
+    function->acceptVoyager(creator);
+    std::unique_ptr<CNOLFunction> built = creator->getFunction();
+    if (built) {
+        built->setCollector(nullptr);
+    }
+    return built;
+}
+
+// One step back: true when the entry's undo function ran and succeeded.
+template <class Entry>
+bool runUndo(Entry& entry) {
+    if (!entry.undo || !entry.undo->isValid()) {
+        return false;
+    }
+    if (entry.redo) {
+        entry.redo->resetFlags();
+    }
+    return entry.undo->execute();
+}
+
+// One step forward: true when the entry's redo function ran and succeeded.
+template <class Entry>
+bool runRedo(Entry& entry) {
+    if (!entry.redo || !entry.redo->isValid()) {
+        return false;
+    }
+    if (entry.undo) {
+        entry.undo->resetFlags();
+    }
+    return entry.redo->execute();
+}
+
+} // namespace
+
+CNOLHistory::CNOLHistory(NOLOUTPUT::CNOLOutput* output) : m_output(output) {}
+
+CNOLHistory::~CNOLHistory() = default;
+
+void CNOLHistory::beginGroup() {
+    if (nesting() == 0) {
+        m_markNext = true;
+    }
+    m_marks.push_front(nullptr);
+}
+
+int CNOLHistory::endGroup() {
+    // An end without a begin is ignored: a nesting below zero would make every later undo drop its steps as if
+    // a group were open, and no later operation would start a group of its own.
+    if (!m_marks.empty()) {
+        m_marks.pop_front();
+    }
+    return static_cast<int>(m_marks.size());
+}
+
+void CNOLHistory::undo() noexcept {
+    if (m_walking || m_undo.empty()) {
+        return;
+    }
+    WalkGuard guard(m_walking);
+    std::size_t undone = 0;
+    try {
+        undoWalk(undone);
+    } catch (...) {
+        recoverUndo(undone);
+    }
+}
+
+void CNOLHistory::undoWalk(std::size_t& undone) {
+    const bool inGroup = nesting() != 0;
+    Entry* const stop = inGroup ? m_marks.front() : nullptr;
+    // The innermost group has recorded nothing (or undid it already): walking on would undo, and drop, the steps
+    // of an operation finished before the group opened.
+    if (inGroup && !stop) {
+        return;
+    }
+    Entry* oldestMoved = nullptr;
+    while (!m_undo.empty()) {
+        Entry& entry = *m_undo.front();
+        const bool last = entry.groupStart || &entry == stop;
+        const bool done = runUndo(entry);
+        std::unique_ptr<Entry> taken = std::move(m_undo.front());
+        m_undo.pop_front();
+        if (done && !inGroup) {
+            oldestMoved = taken.get();
+            m_redo.push_front(std::move(taken));
+            ++undone;
+        } else {
+            if (inGroup && taken->groupStart) {
+                // The open operation lost its first step; its next step starts it, or it would join the
+                // operation before it.
+                m_markNext = true;
+            }
+            destroy(std::move(taken));
+        }
+        if (last) {
+            break;
+        }
+    }
+    // What one undo moved is one group for redo, even when the step that started it was dropped.
+    if (oldestMoved) {
+        oldestMoved->groupStart = true;
+    }
+}
+
+void CNOLHistory::recoverUndo(std::size_t undone) noexcept {
+    m_undo.clear();
+    if (nesting() == 0) {
+        // The steps this undo had reversed lie at the front of the redo stack, oldest first.
+        for (std::size_t i = 0; i < undone && i < m_redo.size(); ++i) {
+            try {
+                runRedo(*m_redo[i]);
+            } catch (...) {
+                break;
+            }
+        }
+    }
+    clearStacks();
+}
+
+void CNOLHistory::redo() noexcept {
+    if (m_walking || m_redo.empty() || nesting() > 1) {
+        return;
+    }
+    WalkGuard guard(m_walking);
+    std::size_t redone = 0;
+    try {
+        redoWalk(redone);
+    } catch (...) {
+        recoverRedo(redone);
+    }
+}
+
+void CNOLHistory::redoWalk(std::size_t& redone) {
+    do {
+        Entry& entry = *m_redo.front();
+        const bool done = runRedo(entry);
+        std::unique_ptr<Entry> taken = std::move(m_redo.front());
+        m_redo.pop_front();
+        if (done) {
+            // What one redo repeats is one group for undo, even when the step that started it was dropped.
+            if (redone == 0) {
+                taken->groupStart = true;
+            }
+            m_undo.push_front(std::move(taken));
+            ++redone;
+        } else {
+            destroy(std::move(taken));
+        }
+    } while (!m_redo.empty() && !m_redo.front()->groupStart);
+}
+
+void CNOLHistory::recoverRedo(std::size_t redone) noexcept {
+    m_redo.clear();
+    // The steps this redo had repeated lie at the front of the undo stack, newest first.
+    for (std::size_t i = 0; i < redone && i < m_undo.size(); ++i) {
+        try {
+            runUndo(*m_undo[i]);
+        } catch (...) {
+            break;
+        }
+    }
+    clearStacks();
+}
+
+void CNOLHistory::destroy(std::unique_ptr<Entry> entry) {
+    std::replace(m_marks.begin(), m_marks.end(), entry.get(), static_cast<Entry*>(nullptr));
+}
+
+void CNOLHistory::clearStacks() noexcept {
+    m_undo.clear();
+    m_redo.clear();
+    std::fill(m_marks.begin(), m_marks.end(), nullptr);
+}
+
+void CNOLHistory::discardPending() {
+    if (m_pending) {
+        // The function sent no after-notice or is not recorded; if it was to start a group, the next one does.
+        m_markNext = m_markNext || m_pending->groupStart;
+        m_pending.reset();
+    }
+}
+
+void CNOLHistory::onBeforeExecute(CNOLHistoryRecorder* recorder, CNOLFunction* function) {
+    if (m_walking || !recorder || !function) {
+        return;
+    }
+    discardPending();
+    m_pending = std::make_unique<Entry>();
+    m_pending->groupStart = m_markNext;
+    m_pending->undo = build(recorder->getUndoCreator(), function);
+    m_markNext = false;
+}
+
+void CNOLHistory::onAfterExecute(CNOLHistoryRecorder* recorder, CNOLFunction* function) {
+    // Without a pending entry there is no inverse to record.
+    if (m_walking || !recorder || !function || !m_pending) {
+        return;
+    }
+    if (function->isNotRecorded()) {
+        discardPending();
+        return;
+    }
+    m_pending->redo = build(recorder->getRedoCreator(), function);
+    m_redo.clear();
+    Entry* const recorded = m_pending.get();
+    m_undo.push_front(std::move(m_pending));
+    std::replace(m_marks.begin(), m_marks.end(), static_cast<Entry*>(nullptr), recorded);
+}
+
+CNOLHistoryRecorder::CNOLHistoryRecorder(CNOLHistory* history, CNOLFunctionCreator* undoCreator,
+                                         CNOLFunctionCreator* redoCreator)
+    : m_history(history), m_undoCreator(undoCreator), m_redoCreator(redoCreator) {}
+
+void CNOLHistoryRecorder::onAfterExecute(CNOLFunction* function) {
+    if (m_history) {
+        m_history->onAfterExecute(this, function);
+    }
+}
+
+void CNOLHistoryRecorder::onBeforeExecute(CNOLFunction* function) {
+    if (m_history) {
+        m_history->onBeforeExecute(this, function);
+    }
+}
+
+} // namespace NOL::NOLHISTORY

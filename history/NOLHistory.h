@@ -1,0 +1,115 @@
+#pragma once
+
+#include "history/NOLFunction.h"
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+
+namespace NOL::NOLOUTPUT {
+class CNOLOutput;
+} // namespace NOL::NOLOUTPUT
+
+namespace NOL::NOLHISTORY {
+
+class CNOLFunctionCreator;
+class CNOLHistoryRecorder;
+
+// What has been done to the design, as undo and redo stacks of entries. An entry holds the function that reverses
+// one executed function (built before it ran, from the model as it still was) and the function that repeats it
+// (built after it ran). Undo and redo work group by group: a group is what one operation recorded between
+// beginGroup and its endGroup, together with what was recorded at the outermost level after it, outside any group.
+//
+// The history is fed by a CNOLHistoryRecorder registered with the controller's dispatcher. The functions it
+// stores have no collector, so that undoing and redoing record nothing.
+//
+// Inside an open group undo is the controller's way back from a failed operation: it undoes only what the
+// innermost open group recorded (nothing, when it recorded nothing yet, so a failed check never reaches the
+// steps of an earlier operation), and drops what it undid instead of offering it for redo.
+//
+// undo and redo never throw. A step whose function is gone (not valid), missing or answers false is dropped and
+// the walk goes on. When a step throws, the steps of the same walk that already ran are reversed again, so that
+// the model is back where the walk started, and both stacks are emptied: nothing left in them could be trusted.
+class CNOLHistory {
+public:
+    // The output channel is held for the history's owner; no operation writes to it.
+    explicit CNOLHistory(NOLOUTPUT::CNOLOutput* output);
+    CNOLHistory(const CNOLHistory&) = delete;
+    CNOLHistory& operator=(const CNOLHistory&) = delete;
+    ~CNOLHistory();
+
+    // Opens a group; groups nest, and nested groups undo and redo as the outermost one.
+    void beginGroup();
+    // Closes the innermost group and returns the number of groups still open. Without an open group it changes
+    // nothing and returns 0.
+    int endGroup();
+
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+
+    // Undoes back to the start of the last group; inside an open group, what that group recorded.
+    void undo() noexcept;
+    // Repeats the next group of the redo stack; does nothing while more than one group is open.
+    void redo() noexcept;
+
+    NOLOUTPUT::CNOLOutput* getOutput() const { return m_output; }
+
+private:
+    friend class CNOLHistoryRecorder;
+
+    struct Entry {
+        std::unique_ptr<CNOLFunction> undo;
+        std::unique_ptr<CNOLFunction> redo;
+        bool groupStart = false; // the first step of an undo group
+    };
+    using Stack = std::deque<std::unique_ptr<Entry>>;
+
+    void onBeforeExecute(CNOLHistoryRecorder* recorder, CNOLFunction* function);
+    void onAfterExecute(CNOLHistoryRecorder* recorder, CNOLFunction* function);
+
+    std::size_t nesting() const { return m_marks.size(); }
+    void undoWalk(std::size_t& undone);
+    void redoWalk(std::size_t& redone);
+    void recoverUndo(std::size_t undone) noexcept;
+    void recoverRedo(std::size_t redone) noexcept;
+    void destroy(std::unique_ptr<Entry> entry);
+    void clearStacks() noexcept;
+    void discardPending();
+
+    NOLOUTPUT::CNOLOutput* m_output;
+    Stack m_undo; // newest first
+    Stack m_redo; // next to redo first
+    // One per open group, innermost first: the oldest entry of the undo stack that the group recorded, or null
+    // while it has none there (the next entry recorded fills every null mark).
+    std::deque<Entry*> m_marks;
+    // The entry of the function running between its before- and after-notice.
+    std::unique_ptr<Entry> m_pending;
+    // The next entry recorded starts a group.
+    bool m_markNext = true;
+    // An undo or redo is walking the stacks.
+    bool m_walking = false;
+};
+
+// The collector that records every function it hears of in one history: the undo creator builds the inverse
+// before the function runs, the redo creator the replay after. Nothing is owned.
+class CNOLHistoryRecorder final : public CNOLFunctionCollector {
+public:
+    CNOLHistoryRecorder(CNOLHistory* history, CNOLFunctionCreator* undoCreator, CNOLFunctionCreator* redoCreator);
+    CNOLHistoryRecorder(const CNOLHistoryRecorder&) = delete;
+    CNOLHistoryRecorder& operator=(const CNOLHistoryRecorder&) = delete;
+    ~CNOLHistoryRecorder() = default;
+
+    void onAfterExecute(CNOLFunction* function) override;
+    void onBeforeExecute(CNOLFunction* function) override;
+
+    CNOLHistory* getHistory() const { return m_history; }
+    CNOLFunctionCreator* getUndoCreator() const { return m_undoCreator; }
+    CNOLFunctionCreator* getRedoCreator() const { return m_redoCreator; }
+
+private:
+    CNOLHistory* m_history;
+    CNOLFunctionCreator* m_undoCreator;
+    CNOLFunctionCreator* m_redoCreator;
+};
+
+} // namespace NOL::NOLHISTORY
