@@ -1,7 +1,17 @@
 #include "datastore/NOLData.h"
 
+#include "app/NOLOutput.h"
+#include "app/NOLOutputFmt.h"
+#include "datastore/NOLDataView.h"
+#include "datastore/NOLLoadException.h"
+#include "model/NOLDsgnDesign.h"
+#include "model/NOLDsgnSrcObj.h"
 #include "model/NOLIsType.h"
+#include "model/NOLTypePredicates.h"
 
+#include <algorithm>
+#include <cassert>
+#include <climits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -10,23 +20,68 @@ namespace NOL::NOLDATALAYER {
 
 class CNOLData::CNOLDataImpl {
 public:
-    explicit CNOLDataImpl(const SNOLInit& init) : m_init(init) {
-        // One set per kind, owned here; kind 0 gets its own set, which receives every registered object.
+    CNOLDataImpl(CNOLData* owner, const SNOLInit& init, NOLSettings::CNOLSettingsProvider* settings,
+                 NOLOUTPUT::CNOLOutput* output)
+        : m_owner(owner), m_output(output), m_init(init), m_settings(settings) {
+        // One set per kind, owned here; kind 0 gets a set of its own, separate from the map's built-in all-objects
+        // set, and receives every registered object.
         for (int t = 0; t <= CNOLTypeCounter::getTypeNumber(); ++t) {
             m_kindSets.push_back(std::make_unique<CNOLDsgnObjSet>());
             m_objectsByKind.addList(CNOLObjectType(static_cast<std::uint8_t>(t)), m_kindSets.back().get());
         }
     }
 
+    ~CNOLDataImpl() { freeAllObjects(); }
+
+    // The design object is a source object with the snapshot's index; it is not filed in the source map.
+    static CNOLDsgnSrcObj* sourceOf(const CNOLDsgnObj* object) {
+        const CNOLIsSourceObject source(object);
+        if (!source.getResult() || CNOLDsgnDesign::isType(object) || source.getObject()->getUIDSrc().IsEmpty())
+            return nullptr;
+        return source.getObject();
+    }
+
+    // Frees every registered object and empties every registry map.
+    void freeAllObjects() {
+        std::vector<CNOLDsgnObj*> objects;
+        objects.reserve(m_objects.size());
+        for (const auto& [uid, object] : m_objects)
+            objects.push_back(object);
+        m_objects.clear();
+        m_sources.clear();
+        for (auto& set : m_kindSets)
+            set->clear();
+        m_objectsByKind.clearAllObjects();
+        m_changed.clear();
+        m_creationCounter = 0;
+        m_creationOrder.clear();
+        m_reserved = nullObjectUID;
+        for (CNOLDsgnObj* object : objects)
+            delete object;
+    }
+
+    // Collection upkeep at the start of every refresh: the global nets by name (following the model only) and the
+    // attributes by name. Both are filled in with the collection objects.
+    void updateCollections() {}
+    void updateAttrsCollections(bool /*silent*/) {}
+
+    CNOLData* m_owner;
+    NOLOUTPUT::CNOLOutput* m_output;
+    bool m_open = false;
     SNOLInit m_init;
+    NOLSettings::CNOLSettingsProvider* m_settings;
 
     // Registry.
     std::map<CNOLObjectUID, CNOLDsgnObj*> m_objects;
+    std::map<Quarry::Index, CNOLDsgnSrcObj*> m_sources;
     CNOLObjListMap m_objectsByKind;
     std::vector<std::unique_ptr<CNOLDsgnObjSet>> m_kindSets;
     std::set<CNOLObjectUID> m_changed;
+    mutable std::vector<CNOLDataView*> m_views;
     std::uint32_t m_creationCounter = 0;
     std::map<CNOLObjectUID, int> m_creationOrder;
+    // The identity reserved for the next object registered, to catch an object made in between.
+    CNOLObjectUID m_reserved;
 
     // Connection cache: connected object -> its owners; name -> type -> owner -> connected objects of that name.
     // Entries are made on first use and never erased while the provider lives.
@@ -34,13 +89,26 @@ public:
     std::map<std::string, std::map<std::uint8_t, std::map<CNOLObjectUID, std::set<CNOLObjectUID>>>> m_byName;
 };
 
-CNOLData::CNOLData() : CNOLData(SNOLInit()) {}
-
-CNOLData::CNOLData(const SNOLInit& init) : m_impl(new CNOLDataImpl(init)) {}
+CNOLData::CNOLData(const SNOLInit& init, NOLSettings::CNOLSettingsProvider* settings, NOLOUTPUT::CNOLOutput* output)
+    : m_impl(new CNOLDataImpl(this, init, settings, output)) {}
 
 CNOLData::~CNOLData() {
     delete m_impl;
 }
+
+const CNOLData::SNOLInit& CNOLData::getInit() const {
+    return m_impl->m_init;
+}
+
+bool CNOLData::isOpen() const {
+    return m_impl->m_open;
+}
+
+void CNOLData::setOpen(bool open) {
+    m_impl->m_open = open;
+}
+
+// ---- registry ---------------------------------------------------------------------------------------------------
 
 CNOLDsgnObj* CNOLData::getObject(const CNOLObjectUID& uid) {
     const auto it = m_impl->m_objects.find(uid);
@@ -52,6 +120,29 @@ const CNOLDsgnObj* CNOLData::getObject(const CNOLObjectUID& uid) const {
     return it == m_impl->m_objects.end() ? nullptr : it->second;
 }
 
+CNOLObjectUID CNOLData::getObjectBySourceUID(const Quarry::Index& index) const {
+    const auto it = m_impl->m_sources.find(index);
+    return it == m_impl->m_sources.end() ? nullObjectUID : it->second->getUID();
+}
+
+void CNOLData::eraseObject(const CNOLObjectUID& uid) {
+    if (!m_impl->m_open)
+        return;
+    if (CNOLDsgnObj* object = getObject(uid))
+        object->deleteObj();
+}
+
+void CNOLData::getObjectIter(const CNOLObjectType& kind, CNOLDsgnObjIters& range) const {
+    if (!m_impl->m_open)
+        return;
+    if (const CNOLDsgnObjSet* set = m_impl->m_objectsByKind.getList(kind)) {
+        range.assign(*set);
+        return;
+    }
+    range.first = range.last;
+    range.current = range.last;
+}
+
 void CNOLData::getChangedObject(std::set<CNOLObjectUID>& out) const {
     out.insert(m_impl->m_changed.begin(), m_impl->m_changed.end());
 }
@@ -60,13 +151,101 @@ int CNOLData::getCountChangedObject() const {
     return static_cast<int>(m_impl->m_changed.size());
 }
 
+int CNOLData::getCreateOrder(const CNOLObjectUID& uid) const {
+    const auto it = m_impl->m_creationOrder.find(uid);
+    return it == m_impl->m_creationOrder.end() ? INT_MAX : it->second;
+}
+
+void CNOLData::pushView(CNOLDataView* view) const {
+    m_impl->m_views.push_back(view);
+}
+
+void CNOLData::popView(CNOLDataView* view) const {
+    std::erase(m_impl->m_views, view);
+}
+
 bool CNOLData::isFreeUID(const CNOLObjectUID& uid) const {
     return m_impl->m_objects.count(uid) == 0;
 }
 
 void CNOLData::updateChangedList(const CNOLDsgnObj* object) {
     m_impl->m_changed.insert(object->getUID());
+    CNOLDsgnSrcObj* source = CNOLDataImpl::sourceOf(object);
+    if (!source)
+        return;
+    if (object->getStateEdit() == CNOLDsgnObj::EDIT_CREATED)
+        m_impl->m_sources.emplace(source->getUIDSrc(), source);
+    else if (object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED)
+        m_impl->m_sources.erase(source->getUIDSrc());
 }
+
+void CNOLData::Refresh(bool silent) {
+    CNOLDataImpl& impl = *m_impl;
+    {
+        const CNOLSrcUpdateGuard modelOnly(false);
+        impl.updateCollections();
+    }
+    {
+        const CNOLSrcUpdateGuard writing(true);
+        impl.updateAttrsCollections(silent);
+    }
+    if (!impl.m_changed.empty() && !silent) {
+        // A view may unregister itself or another while it refreshes: walk a copy.
+        const std::vector<CNOLDataView*> views = impl.m_views;
+        for (CNOLDataView* view : views)
+            if (std::find(impl.m_views.begin(), impl.m_views.end(), view) != impl.m_views.end())
+                view->Refresh();
+    }
+    impl.m_creationCounter = 0;
+    impl.m_creationOrder.clear();
+
+    std::vector<CNOLObjectUID> settled;
+    for (const CNOLObjectUID& uid : impl.m_changed) {
+        CNOLDsgnObj* object = getObject(uid);
+        if (!object) {
+            // Nothing to settle: an object that was never registered or is already gone.
+            settled.push_back(uid);
+            continue;
+        }
+        CNOLDsgnSrcObj* source = CNOLDataImpl::sourceOf(object);
+        if (object->getStateEdit() == CNOLDsgnObj::EDIT_CREATED && source)
+            impl.m_sources.emplace(source->getUIDSrc(), source);
+        if (object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED) {
+            impl.m_objectsByKind.removeObject(uid.getType(), object);
+            impl.m_objectsByKind.removeObject(noneObjectType, object);
+            if (source) {
+                const auto it = impl.m_sources.find(source->getUIDSrc());
+                if (it != impl.m_sources.end() && it->second == source)
+                    impl.m_sources.erase(it);
+            }
+            impl.m_objects.erase(uid);
+            settled.push_back(uid);
+            delete object;
+        } else if (!silent) {
+            object->setStateEditNone();
+        }
+    }
+    for (const CNOLObjectUID& uid : settled)
+        impl.m_changed.erase(uid);
+    if (!silent)
+        impl.m_changed.clear();
+}
+
+// ---- reports ----------------------------------------------------------------------------------------------------
+
+void CNOLData::reportError(const CNOLDataLayerError& error, const std::string& prefix) const {
+    CNOLDsgnSrcObj::setSrcUpdate();
+    if (!m_impl->m_output)
+        return;
+    NOLOUTPUT::CNOLOutputFmtError format;
+    m_impl->m_output->post(format.format(prefix + formatProviderReport(error)), std::string());
+}
+
+void CNOLData::reportError(const CNOLLoadException& error, const std::string& prefix) const {
+    reportError(error.getError(), prefix);
+}
+
+// ---- connection cache -------------------------------------------------------------------------------------------
 
 void CNOLData::getConnectedConnectionCache(const std::string& name, std::uint8_t type, const CNOLObjectUID& owner,
                                            CNOLObjectUID& out) const {
@@ -119,15 +298,22 @@ void CNOLData::updateConnectionCacheDisconnect(const CNOLObjectUID& object, cons
         byOwner->second.erase(object);
 }
 
+// ---- making objects with a given identity -----------------------------------------------------------------------
+
 bool reserveUID(CNOLData* data, const CNOLObjectUID& uid) {
     if (!data->isFreeUID(uid))
         return false;
     CNOLObjectUID::setPending(uid);
+    data->m_impl->m_reserved = uid;
     return true;
 }
 
 void registerNewObject(CNOLDsgnObj* object, CNOLData* data) {
     CNOLData::CNOLDataImpl& impl = *data->m_impl;
+    // A reserved identity must go to the very next object registered: anything made in between took it instead.
+    assert((impl.m_reserved == nullObjectUID || impl.m_reserved.getSerial() == object->getUID().getSerial()) &&
+           "an object was made between reserveUID and the object that reserved it");
+    impl.m_reserved = nullObjectUID;
     impl.m_objectsByKind.addObject(object->getUID().getType(), object);
     impl.m_objectsByKind.addObject(noneObjectType, object);
     impl.m_objects.emplace(object->getUID(), object);

@@ -1,17 +1,30 @@
 #pragma once
 
+#include "datastore/NOLDataLayerError.h"
 #include "model/NOLDsgnObj.h"
 #include "model/NOLObjectUID.h"
+#include "platform/quarry/QuarryValues.h"
 
 #include <cstdint>
 #include <set>
 #include <string>
 
+namespace NOL::NOLOUTPUT {
+class CNOLOutput;
+}
+namespace NOL::NOLSettings {
+class CNOLSettingsProvider;
+}
+
 namespace NOL::NOLDATALAYER {
 
-// The data provider of one open project: it owns every design object, registers them by identity and kind,
-// collects the changed ones and keeps the connection cache through which objects connected to an owner are found
-// by name. A thin facade over its implementation.
+class CNOLDataView;
+class CNOLLoadException;
+
+// The data provider of one open project: every other subsystem reaches the design through it. It owns every design
+// object and registers them by identity, by kind, by database index and in creation order; it collects the changed
+// objects and settles them at each refresh, after telling its views; it keeps the connection cache through which
+// objects connected to an owner are found by name. A thin facade over its implementation.
 class CNOLData {
 public:
     // Converts a schematic symbol ("library:name") into the design database; true when it did.
@@ -32,30 +45,59 @@ public:
         std::int32_t value = 0;
     };
 
-    CNOLData();
-    explicit CNOLData(const SNOLInit& init);
+    // The settings provider and the output channel may be null (the data-access API passes neither); the provider
+    // owns neither.
+    CNOLData(const SNOLInit& init, NOLSettings::CNOLSettingsProvider* settings, NOLOUTPUT::CNOLOutput* output);
+    // Frees every object it still holds.
     ~CNOLData();
     // The provider owns its objects: a copy would free them twice.
     CNOLData(const CNOLData&) = delete;
     CNOLData& operator=(const CNOLData&) = delete;
 
+    const SNOLInit& getInit() const;
+    bool isOpen() const;
+
     // Registry.
     CNOLDsgnObj* getObject(const CNOLObjectUID& uid);
     const CNOLDsgnObj* getObject(const CNOLObjectUID& uid) const;
+    // Identity of the object bound to that database record, the null identity when none.
+    CNOLObjectUID getObjectBySourceUID(const Quarry::Index& index) const;
+    // Marks the object deleted; it stays found until the next refresh frees it. Nothing while closed.
+    void eraseObject(const CNOLObjectUID& uid);
+    // Range over the objects of a kind (0: all), deleted ones included until the next refresh. While closed the
+    // range keeps what it had.
+    void getObjectIter(const CNOLObjectType& kind, CNOLDsgnObjIters& range) const;
+    // Adds every changed identity to out.
     void getChangedObject(std::set<CNOLObjectUID>& out) const;
     int getCountChangedObject() const;
+    // Creation number since the last refresh; the largest int when the object has none.
+    int getCreateOrder(const CNOLObjectUID& uid) const;
+    void pushView(CNOLDataView* view) const;
+    // Removes every registration of the view.
+    void popView(CNOLDataView* view) const;
+    // Settles the changes made since the last refresh: tells the views (unless silent) while the changed objects still
+    // carry their states, frees deleted objects and resets the states. A silent refresh settles creations and
+    // deletions only and keeps every other change for the next refresh that is not silent.
+    void Refresh(bool silent);
 
     // Connection cache: the object of that name and type connected to the owner (the one with the smallest serial),
     // or the null identity. An empty name finds nothing.
     void getConnectedConnectionCache(const std::string& name, std::uint8_t type, const CNOLObjectUID& owner,
                                      CNOLObjectUID& out) const;
 
+    // The standard report of a caught error: write-through back on, then "(" code ") [" detail "] " message after
+    // prefix, posted to the output channel as an error. Nothing is posted without an output channel.
+    void reportError(const CNOLDataLayerError& error, const std::string& prefix = std::string()) const;
+    void reportError(const CNOLLoadException& error, const std::string& prefix = std::string()) const;
+
 private:
     friend class CNOLDsgnObj;
+    friend struct CNOLDataTestAccess;
     friend bool reserveUID(CNOLData* data, const CNOLObjectUID& uid);
     friend void registerNewObject(CNOLDsgnObj* object, CNOLData* data);
 
     bool isFreeUID(const CNOLObjectUID& uid) const;
+    void setOpen(bool open);
     // Called by every design object whose edit or lock state is stored non-zero.
     void updateChangedList(const CNOLDsgnObj* object);
     void getOwnerConnectionCache(const CNOLObjectUID& object, std::set<CNOLObjectUID>& out) const;
@@ -67,9 +109,11 @@ private:
 };
 
 // Makes a free identity the pending one, so that the next object made takes it; false when it is in use (the
-// registry keys by serial, so an identity is in use when any registered object has its serial).
+// registry keys by serial, so an identity is in use when any registered object has its serial). The object must be
+// made and registered next, with no other object made in between.
 bool reserveUID(CNOLData* data, const CNOLObjectUID& uid);
-// Enters a new or revived object in the registry (by kind, by identity, in creation order).
+// Enters a new or revived object in the registry (by kind, by identity, in creation order). The provider owns it
+// from then on.
 void registerNewObject(CNOLDsgnObj* object, CNOLData* data);
 
 } // namespace NOL::NOLDATALAYER

@@ -70,6 +70,8 @@ public:
     bool removeObject(const CNOLObjectType& kind, CNOLDsgnObj* object);
     // Unregisters every set, the all-objects set's registration under 0 included.
     void clear();
+    // Empties the all-objects set (the registered sets are left to their owners).
+    void clearAllObjects() { m_all.clear(); }
     unsigned getCount(const CNOLObjectType& kind) const;
     const CNOLDsgnObjSet& getAllObjects() const { return m_all; }
 

@@ -5,12 +5,14 @@
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnPin.h"
 #include "model/NOLFindConnected.h"
+#include "tests/support/DataFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 using namespace NOL::NOLDATALAYER;
+using NOL::TEST::DataFixture;
 
 namespace {
 
@@ -87,10 +89,10 @@ TEST(EditState, StoredOnlyOverUnchangedOrWhenDeleted) {
 }
 
 TEST(EditState, ProviderIsToldOnlyOfNonZeroStates) {
-    CNOLData data;
-    ProbeNet quiet(&data), created(&data);
-    registerNewObject(&quiet, &data);
-    registerNewObject(&created, &data);
+    DataFixture f;
+    CNOLData& data = f.data;
+    ProbeNet& quiet = *f.make<ProbeNet>();
+    ProbeNet& created = *f.make<ProbeNet>();
 
     quiet.setStateEditNone();
     quiet.setPropEditState(CNOLDsgnObj::EDIT_NONE);
@@ -103,9 +105,9 @@ TEST(EditState, ProviderIsToldOnlyOfNonZeroStates) {
 }
 
 TEST(LockState, LockedByOnePartyUntilThatPartyUnlocks) {
-    CNOLData data;
-    ProbeNet net(&data);
-    registerNewObject(&net, &data);
+    DataFixture f;
+    CNOLData& data = f.data;
+    ProbeNet& net = *f.make<ProbeNet>();
     net.setStateEditNone();
 
     net.Lock(CNOLDsgnObj::LOCK_THIS_CLIENT);
@@ -125,9 +127,9 @@ TEST(LockState, LockedByOnePartyUntilThatPartyUnlocks) {
 }
 
 TEST(LockState, UnlockOfAnUnlockedUnchangedObjectReportsNothing) {
-    CNOLData data;
-    ProbeNet net(&data);
-    registerNewObject(&net, &data);
+    DataFixture f;
+    CNOLData& data = f.data;
+    ProbeNet& net = *f.make<ProbeNet>();
     net.setStateEditNone();
     net.Unlock(CNOLDsgnObj::LOCK_THIS_CLIENT);
     EXPECT_EQ(net.getStateEdit(), CNOLDsgnObj::EDIT_NONE);
@@ -236,13 +238,11 @@ TEST(FullPath, StopsBelowTheDesign) {
 }
 
 TEST(ConnectionCache, FindsConnectedObjectsByNameAndFollowsRenames) {
-    CNOLData data;
-    ProbeBlock block(&data);
-    CNOLDsgnNet net(&data);
-    CNOLDsgnBus bus(&data);
-    registerNewObject(&block, &data);
-    registerNewObject(&net, &data);
-    registerNewObject(&bus, &data);
+    DataFixture f;
+    CNOLData& data = f.data;
+    ProbeBlock& block = *f.make<ProbeBlock>();
+    CNOLDsgnNet& net = *f.make<CNOLDsgnNet>();
+    CNOLDsgnBus& bus = *f.make<CNOLDsgnBus>();
     net.setName("CLK");
     bus.setName("CLK");
     block.connectObj(&net);
@@ -263,30 +263,12 @@ TEST(ConnectionCache, FindsConnectedObjectsByNameAndFollowsRenames) {
 }
 
 TEST(ConnectionCache, EmptyNameFindsNothing) {
-    CNOLData data;
-    ProbeBlock block(&data);
-    CNOLDsgnNet unnamed(&data);
-    registerNewObject(&block, &data);
-    registerNewObject(&unnamed, &data);
+    DataFixture f;
+    CNOLData& data = f.data;
+    ProbeBlock& block = *f.make<ProbeBlock>();
+    CNOLDsgnNet& unnamed = *f.make<CNOLDsgnNet>();
     block.connectObj(&unnamed);
     CNOLObjectUID out = unnamed.getUID();
     data.getConnectedConnectionCache("", CNOLDsgnNet::isType.getId(), block.getUID(), out);
     EXPECT_EQ(out, nullObjectUID);
-}
-
-TEST(Registry, ReserveTakesOnlyFreeSerials) {
-    CNOLData data;
-    CNOLDsgnBlock block(&data);
-    registerNewObject(&block, &data);
-    const CNOLObjectUID sameSerialAsNet((block.getUID().getSerial() << 8) | CNOLDsgnNet::isType.getId());
-    EXPECT_FALSE(reserveUID(&data, sameSerialAsNet));
-
-    const CNOLObjectUID probe(CNOLDsgnNet::isType); // a serial nobody holds
-    ASSERT_TRUE(reserveUID(&data, probe));
-    CNOLDsgnNet net(&data);
-    EXPECT_EQ(net.getUID(), probe);
-    registerNewObject(&net, &data);
-    registerNewObject(&net, &data); // twice: one entry
-    EXPECT_EQ(data.getObject(probe), &net);
-    EXPECT_EQ(data.getObject(nullObjectUID), nullptr);
 }

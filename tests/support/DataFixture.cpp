@@ -1,0 +1,9 @@
+#include "tests/support/DataFixture.h"
+
+namespace NOL::NOLDATALAYER {
+
+void CNOLDataTestAccess::setOpen(CNOLData& data, bool open) {
+    data.setOpen(open);
+}
+
+} // namespace NOL::NOLDATALAYER
