@@ -1,0 +1,33 @@
+#pragma once
+
+#include "datastore/NOLData.h"
+#include "platform/quarry/QuarryValues.h"
+
+#include <string>
+
+namespace NOL::NOLDATALAYER {
+
+class CNOLDsgnPort;
+
+// Cuts every connection of object of the kind (the none type: all kinds), both ways; attributes keep their side.
+// With eraseConnected, every object cut off (but an attributes collection) is itself cut from everything and erased.
+// Used when objects are removed and when a database deletion is applied.
+void disconnectAll(CNOLData* data, CNOLDsgnObj* object, const CNOLObjectType& kind, bool eraseConnected);
+
+// The port of that name connected to object, through the provider's connection cache; null when none.
+CNOLDsgnPort* findConnectedPort(CNOLData* data, const CNOLDsgnObj* object, const std::string& name);
+
+// The mask with bit v set for every component type v in the list (values past 31 do not fit and are left out).
+int compTypeMask(const Quarry::BitContainerT<Quarry::ECompType>& types);
+
+// True for an object whose parent is the candidate.
+class isParentOf {
+public:
+    explicit isParentOf(const CNOLDsgnObj* parent) : m_parent(parent) {}
+    bool operator()(const CNOLDsgnObj* object) const { return object && object->getParent() == m_parent; }
+
+private:
+    const CNOLDsgnObj* m_parent;
+};
+
+} // namespace NOL::NOLDATALAYER
