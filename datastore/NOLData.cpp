@@ -83,6 +83,8 @@ public:
     // The identity reserved for the next object registered, to catch an object made in between.
     CNOLObjectUID m_reserved;
 
+    mutable std::recursive_mutex m_dataBusy;
+
     // Connection cache: connected object -> its owners; name -> type -> owner -> connected objects of that name.
     // Entries are made on first use and never erased while the provider lives.
     std::map<CNOLObjectUID, std::set<CNOLObjectUID>> m_owners;
@@ -243,6 +245,37 @@ void CNOLData::reportError(const CNOLDataLayerError& error, const std::string& p
 
 void CNOLData::reportError(const CNOLLoadException& error, const std::string& prefix) const {
     reportError(error.getError(), prefix);
+}
+
+// ---- data-busy lock ---------------------------------------------------------------------------------------------
+
+bool CNOLData::dataBusyRequest(int /*code*/) const {
+    m_impl->m_dataBusy.lock();
+    return true;
+}
+
+bool CNOLData::dataBusyRelease() const {
+    m_impl->m_dataBusy.unlock();
+    return true;
+}
+
+std::recursive_mutex& CNOLData::getDataBusy() {
+    return m_impl->m_dataBusy;
+}
+
+CNOLDataBusyGuard::CNOLDataBusyGuard(CNOLData* data) : m_data(data) {
+    m_held = m_data->dataBusyRequest(100);
+}
+
+CNOLDataBusyGuard::~CNOLDataBusyGuard() {
+    release();
+}
+
+bool CNOLDataBusyGuard::release() {
+    if (!m_held || m_released)
+        return false;
+    m_released = true;
+    return m_data->dataBusyRelease();
 }
 
 // ---- connection cache -------------------------------------------------------------------------------------------

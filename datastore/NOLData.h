@@ -6,6 +6,7 @@
 #include "platform/quarry/QuarryValues.h"
 
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -80,6 +81,13 @@ public:
     // deletions only and keeps every other change for the next refresh that is not silent.
     void Refresh(bool silent);
 
+    // Data-busy lock: serialises the notification thread, which applies database events, against user-interface
+    // work. Recursive on the thread that holds it; every request needs its own release. The request code has no
+    // effect. Both answer true.
+    bool dataBusyRequest(int code) const;
+    bool dataBusyRelease() const;
+    std::recursive_mutex& getDataBusy();
+
     // Connection cache: the object of that name and type connected to the owner (the one with the smallest serial),
     // or the null identity. An empty name finds nothing.
     void getConnectedConnectionCache(const std::string& name, std::uint8_t type, const CNOLObjectUID& owner,
@@ -106,6 +114,25 @@ private:
 
     class CNOLDataImpl;
     CNOLDataImpl* m_impl;
+};
+
+// Holds the data-busy lock of a provider for a scope. release() gives it back early (once); the destructor gives it
+// back on every other way out, unwinding included.
+class CNOLDataBusyGuard {
+public:
+    explicit CNOLDataBusyGuard(CNOLData* data);
+    ~CNOLDataBusyGuard();
+    CNOLDataBusyGuard(const CNOLDataBusyGuard&) = delete;
+    CNOLDataBusyGuard& operator=(const CNOLDataBusyGuard&) = delete;
+
+    // Gives the lock back when this guard holds it and has not given it back yet; false otherwise.
+    bool release();
+    bool isHeld() const { return m_held; }
+
+private:
+    CNOLData* m_data;
+    bool m_held = false;
+    bool m_released = false;
 };
 
 // Makes a free identity the pending one, so that the next object made takes it; false when it is in use (the

@@ -10,9 +10,12 @@
 #include "model/NOLIsType.h"
 #include "tests/support/DataFixture.h"
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 #include <vector>
 
 using namespace NOL::NOLDATALAYER;
@@ -295,4 +298,44 @@ TEST(DataProvider, DestructionFreesEveryObject) {
     for (int i = 0; i < 5; ++i)
         f.make<CNOLDsgnNet>()->setParent(design);
     f.data.eraseObject(design->getUID());
+}
+
+TEST(DataBusy, GuardOnOneThreadBlocksAnotherUntilReleased) {
+    DataFixture f;
+    std::atomic<bool> entered{false};
+    std::thread other;
+    {
+        CNOLDataBusyGuard guard(&f.data);
+        EXPECT_TRUE(guard.isHeld());
+        // Recursive on the holding thread.
+        EXPECT_TRUE(f.data.dataBusyRequest(0));
+        EXPECT_TRUE(f.data.dataBusyRelease());
+        other = std::thread([&] {
+            f.data.dataBusyRequest(100);
+            entered = true;
+            f.data.dataBusyRelease();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(entered);
+        EXPECT_TRUE(guard.release());
+        EXPECT_FALSE(guard.release()); // only once
+        other.join();
+        EXPECT_TRUE(entered);
+    }
+}
+
+TEST(DataBusy, GuardGivesTheLockBackWhenUnwinding) {
+    DataFixture f;
+    try {
+        CNOLDataBusyGuard guard(&f.data);
+        throw CNOLDataLayerError();
+    } catch (const CNOLDataLayerError&) {
+    }
+    std::atomic<bool> entered{false};
+    std::thread([&] {
+        f.data.dataBusyRequest(100);
+        entered = true;
+        f.data.dataBusyRelease();
+    }).join();
+    EXPECT_TRUE(entered);
 }
