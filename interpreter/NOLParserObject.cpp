@@ -1,0 +1,158 @@
+#include "interpreter/NOLParserObject.h"
+
+#include "interpreter/NOLInterpreterContext.h"
+
+#include <array>
+#include <utility>
+
+namespace NOL::NOLINTERPRETER {
+
+namespace {
+
+const std::string& textAt(const CNOLInterpreterTokens& tokens, std::size_t i) {
+    static const std::string empty;
+    return i < tokens.size() ? tokens[i].getText() : empty;
+}
+
+CNOLParser_Name nameFrom(const CNOLInterpreterTokens& tokens) {
+    if (tokens.empty())
+        return CNOLParser_Name(std::string(), std::string());
+    return CNOLParser_Name(tokens.front().getText(), tokens.front().getTrailingDigits());
+}
+
+bool bracketsPair(const std::string& open, const std::string& close) {
+    return classifyBracketPair(open, close) != bracketPairNone;
+}
+
+} // namespace
+
+// ---- Direction -------------------------------------------------------------------------------------------------
+
+int CNOLParser_Direction::directionOf(std::string_view word) {
+    static constexpr std::array<std::pair<std::string_view, int>, 7> keywords{{
+        {"ANALOG", directionAnalog},
+        {"IN", directionIn},
+        {"OUT", directionOut},
+        {"TRI", directionTri},
+        {"BI", directionBi},
+        {"OCL", directionOpenCollector},
+        {"OEM", directionOpenEmitter},
+    }};
+    for (const auto& [keyword, code] : keywords)
+        if (keyword == word)
+            return code;
+    return directionNone;
+}
+
+CNOLParserObjectPtr CNOLParser_Direction::build(const CNOLInterpreterTokens& tokens) {
+    return std::make_unique<CNOLParser_Direction>(tokens.empty() ? directionNone : directionOf(tokens[0].getText()));
+}
+
+bool CNOLParser_Direction::accept(CNOLInterpreterContext& context) const {
+    return context.acceptParserObject(*this);
+}
+
+// ---- Names -----------------------------------------------------------------------------------------------------
+
+CNOLParserObjectPtr CNOLParser_Name::build(const CNOLInterpreterTokens& tokens) {
+    return std::make_unique<CNOLParser_Name>(nameFrom(tokens));
+}
+
+bool CNOLParser_Name::accept(CNOLInterpreterContext& context) const {
+    return context.acceptParserObject(*this);
+}
+
+CNOLParserObjectPtr CNOLParser_Assign::build(const CNOLInterpreterTokens& tokens) {
+    const CNOLParser_Name name = nameFrom(tokens);
+    return std::make_unique<CNOLParser_Assign>(name.getName(), name.getTrailingDigits());
+}
+
+bool CNOLParser_Assign::accept(CNOLInterpreterContext& context) const {
+    return context.acceptParserObject(*this);
+}
+
+CNOLParserObjectPtr CNOLParser_AdditionAssign::build(const CNOLInterpreterTokens& tokens) {
+    const CNOLParser_Name name = nameFrom(tokens);
+    return std::make_unique<CNOLParser_AdditionAssign>(name.getName(), name.getTrailingDigits());
+}
+
+bool CNOLParser_AdditionAssign::accept(CNOLInterpreterContext& context) const {
+    return context.acceptParserObject(*this);
+}
+
+CNOLParserObjectPtr CNOLParser_SubtractAssign::build(const CNOLInterpreterTokens& tokens) {
+    const CNOLParser_Name name = nameFrom(tokens);
+    return std::make_unique<CNOLParser_SubtractAssign>(name.getName(), name.getTrailingDigits());
+}
+
+bool CNOLParser_SubtractAssign::accept(CNOLInterpreterContext& context) const {
+    return context.acceptParserObject(*this);
+}
+
+CNOLParserObjectPtr CNOLParser_NameWithBrackets::build(const CNOLInterpreterTokens& tokens) {
+    const bool withBrackets = tokens.size() == 4;
+    return std::make_unique<CNOLParser_NameWithBrackets>(
+        textAt(tokens, 0), tokens.size() >= 2 ? tokens[1].getValue() : 0,
+        withBrackets ? tokens[2].getText() : std::string(), withBrackets ? tokens[3].getText() : std::string());
+}
+
+bool CNOLParser_NameWithBrackets::accept(CNOLInterpreterContext& context) const {
+    return bracketsPair(m_openBracket, m_closeBracket) && context.acceptParserObject(*this);
+}
+
+// ---- Ranges and buses ------------------------------------------------------------------------------------------
+
+std::string CNOLParser_Range::getBoundsText() const {
+    return std::to_string(getFirstWritten()) + ":" + std::to_string(getSecondWritten());
+}
+
+CNOLParser_Range CNOLParser_Range::fromTokens(const CNOLInterpreterTokens& tokens, std::size_t offset) {
+    const std::size_t count = tokens.size() > offset ? tokens.size() - offset : 0;
+    if (count != 3 && count != 4)
+        return CNOLParser_Range(0, 0, false, std::string(), std::string());
+    const int low = tokens[offset].getValue();
+    const int high = count == 4 ? tokens[offset + 1].getValue() : low;
+    const std::string& open = tokens[offset + count - 2].getText();
+    const std::string& close = tokens[offset + count - 1].getText();
+    if (high < low)
+        return CNOLParser_Range(high, low, true, open, close);
+    return CNOLParser_Range(low, high, false, open, close);
+}
+
+CNOLParserObjectPtr CNOLParser_Range::build(const CNOLInterpreterTokens& tokens) {
+    return std::make_unique<CNOLParser_Range>(fromTokens(tokens, 0));
+}
+
+bool CNOLParser_Range::accept(CNOLInterpreterContext& context) const {
+    return context.acceptParserObject(*this);
+}
+
+CNOLParserObjectPtr CNOLParser_Bus::build(const CNOLInterpreterTokens& tokens) {
+    return std::make_unique<CNOLParser_Bus>(nameFrom(tokens), CNOLParser_Range::fromTokens(tokens, 1));
+}
+
+bool CNOLParser_Bus::accept(CNOLInterpreterContext& context) const {
+    return bracketsPair(getOpenBracket(), getCloseBracket()) && context.acceptParserObject(*this);
+}
+
+// ---- Markers and numbers ---------------------------------------------------------------------------------------
+
+CNOLParserObjectPtr CNOLParser_Marker::build(const CNOLInterpreterTokens& tokens) {
+    if (!tokens.empty() && tokens[0].isSeparator())
+        return std::make_unique<CNOLParser_Marker>(tokens[0].getText());
+    return std::make_unique<CNOLParser_Marker>();
+}
+
+bool CNOLParser_Marker::accept(CNOLInterpreterContext& context) const {
+    return context.acceptParserObject(*this);
+}
+
+CNOLParserObjectPtr CNOLParser_Number::build(const CNOLInterpreterTokens& tokens) {
+    return std::make_unique<CNOLParser_Number>(tokens.size() == 1 ? tokens[0].getValue() : 0);
+}
+
+bool CNOLParser_Number::accept(CNOLInterpreterContext& context) const {
+    return context.acceptParserObject(*this);
+}
+
+} // namespace NOL::NOLINTERPRETER
