@@ -2,11 +2,13 @@
 
 #include "app/NOLOutput.h"
 #include "app/NOLOutputFmt.h"
+#include "datastore/NOLCreateOrReuse.h"
 #include "datastore/NOLDataView.h"
 #include "datastore/NOLLoadException.h"
 #include "model/NOLDsgnDesign.h"
 #include "model/NOLDsgnSrcObj.h"
 #include "model/NOLIsType.h"
+#include "model/NOLSrcUIDManagerCache.h"
 #include "model/NOLTypePredicates.h"
 
 #include <algorithm>
@@ -31,7 +33,79 @@ public:
         }
     }
 
-    ~CNOLDataImpl() { freeAllObjects(); }
+    ~CNOLDataImpl() {
+        closeProject();
+        freeAllObjects();
+    }
+
+    // Wraps a failed step of open or close as the loaders do.
+    [[noreturn]] void fail(std::int32_t code, const char* message) const {
+        CNOLLoadException(0, m_blocksLoaded, CNOLDataLayerError(code, message, "", SrcUIDPath(), SEVERITY_ERROR, false))
+            .raise();
+    }
+
+    bool openProject() {
+        if (m_open)
+            return true;
+        bool attached = false;
+        try {
+            const Quarry::String database(m_init.databaseName);
+            if (!m_qrypi.IsOpenQRY(database))
+                fail(342, MSG_CANNOT_OPEN_PROJECT);
+            if (!m_qrypi.AttachSubClient(database, Quarry::String(m_init.clientName)))
+                fail(340, MSG_CANNOT_OPEN_PROJECT);
+            attached = true;
+            if (!m_qrypi.GetInfoQRY(m_info))
+                fail(339, MSG_CANNOT_OPEN_PROJECT);
+            m_projectUID = m_info.GetGIndex().GetString();
+            if (!m_qrypi.GetSnapshotByName(m_snapshot, Quarry::String(m_init.snapshotName)))
+                fail(339, MSG_CANNOT_OPEN_PROJECT);
+            m_open = true;
+            Quarry::IUIDManager manager;
+            m_snapshot->GetUIDManager(manager);
+            m_cache = std::make_unique<CNOLSrcUIDManagerCache>(manager);
+            CNOLDsgnDesign* design = nullptr;
+            createOrReuseDesign(design, m_owner, nullObjectUID);
+            m_design = design;
+            m_design->setName(m_init.databaseName);
+            Quarry::Index snapshotIndex;
+            m_snapshot->GetIndex(snapshotIndex);
+            m_design->setUIDSrc(snapshotIndex);
+            return true;
+        } catch (const CNOLLoadException& error) {
+            // Nothing half-open stays behind: a later open starts from scratch.
+            if (attached)
+                m_qrypi.DetachSubClient();
+            resetProjectState();
+            m_owner->reportError(error, "During opening database. ");
+            return false;
+        }
+    }
+
+    bool closeProject() {
+        if (!m_open)
+            return true;
+        try {
+            if (!m_qrypi.DetachSubClient())
+                fail(341, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT);
+        } catch (const CNOLLoadException& error) {
+            m_owner->reportError(error);
+            return false;
+        }
+        resetProjectState();
+        freeAllObjects();
+        return true;
+    }
+
+    void resetProjectState() {
+        m_open = false;
+        m_info = Quarry::ProjectData();
+        m_projectUID.clear();
+        m_design = nullptr;
+        m_snapshot = Quarry::ContainerT<const Quarry::ISnapshot>();
+        if (m_cache)
+            m_cache->clear();
+    }
 
     // The design object is a source object with the snapshot's index; it is not filed in the source map.
     static CNOLDsgnSrcObj* sourceOf(const CNOLDsgnObj* object) {
@@ -66,7 +140,14 @@ public:
     void updateAttrsCollections(bool /*silent*/) {}
 
     CNOLData* m_owner;
+    Quarry::QRYPI m_qrypi;
+    Quarry::ContainerT<const Quarry::ISnapshot> m_snapshot;
+    Quarry::ProjectData m_info;
+    std::string m_projectUID;
+    std::unique_ptr<CNOLSrcUIDManagerCache> m_cache;
+    CNOLDsgnDesign* m_design = nullptr;
     NOLOUTPUT::CNOLOutput* m_output;
+    std::int32_t m_blocksLoaded = 0;
     bool m_open = false;
     SNOLInit m_init;
     NOLSettings::CNOLSettingsProvider* m_settings;
@@ -102,8 +183,49 @@ const CNOLData::SNOLInit& CNOLData::getInit() const {
     return m_impl->m_init;
 }
 
+bool CNOLData::openProject() {
+    return m_impl->openProject();
+}
+
+bool CNOLData::closeProject() {
+    return m_impl->closeProject();
+}
+
 bool CNOLData::isOpen() const {
     return m_impl->m_open;
+}
+
+const std::string& CNOLData::getProjectUID() const {
+    return m_impl->m_projectUID;
+}
+
+const std::uint32_t& CNOLData::getSessionID() const {
+    return m_impl->m_info.GetSessionID();
+}
+
+CNOLDsgnDesign* CNOLData::getDesign() {
+    return m_impl->m_design;
+}
+
+const CNOLDsgnDesign* CNOLData::getDesign() const {
+    return m_impl->m_design;
+}
+
+const Quarry::ContainerT<const Quarry::ISnapshot>& CNOLData::getSnapshot() const {
+    return m_impl->m_snapshot;
+}
+
+Quarry::QRYPI& CNOLData::getQRYPI() {
+    return m_impl->m_qrypi;
+}
+
+const Quarry::QRYPI& CNOLData::getQRYPI() const {
+    return m_impl->m_qrypi;
+}
+
+CNOLSrcUIDManagerCache& CNOLData::getSrcUIDManagerCache() const {
+    assert(m_impl->m_cache && "the record cache exists from the first open on");
+    return *m_impl->m_cache;
 }
 
 void CNOLData::setOpen(bool open) {
@@ -245,6 +367,53 @@ void CNOLData::reportError(const CNOLDataLayerError& error, const std::string& p
 
 void CNOLData::reportError(const CNOLLoadException& error, const std::string& prefix) const {
     reportError(error.getError(), prefix);
+}
+
+// ---- transactions -----------------------------------------------------------------------------------------------
+
+bool CNOLData::beginTransaction() {
+    if (!m_impl->m_open)
+        return false;
+    bool active = false;
+    if (!m_impl->m_snapshot->IsTransactionActive(active))
+        return false;
+    if (active)
+        return true;
+    return static_cast<bool>(m_impl->m_snapshot->BeginTransaction());
+}
+
+bool CNOLData::commitTransaction() {
+    if (!m_impl->m_open)
+        return false;
+    bool active = false;
+    if (!m_impl->m_snapshot->IsTransactionActive(active))
+        return false;
+    if (!active)
+        return true;
+    const Quarry::Result committed = m_impl->m_snapshot->CommitTransaction();
+    if (!committed) {
+        m_impl->m_snapshot->RollbackTransaction();
+        reportError(CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, committed.GetMessage(),
+                                       SrcUIDPath(), SEVERITY_ERROR, false));
+    }
+    m_impl->m_cache->releaseLocks();
+    return static_cast<bool>(committed);
+}
+
+bool CNOLData::rollbackTransaction() {
+    if (!m_impl->m_open)
+        return true;
+    bool active = false;
+    if (!m_impl->m_snapshot->IsTransactionActive(active) || !active)
+        return true;
+    const bool rolledBack = static_cast<bool>(m_impl->m_snapshot->RollbackTransaction());
+    m_impl->m_cache->releaseLocks();
+    return rolledBack;
+}
+
+bool CNOLData::isTransactionActive() const {
+    bool active = false;
+    return m_impl->m_open && m_impl->m_snapshot->IsTransactionActive(active) && active;
 }
 
 // ---- data-busy lock ---------------------------------------------------------------------------------------------

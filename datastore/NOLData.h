@@ -3,6 +3,7 @@
 #include "datastore/NOLDataLayerError.h"
 #include "model/NOLDsgnObj.h"
 #include "model/NOLObjectUID.h"
+#include "platform/quarry/QRYPI.h"
 #include "platform/quarry/QuarryValues.h"
 
 #include <cstdint>
@@ -20,7 +21,9 @@ class CNOLSettingsProvider;
 namespace NOL::NOLDATALAYER {
 
 class CNOLDataView;
+class CNOLDsgnDesign;
 class CNOLLoadException;
+class CNOLSrcUIDManagerCache;
 
 // The data provider of one open project: every other subsystem reaches the design through it. It owns every design
 // object and registers them by identity, by kind, by database index and in creation order; it collects the changed
@@ -56,7 +59,23 @@ public:
     CNOLData& operator=(const CNOLData&) = delete;
 
     const SNOLInit& getInit() const;
+
+    // Project. Open attaches to the design the host has open as a sub-client named by the init record, opens the
+    // project snapshot and makes the design object; close detaches and frees the in-memory model. Both answer false
+    // after reporting a database failure, and never throw. A failed open leaves the provider closed (and detached).
+    bool openProject();
+    bool closeProject();
     bool isOpen() const;
+    const std::string& getProjectUID() const;
+    // This provider's session id; the first word of every index of a record it created.
+    const std::uint32_t& getSessionID() const;
+    CNOLDsgnDesign* getDesign();
+    const CNOLDsgnDesign* getDesign() const;
+    const Quarry::ContainerT<const Quarry::ISnapshot>& getSnapshot() const;
+    Quarry::QRYPI& getQRYPI();
+    const Quarry::QRYPI& getQRYPI() const;
+    // The record cache of the open project; valid from the first open on.
+    CNOLSrcUIDManagerCache& getSrcUIDManagerCache() const;
 
     // Registry.
     CNOLDsgnObj* getObject(const CNOLObjectUID& uid);
@@ -80,6 +99,15 @@ public:
     // carry their states, frees deleted objects and resets the states. A silent refresh settles creations and
     // deletions only and keeps every other change for the next refresh that is not silent.
     void Refresh(bool silent);
+
+    // The project snapshot's database transaction, one level deep: a begin while one is active changes nothing, and
+    // the commit or rollback that follows ends it. Callers that nest count the depth themselves. A commit the
+    // database refuses is rolled back, reported and answered false. Ending a transaction releases the record locks
+    // the record cache held for it. All answer false (rollback: true) while no project is open.
+    bool beginTransaction();
+    bool commitTransaction();
+    bool rollbackTransaction();
+    bool isTransactionActive() const;
 
     // Data-busy lock: serialises the notification thread, which applies database events, against user-interface
     // work. Recursive on the thread that holds it; every request needs its own release. The request code has no

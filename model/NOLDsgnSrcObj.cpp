@@ -1,5 +1,11 @@
 #include "model/NOLDsgnSrcObj.h"
 
+#include "datastore/NOLData.h"
+#include "datastore/NOLDataLayerError.h"
+#include "model/NOLQueryVisitors.h"
+
+#include <algorithm>
+
 namespace NOL::NOLDATALAYER {
 namespace {
 
@@ -10,12 +16,54 @@ thread_local bool writeThrough = false;
 
 CNOLDsgnSrcObj::CNOLDsgnSrcObj(const CNOLObjectType& type, CNOLData* data) : CNOLDsgnObj(data, type) {}
 
+CNOLDsgnSrcObj::CNOLDsgnSrcObj(const CNOLDsgnSrcObj& other)
+    : CNOLDsgnObj(other), m_index(other.m_index), m_slices(other.m_slices) {}
+
+CNOLDsgnSrcObj& CNOLDsgnSrcObj::operator=(const CNOLDsgnSrcObj& other) {
+    if (this != &other) {
+        CNOLDsgnObj::operator=(other);
+        m_index = other.m_index;
+        m_slices = other.m_slices;
+        m_manager = Quarry::IUIDManager();
+    }
+    return *this;
+}
+
 Quarry::Index CNOLDsgnSrcObj::getUIDSrc() const {
     return m_index;
 }
 
 void CNOLDsgnSrcObj::setUIDSrc(const Quarry::Index& index) {
     m_index = index;
+}
+
+void CNOLDsgnSrcObj::addSlice(const std::string& name) {
+    if (!isPartOfSlice(name))
+        m_slices.push_back(name);
+}
+
+void CNOLDsgnSrcObj::removeSlice(const std::string& name) {
+    m_slices.remove(name);
+}
+
+bool CNOLDsgnSrcObj::isPartOfSlice(const std::string& name) const {
+    return std::find(m_slices.begin(), m_slices.end(), name) != m_slices.end();
+}
+
+const Quarry::ContainerT<const Quarry::ISnapshot>& CNOLDsgnSrcObj::getSnapshot() const {
+    static const Quarry::ContainerT<const Quarry::ISnapshot> none;
+    return getDataProvider() ? getDataProvider()->getSnapshot() : none;
+}
+
+Quarry::IUIDManager* CNOLDsgnSrcObj::getSrcUIDManager() const {
+    m_manager = Quarry::IUIDManager();
+    getSnapshot()->GetUIDManager(m_manager);
+    return &m_manager;
+}
+
+bool CNOLDsgnSrcObj::isFromOthersClients() const {
+    const std::uint32_t session = getDataProvider() ? getDataProvider()->getSessionID() : 0;
+    return m_index.GetSessionId() != session;
 }
 
 void CNOLDsgnSrcObj::setSrcUpdate() {
@@ -52,6 +100,28 @@ CNOLSrcUpdateGuard::CNOLSrcUpdateGuard(bool on) : m_previous(writeThrough) {
 
 CNOLSrcUpdateGuard::~CNOLSrcUpdateGuard() {
     writeThrough = m_previous;
+}
+
+void checkQuarryResult(const Quarry::Result& result, bool ok, const int* code, const std::string& message,
+                       const std::string& detail, const Quarry::Index& index) {
+    if (result && ok)
+        return;
+    SrcUIDPath path;
+    path.second.Add(index);
+    throw CNOLDataLayerError(code ? *code : 0, message, detail, path, SEVERITY_ERROR, false);
+}
+
+Quarry::MutableContainerT<Quarry::IComp> lockCompForWrite(const CNOLDsgnSrcObj* object,
+                                                          const Quarry::ContainerT<const Quarry::IComp>& component) {
+    Quarry::MutableContainerT<Quarry::IComp> locked;
+    const Quarry::Result result = Quarry::LockerT<Quarry::IComp>::Lock(component, locked);
+    if (!result) {
+        static const int code = 203;
+        checkQuarryResult(result, locked.IsValid(), &code,
+                          MSG_OBJECT_CANNOT_BE_CREATED + object->getName() + " " + getDsgnObjTypeName(object), "",
+                          object->getUIDSrc());
+    }
+    return locked;
 }
 
 } // namespace NOL::NOLDATALAYER

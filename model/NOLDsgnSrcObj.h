@@ -1,7 +1,12 @@
 #pragma once
 
 #include "model/NOLDsgnObj.h"
+#include "platform/quarry/QuarryContainers.h"
+#include "platform/quarry/QuarryRecords.h"
 #include "platform/quarry/QuarryValues.h"
+
+#include <list>
+#include <string>
 
 namespace NOL::NOLDATALAYER {
 
@@ -16,9 +21,25 @@ namespace NOL::NOLDATALAYER {
 class CNOLDsgnSrcObj : public CNOLDsgnObj {
 public:
     CNOLDsgnSrcObj(const CNOLObjectType& type, CNOLData* data);
+    // A copy has the source's index and slices (and the object-level copy rules) and a fresh record getter.
+    CNOLDsgnSrcObj(const CNOLDsgnSrcObj& other);
+    CNOLDsgnSrcObj& operator=(const CNOLDsgnSrcObj& other);
 
     Quarry::Index getUIDSrc() const;
     void setUIDSrc(const Quarry::Index& index);
+
+    // The slices the object belongs to, each name once.
+    void addSlice(const std::string& name);
+    void removeSlice(const std::string& name);
+    bool isPartOfSlice(const std::string& name) const;
+
+    // The provider's project snapshot.
+    const Quarry::ContainerT<const Quarry::ISnapshot>& getSnapshot() const;
+    // The snapshot's record getter, fetched afresh into the object's own handle at each call; the handle stays
+    // empty when the provider has no snapshot.
+    Quarry::IUIDManager* getSrcUIDManager() const;
+    // Whether the record was made by another client: its index's first word is not this provider's session id.
+    bool isFromOthersClients() const override;
 
     static void setSrcUpdate();
     static void setSrcNoUpdate();
@@ -30,8 +51,21 @@ public:
     void setName(const std::string& name) override;
 
 private:
+    mutable Quarry::IUIDManager m_manager;
     Quarry::Index m_index;
+    std::list<std::string> m_slices;
 };
+
+// Turns a database result into the data layer's error: nothing when the result and ok are both true, otherwise
+// throws CNOLDataLayerError with the code (0 when null), message and detail, the index as its only path element,
+// severity error. Callers pass as ok the truth of the same result or the validity of the container it filled.
+void checkQuarryResult(const Quarry::Result& result, bool ok, const int* code, const std::string& message,
+                       const std::string& detail, const Quarry::Index& index);
+
+// The component record of object locked for writing, or CNOLDataLayerError 203 "Object cannot be created. "
+// naming the object when another session holds it.
+Quarry::MutableContainerT<Quarry::IComp> lockCompForWrite(const CNOLDsgnSrcObj* object,
+                                                          const Quarry::ContainerT<const Quarry::IComp>& component);
 
 // Sets this thread's write-through switch for a scope and restores the previous setting on every way out.
 class CNOLSrcUpdateGuard {

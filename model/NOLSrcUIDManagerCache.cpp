@@ -1,0 +1,149 @@
+#include "model/NOLSrcUIDManagerCache.h"
+
+#include <atomic>
+
+namespace NOL::NOLDATALAYER {
+
+using namespace Quarry;
+
+std::int32_t CNOLContainerAny::nextTypeNumber() {
+    static std::atomic<std::int32_t> counter{noType};
+    return ++counter;
+}
+
+CNOLSrcUIDManagerCache::CNOLSrcUIDManagerCache(const IUIDManager& manager) : IUIDManager(manager) {}
+
+CNOLSrcUIDManagerCache::~CNOLSrcUIDManagerCache() {
+    clear();
+}
+
+template <class T>
+bool CNOLSrcUIDManagerCache::lookup(const Map& map, const Index& index, T& out) {
+    const auto it = map.find(index);
+    return it != map.end() && it->second->get(out) && out.IsValid();
+}
+
+template <class T>
+void CNOLSrcUIDManagerCache::store(Map& map, const Index& index, const T& container) {
+    auto& entry = map[index];
+    if (!entry)
+        entry = std::make_unique<CNOLContainerAny>();
+    // A stale container of this kind is replaced; a live one of another kind under the same index is kept.
+    T held;
+    if (!entry->isEmpty() && !entry->get(held))
+        return;
+    entry->set(container);
+}
+
+template <class I>
+Result CNOLSrcUIDManagerCache::getConst(ContainerT<const I>& out, const Index& index,
+                                        Result (IUIDManager::*read)(ContainerT<const I>&, const Index&) const) {
+    if (lookup(m_constContainers, index, out))
+        return Result();
+    Result result = (this->*read)(out, index);
+    if (result)
+        store(m_constContainers, index, out);
+    return result;
+}
+
+template <class I>
+Result CNOLSrcUIDManagerCache::getMutable(MutableContainerT<I>& out, const Index& index,
+                                          Result (IUIDManager::*read)(ContainerT<const I>&, const Index&) const) {
+    if (lookup(m_mutableContainers, index, out))
+        return Result();
+    ContainerT<const I> readable;
+    Result result = getConst(readable, index, read);
+    if (!result)
+        return result;
+    result = LockerT<I>::Lock(readable, out);
+    if (result)
+        store(m_mutableContainers, index, out);
+    return result;
+}
+
+Result CNOLSrcUIDManagerCache::getBlock(ContainerT<const IBlock>& out, const Index& index) {
+    return getConst(out, index, &IUIDManager::GetBlock);
+}
+Result CNOLSrcUIDManagerCache::getComp(ContainerT<const IComp>& out, const Index& index) {
+    return getConst(out, index, &IUIDManager::GetComp);
+}
+Result CNOLSrcUIDManagerCache::getPort(ContainerT<const IPort>& out, const Index& index) {
+    return getConst(out, index, &IUIDManager::GetPort);
+}
+Result CNOLSrcUIDManagerCache::getBus(ContainerT<const IBus>& out, const Index& index) {
+    return getConst(out, index, &IUIDManager::GetBus);
+}
+Result CNOLSrcUIDManagerCache::getNet(ContainerT<const INet>& out, const Index& index) {
+    return getConst(out, index, &IUIDManager::GetNet);
+}
+Result CNOLSrcUIDManagerCache::getPin(ContainerT<const IPin>& out, const Index& index) {
+    return getConst(out, index, &IUIDManager::GetPin);
+}
+Result CNOLSrcUIDManagerCache::getGroup(ContainerT<const IGroup>& out, const Index& index) {
+    return getConst(out, index, &IUIDManager::GetGroup);
+}
+
+Result CNOLSrcUIDManagerCache::getMutableBlock(MutableContainerT<IBlock>& out, const Index& index) {
+    return getMutable(out, index, &IUIDManager::GetBlock);
+}
+Result CNOLSrcUIDManagerCache::getMutableComp(MutableContainerT<IComp>& out, const Index& index) {
+    return getMutable(out, index, &IUIDManager::GetComp);
+}
+Result CNOLSrcUIDManagerCache::getMutablePort(MutableContainerT<IPort>& out, const Index& index) {
+    return getMutable(out, index, &IUIDManager::GetPort);
+}
+Result CNOLSrcUIDManagerCache::getMutableBus(MutableContainerT<IBus>& out, const Index& index) {
+    return getMutable(out, index, &IUIDManager::GetBus);
+}
+Result CNOLSrcUIDManagerCache::getMutableNet(MutableContainerT<INet>& out, const Index& index) {
+    return getMutable(out, index, &IUIDManager::GetNet);
+}
+Result CNOLSrcUIDManagerCache::getMutablePin(MutableContainerT<IPin>& out, const Index& index) {
+    return getMutable(out, index, &IUIDManager::GetPin);
+}
+Result CNOLSrcUIDManagerCache::getMutableGroup(MutableContainerT<IGroup>& out, const Index& index) {
+    return getMutable(out, index, &IUIDManager::GetGroup);
+}
+
+namespace {
+
+template <class T>
+bool insertNew(std::map<Index, std::unique_ptr<CNOLContainerAny>>& map, const T& container, const Index& index) {
+    if (map.count(index) != 0)
+        return false;
+    auto entry = std::make_unique<CNOLContainerAny>();
+    entry->set(container);
+    map.emplace(index, std::move(entry));
+    return true;
+}
+
+} // namespace
+
+bool CNOLSrcUIDManagerCache::insertComp(const MutableContainerT<IComp>& container, const Index& index) {
+    return insertNew(m_mutableContainers, container, index);
+}
+bool CNOLSrcUIDManagerCache::insertBus(const MutableContainerT<IBus>& container, const Index& index) {
+    return insertNew(m_mutableContainers, container, index);
+}
+bool CNOLSrcUIDManagerCache::insertNet(const MutableContainerT<INet>& container, const Index& index) {
+    return insertNew(m_mutableContainers, container, index);
+}
+bool CNOLSrcUIDManagerCache::insertPort(const MutableContainerT<IPort>& container, const Index& index) {
+    return insertNew(m_mutableContainers, container, index);
+}
+
+void CNOLSrcUIDManagerCache::clear() {
+    m_mutableContainers.clear();
+    m_constContainers.clear();
+}
+
+void CNOLSrcUIDManagerCache::remove(const Index& index) {
+    m_mutableContainers.erase(index);
+    m_constContainers.erase(index);
+}
+
+void CNOLSrcUIDManagerCache::releaseLocks() {
+    m_mutableContainers.clear();
+}
+
+} // namespace NOL::NOLDATALAYER

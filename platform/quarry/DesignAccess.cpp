@@ -1,0 +1,395 @@
+#include "platform/quarry/DesignAccess.h"
+
+#include "platform/quarry/QuarryFaults.h"
+
+#include <algorithm>
+
+namespace Quarry::detail {
+
+namespace {
+
+std::string holderText(Design& d, std::uint32_t session) {
+    if (const Session* s = d.session(session))
+        return "session " + std::to_string(session) + " (" + s->client + ")";
+    return "session " + std::to_string(session);
+}
+
+} // namespace
+
+// --- LockToken ---
+
+LockToken::~LockToken() {
+    if (!m_design)
+        return;
+    std::lock_guard<std::recursive_mutex> guard(m_design->mutex);
+    if (m_design->closed || m_snap->removed)
+        return;
+    m_design->releaseLock(*m_snap, m_idx, m_session);
+}
+
+bool LockToken::held() const {
+    std::lock_guard<std::recursive_mutex> guard(m_design->mutex);
+    if (m_design->closed || m_snap->removed || !m_design->session(m_session))
+        return false;
+    auto it = m_snap->locks.find(m_idx);
+    return it != m_snap->locks.end() && it->second.session == m_session && it->second.count > 0;
+}
+
+bool tokenHeld(const LockToken& token) { return token.held(); }
+
+// --- Access ---
+
+Access::Access(const Ref& ref, const char* call) : m_ref(ref), m_call(call) {
+    if (m_ref.design)
+        m_lock = std::unique_lock<std::recursive_mutex>(m_ref.design->mutex);
+}
+
+Access::~Access() {
+    if (m_changing && !m_finished)
+        abort();
+}
+
+bool Access::failWith(std::int32_t code, std::string message) {
+    m_result = fail(code, std::move(message));
+    return false;
+}
+
+bool Access::failWith(const Result& r) {
+    m_result = r;
+    return false;
+}
+
+bool Access::open() {
+    if (Result r = Faults::Check(m_call); !r)
+        return failWith(r);
+    if (!m_ref.design)
+        return failWith(ErrorCode::EmptyContainer, std::string(m_call) + ": the container is empty");
+    Design& d = *m_ref.design;
+    if (d.closed)
+        return failWith(ErrorCode::DesignClosed, "The design " + d.name + " is closed");
+    if (!d.session(m_ref.session))
+        return failWith(ErrorCode::NotAttached,
+                        "Session " + std::to_string(m_ref.session) + " is no longer attached to the design " + d.name);
+    if (m_ref.snap && m_ref.snap->removed)
+        return failWith(ErrorCode::NoSuchSnapshot, "The snapshot " + m_ref.snap->name + " was removed");
+    return true;
+}
+
+bool Access::checkRecord(std::initializer_list<EObjectType> types) {
+    Snap& s = *m_ref.snap;
+    const EObjectType t = typeOf(m_ref.idx);
+    if (m_ref.idx != s.selfIdx) {
+        m_rec = s.find(m_ref.idx);
+        if (!m_rec)
+            return failWith(ErrorCode::RecordGone, "The " + describe(m_ref.idx) + " no longer exists");
+        if (t == eObjectCompOccurrence || t == eObjectPinOccurrence) {
+            // An occurrence lasts while its path still leads to the block of its instance or pin.
+            const Rec* object = s.find(m_rec->owner);
+            const Rec* inst = object && t == eObjectPinOccurrence ? s.find(object->owner) : object;
+            std::uint64_t block = 0;
+            if (inst && inst->type() == eObjectComp)
+                block = inst->owner;
+            else if (inst && inst->type() == eObjectCompDefinition)
+                block = inst->ref;
+            std::uint64_t top = block;
+            if (!m_rec->links.empty()) {
+                const Rec* first = s.find(m_rec->links.front());
+                top = first ? first->owner : 0;
+            }
+            if (!block || s.resolvePath(top, m_rec->links) != block)
+                return failWith(ErrorCode::RecordGone,
+                                "The " + describe(m_ref.idx) + " no longer lies on its hierarchy path");
+        }
+    }
+    if (std::find(types.begin(), types.end(), t) == types.end())
+        return failWith(ErrorCode::WrongKind, std::string(m_call) + " does not apply to a " + describe(m_ref.idx));
+    return true;
+}
+
+bool Access::read(std::initializer_list<EObjectType> types) {
+    if (!open())
+        return false;
+    if (!m_ref.snap)
+        return failWith(ErrorCode::EmptyContainer, std::string(m_call) + ": the container is empty");
+    return checkRecord(types);
+}
+
+bool Access::write(std::initializer_list<EObjectType> types) {
+    if (!read(types))
+        return false;
+    Design& d = *m_ref.design;
+    if (d.readOnly)
+        return failWith(ErrorCode::ReadOnly, "The design " + d.name + " was opened read-only");
+    auto it = m_ref.snap->locks.find(m_ref.idx);
+    if (it == m_ref.snap->locks.end() || it->second.session != m_ref.session || it->second.count == 0)
+        return failWith(ErrorCode::LockNotHeld, std::string(m_call) + ": this session does not hold the " +
+                                                    describe(m_ref.idx) + " locked");
+    return true;
+}
+
+bool Access::argument(const IObject* object, std::initializer_list<EObjectType> types, const char* what,
+                      std::uint64_t& idx) {
+    const Handle* h = handleOf(object);
+    if (!h || !h->ref().design)
+        return failWith(ErrorCode::EmptyContainer, std::string(m_call) + ": the " + what + " is an empty container");
+    if (h->ref().design != m_ref.design || h->ref().snap != m_ref.snap)
+        return failWith(ErrorCode::WrongKind, std::string(m_call) + ": the " + what + " lies in another snapshot");
+    idx = h->ref().idx;
+    if (!m_ref.snap->exists(idx))
+        return failWith(ErrorCode::RecordGone, "The " + describe(idx) + " no longer exists");
+    if (std::find(types.begin(), types.end(), typeOf(idx)) == types.end())
+        return failWith(ErrorCode::WrongKind, std::string(m_call) + ": the " + what + " is a " + describe(idx));
+    return true;
+}
+
+bool Access::lockedArgument(const IObject* object, std::initializer_list<EObjectType> types, const char* what,
+                            std::uint64_t& idx) {
+    if (!argument(object, types, what, idx))
+        return false;
+    const Handle* h = handleOf(object);
+    auto it = m_ref.snap->locks.find(idx);
+    if (h->ref().session != m_ref.session || it == m_ref.snap->locks.end() || it->second.session != m_ref.session)
+        return failWith(ErrorCode::LockNotHeld,
+                        std::string(m_call) + ": this session does not hold the " + describe(idx) + " locked");
+    return true;
+}
+
+bool Access::notChangedByOther(std::uint64_t idx) {
+    for (const auto& [s, txn] : m_ref.snap->txns)
+        if (s != m_ref.session && txn->touched.count(idx))
+            return failWith(ErrorCode::LockedByOther, "The " + describe(idx) + " is being changed by " +
+                                                          holderText(*m_ref.design, s) +
+                                                          " in a transaction that is still open");
+    return true;
+}
+
+bool Access::notHeldByOther(std::uint64_t idx) {
+    if (std::uint32_t other = m_ref.snap->heldByOther(idx, m_ref.session))
+        return failWith(ErrorCode::LockedByOther,
+                        "The " + describe(idx) + " is locked by " + holderText(*m_ref.design, other));
+    return true;
+}
+
+void Access::beginChange() {
+    if (m_changing)
+        return;
+    m_changing = true;
+    auto t = m_ref.snap->txns.find(m_ref.session);
+    if (t != m_ref.snap->txns.end()) {
+        m_txn = t->second.get();
+        m_auto = false;
+    } else {
+        m_autoTxn.session = m_ref.session;
+        m_txn = &m_autoTxn;
+        m_auto = true;
+    }
+}
+
+void Access::touch(Rec& r, std::uint8_t aspects) {
+    beginChange();
+    if (!m_auto && m_callSeen.insert(r.idx).second)
+        m_callImages.emplace_back(r.idx, r);
+    auto [it, inserted] = m_txn->touched.try_emplace(r.idx, 0);
+    if (inserted) {
+        if (!m_auto)
+            m_newInTxn.push_back(r.idx);
+        m_txn->before.emplace(r.idx, r);
+    }
+    it->second |= aspects;
+}
+
+Rec& Access::create(Rec&& r) {
+    beginChange();
+    const std::uint64_t idx = r.idx;
+    if (!m_auto && m_callSeen.insert(idx).second)
+        m_callImages.emplace_back(idx, std::nullopt);
+    auto [it, inserted] = m_txn->touched.try_emplace(idx, AspectCreated | AspectRow | AspectAttrs);
+    if (inserted && !m_auto)
+        m_newInTxn.push_back(idx);
+    auto [rit, ok] = m_ref.snap->recs.emplace(idx, std::move(r));
+    m_ref.snap->index(rit->second);
+    return rit->second;
+}
+
+void Access::erase(std::uint64_t idx) {
+    Rec* r = m_ref.snap->find(idx);
+    if (!r)
+        return;
+    touch(*r, AspectRow | AspectAttrs);
+    m_ref.snap->unindex(*r);
+    m_ref.snap->recs.erase(idx);
+}
+
+void Access::setRef(Rec& r, std::uint64_t ref) {
+    if (r.ref == ref)
+        return;
+    touch(r, AspectRow);
+    if (r.ref)
+        m_ref.snap->removeBackRef(r.ref, r.idx);
+    r.ref = ref;
+    if (ref)
+        m_ref.snap->addBackRef(ref, r.idx);
+}
+
+void Access::setLinks(Rec& r, std::vector<std::uint64_t> links) {
+    touch(r, AspectRow);
+    for (std::uint64_t t : r.links)
+        m_ref.snap->removeBackRef(t, r.idx);
+    r.links = std::move(links);
+    for (std::uint64_t t : r.links)
+        m_ref.snap->addBackRef(t, r.idx);
+}
+
+void Access::insertLink(Rec& r, std::size_t pos, std::uint64_t target) {
+    touch(r, AspectRow);
+    r.links.insert(r.links.begin() + static_cast<std::ptrdiff_t>(std::min(pos, r.links.size())), target);
+    m_ref.snap->addBackRef(target, r.idx);
+}
+
+void Access::eraseLink(Rec& r, std::uint64_t target) {
+    auto it = std::find(r.links.begin(), r.links.end(), target);
+    if (it == r.links.end())
+        return;
+    touch(r, AspectRow);
+    r.links.erase(it);
+    m_ref.snap->removeBackRef(target, r.idx);
+}
+
+std::shared_ptr<LockToken> Access::lock(std::uint64_t idx) {
+    LockEntry& e = m_ref.snap->locks[idx];
+    e.session = m_ref.session;
+    if (e.count++ == 0)
+        m_ref.design->reportLock(*m_ref.snap, idx, m_ref.session, true);
+    return std::make_shared<LockToken>(m_ref.design, m_ref.snap, idx, m_ref.session);
+}
+
+Result Access::finish() {
+    if (!m_result)
+        return m_result;
+    if (!m_changing) {
+        m_finished = true;
+        return m_result;
+    }
+    if (m_auto) {
+        Result r = m_ref.design->store_(*m_ref.snap, m_autoTxn);
+        if (!r) {
+            abort();
+            m_finished = true;
+            m_result = r;
+            return r;
+        }
+        m_ref.design->reportCommitted(*m_ref.snap, m_ref.session, m_autoTxn);
+        m_autoTxn.clear();
+    }
+    m_finished = true;
+    m_callImages.clear();
+    m_callSeen.clear();
+    m_newInTxn.clear();
+    return m_result;
+}
+
+void Access::abort() {
+    Snap& s = *m_ref.snap;
+    if (m_auto) {
+        m_ref.design->restore(s, m_autoTxn);
+        m_autoTxn.clear();
+    } else {
+        for (const auto& [idx, image] : m_callImages) {
+            if (Rec* r = s.find(idx)) {
+                s.unindex(*r);
+                s.recs.erase(idx);
+            }
+        }
+        for (auto& [idx, image] : m_callImages) {
+            if (image) {
+                auto [it, inserted] = s.recs.emplace(idx, std::move(*image));
+                if (inserted)
+                    s.index(it->second);
+            }
+        }
+        for (std::uint64_t idx : m_newInTxn) {
+            m_txn->touched.erase(idx);
+            m_txn->before.erase(idx);
+        }
+        s.sweepOccurrences();
+    }
+    m_callImages.clear();
+    m_callSeen.clear();
+    m_newInTxn.clear();
+    m_changing = false;
+}
+
+// --- Removal ---
+
+Result removeWithContents(Access& a, std::uint64_t idx) {
+    Snap& s = a.snap();
+    std::vector<std::uint64_t> order;
+    std::unordered_set<std::uint64_t> doomed;
+    std::vector<std::uint64_t> todo{idx};
+    while (!todo.empty()) {
+        const std::uint64_t cur = todo.back();
+        todo.pop_back();
+        if (!doomed.insert(cur).second)
+            continue;
+        order.push_back(cur);
+        for (std::uint64_t c : s.childrenOf(cur))
+            todo.push_back(c);
+        const Rec* r = s.find(cur);
+        for (std::uint64_t q : s.referrersOf(cur)) {
+            const EObjectType qt = typeOf(q);
+            // Occurrences on paths through a removed instance go with it; so do the instance pins of a
+            // removed definition pin.
+            if (qt == eObjectCompOccurrence || qt == eObjectPinOccurrence)
+                todo.push_back(q);
+            else if (qt == eObjectPin && r && r->type() == eObjectPin && s.find(q)->ref == cur)
+                todo.push_back(q);
+        }
+    }
+    if (typeOf(idx) == eObjectCompDefinition) {
+        for (std::uint64_t q : s.referrersOf(idx))
+            if (typeOf(q) == eObjectComp && !doomed.count(q)) {
+                a.failWith(ErrorCode::HasInstances, "The " + describe(idx) + " still has placed instances, such as " +
+                                                        describe(q) + "; remove them first");
+                return a.result();
+            }
+    }
+    for (std::uint64_t r : order)
+        if (!a.notHeldByOther(r))
+            return a.result();
+    std::vector<std::uint64_t> referrers;
+    std::unordered_set<std::uint64_t> seen;
+    for (std::uint64_t r : order)
+        for (std::uint64_t q : s.referrersOf(r))
+            if (!doomed.count(q) && seen.insert(q).second)
+                referrers.push_back(q);
+    for (std::uint64_t q : referrers)
+        if (!a.notHeldByOther(q))
+            return a.result();
+
+    // Links from the records that stay: connections, bus members, group members, owners and partners.
+    for (std::uint64_t q : referrers) {
+        Rec& rq = *s.find(q);
+        if (rq.ref && doomed.count(rq.ref))
+            a.setRef(rq, 0);
+        std::vector<std::uint64_t> kept;
+        kept.reserve(rq.links.size());
+        for (std::uint64_t t : rq.links)
+            if (!doomed.count(t))
+                kept.push_back(t);
+        if (kept.size() != rq.links.size())
+            a.setLinks(rq, std::move(kept));
+    }
+    for (std::uint64_t r : order)
+        a.erase(r);
+    return {};
+}
+
+bool checkName(Access& a, const std::string& name, const char* what) {
+    if (name.empty())
+        return a.failWith(ErrorCode::BadName, std::string("A ") + what + " needs a name");
+    if (name.find('\0') != std::string::npos)
+        return a.failWith(ErrorCode::BadName, std::string("A ") + what + " name cannot hold a NUL character");
+    return true;
+}
+
+} // namespace Quarry::detail

@@ -1,0 +1,165 @@
+#pragma once
+
+// How a handle reaches the design: the reference it holds, the access that every call opens (the design's lock,
+// the checks, and for writes the change that stores or undoes what the call did), and the handle factory.
+
+#include "platform/quarry/DesignCore.h"
+#include "platform/quarry/QuarryRecords.h"
+
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace Quarry::detail {
+
+// What a handle points at: a record of a snapshot, seen by one session.
+struct Ref {
+    std::shared_ptr<Design> design;
+    std::shared_ptr<Snap> snap;
+    std::uint64_t idx = 0;
+    std::uint32_t session = 0;
+
+    Ref with(std::uint64_t other) const { return Ref{design, snap, other, session}; }
+};
+
+// Second base of every record handle.
+class Handle {
+public:
+    explicit Handle(Ref ref) : m_ref(std::move(ref)) {}
+    virtual ~Handle() = default;
+    const Ref& ref() const { return m_ref; }
+    // A new handle of the same record, for a write container.
+    virtual std::shared_ptr<IObject> clone() const = 0;
+
+protected:
+    Ref m_ref;
+};
+
+class LockToken {
+public:
+    LockToken(std::shared_ptr<Design> design, std::shared_ptr<Snap> snap, std::uint64_t idx, std::uint32_t session)
+        : m_design(std::move(design)), m_snap(std::move(snap)), m_idx(idx), m_session(session) {}
+    ~LockToken();
+    LockToken(const LockToken&) = delete;
+    LockToken& operator=(const LockToken&) = delete;
+    bool held() const;
+
+private:
+    std::shared_ptr<Design> m_design;
+    std::shared_ptr<Snap> m_snap;
+    std::uint64_t m_idx;
+    std::uint32_t m_session;
+};
+
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual std::size_t count() const = 0;
+    virtual std::shared_ptr<const IObject> at(std::size_t i) const = 0;
+};
+
+class UIDSource {
+public:
+    explicit UIDSource(Ref ref) : base(std::move(ref)) {}
+    Ref base;
+};
+
+// A handle of the record's kind.
+std::shared_ptr<IObject> makeHandle(const Ref& ref);
+std::shared_ptr<const Cursor> makeCursor(const Ref& base, std::vector<std::uint64_t> ids);
+
+template <class I>
+ContainerT<const I> containerOf(const Ref& ref) {
+    return ContainerT<const I>(std::static_pointer_cast<const I>(makeHandle(ref)));
+}
+
+template <class I>
+IteratorT<const I> iteratorOf(const Ref& base, std::vector<std::uint64_t> ids) {
+    return IteratorT<const I>(makeCursor(base, std::move(ids)));
+}
+
+// The handle behind an interface reference given as an argument, or null when it is not one of ours.
+const Handle* handleOf(const IObject* object);
+
+// One call on the design. Holds the design's lock for the call; write calls collect their changes and either
+// store them at once or leave them to the session's open transaction. A call that fails after changing
+// something restores what it changed when the access ends unfinished.
+class Access {
+public:
+    Access(const Ref& ref, const char* call);
+    ~Access();
+    Access(const Access&) = delete;
+    Access& operator=(const Access&) = delete;
+
+    // The design, the session and the snapshot are usable.
+    bool open();
+    // ... and the record exists and is of one of these types.
+    bool read(std::initializer_list<EObjectType> types);
+    // ... and this session holds the record's lock, and the design is writable.
+    bool write(std::initializer_list<EObjectType> types);
+
+    const Result& result() const { return m_result; }
+    bool failWith(std::int32_t code, std::string message);
+    bool failWith(const Result& r);
+
+    Design& design() { return *m_ref.design; }
+    Snap& snap() { return *m_ref.snap; }
+    std::uint32_t session() const { return m_ref.session; }
+    Rec& rec() { return *m_rec; }
+    const Ref& ref() const { return m_ref; }
+
+    // A record given as an argument: of this snapshot, existing, of one of these types.
+    bool argument(const IObject* object, std::initializer_list<EObjectType> types, const char* what,
+                  std::uint64_t& idx);
+    // ... which this session holds locked (a write container).
+    bool lockedArgument(const IObject* object, std::initializer_list<EObjectType> types, const char* what,
+                        std::uint64_t& idx);
+    // Refuses a reference to a record that another session's open transaction changed.
+    bool notChangedByOther(std::uint64_t idx);
+    // Refuses changing a record that another session holds.
+    bool notHeldByOther(std::uint64_t idx);
+
+    // Changes: call touch before modifying a record in place.
+    void touch(Rec& r, std::uint8_t aspects);
+    Rec& create(Rec&& r);
+    void erase(std::uint64_t idx);
+    void setRef(Rec& r, std::uint64_t ref);
+    void setLinks(Rec& r, std::vector<std::uint64_t> links);
+    void insertLink(Rec& r, std::size_t pos, std::uint64_t target);
+    void eraseLink(Rec& r, std::uint64_t target);
+    // Takes this session's lock on a record for a new write container.
+    std::shared_ptr<LockToken> lock(std::uint64_t idx);
+    // Ends the call: stores the change when no transaction is open. Returns the call's result.
+    Result finish();
+
+private:
+    void beginChange();
+    void abort();
+    bool checkRecord(std::initializer_list<EObjectType> types);
+
+    const Ref& m_ref;
+    const char* m_call;
+    std::unique_lock<std::recursive_mutex> m_lock;
+    Result m_result;
+    Rec* m_rec = nullptr;
+
+    bool m_changing = false;
+    bool m_finished = false;
+    bool m_auto = false;
+    Txn* m_txn = nullptr;
+    Txn m_autoTxn;
+    // For a call inside an open transaction: the images of the records as the call found them, and the
+    // transaction entries the call added.
+    std::vector<std::pair<std::uint64_t, std::optional<Rec>>> m_callImages;
+    std::unordered_set<std::uint64_t> m_callSeen;
+    std::vector<std::uint64_t> m_newInTxn;
+};
+
+Result removeWithContents(Access& a, std::uint64_t idx);
+bool checkName(Access& a, const std::string& name, const char* what);
+
+} // namespace Quarry::detail

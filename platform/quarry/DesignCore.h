@@ -1,0 +1,252 @@
+#pragma once
+
+// The design in memory. A Design holds its snapshots, sessions and storage behind one recursive mutex (the
+// user-interface thread and a notification thread may both reach it). A Snap holds the records of one snapshot
+// in plain structures, the derived lookups over them, the lock table and the open transactions.
+//
+// Every write goes through a Change (DesignHandles.cpp): it keeps the first image of each record it touches, so
+// that a failed call restores them, and hands them to the session's transaction, or stores them at once when
+// the session has none open.
+
+#include "platform/quarry/DesignStore.h"
+#include "platform/quarry/QuarryErrors.h"
+#include "platform/quarry/QuarryValues.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Quarry::detail {
+
+inline EObjectType typeOf(std::uint64_t idx) { return static_cast<EObjectType>(idx >> 56); }
+inline std::uint32_t sessionOf(std::uint64_t idx) { return static_cast<std::uint32_t>(idx); }
+std::string describe(std::uint64_t idx); // "net 0x..." for messages
+
+struct Attr {
+    std::string name;
+    std::string value;
+    std::int32_t kind = eAttrObject;
+    friend bool operator==(const Attr&, const Attr&) = default;
+};
+
+// Fields few records need: a definition's partition, an instance's array names, a group's contents type.
+struct RecExtra {
+    std::string partition;
+    std::vector<std::string> texts;
+    std::array<std::uint64_t, 4> contents{};
+    friend bool operator==(const RecExtra&, const RecExtra&) = default;
+};
+
+enum RecFlag : std::uint8_t {
+    FlagTopLevel = 1,  // block
+    FlagGlobal = 2,    // net
+    FlagDrawnView = 4, // definition
+};
+
+// One record. Which fields mean what depends on the record's type (the top byte of its index):
+//   block:       name, types (EBlockType mask), flags
+//   definition:  name, types (ECompType mask), ref = child block, extra.partition, flags
+//   instance:    name = label, owner = block, ref = definition, types, num = forward flag, extra.texts = array
+//   pin:         name, owner = instance or definition, ref = definition pin, num = direction, width,
+//                links = connected signals (nets in bit order, buses)
+//   port:        name, owner = block, num = direction, width, links = connected signals
+//   net:         name = label, owner = block, ref = pair partner, types (ENetType mask), flags
+//   bus:         name = label, owner = block, ref = parent bus, links = member nets
+//   group:       name, ref = owner, num = group type, links = members, extra.contents
+//   config:      name, owner = block
+//   occurrence:  owner = the instance or pin, links = the hierarchy path
+struct Rec {
+    std::uint64_t idx = 0;
+    std::uint64_t owner = 0;
+    std::uint64_t ref = 0;
+    std::string name;
+    std::uint64_t types = 0;
+    std::int32_t num = 0;
+    std::int32_t width = 1;
+    std::uint8_t flags = 0;
+    std::vector<std::uint64_t> links;
+    std::vector<Attr> attrs; // ordered by (kind, name)
+    std::unique_ptr<RecExtra> extra;
+
+    Rec() = default;
+    Rec(const Rec& o);
+    Rec& operator=(const Rec& o);
+    Rec(Rec&&) noexcept = default;
+    Rec& operator=(Rec&&) noexcept = default;
+
+    EObjectType type() const { return typeOf(idx); }
+    RecExtra& ext();
+    const RecExtra* extOrNull() const { return extra.get(); }
+    bool sameAs(const Rec& o) const; // every field equal
+};
+
+enum Aspect : std::uint8_t {
+    AspectRow = 1,     // a field of the row (name, links, ...)
+    AspectAttrs = 2,   // the attributes
+    AspectCreated = 4, // created by this change: not in the file yet
+};
+
+// The records one transaction (or one call outside a transaction) changed: aspects per index and the image of
+// each record as it was before the first change.
+struct Txn {
+    std::uint32_t session = 0;
+    std::unordered_map<std::uint64_t, std::uint8_t> touched;
+    std::unordered_map<std::uint64_t, Rec> before; // only for records that existed before
+    bool empty() const { return touched.empty(); }
+    void clear() {
+        touched.clear();
+        before.clear();
+    }
+};
+
+struct LockEntry {
+    std::uint32_t session = 0;
+    std::uint32_t count = 0;
+};
+
+class Design;
+
+// The records of one snapshot.
+class Snap {
+public:
+    Snap(Design* design, std::int64_t id, std::string name, std::uint64_t selfIdx)
+        : design(design), id(id), name(std::move(name)), selfIdx(selfIdx) {}
+
+    Design* design;
+    std::int64_t id;
+    std::string name;
+    std::uint64_t selfIdx;
+    bool removed = false;
+
+    std::unordered_map<std::uint64_t, Rec> recs;
+    // Derived lookups, rebuilt from the records: contained records by owner (0 for blocks, definitions and
+    // groups), referring records by the index they refer to (ref and links), occurrences by (path, object).
+    std::unordered_map<std::uint64_t, std::set<std::uint64_t>> children;
+    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> backRefs;
+    std::map<std::pair<std::vector<std::uint64_t>, std::uint64_t>, std::uint64_t> occurrences;
+
+    std::unordered_map<std::uint64_t, LockEntry> locks;
+    std::unordered_map<std::uint32_t, std::unique_ptr<Txn>> txns; // open transactions by session
+
+    Rec* find(std::uint64_t idx) {
+        auto it = recs.find(idx);
+        return it == recs.end() ? nullptr : &it->second;
+    }
+    const Rec* find(std::uint64_t idx) const {
+        auto it = recs.find(idx);
+        return it == recs.end() ? nullptr : &it->second;
+    }
+    bool exists(std::uint64_t idx) const { return idx == selfIdx || recs.count(idx) != 0; }
+    const std::set<std::uint64_t>& childrenOf(std::uint64_t owner) const;
+    const std::vector<std::uint64_t>& referrersOf(std::uint64_t target) const;
+
+    void index(const Rec& r);
+    void unindex(const Rec& r);
+    void addBackRef(std::uint64_t target, std::uint64_t from) { backRefs[target].push_back(from); }
+    void removeBackRef(std::uint64_t target, std::uint64_t from);
+    void rebuildIndexes();
+
+    // The session holding the record other than `session` (a lock, or a change in its open transaction); 0 when
+    // none does.
+    std::uint32_t heldByOther(std::uint64_t idx, std::uint32_t session) const;
+    // The session holding the record, 0 when none.
+    std::uint32_t holder(std::uint64_t idx) const;
+    bool holds(std::uint64_t idx, std::uint32_t session) const;
+
+    // The committed image of every record: what a transaction open on the snapshot has not changed.
+    std::vector<const Rec*> committedView() const;
+    // Occurrences whose instance, pin or path is gone (after a rollback restored an older state).
+    void sweepOccurrences();
+    // Whether another session's open transaction changed the record.
+    bool touchedByOtherTxn(std::uint64_t idx, std::uint32_t session) const;
+
+    // The block at the end of a path of the configuration of `top`, 0 when the indexes do not form a path.
+    std::uint64_t resolvePath(std::uint64_t top, const std::vector<std::uint64_t>& path) const;
+    // Whether `target` is reachable from `from` through child blocks (from itself included), with the child
+    // block of `def` taken as `defChild`.
+    bool reaches(std::uint64_t from, std::uint64_t target, std::uint64_t def, std::uint64_t defChild) const;
+    // Whether any block reachable from `from` holds an instance of `def`.
+    bool holdsInstanceOfBelow(std::uint64_t from, std::uint64_t def, std::uint64_t defChild) const;
+};
+
+// Reports committed changes and lock changes to whoever observes the design. The observers arrive with the
+// event support; until then no sink is installed.
+class ChangeSink {
+public:
+    virtual ~ChangeSink() = default;
+    // A change was stored: the records it touched (Txn::touched), their images before it (Txn::before) and, in
+    // the snapshot, their state now.
+    virtual void committed(const Snap& snap, std::uint32_t session, const Txn& change) = 0;
+    virtual void lockChanged(const Snap& snap, std::uint64_t idx, std::uint32_t session, bool locked) = 0;
+};
+
+struct Session {
+    std::uint32_t id = 0;
+    std::string client;
+    std::string text; // unique in the process: "session <id> of process <pid>"
+    int apiMode = 0;
+    std::unordered_map<std::uint8_t, std::uint32_t> serials; // last serial by object type
+};
+
+class Design {
+public:
+    std::recursive_mutex mutex;
+    std::string name;
+    std::string globalIndex;
+    std::string canonicalPath; // empty for a design in memory
+    bool readOnly = false;
+    bool standalone = false;
+    bool closed = false;
+    std::unique_ptr<Store> store;
+    std::vector<std::shared_ptr<Snap>> snaps; // in creation order
+    std::map<std::uint32_t, Session> sessions;
+    std::uint32_t nextSession = 1;
+    ChangeSink* sink = nullptr;
+
+    Snap* findSnap(const std::string& snapName);
+    Session* session(std::uint32_t id) {
+        auto it = sessions.find(id);
+        return it == sessions.end() ? nullptr : &it->second;
+    }
+    // A fresh index of that type from the session's serials.
+    Result newIndex(std::uint32_t session, EObjectType type, std::uint64_t& out);
+
+    Result attach(const std::string& client, std::uint32_t& session);
+    void detach(std::uint32_t session);
+    void close();
+
+    // Restores every record of the transaction to its image before it.
+    void restore(Snap& snap, const Txn& txn);
+    // Writes the transaction's records to the file in one storage transaction.
+    Result store_(Snap& snap, const Txn& txn);
+    void reportCommitted(Snap& snap, std::uint32_t session, const Txn& txn);
+    void reportLock(Snap& snap, std::uint64_t idx, std::uint32_t session, bool locked);
+    void releaseLock(Snap& snap, std::uint64_t idx, std::uint32_t session);
+};
+
+// Open designs of this process, by name; the standalone ones are not listed.
+class Registry {
+public:
+    static Registry& instance();
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<Design>> byName;
+    std::shared_ptr<Design> find(const std::string& name);
+    bool pathOpen(const std::string& canonicalPath);
+};
+
+// Loading a design file into memory.
+Result loadDesign(Design& design, Store& store);
+
+// Messages.
+Result fail(std::int32_t code, std::string message);
+Result storageFail(int rc, std::string message);
+
+} // namespace Quarry::detail

@@ -1,0 +1,119 @@
+#pragma once
+
+// The design file: one SQLite database per design. The design is held in memory (DesignCore.h); the file keeps
+// the committed state of every snapshot, written one storage transaction per committed change, and is read whole
+// when the design opens. A file is checked completely before anything is written to it, so a foreign, damaged or
+// newer file is refused untouched.
+
+#include "platform/quarry/QuarryValues.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Quarry::detail {
+
+struct Rec;
+
+// File paths are UTF-8 texts everywhere; these convert them for the file system.
+inline std::filesystem::path pathFromUtf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+inline std::string utf8Of(const std::filesystem::path& path) {
+    const std::u8string u = path.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+// Format of the file: the marker in the meta table and the newest version this program reads and writes.
+inline constexpr const char* kFormatMarker = "quarry design database";
+inline constexpr int kFormatVersion = 1;
+
+struct StoredSnapshot {
+    std::int64_t id = 0;
+    std::string name;
+    std::uint64_t idx = 0;
+};
+
+struct StoredMeta {
+    std::string name;
+    std::string globalIndex;
+    std::uint32_t nextSession = 1;
+};
+
+// One prepared statement, finalized with its owner.
+class Statement {
+public:
+    Statement() = default;
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    int prepare(sqlite3* db, const char* sql);
+    sqlite3_stmt* get() const { return m_stmt; }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+class Store {
+public:
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // A new design file (or an in-memory database when path is empty). Fails when the file exists.
+    static Result create(const std::string& path, const StoredMeta& meta, std::unique_ptr<Store>& out);
+    // Opens and checks an existing design file; nothing is written before load() has read it all.
+    static Result open(const std::string& path, bool readOnly, std::unique_ptr<Store>& out, StoredMeta& meta);
+
+    // Reads every snapshot and its records. Failures say NotADesign / Damaged / storage errors.
+    Result loadSnapshots(std::vector<StoredSnapshot>& out);
+    Result loadRecords(std::int64_t snap, std::vector<Rec>& out);
+    // After a successful load of a writable file: switches to the write-ahead log.
+    Result prepareForWriting();
+
+    // One storage transaction around the writes of a change.
+    Result begin();
+    Result commit();
+    void rollback();
+
+    Result insertRecord(std::int64_t snap, const Rec& rec);
+    // Updates the row, or inserts it when the file has none yet (records first stored by this change).
+    Result updateRecord(std::int64_t snap, const Rec& rec);
+    Result deleteRecord(std::int64_t snap, std::uint64_t idx);
+    Result replaceAttributes(std::int64_t snap, const Rec& rec, bool hadRow);
+
+    Result insertSnapshot(const std::string& name, std::uint64_t idx, std::int64_t& id);
+    Result renameSnapshot(std::int64_t id, const std::string& name);
+    Result deleteSnapshot(std::int64_t id);
+    // Copies every row of one snapshot to another inside the file.
+    Result copySnapshotRows(std::int64_t from, std::int64_t to);
+    Result setNextSession(std::uint32_t next);
+
+    bool inMemory() const { return m_inMemory; }
+    const std::string& path() const { return m_path; }
+
+private:
+    Store() = default;
+    Result fail(int rc, const std::string& what) const;
+    Result exec(const char* sql, const std::string& what);
+    Result prepareAll();
+    Result step(Statement& s, const std::string& what);
+
+    sqlite3* m_db = nullptr;
+    std::string m_path;
+    bool m_inMemory = false;
+    bool m_readOnly = false;
+
+    Statement m_begin, m_commit, m_rollback;
+    Statement m_insRec, m_updRec, m_delRec;
+    Statement m_delAttrs, m_insAttr;
+    Statement m_insSnap, m_renSnap, m_delSnap, m_delSnapRecs, m_delSnapAttrs, m_copyRecs, m_copyAttrs;
+    Statement m_setMeta;
+};
+
+} // namespace Quarry::detail

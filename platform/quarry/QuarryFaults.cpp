@@ -1,0 +1,84 @@
+#include "platform/quarry/QuarryFaults.h"
+
+#include "platform/quarry/QuarryErrors.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace Quarry {
+
+namespace {
+
+struct Armed {
+    int remaining = 0; // -1: always
+    int hits = 0;
+    Result failure;
+};
+
+struct Table {
+    std::mutex mutex;
+    std::map<std::string, Armed, std::less<>> calls;
+    std::atomic<bool> any{false};
+};
+
+Table& table() {
+    static Table t;
+    return t;
+}
+
+void arm(const std::string& call, int times, const Result& failure) {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.mutex);
+    Armed& a = t.calls[call];
+    a.remaining = times;
+    a.hits = 0;
+    a.failure = failure ? Result::Failure(eErrorDesign, ErrorCode::Injected, "Injected failure of " + call) : failure;
+    t.any = true;
+}
+
+} // namespace
+
+void Faults::FailNext(const std::string& call, int times, const Result& failure) {
+    arm(call, times < 1 ? 1 : times, failure);
+}
+
+void Faults::FailAlways(const std::string& call, const Result& failure) { arm(call, -1, failure); }
+
+void Faults::Clear(const std::string& call) {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.mutex);
+    t.calls.erase(call);
+    t.any = !t.calls.empty();
+}
+
+void Faults::ClearAll() {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.mutex);
+    t.calls.clear();
+    t.any = false;
+}
+
+int Faults::GetHits(const std::string& call) {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.mutex);
+    auto it = t.calls.find(call);
+    return it == t.calls.end() ? 0 : it->second.hits;
+}
+
+Result Faults::Check(const char* call) {
+    Table& t = table();
+    if (!t.any.load(std::memory_order_relaxed) || !call)
+        return {};
+    std::lock_guard<std::mutex> g(t.mutex);
+    auto it = t.calls.find(std::string_view(call));
+    if (it == t.calls.end() || it->second.remaining == 0)
+        return {};
+    Armed& a = it->second;
+    if (a.remaining > 0)
+        --a.remaining;
+    ++a.hits;
+    return a.failure;
+}
+
+} // namespace Quarry

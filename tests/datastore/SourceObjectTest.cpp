@@ -1,0 +1,247 @@
+#include "datastore/NOLData.h"
+#include "model/NOLDsgnComp.h"
+#include "model/NOLDsgnDesign.h"
+#include "model/NOLDsgnNet.h"
+#include "model/NOLSrcUIDManagerCache.h"
+#include "platform/quarry/Quarry.h"
+#include "tests/support/ProjectFixture.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace NOL::NOLDATALAYER;
+using NOL::TEST::ProjectFixture;
+
+namespace {
+
+// Another client of the same design, to hold locks against the engine.
+struct OtherClient {
+    explicit OtherClient(const ProjectFixture& f) {
+        EXPECT_TRUE(qrypi.AttachSubClient(f.designName, "OTHER").IsOk());
+        EXPECT_TRUE(qrypi.GetSnapshotByName(snapshot, "main").IsOk());
+        snapshot->GetUIDManager(manager);
+    }
+    ~OtherClient() { qrypi.DetachSubClient(); }
+    Quarry::Result lockNet(const Quarry::Index& index, Quarry::MutableContainerT<Quarry::INet>& out) {
+        Quarry::ContainerT<const Quarry::INet> net;
+        if (Quarry::Result r = manager.GetNet(net, index); !r)
+            return r;
+        return Quarry::LockerT<Quarry::INet>::Lock(net, out);
+    }
+    Quarry::QRYPI qrypi;
+    Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+    Quarry::IUIDManager manager;
+};
+
+} // namespace
+
+TEST(RecordCache, HitMakesNoDatabaseCall) {
+    ProjectFixture f;
+    f.open();
+    Quarry::ScopedFaults faults;
+    CNOLSrcUIDManagerCache& cache = f.data.getSrcUIDManagerCache();
+    Quarry::ContainerT<const Quarry::INet> net;
+    ASSERT_TRUE(cache.getNet(net, f.n1).IsOk());
+
+    // Every further database read would fail now; the cached container needs none.
+    Quarry::Faults::FailAlways("IUIDManager::GetNet");
+    Quarry::ContainerT<const Quarry::INet> again;
+    EXPECT_TRUE(cache.getNet(again, f.n1).IsOk());
+    EXPECT_TRUE(again.IsValid());
+    EXPECT_EQ(Quarry::Faults::GetHits("IUIDManager::GetNet"), 0);
+    // A write container of a cached record only takes the lock.
+    Quarry::MutableContainerT<Quarry::INet> locked;
+    EXPECT_TRUE(cache.getMutableNet(locked, f.n1).IsOk());
+    EXPECT_EQ(Quarry::Faults::GetHits("IUIDManager::GetNet"), 0);
+
+    // After clear the database is asked again.
+    cache.clear();
+    EXPECT_FALSE(cache.getNet(again, f.n1).IsOk());
+    EXPECT_EQ(Quarry::Faults::GetHits("IUIDManager::GetNet"), 1);
+}
+
+TEST(RecordCache, FailedReadStoresNothing) {
+    ProjectFixture f;
+    f.open();
+    Quarry::ScopedFaults faults;
+    CNOLSrcUIDManagerCache& cache = f.data.getSrcUIDManagerCache();
+    Quarry::Faults::FailNext("IUIDManager::GetNet");
+    Quarry::ContainerT<const Quarry::INet> net;
+    EXPECT_FALSE(cache.getNet(net, f.n1).IsOk());
+    EXPECT_TRUE(cache.getNet(net, f.n1).IsOk());
+}
+
+TEST(RecordCache, StaleContainerIsReadAgain) {
+    ProjectFixture f;
+    f.open();
+    CNOLSrcUIDManagerCache& cache = f.data.getSrcUIDManagerCache();
+    Quarry::ContainerT<const Quarry::INet> net;
+    ASSERT_TRUE(cache.getNet(net, f.n2).IsOk());
+    cache.releaseLocks();
+    ASSERT_TRUE(f.hostBlock(f.top)->RemoveNet(f.n2).IsOk());
+    EXPECT_FALSE(net.IsValid());
+    Quarry::ContainerT<const Quarry::INet> again;
+    EXPECT_FALSE(cache.getNet(again, f.n2).IsOk()); // read again: the record is gone
+}
+
+TEST(RecordCache, ContainerOfAnotherKindIsNotHandedOut) {
+    ProjectFixture f;
+    f.open();
+    CNOLSrcUIDManagerCache& cache = f.data.getSrcUIDManagerCache();
+    Quarry::ContainerT<const Quarry::IBlock> block;
+    ASSERT_TRUE(cache.getBlock(block, f.top).IsOk());
+    Quarry::ContainerT<const Quarry::IComp> comp;
+    EXPECT_FALSE(cache.getComp(comp, f.top).IsOk());
+    EXPECT_FALSE(comp.IsValid());
+    Quarry::ContainerT<const Quarry::IBlock> blockAgain;
+    EXPECT_TRUE(cache.getBlock(blockAgain, f.top).IsOk()); // the block entry stays
+    cache.remove(Quarry::Index(1, 2, 3));                  // an index in neither map: nothing
+}
+
+TEST(RecordCache, LocksAreHeldUntilReleased) {
+    ProjectFixture f;
+    f.open();
+    CNOLSrcUIDManagerCache& cache = f.data.getSrcUIDManagerCache();
+    Quarry::MutableContainerT<Quarry::INet> mine;
+    ASSERT_TRUE(cache.getMutableNet(mine, f.n1).IsOk());
+    mine.Release(); // the cache still holds a write container
+
+    OtherClient other(f);
+    Quarry::MutableContainerT<Quarry::INet> theirs;
+    EXPECT_FALSE(other.lockNet(f.n1, theirs).IsOk());
+    cache.releaseLocks();
+    EXPECT_TRUE(other.lockNet(f.n1, theirs).IsOk());
+
+    // Now the other client holds it: the engine's lock is refused and nothing is cached.
+    Quarry::MutableContainerT<Quarry::INet> refused;
+    EXPECT_FALSE(cache.getMutableNet(refused, f.n1).IsOk());
+    theirs.Release();
+    EXPECT_TRUE(cache.getMutableNet(refused, f.n1).IsOk());
+}
+
+TEST(CheckQuarryResult, ThrowsUnlessResultAndOkAgree) {
+    const Quarry::Result ok;
+    const Quarry::Result failed = Quarry::Result::Failure(Quarry::eErrorDesign, 5, "held");
+    const int code = 205;
+    const Quarry::Index index(3, 4);
+    struct Case {
+        const Quarry::Result* result;
+        bool ok;
+        const int* code;
+        bool throws;
+        int thrownCode;
+    };
+    const Case cases[] = {{&ok, true, &code, false, 0},
+                          {&ok, false, &code, true, 205},
+                          {&failed, true, &code, true, 205},
+                          {&failed, false, nullptr, true, 0}};
+    for (const Case& c : cases) {
+        try {
+            checkQuarryResult(*c.result, c.ok, c.code, "Cannot rename object. N1", "Net N1", index);
+            EXPECT_FALSE(c.throws);
+        } catch (const CNOLDataLayerError& error) {
+            EXPECT_TRUE(c.throws);
+            EXPECT_EQ(error.getCode(), c.thrownCode);
+            EXPECT_EQ(error.getMessage(), "Cannot rename object. N1");
+            EXPECT_EQ(error.getDetail(), "Net N1");
+            EXPECT_EQ(error.getSeverity(), SEVERITY_ERROR);
+            EXPECT_FALSE(error.getKeepChanges());
+            ASSERT_EQ(error.getPath().second.size(), 1u);
+            EXPECT_EQ(error.getPath().second[0], index);
+            EXPECT_TRUE(error.getPath().first.empty());
+        }
+    }
+}
+
+TEST(WriteThrough, OnePerThreadAndRestoredOnEveryWayOut) {
+    CNOLDsgnSrcObj::setSrcNoUpdate();
+    {
+        const CNOLSrcUpdateGuard on(true);
+        EXPECT_TRUE(CNOLDsgnSrcObj::getSrcUpdate());
+        bool seenByOther = true;
+        std::thread([&] { seenByOther = CNOLDsgnSrcObj::getSrcUpdate(); }).join();
+        EXPECT_FALSE(seenByOther); // a new thread starts with the switch off
+        try {
+            const CNOLSrcUpdateGuard off(false);
+            EXPECT_FALSE(CNOLDsgnSrcObj::getSrcUpdate());
+            throw CNOLDataLayerError();
+        } catch (const CNOLDataLayerError&) {
+        }
+        EXPECT_TRUE(CNOLDsgnSrcObj::getSrcUpdate());
+    }
+    EXPECT_FALSE(CNOLDsgnSrcObj::getSrcUpdate());
+}
+
+TEST(SourceObject, SlicesAreListedOnce) {
+    CNOLDsgnNet net(nullptr);
+    net.addSlice("S");
+    net.addSlice("S");
+    net.addSlice("T");
+    EXPECT_TRUE(net.isPartOfSlice("S"));
+    net.removeSlice("S");
+    EXPECT_FALSE(net.isPartOfSlice("S"));
+    EXPECT_TRUE(net.isPartOfSlice("T"));
+    EXPECT_FALSE(net.isPartOfSlice("t"));
+}
+
+TEST(SourceObject, RecordsOfOtherClientsAreToldByTheSessionWord) {
+    ProjectFixture f;
+    f.open();
+    const std::uint32_t mine = f.data.getSessionID();
+    ASSERT_NE(mine, 0u);
+    CNOLDsgnNet net(&f.data);
+    net.setUIDSrc(Quarry::Index(mine, (12u << 24) | 9));
+    EXPECT_FALSE(net.isFromOthersClients());
+    net.setUIDSrc(Quarry::Index(mine + 1, (12u << 24) | 9));
+    EXPECT_TRUE(net.isFromOthersClients());
+    net.setUIDSrc(Quarry::Index());
+    EXPECT_TRUE(net.isFromOthersClients()); // an unbound object compares 0 with the session id
+    // The host made the fixture's records.
+    CNOLDsgnNet hostNet(&f.data);
+    hostNet.setUIDSrc(f.n1);
+    EXPECT_TRUE(hostNet.isFromOthersClients());
+
+    CNOLDsgnNet copy(net);
+    EXPECT_EQ(copy.getUIDSrc(), net.getUIDSrc());
+    EXPECT_EQ(copy.getUID(), net.getUID());
+}
+
+TEST(SourceObject, RecordGetterFollowsTheSnapshot) {
+    ProjectFixture f;
+    CNOLDsgnNet unbound(&f.data);
+    EXPECT_FALSE(unbound.getSrcUIDManager()->IsValid()); // no snapshot before the open
+    f.open();
+    Quarry::IUIDManager* manager = unbound.getSrcUIDManager();
+    ASSERT_TRUE(manager->IsValid());
+    Quarry::ContainerT<const Quarry::INet> net;
+    EXPECT_TRUE(manager->GetNet(net, f.n1).IsOk());
+}
+
+TEST(SourceObject, LockForWriteRefusedNamesTheObject) {
+    ProjectFixture f;
+    f.open();
+    // A definition made by the host, held by another client.
+    Quarry::MutableContainerT<Quarry::ISnapshot> snapshot;
+    ASSERT_TRUE(Quarry::LockerT<Quarry::ISnapshot>::Lock(f.hostSnapshot(), snapshot).IsOk());
+    Quarry::MutableContainerT<Quarry::IComp> definition;
+    ASSERT_TRUE(snapshot->AddCompDefinition(definition, "LIB", "RES", Quarry::eCompSymbol).IsOk());
+    Quarry::Index index;
+    definition->GetIndex(index);
+    snapshot.Release();
+
+    CNOLDsgnCompDef def(&f.data);
+    def.setName("RES");
+    def.setUIDSrc(index);
+    Quarry::ContainerT<const Quarry::IComp> readable;
+    ASSERT_TRUE(f.data.getSnapshot()->GetCompDefinition(readable, index).IsOk());
+    try {
+        lockCompForWrite(&def, readable);
+        FAIL() << "the host holds the definition";
+    } catch (const CNOLDataLayerError& error) {
+        EXPECT_EQ(error.getCode(), 203);
+        EXPECT_EQ(error.getMessage(), "Object cannot be created. RES Component definition");
+        EXPECT_EQ(error.getPath().second[0], index);
+    }
+    definition.Release();
+    EXPECT_TRUE(lockCompForWrite(&def, readable).IsValid());
+}
