@@ -5,6 +5,8 @@
 #include "datastore/NOLCreateOrReuse.h"
 #include "datastore/NOLDataView.h"
 #include "datastore/NOLLoadException.h"
+#include "datastore/NOLQuarryAdapterBlk.h"
+#include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnDesign.h"
 #include "model/NOLDsgnSrcObj.h"
 #include "model/NOLIsType.h"
@@ -61,6 +63,7 @@ public:
             if (!m_qrypi.GetSnapshotByName(m_snapshot, Quarry::String(m_init.snapshotName)))
                 fail(339, MSG_CANNOT_OPEN_PROJECT);
             m_open = true;
+            registerBlockAdapters();
             Quarry::IUIDManager manager;
             m_snapshot->GetUIDManager(manager);
             m_cache = std::make_unique<CNOLSrcUIDManagerCache>(manager);
@@ -74,6 +77,7 @@ public:
             return true;
         } catch (const CNOLLoadException& error) {
             // Nothing half-open stays behind: a later open starts from scratch.
+            unregisterBlockAdapters();
             if (attached)
                 m_qrypi.DetachSubClient();
             resetProjectState();
@@ -85,6 +89,8 @@ public:
     bool closeProject() {
         if (!m_open)
             return true;
+        // Before the detach and whatever its outcome: no block writes through this provider any more.
+        unregisterBlockAdapters();
         try {
             if (!m_qrypi.DetachSubClient())
                 fail(341, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT);
@@ -94,6 +100,35 @@ public:
         }
         resetProjectState();
         freeAllObjects();
+        return true;
+    }
+
+    // Blocks of this engine's table editor write through one adapter over this provider; the other editor types get
+    // none, so their blocks change only in memory. Both answer false, changing nothing, while no project is open.
+    bool registerBlockAdapters() {
+        if (!m_open)
+            return false;
+        if (m_blockAdapters.count(CNOLDsgnObj::EDITOR_TABLE) == 0)
+            m_blockAdapters[CNOLDsgnObj::EDITOR_TABLE] = new DBADAPTERS::CQuarryAdapterBlk(m_owner);
+        CNOLDsgnBlock::setDBAdapters(m_blockAdapters);
+        return true;
+    }
+
+    bool unregisterBlockAdapters() {
+        if (!m_open)
+            return false;
+        // The map is process-wide: take it back only while it is this provider's, so that closing one provider
+        // neither leaves blocks pointing at freed adapters nor takes away another provider's.
+        const DBADAPTERS::CNOLDBAdaptersBlk registered = CNOLDsgnBlock::getDBAdapters();
+        const bool ours = std::any_of(m_blockAdapters.begin(), m_blockAdapters.end(), [&](const auto& own) {
+            const auto it = registered.find(own.first);
+            return it != registered.end() && it->second == own.second;
+        });
+        for (const auto& entry : m_blockAdapters)
+            delete entry.second;
+        m_blockAdapters.clear();
+        if (ours)
+            CNOLDsgnBlock::setDBAdapters(m_blockAdapters);
         return true;
     }
 
@@ -146,6 +181,8 @@ public:
     std::string m_projectUID;
     std::unique_ptr<CNOLSrcUIDManagerCache> m_cache;
     CNOLDsgnDesign* m_design = nullptr;
+    // Block adapters by editor type, owned; registered with the block class while the project is open.
+    DBADAPTERS::CNOLDBAdaptersBlk m_blockAdapters;
     NOLOUTPUT::CNOLOutput* m_output;
     std::int32_t m_blocksLoaded = 0;
     bool m_open = false;

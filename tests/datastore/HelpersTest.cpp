@@ -86,6 +86,8 @@ TEST(DataHelpers, FindConnectedPortByName) {
     auto* net = f.make<CNOLDsgnNet>();
     port->setName("P");
     net->setName("P");
+    port->setParent(block); // a block takes only what it owns
+    net->setParent(block);
     block->connectObj(port);
     block->connectObj(net);
     EXPECT_EQ(findConnectedPort(&f.data, block, "P"), port);

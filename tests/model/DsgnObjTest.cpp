@@ -245,6 +245,8 @@ TEST(ConnectionCache, FindsConnectedObjectsByNameAndFollowsRenames) {
     CNOLDsgnBus& bus = *f.make<CNOLDsgnBus>();
     net.setName("CLK");
     bus.setName("CLK");
+    net.setParent(&block); // a block takes only what it owns
+    bus.setParent(&block);
     block.connectObj(&net);
     block.connectObj(&bus);
 
@@ -267,6 +269,7 @@ TEST(ConnectionCache, EmptyNameFindsNothing) {
     CNOLData& data = f.data;
     ProbeBlock& block = *f.make<ProbeBlock>();
     CNOLDsgnNet& unnamed = *f.make<CNOLDsgnNet>();
+    unnamed.setParent(&block);
     block.connectObj(&unnamed);
     CNOLObjectUID out = unnamed.getUID();
     data.getConnectedConnectionCache("", CNOLDsgnNet::isType.getId(), block.getUID(), out);

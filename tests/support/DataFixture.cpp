@@ -1,5 +1,7 @@
 #include "tests/support/DataFixture.h"
 
+#include "model/NOLDsgnSrcObj.h"
+
 namespace NOL::NOLDATALAYER {
 
 void CNOLDataTestAccess::setOpen(CNOLData& data, bool open) {
@@ -7,3 +9,9 @@ void CNOLDataTestAccess::setOpen(CNOLData& data, bool open) {
 }
 
 } // namespace NOL::NOLDATALAYER
+
+namespace NOL::TEST {
+
+DataFixture::DataFixture() { NOLDATALAYER::CNOLDsgnSrcObj::setSrcNoUpdate(); }
+
+} // namespace NOL::TEST

@@ -14,7 +14,10 @@ struct CNOLDataTestAccess {
 namespace NOL::TEST {
 
 // A data provider with no settings and no output channel, and a way to make registered objects it owns.
+// Write-through starts off, whatever an earlier test on this thread left.
 struct DataFixture {
+    DataFixture();
+
     NOLDATALAYER::CNOLData data{NOLDATALAYER::CNOLData::SNOLInit(), nullptr, nullptr};
 
     template <class T, class... Args>

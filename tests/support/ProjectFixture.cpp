@@ -1,5 +1,7 @@
 #include "tests/support/ProjectFixture.h"
 
+#include "model/NOLDsgnSrcObj.h"
+
 #include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,0 +1,434 @@
+#include "platform/host/ProjectDescription.h"
+
+#include "platform/host/Utf8Path.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <mutex>
+#include <set>
+
+namespace NProjectTools {
+namespace {
+
+// Larger files are not project descriptions; refuse them before reading them into memory.
+constexpr std::uintmax_t maxDescriptionSize = 8u << 20;
+
+// Thrown inside the reader only; parse turns it into the error text. Line 0: a problem of the whole document.
+struct SMalformed {
+    long line;
+    std::string problem;
+};
+
+struct XmlDocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+struct XmlParserFree {
+    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+struct XmlTextFree {
+    void operator()(xmlChar* text) const { xmlFree(text); }
+};
+
+std::string toString(const xmlChar* text) {
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+std::string tagOf(const xmlNode* element) {
+    return "<" + toString(element->name) + ">";
+}
+
+std::string inQuotes(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+[[noreturn]] void fail(const xmlNode* node, std::string problem) {
+    throw SMalformed{xmlGetLineNo(node), std::move(problem)};
+}
+
+// The line where a text node's first non-blank character stands: the parser numbers a text by the line it ends on.
+long firstTextLine(const xmlNode* text) {
+    long line = xmlGetLineNo(text);
+    const std::string content = toString(text->content);
+    const std::size_t first = content.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos)
+        line -=
+            static_cast<long>(std::count(content.begin() + static_cast<std::ptrdiff_t>(first), content.end(), '\n'));
+    return std::max(line, text->parent ? xmlGetLineNo(text->parent) : 1L);
+}
+
+// The first error of a parse; the parser's own record keeps only the last, which after a mismatched tag is a
+// less telling "premature end".
+struct SFirstError {
+    bool set = false;
+    int line = 0;
+    std::string message;
+};
+
+void keepFirstError(void* userData, xmlErrorPtr error) {
+    auto* first = static_cast<SFirstError*>(static_cast<xmlParserCtxt*>(userData)->_private);
+    if (!first || first->set || !error || error->level < XML_ERR_ERROR)
+        return;
+    first->set = true;
+    first->line = error->line;
+    first->message = error->message ? error->message : "";
+}
+
+bool isBlank(const xmlChar* text) {
+    if (!text)
+        return true;
+    for (; *text; ++text)
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
+    return true;
+}
+
+// A decimal integer written plainly: an optional "-", digits, nothing else.
+bool parseInteger(const std::string& text, long long low, long long high, long long& out) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    long long value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || first == last)
+        return false;
+    if (value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+// The child elements of a container element. Text other than blanks, and entity references, are refused;
+// comments and processing instructions are skipped.
+std::vector<const xmlNode*> childElements(const xmlNode* parent) {
+    std::vector<const xmlNode*> elements;
+    for (const xmlNode* child = parent->children; child; child = child->next) {
+        switch (child->type) {
+        case XML_ELEMENT_NODE:
+            elements.push_back(child);
+            break;
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+            if (!isBlank(child->content))
+                throw SMalformed{firstTextLine(child), "text is not allowed directly in " + tagOf(parent)};
+            break;
+        case XML_COMMENT_NODE:
+        case XML_PI_NODE:
+            break;
+        default:
+            fail(child, "unexpected content in " + tagOf(parent));
+        }
+    }
+    return elements;
+}
+
+[[noreturn]] void failUnknown(const xmlNode* element, const xmlNode* parent) {
+    fail(element, tagOf(element) + " is not allowed in " + tagOf(parent));
+}
+
+// An element that may hold nothing but blanks and comments.
+void requireEmpty(const xmlNode* element) {
+    const std::vector<const xmlNode*> children = childElements(element);
+    if (!children.empty())
+        failUnknown(children.front(), element);
+}
+
+// The text of a value element (<item>, <value>), exactly as written; it may not hold elements.
+std::string textContent(const xmlNode* element) {
+    std::string text;
+    for (const xmlNode* child = element->children; child; child = child->next) {
+        switch (child->type) {
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+            text += toString(child->content);
+            break;
+        case XML_COMMENT_NODE:
+        case XML_PI_NODE:
+            break;
+        default:
+            fail(child, tagOf(element) + " holds text only");
+        }
+    }
+    return text;
+}
+
+// The attributes of one element, checked against the names it may carry.
+class CAttributes {
+public:
+    CAttributes(const xmlNode* element, std::initializer_list<const char*> allowed) : m_element(element) {
+        for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
+            const std::string name = toString(attribute->name);
+            const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return name == a; });
+            if (!known)
+                fail(element, tagOf(element) + " has no attribute " + inQuotes(name));
+            const std::unique_ptr<xmlChar, XmlTextFree> value(
+                xmlNodeListGetString(element->doc, attribute->children, 1));
+            m_values[name] = toString(value.get());
+        }
+    }
+
+    bool has(const std::string& name) const { return m_values.count(name) != 0; }
+
+    std::string get(const std::string& name) const {
+        const auto it = m_values.find(name);
+        return it == m_values.end() ? std::string() : it->second;
+    }
+
+    std::string required(const std::string& name) const {
+        if (!has(name))
+            fail(m_element, tagOf(m_element) + " needs the attribute " + inQuotes(name));
+        return get(name);
+    }
+
+    std::string requiredName(const std::string& name) const {
+        std::string value = required(name);
+        if (value.empty())
+            fail(m_element, "the attribute " + inQuotes(name) + " of " + tagOf(m_element) + " is empty");
+        return value;
+    }
+
+    long long requiredInteger(const std::string& name, long long low, long long high) const {
+        const std::string text = required(name);
+        long long value = 0;
+        if (!parseInteger(text, low, high, value))
+            fail(m_element, "the attribute " + inQuotes(name) + " of " + tagOf(m_element) +
+                                " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                                ", not " + inQuotes(text));
+        return value;
+    }
+
+private:
+    const xmlNode* m_element;
+    std::map<std::string, std::string> m_values;
+};
+
+bool isElement(const xmlNode* node, const char* name) {
+    return xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+} // namespace
+
+// Builds a description from a parsed document; every check throws SMalformed.
+class CProjectDescriptionReader {
+public:
+    CProjectDescriptionReader(CProjectDescription& description, std::string directory)
+        : m_description(description), m_directory(std::move(directory)) {}
+
+    void readProject(const xmlNode* root) {
+        if (!isElement(root, "project"))
+            fail(root, "the root element must be <project>, not " + tagOf(root));
+        const CAttributes attributes(root, {"flow"});
+        m_description.m_flowName = attributes.get("flow");
+        for (const xmlNode* element : childElements(root)) {
+            if (isElement(element, "file"))
+                readFile(element);
+            else if (isElement(element, "attribute"))
+                readAttribute(element);
+            else if (isElement(element, "list"))
+                readList(element);
+            else if (isElement(element, "propertyDefinitions"))
+                readPropertyDefinitions(element);
+            else
+                failUnknown(element, root);
+        }
+    }
+
+private:
+    void readFile(const xmlNode* element) {
+        if (m_description.m_fileData)
+            fail(element, "<file> is given twice");
+        const CAttributes attributes(element, {"busBrackets", "database", "design", "snapshot"});
+        auto data = std::make_shared<CProjectFileData>();
+        data->setProjectDirectory(m_directory);
+        const std::string brackets = attributes.get("busBrackets");
+        if (!brackets.empty() && !isBracketPair(brackets))
+            fail(element, "the attribute \"busBrackets\" of <file> must be two brackets such as \"[]\", not " +
+                              inQuotes(brackets));
+        data->setBusBrackets(brackets);
+        data->setDatabaseDirectory(attributes.get("database"));
+        data->setDesignName(attributes.get("design"));
+        data->setSnapshotName(attributes.get("snapshot"));
+        std::set<std::string> names;
+        for (const xmlNode* child : childElements(element)) {
+            if (!isElement(child, "symbolLibrary"))
+                failUnknown(child, element);
+            const CAttributes library(child, {"name", "path"});
+            SSymbolLibrary entry{library.requiredName("name"), library.requiredName("path")};
+            if (!names.insert(entry.name).second)
+                fail(child, "the symbol library " + inQuotes(entry.name) + " is listed twice");
+            requireEmpty(child);
+            data->addSymbolLibrary(entry);
+        }
+        m_description.m_fileData = std::move(data);
+    }
+
+    void readAttribute(const xmlNode* element) {
+        const CAttributes attributes(element, {"name", "owner"});
+        SkR::SAttributeDefinition definition;
+        definition.name = attributes.requiredName("name");
+        definition.owner = static_cast<std::uint8_t>(attributes.requiredInteger("owner", 0, 255));
+        if (!m_attributeNames.insert(definition.name).second)
+            fail(element, "the attribute definition " + inQuotes(definition.name) + " is given twice");
+        requireEmpty(element);
+        m_description.m_attributes.push_back(std::move(definition));
+    }
+
+    void readList(const xmlNode* element) {
+        const CAttributes attributes(element, {"key"});
+        const auto key = static_cast<std::int32_t>(attributes.requiredInteger(
+            "key", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        std::vector<std::string> items;
+        for (const xmlNode* child : childElements(element)) {
+            if (!isElement(child, "item"))
+                failUnknown(child, element);
+            const CAttributes none(child, {});
+            items.push_back(textContent(child));
+        }
+        if (!m_description.m_lists.emplace(key, std::move(items)).second)
+            fail(element, "the list with key " + std::to_string(key) + " is given twice");
+    }
+
+    void readPropertyDefinitions(const xmlNode* element) {
+        const CAttributes attributes(element, {"source"});
+        const std::string source = attributes.has("source") ? attributes.get("source") : "primary";
+        if (source != "primary" && source != "secondary")
+            fail(element,
+                 "the attribute \"source\" of <propertyDefinitions> must be \"primary\" or \"secondary\", not " +
+                     inQuotes(source));
+        if (!m_sources.insert(source).second)
+            fail(element, "the " + source + " property definitions are given twice");
+        auto definitions = std::make_shared<SkR::CPropertyDefinitions>();
+        for (const xmlNode* child : childElements(element)) {
+            if (!isElement(child, "property"))
+                failUnknown(child, element);
+            readProperty(child, *definitions);
+        }
+        if (source == "primary")
+            m_description.m_properties = std::move(definitions);
+        else
+            m_description.m_secondaryProperties = std::move(definitions);
+    }
+
+    static void readProperty(const xmlNode* element, SkR::CPropertyDefinitions& definitions) {
+        const CAttributes attributes(element, {"name", "type"});
+        const std::string name = attributes.requiredName("name");
+        const std::string type = attributes.has("type") ? attributes.get("type") : "text";
+        SkR::SPropertyDefinition definition;
+        if (type == "text")
+            definition.type = SkR::EPropertyValueType::text;
+        else if (type == "integer")
+            definition.type = SkR::EPropertyValueType::integer;
+        else if (type == "real")
+            definition.type = SkR::EPropertyValueType::real;
+        else if (type == "choice")
+            definition.type = SkR::EPropertyValueType::choice;
+        else
+            fail(element, "the property " + inQuotes(name) + " has the unknown type " + inQuotes(type) +
+                              " (text, integer, real or choice)");
+        for (const xmlNode* child : childElements(element)) {
+            if (!isElement(child, "value") || definition.type != SkR::EPropertyValueType::choice)
+                failUnknown(child, element);
+            const CAttributes none(child, {});
+            definition.choices.push_back(textContent(child));
+        }
+        if (definition.type == SkR::EPropertyValueType::choice && definition.choices.empty())
+            fail(element, "the choice property " + inQuotes(name) + " lists no <value>");
+        if (!definitions.define(name, definition))
+            fail(element, "the property " + inQuotes(name) + " is defined twice");
+    }
+
+    // Two printable ASCII characters that are neither letters, digits nor blanks.
+    static bool isBracketPair(const std::string& text) {
+        return text.size() == 2 && std::all_of(text.begin(), text.end(), [](char c) {
+                   const auto byte = static_cast<unsigned char>(c);
+                   return byte > ' ' && byte < 0x7f && !std::isalnum(byte);
+               });
+    }
+
+    CProjectDescription& m_description;
+    std::string m_directory;
+    std::set<std::string> m_attributeNames;
+    std::set<std::string> m_sources;
+};
+
+std::shared_ptr<const CProjectDescription> CProjectDescription::read(const std::string& path, std::string& error) {
+    const std::filesystem::path file = utf8ToPath(path);
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(file, code)) {
+        error = path + ": " + (std::filesystem::exists(file, code) ? "is not a file" : "no such file");
+        return nullptr;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, code);
+    if (code || size > maxDescriptionSize) {
+        error = path + ": " + (code ? "cannot read the file's size" : "too large for a project description");
+        return nullptr;
+    }
+    std::ifstream stream(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (!stream && !stream.eof()) {
+        error = path + ": cannot read the file";
+        return nullptr;
+    }
+    return parse(text, path, pathToUtf8(file.parent_path()), error);
+}
+
+std::shared_ptr<const CProjectDescription> CProjectDescription::parse(const std::string& text,
+                                                                      const std::string& sourceName,
+                                                                      const std::string& directory,
+                                                                      std::string& error) {
+    if (text.size() > maxDescriptionSize) {
+        error = sourceName + ": too large for a project description";
+        return nullptr;
+    }
+    // The parser's global tables are set up once, before two threads could race to do it.
+    static std::once_flag parserReady;
+    std::call_once(parserReady, xmlInitParser);
+    const std::unique_ptr<xmlParserCtxt, XmlParserFree> context(xmlNewParserCtxt());
+    if (!context) {
+        error = sourceName + ": out of memory";
+        return nullptr;
+    }
+    // No network, no messages on stderr (the first error comes back in the text), line numbers past 65535.
+    SFirstError first;
+    context->_private = &first;
+    context->sax->serror = keepFirstError;
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
+    const std::unique_ptr<xmlDoc, XmlDocFree> doc(
+        xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, options));
+    if (!doc) {
+        if (!first.set) {
+            const xmlError* last = xmlCtxtGetLastError(context.get());
+            first.line = last ? last->line : 0;
+            first.message = last && last->message ? last->message : "not an XML document";
+        }
+        std::string& message = first.message;
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+            message.pop_back();
+        error = sourceName + (first.line > 0 ? ":" + std::to_string(first.line) : std::string()) + ": " + message;
+        return nullptr;
+    }
+    try {
+        // A document type could declare entities; a description has no use for one.
+        if (doc->intSubset || doc->extSubset)
+            throw SMalformed{0, "a document type declaration is not allowed"};
+        const xmlNode* root = xmlDocGetRootElement(doc.get());
+        if (!root)
+            throw SMalformed{0, "no root element"};
+        auto description = std::make_shared<CProjectDescription>();
+        CProjectDescriptionReader(*description, directory).readProject(root);
+        return description;
+    } catch (const SMalformed& malformed) {
+        error = sourceName + (malformed.line > 0 ? ":" + std::to_string(malformed.line) : std::string()) + ": " +
+                malformed.problem;
+        return nullptr;
+    }
+}
+
+} // namespace NProjectTools

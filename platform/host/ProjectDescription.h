@@ -1,0 +1,70 @@
+#pragma once
+
+// A project description: a small XML file that stands for the host's project when there is no host (tests, the
+// stand-in host). It holds what the host's project-data interface gives the engine:
+//
+//   <project flow="NETLIST">
+//     <file busBrackets="[]" database="db" design="TOP" snapshot="main">
+//       <symbolLibrary name="std" path="libs/std"/>
+//     </file>
+//     <attribute name="VALUE" owner="1"/>
+//     <list key="8"><item>GND:ground</item></list>
+//     <propertyDefinitions source="primary">
+//       <property name="SPEED" type="choice"><value>fast</value><value>slow</value></property>
+//       <property name="VOLTAGE" type="real"/>
+//     </propertyDefinitions>
+//     <propertyDefinitions source="secondary">...</propertyDefinitions>
+//   </project>
+//
+// Every element but <project> is optional; <file>, and each source of <propertyDefinitions>, at most once.
+// `flow` is any name; `owner` a number from 0 to 255; `key` a decimal integer; `type` one of text (the
+// default), integer, real, choice, and only a choice has <value> children. Names (of libraries, attributes,
+// properties) and keys are unique where they are listed. Relative paths start from the description's folder.
+// Anything else (an unknown element or attribute, text between elements, a document type declaration) makes
+// the description malformed: reading it fails with the file, the line and what is wrong.
+
+#include "platform/host/ProjectData.h"
+#include "platform/host/ProjectFileData.h"
+#include "platform/host/PropertyDefinitions.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace NProjectTools {
+
+class CProjectDescription {
+public:
+    // Reads and checks the file (a UTF-8 path). On failure gives null and says in `error` what is wrong, as
+    // "<file>:<line>: <problem>", or "<file>: <problem>" when the file could not be read at all.
+    static std::shared_ptr<const CProjectDescription> read(const std::string& path, std::string& error);
+    // The same on a text in memory; `sourceName` names it in messages, `directory` is where relative paths start.
+    static std::shared_ptr<const CProjectDescription> parse(const std::string& text, const std::string& sourceName,
+                                                            const std::string& directory, std::string& error);
+
+    // Null when the description has no <file>.
+    const std::shared_ptr<const CProjectFileData>& getFileData() const { return m_fileData; }
+    const std::string& getFlowName() const { return m_flowName; }
+    const std::vector<SkR::SAttributeDefinition>& getAttributeDefinitions() const { return m_attributes; }
+    const std::map<std::int32_t, std::vector<std::string>>& getConfigurationLists() const { return m_lists; }
+    // Never null; empty when the description defines no primary properties.
+    const std::shared_ptr<const SkR::CPropertyDefinitions>& getPropertyDefinitions() const { return m_properties; }
+    // Null when the description has no secondary source.
+    const std::shared_ptr<const SkR::CPropertyDefinitions>& getSecondaryPropertyDefinitions() const {
+        return m_secondaryProperties;
+    }
+
+private:
+    friend class CProjectDescriptionReader;
+
+    std::shared_ptr<const CProjectFileData> m_fileData;
+    std::string m_flowName;
+    std::vector<SkR::SAttributeDefinition> m_attributes;
+    std::map<std::int32_t, std::vector<std::string>> m_lists;
+    std::shared_ptr<const SkR::CPropertyDefinitions> m_properties = std::make_shared<SkR::CPropertyDefinitions>();
+    std::shared_ptr<const SkR::CPropertyDefinitions> m_secondaryProperties;
+};
+
+} // namespace NProjectTools
