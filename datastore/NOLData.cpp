@@ -3,6 +3,7 @@
 #include "app/NOLOutput.h"
 #include "app/NOLOutputFmt.h"
 #include "datastore/NOLCreateOrReuse.h"
+#include "datastore/NOLDataConfig.h"
 #include "datastore/NOLDataView.h"
 #include "datastore/NOLLoadException.h"
 #include "datastore/NOLQuarryAdapterBlk.h"
@@ -12,6 +13,7 @@
 #include "model/NOLIsType.h"
 #include "model/NOLSrcUIDManagerCache.h"
 #include "model/NOLTypePredicates.h"
+#include "platform/host/ConsReuseQuery.h"
 
 #include <algorithm>
 #include <cassert>
@@ -26,13 +28,22 @@ class CNOLData::CNOLDataImpl {
 public:
     CNOLDataImpl(CNOLData* owner, const SNOLInit& init, NOLSettings::CNOLSettingsProvider* settings,
                  NOLOUTPUT::CNOLOutput* output)
-        : m_owner(owner), m_output(output), m_init(init), m_settings(settings) {
+        : m_owner(owner), m_output(output), m_init(init), m_settings(settings),
+          m_config(std::make_unique<CNOLDataConfig>(settings)) {
         // One set per kind, owned here; kind 0 gets a set of its own, separate from the map's built-in all-objects
         // set, and receives every registered object.
         for (int t = 0; t <= CNOLTypeCounter::getTypeNumber(); ++t) {
             m_kindSets.push_back(std::make_unique<CNOLDsgnObjSet>());
             m_objectsByKind.addList(CNOLObjectType(static_cast<std::uint8_t>(t)), m_kindSets.back().get());
         }
+        cacheConfigValues();
+        // The host may offer no constraint-reuse interface; the provider works without it.
+        m_consReuse = SkR::createInterface<SkR::IConsReuseQuery>();
+    }
+
+    void cacheConfigValues() {
+        m_diffPairAttrName = m_config->getDiffPairAttrName();
+        m_config->getFlowType(m_flowType);
     }
 
     ~CNOLDataImpl() {
@@ -188,6 +199,10 @@ public:
     bool m_open = false;
     SNOLInit m_init;
     NOLSettings::CNOLSettingsProvider* m_settings;
+    std::unique_ptr<CNOLDataConfig> m_config;
+    std::string m_diffPairAttrName;
+    int m_flowType = 0;
+    std::shared_ptr<SkR::IConsReuseQuery> m_consReuse;
 
     // Registry.
     std::map<CNOLObjectUID, CNOLDsgnObj*> m_objects;
@@ -218,6 +233,27 @@ CNOLData::~CNOLData() {
 
 const CNOLData::SNOLInit& CNOLData::getInit() const {
     return m_impl->m_init;
+}
+
+CNOLDataConfig& CNOLData::getDataConfig() const {
+    return *m_impl->m_config;
+}
+
+void CNOLData::onApplySettings() {
+    m_impl->m_config->load();
+    m_impl->cacheConfigValues();
+}
+
+const std::string& CNOLData::getDiffPairAttrName() const {
+    return m_impl->m_diffPairAttrName;
+}
+
+int CNOLData::getFlowType() const {
+    return m_impl->m_flowType;
+}
+
+const std::shared_ptr<SkR::IConsReuseQuery>& CNOLData::getConsReuseQuery() const {
+    return m_impl->m_consReuse;
 }
 
 bool CNOLData::openProject() {

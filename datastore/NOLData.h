@@ -7,10 +7,14 @@
 #include "platform/quarry/QuarryValues.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 
+namespace SkR {
+class IConsReuseQuery;
+}
 namespace NOL::NOLOUTPUT {
 class CNOLOutput;
 }
@@ -20,6 +24,7 @@ class CNOLSettingsProvider;
 
 namespace NOL::NOLDATALAYER {
 
+class CNOLDataConfig;
 class CNOLDataView;
 class CNOLDsgnDesign;
 class CNOLLoadException;
@@ -59,6 +64,15 @@ public:
     CNOLData& operator=(const CNOLData&) = delete;
 
     const SNOLInit& getInit() const;
+    // The project's conventions, read from the settings and the host's project data.
+    CNOLDataConfig& getDataConfig() const;
+    // Re-reads the data configuration and the two values cached from it: the differential-pair attribute name and
+    // the design-flow kind.
+    void onApplySettings();
+    const std::string& getDiffPairAttrName() const;
+    int getFlowType() const;
+    // The host's constraint-reuse interface, null when the host offers none.
+    const std::shared_ptr<SkR::IConsReuseQuery>& getConsReuseQuery() const;
 
     // Project. Open attaches to the design the host has open as a sub-client named by the init record, opens the
     // project snapshot and makes the design object; close detaches and frees the in-memory model. Both answer false

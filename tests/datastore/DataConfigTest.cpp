@@ -1,3 +1,4 @@
+#include "datastore/NOLData.h"
 #include "datastore/NOLDataConfig.h"
 #include "model/NOLDsgnBus.h"
 #include "model/NOLDsgnComp.h"
@@ -377,4 +378,21 @@ TEST_F(DataConfig, FixedKeysAndPostfixes) {
     EXPECT_EQ(CNOLDataConfig::getPowerSupplyNetKey(), "Power Supply Net");
     EXPECT_EQ(CNOLDataConfig::getNegativePostfix(), "_n");
     EXPECT_EQ(CNOLDataConfig::getPositivePostfix(), "_p");
+}
+
+// The provider caches the flow and the pair attribute when it is built and again when settings are applied, and
+// works without the host's constraint-reuse interface.
+TEST_F(DataConfig, ProviderCachesTheFlowUntilSettingsAreApplied) {
+    useProject(R"xml(<project flow="NETLIST"/>)xml");
+    NOL::NOLDATALAYER::CNOLData data(NOL::NOLDATALAYER::CNOLData::SNOLInit(), &settings, nullptr);
+    EXPECT_EQ(data.getFlowType(), 2);
+    EXPECT_EQ(data.getDiffPairAttrName(), data.getDataConfig().getDiffPairAttrName());
+    EXPECT_FALSE(data.getDiffPairAttrName().empty());
+    EXPECT_EQ(data.getConsReuseQuery(), nullptr);
+
+    useProject(R"xml(<project flow="SK"/>)xml");
+    EXPECT_EQ(data.getFlowType(), 2);
+    data.onApplySettings();
+    EXPECT_EQ(data.getFlowType(), 1);
+    EXPECT_TRUE(data.getDiffPairAttrName().empty());
 }
