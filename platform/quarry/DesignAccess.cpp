@@ -35,7 +35,9 @@ bool LockToken::held() const {
     return it != m_snap->locks.end() && it->second.session == m_session && it->second.count > 0;
 }
 
-bool tokenHeld(const LockToken& token) { return token.held(); }
+bool tokenHeld(const LockToken& token) {
+    return token.held();
+}
 
 // --- Access ---
 
@@ -122,8 +124,8 @@ bool Access::write(std::initializer_list<EObjectType> types) {
         return failWith(ErrorCode::ReadOnly, "The design " + d.name + " was opened read-only");
     auto it = m_ref.snap->locks.find(m_ref.idx);
     if (it == m_ref.snap->locks.end() || it->second.session != m_ref.session || it->second.count == 0)
-        return failWith(ErrorCode::LockNotHeld, std::string(m_call) + ": this session does not hold the " +
-                                                    describe(m_ref.idx) + " locked");
+        return failWith(ErrorCode::LockNotHeld,
+                        std::string(m_call) + ": this session does not hold the " + describe(m_ref.idx) + " locked");
     return true;
 }
 
@@ -135,7 +137,8 @@ bool Access::argument(const IObject* object, std::initializer_list<EObjectType> 
     if (h->ref().design != m_ref.design || h->ref().snap != m_ref.snap)
         return failWith(ErrorCode::WrongKind, std::string(m_call) + ": the " + what + " lies in another snapshot");
     idx = h->ref().idx;
-    if (!m_ref.snap->exists(idx))
+    m_arg = m_ref.snap->find(idx);
+    if (!m_arg && idx != m_ref.snap->selfIdx)
         return failWith(ErrorCode::RecordGone, "The " + describe(idx) + " no longer exists");
     if (std::find(types.begin(), types.end(), typeOf(idx)) == types.end())
         return failWith(ErrorCode::WrongKind, std::string(m_call) + ": the " + what + " is a " + describe(idx));
@@ -156,7 +159,7 @@ bool Access::lockedArgument(const IObject* object, std::initializer_list<EObject
 
 bool Access::notChangedByOther(std::uint64_t idx) {
     for (const auto& [s, txn] : m_ref.snap->txns)
-        if (s != m_ref.session && txn->touched.count(idx))
+        if (s != m_ref.session && txn->contains(idx))
             return failWith(ErrorCode::LockedByOther, "The " + describe(idx) + " is being changed by " +
                                                           holderText(*m_ref.design, s) +
                                                           " in a transaction that is still open");
@@ -178,6 +181,7 @@ void Access::beginChange() {
     if (t != m_ref.snap->txns.end()) {
         m_txn = t->second.get();
         m_auto = false;
+        m_entriesAtStart = m_txn->entries.size();
     } else {
         m_autoTxn.session = m_ref.session;
         m_txn = &m_autoTxn;
@@ -185,27 +189,38 @@ void Access::beginChange() {
     }
 }
 
+bool Access::seenInCall(std::uint64_t idx) {
+    constexpr std::size_t kScan = 32;
+    if (m_callImages.size() < kScan) {
+        for (const auto& [seen, image] : m_callImages)
+            if (seen == idx)
+                return true;
+        return false;
+    }
+    if (m_callSeen.empty())
+        for (const auto& [seen, image] : m_callImages)
+            m_callSeen.insert(seen);
+    return !m_callSeen.insert(idx).second;
+}
+
 void Access::touch(Rec& r, std::uint8_t aspects) {
     beginChange();
-    if (!m_auto && m_callSeen.insert(r.idx).second)
-        m_callImages.emplace_back(r.idx, r);
-    auto [it, inserted] = m_txn->touched.try_emplace(r.idx, 0);
-    if (inserted) {
-        if (!m_auto)
-            m_newInTxn.push_back(r.idx);
+    // Occurrences are made on first use and stored only once they change: their row may not be in the file yet.
+    const EObjectType t = r.type();
+    if (t == eObjectCompOccurrence || t == eObjectPinOccurrence)
+        aspects |= AspectRow;
+    std::size_t position = 0;
+    if (m_txn->mark(r.idx, aspects, position))
         m_txn->before.emplace(r.idx, r);
-    }
-    it->second |= aspects;
+    else if (!m_auto && position < m_entriesAtStart && !seenInCall(r.idx))
+        m_callImages.emplace_back(r.idx, r);
 }
 
 Rec& Access::create(Rec&& r) {
     beginChange();
     const std::uint64_t idx = r.idx;
-    if (!m_auto && m_callSeen.insert(idx).second)
-        m_callImages.emplace_back(idx, std::nullopt);
-    auto [it, inserted] = m_txn->touched.try_emplace(idx, AspectCreated | AspectRow | AspectAttrs);
-    if (inserted && !m_auto)
-        m_newInTxn.push_back(idx);
+    std::size_t position = 0;
+    m_txn->mark(idx, AspectCreated | AspectRow | AspectAttrs, position);
     auto [rit, ok] = m_ref.snap->recs.emplace(idx, std::move(r));
     m_ref.snap->index(rit->second);
     return rit->second;
@@ -271,7 +286,7 @@ Result Access::finish() {
         return m_result;
     }
     if (m_auto) {
-        Result r = m_ref.design->store_(*m_ref.snap, m_autoTxn);
+        Result r = m_ref.design->storeChange(*m_ref.snap, m_autoTxn);
         if (!r) {
             abort();
             m_finished = true;
@@ -284,7 +299,6 @@ Result Access::finish() {
     m_finished = true;
     m_callImages.clear();
     m_callSeen.clear();
-    m_newInTxn.clear();
     return m_result;
 }
 
@@ -294,28 +308,37 @@ void Access::abort() {
         m_ref.design->restore(s, m_autoTxn);
         m_autoTxn.clear();
     } else {
-        for (const auto& [idx, image] : m_callImages) {
+        // Back to the state the call found: records new to the transaction go back to the transaction's image of
+        // them (or away, when the call made them), the others to the call's image.
+        const auto drop = [&](std::uint64_t idx) {
             if (Rec* r = s.find(idx)) {
                 s.unindex(*r);
                 s.recs.erase(idx);
             }
+        };
+        const auto put = [&](std::uint64_t idx, Rec image) {
+            auto [it, inserted] = s.recs.emplace(idx, std::move(image));
+            if (inserted)
+                s.index(it->second);
+        };
+        for (std::size_t i = m_entriesAtStart; i < m_txn->entries.size(); ++i)
+            drop(m_txn->entries[i].first);
+        for (const auto& [idx, image] : m_callImages)
+            drop(idx);
+        for (std::size_t i = m_entriesAtStart; i < m_txn->entries.size(); ++i) {
+            const std::uint64_t idx = m_txn->entries[i].first;
+            auto b = m_txn->before.find(idx);
+            if (b != m_txn->before.end())
+                put(idx, b->second);
         }
-        for (auto& [idx, image] : m_callImages) {
-            if (image) {
-                auto [it, inserted] = s.recs.emplace(idx, std::move(*image));
-                if (inserted)
-                    s.index(it->second);
-            }
-        }
-        for (std::uint64_t idx : m_newInTxn) {
-            m_txn->touched.erase(idx);
-            m_txn->before.erase(idx);
-        }
+        for (auto& [idx, image] : m_callImages)
+            put(idx, std::move(image));
+        while (m_txn->entries.size() > m_entriesAtStart)
+            m_txn->dropLast(m_txn->entries.back().first);
         s.sweepOccurrences();
     }
     m_callImages.clear();
     m_callSeen.clear();
-    m_newInTxn.clear();
     m_changing = false;
 }
 

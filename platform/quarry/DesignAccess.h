@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -118,6 +117,8 @@ public:
     // ... which this session holds locked (a write container).
     bool lockedArgument(const IObject* object, std::initializer_list<EObjectType> types, const char* what,
                         std::uint64_t& idx);
+    // The record of the last argument checked (null for the snapshot itself).
+    Rec* argumentRecord() { return m_arg; }
     // Refuses a reference to a record that another session's open transaction changed.
     bool notChangedByOther(std::uint64_t idx);
     // Refuses changing a record that another session holds.
@@ -139,6 +140,8 @@ public:
 private:
     void beginChange();
     void abort();
+    // Whether this call has imaged the record already (most calls touch a handful: a scan beats a set).
+    bool seenInCall(std::uint64_t idx);
     bool checkRecord(std::initializer_list<EObjectType> types);
 
     const Ref& m_ref;
@@ -146,17 +149,19 @@ private:
     std::unique_lock<std::recursive_mutex> m_lock;
     Result m_result;
     Rec* m_rec = nullptr;
+    Rec* m_arg = nullptr;
 
     bool m_changing = false;
     bool m_finished = false;
     bool m_auto = false;
     Txn* m_txn = nullptr;
     Txn m_autoTxn;
-    // For a call inside an open transaction: the images of the records as the call found them, and the
-    // transaction entries the call added.
-    std::vector<std::pair<std::uint64_t, std::optional<Rec>>> m_callImages;
+    // For a call inside an open transaction: where the call's own entries of the transaction begin (records new
+    // to the transaction are imaged by it), and the images of records the transaction held already, as the call
+    // found them.
+    std::size_t m_entriesAtStart = 0;
+    std::vector<std::pair<std::uint64_t, Rec>> m_callImages;
     std::unordered_set<std::uint64_t> m_callSeen;
-    std::vector<std::uint64_t> m_newInTxn;
 };
 
 Result removeWithContents(Access& a, std::uint64_t idx);

@@ -49,31 +49,36 @@ const std::vector<std::uint64_t> kNoReferrers;
 
 // A text that tells the sessions of this process from those of others in lock lists.
 const std::string& processToken() {
-    static const std::string token = [] {
+    static const std::string& token = *new std::string([] {
         std::random_device rd;
         const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         char buf[32];
         std::snprintf(buf, sizeof buf, "%08x%08x", static_cast<unsigned>(rd() ^ (now & 0xFFFFFFFFu)),
                       static_cast<unsigned>(rd() ^ (now >> 32)));
         return std::string(buf);
-    }();
+    }());
     return token;
 }
 
 } // namespace
 
-std::string describe(std::uint64_t idx) { return std::string(typeWord(typeOf(idx))) + " " + Index::FromValue(idx).ToString(); }
+std::string describe(std::uint64_t idx) {
+    return std::string(typeWord(typeOf(idx))) + " " + Index::FromValue(idx).ToString();
+}
 
-Result fail(std::int32_t code, std::string message) { return Result::Failure(eErrorDesign, code, std::move(message)); }
+Result fail(std::int32_t code, std::string message) {
+    return Result::Failure(eErrorDesign, code, std::move(message));
+}
 
-Result storageFail(int rc, std::string message) { return Result::Failure(eErrorStorage, rc, std::move(message)); }
+Result storageFail(int rc, std::string message) {
+    return Result::Failure(eErrorStorage, rc, std::move(message));
+}
 
 // --- Rec ---
 
 Rec::Rec(const Rec& o)
-    : idx(o.idx), owner(o.owner), ref(o.ref), name(o.name), types(o.types), num(o.num), width(o.width),
-      flags(o.flags), links(o.links), attrs(o.attrs), extra(o.extra ? std::make_unique<RecExtra>(*o.extra) : nullptr) {
-}
+    : idx(o.idx), owner(o.owner), ref(o.ref), name(o.name), types(o.types), num(o.num), width(o.width), flags(o.flags),
+      links(o.links), attrs(o.attrs), extra(o.extra ? std::make_unique<RecExtra>(*o.extra) : nullptr) {}
 
 Rec& Rec::operator=(const Rec& o) {
     if (this != &o) {
@@ -163,7 +168,7 @@ std::uint32_t Snap::heldByOther(std::uint64_t idx, std::uint32_t session) const 
     if (it != locks.end() && it->second.count > 0 && it->second.session != session)
         return it->second.session;
     for (const auto& [s, txn] : txns)
-        if (s != session && txn->touched.count(idx))
+        if (s != session && txn->contains(idx))
             return s;
     return 0;
 }
@@ -173,7 +178,7 @@ std::uint32_t Snap::holder(std::uint64_t idx) const {
     if (it != locks.end() && it->second.count > 0)
         return it->second.session;
     for (const auto& [s, txn] : txns)
-        if (txn->touched.count(idx))
+        if (txn->contains(idx))
             return s;
     return 0;
 }
@@ -183,7 +188,7 @@ bool Snap::holds(std::uint64_t idx, std::uint32_t session) const {
     if (it != locks.end() && it->second.count > 0 && it->second.session == session)
         return true;
     auto t = txns.find(session);
-    return t != txns.end() && t->second->touched.count(idx) != 0;
+    return t != txns.end() && t->second->contains(idx);
 }
 
 std::vector<const Rec*> Snap::committedView() const {
@@ -196,7 +201,7 @@ std::vector<const Rec*> Snap::committedView() const {
     }
     std::unordered_set<std::uint64_t> seen;
     for (const auto& [s, txn] : txns) {
-        for (const auto& [idx, aspects] : txn->touched) {
+        for (const auto& [idx, aspects] : txn->entries) {
             seen.insert(idx);
             auto b = txn->before.find(idx);
             if (b != txn->before.end())
@@ -229,7 +234,7 @@ void Snap::sweepOccurrences() {
 
 bool Snap::touchedByOtherTxn(std::uint64_t idx, std::uint32_t session) const {
     for (const auto& [s, txn] : txns)
-        if (s != session && txn->touched.count(idx))
+        if (s != session && txn->contains(idx))
             return true;
     return false;
 }
@@ -372,7 +377,7 @@ void Design::close() {
 }
 
 void Design::restore(Snap& snap, const Txn& txn) {
-    for (const auto& [idx, aspects] : txn.touched) {
+    for (const auto& [idx, aspects] : txn.entries) {
         if (Rec* r = snap.find(idx)) {
             snap.unindex(*r);
             snap.recs.erase(idx);
@@ -386,12 +391,15 @@ void Design::restore(Snap& snap, const Txn& txn) {
     snap.sweepOccurrences();
 }
 
-Result Design::store_(Snap& snap, const Txn& txn) {
+Result Design::storeChange(Snap& snap, const Txn& txn) {
     if (txn.empty())
         return {};
     if (Result r = store->begin(); !r)
         return r;
-    for (const auto& [idx, aspects] : txn.touched) {
+    // In index order: the rows then go to the file's tree in key order, not scattered over it.
+    std::vector<std::pair<std::uint64_t, std::uint8_t>> order(txn.entries);
+    std::sort(order.begin(), order.end());
+    for (const auto& [idx, aspects] : order) {
         const Rec* rec = snap.find(idx);
         const bool created = (aspects & AspectCreated) != 0;
         Result r;
@@ -439,8 +447,9 @@ void Design::releaseLock(Snap& snap, std::uint64_t idx, std::uint32_t sessionId)
 // --- Registry ---
 
 Registry& Registry::instance() {
-    static Registry registry;
-    return registry;
+    // Never destroyed: clients held in static objects still close their designs at exit.
+    static Registry* registry = new Registry();
+    return *registry;
 }
 
 std::shared_ptr<Design> Registry::find(const std::string& designName) {
@@ -613,21 +622,22 @@ Result loadDesign(Design& design, Store& store) {
         if (design.findSnap(s.name))
             return damaged("two snapshots share the name " + s.name);
         auto snap = std::make_shared<Snap>(&design, s.id, s.name, s.idx);
-        std::vector<Rec> recs;
-        if (Result r = store.loadRecords(s.id, recs); !r)
+        if (Result r = store.loadRecords(s.id, snap->recs); !r)
             return r;
-        snap->recs.reserve(recs.size());
-        for (Rec& r : recs) {
-            const std::uint64_t idx = r.idx;
-            snap->recs.emplace(idx, std::move(r));
-        }
-        recs.clear();
-        recs.shrink_to_fit();
         for (const auto& [idx, r] : snap->recs) {
             if (std::string problem = checkRecord(*snap, r); !problem.empty())
                 return damaged("snapshot " + s.name + ": " + problem);
         }
         snap->rebuildIndexes();
+        // Parent buses and group owners form chains; a loop would never end a walk up one.
+        for (const auto& [idx, r] : snap->recs) {
+            if (r.type() != eObjectBus && r.type() != eObjectGroup)
+                continue;
+            std::size_t steps = 0;
+            for (const Rec* up = &r; up && up->ref && up->type() == r.type(); up = snap->find(up->ref))
+                if (++steps > snap->recs.size())
+                    return damaged("snapshot " + s.name + ": " + describe(idx) + " is its own ancestor");
+        }
         // A child block that contains its own definition would make the hierarchy endless.
         for (std::uint64_t top : snap->childrenOf(0)) {
             if (typeOf(top) != eObjectCompDefinition)

@@ -13,11 +13,11 @@
 #include "platform/quarry/QuarryValues.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -26,8 +26,12 @@
 
 namespace Quarry::detail {
 
-inline EObjectType typeOf(std::uint64_t idx) { return static_cast<EObjectType>(idx >> 56); }
-inline std::uint32_t sessionOf(std::uint64_t idx) { return static_cast<std::uint32_t>(idx); }
+inline EObjectType typeOf(std::uint64_t idx) {
+    return static_cast<EObjectType>(idx >> 56);
+}
+inline std::uint32_t sessionOf(std::uint64_t idx) {
+    return static_cast<std::uint32_t>(idx);
+}
 std::string describe(std::uint64_t idx); // "net 0x..." for messages
 
 struct Attr {
@@ -94,15 +98,38 @@ enum Aspect : std::uint8_t {
     AspectCreated = 4, // created by this change: not in the file yet
 };
 
-// The records one transaction (or one call outside a transaction) changed: aspects per index and the image of
-// each record as it was before the first change.
+// The records one transaction (or one call outside a transaction) changed: aspects per index, in the order they
+// were first touched, and the image of each record as it was before the first change.
 struct Txn {
     std::uint32_t session = 0;
-    std::unordered_map<std::uint64_t, std::uint8_t> touched;
-    std::unordered_map<std::uint64_t, Rec> before; // only for records that existed before
-    bool empty() const { return touched.empty(); }
+    std::vector<std::pair<std::uint64_t, std::uint8_t>> entries; // (index, aspects), contiguous for storing
+    std::unordered_map<std::uint64_t, std::uint32_t> slots;      // index -> position in entries
+    std::unordered_map<std::uint64_t, Rec> before;               // only for records that existed before
+
+    bool empty() const { return entries.empty(); }
+    bool contains(std::uint64_t idx) const { return slots.count(idx) != 0; }
+    // Adds aspects to the record's entry and gives the entry's position; true when the record is new to the
+    // transaction.
+    bool mark(std::uint64_t idx, std::uint8_t aspects, std::size_t& position) {
+        auto [it, inserted] = slots.try_emplace(idx, static_cast<std::uint32_t>(entries.size()));
+        position = it->second;
+        if (inserted)
+            entries.emplace_back(idx, aspects);
+        else
+            entries[it->second].second |= aspects;
+        return inserted;
+    }
+    // Forgets the record entered last (a failed call taking back what it added).
+    void dropLast(std::uint64_t idx) {
+        if (entries.empty() || entries.back().first != idx)
+            return;
+        entries.pop_back();
+        slots.erase(idx);
+        before.erase(idx);
+    }
     void clear() {
-        touched.clear();
+        entries.clear();
+        slots.clear();
         before.clear();
     }
 };
@@ -182,7 +209,7 @@ public:
 class ChangeSink {
 public:
     virtual ~ChangeSink() = default;
-    // A change was stored: the records it touched (Txn::touched), their images before it (Txn::before) and, in
+    // A change was stored: the records it touched (Txn::entries), their images before it (Txn::before) and, in
     // the snapshot, their state now.
     virtual void committed(const Snap& snap, std::uint32_t session, const Txn& change) = 0;
     virtual void lockChanged(const Snap& snap, std::uint64_t idx, std::uint32_t session, bool locked) = 0;
@@ -204,7 +231,7 @@ public:
     std::string canonicalPath; // empty for a design in memory
     bool readOnly = false;
     bool standalone = false;
-    bool closed = false;
+    std::atomic<bool> closed{false}; // also read without the mutex, by the table of open designs
     std::unique_ptr<Store> store;
     std::vector<std::shared_ptr<Snap>> snaps; // in creation order
     std::map<std::uint32_t, Session> sessions;
@@ -226,7 +253,7 @@ public:
     // Restores every record of the transaction to its image before it.
     void restore(Snap& snap, const Txn& txn);
     // Writes the transaction's records to the file in one storage transaction.
-    Result store_(Snap& snap, const Txn& txn);
+    Result storeChange(Snap& snap, const Txn& txn);
     void reportCommitted(Snap& snap, std::uint32_t session, const Txn& txn);
     void reportLock(Snap& snap, std::uint64_t idx, std::uint32_t session, bool locked);
     void releaseLock(Snap& snap, std::uint64_t idx, std::uint32_t session);

@@ -79,18 +79,17 @@ std::initializer_list<EObjectType> typesOf<ISnapshot>() {
     return t;
 }
 
-// Interned call names: "IBlock" + "::GetAttribute".
-template <class I>
-const char* callName(const char* method) {
-    static std::mutex m;
-    static std::map<std::string, std::string> names;
-    std::lock_guard<std::mutex> g(m);
-    auto [it, inserted] = names.try_emplace(method, std::string(Names<I>::name) + "::" + method);
-    return it->second.c_str();
-}
-#define CALL(method) callName<Iface>(method)
+// Call names, made once per call site: "IBlock" + "::GetAttribute" (kept to the end of the process, for calls
+// made while it exits). Helpers that serve several calls take the name their caller made.
+#define CALL(method)                                                                                                   \
+    ([]() -> const char* {                                                                                             \
+        static const std::string* name = new std::string(std::string(Names<Iface>::name) + "::" + method);             \
+        return name->c_str();                                                                                          \
+    }())
 
-bool isOccurrence(EObjectType t) { return t == eObjectCompOccurrence || t == eObjectPinOccurrence; }
+bool isOccurrence(EObjectType t) {
+    return t == eObjectCompOccurrence || t == eObjectPinOccurrence;
+}
 
 bool namesMatch(const std::string& a, const std::string& b, const BitContainerT<ESearchParams>& params) {
     if (!params.Contains(eSearchIgnoreCase))
@@ -125,7 +124,9 @@ bool typeSetFits(const BitContainerT<ECompType>& filter, std::uint64_t types) {
 }
 
 // The instance or definition an occurrence stands for; the record itself otherwise.
-const Rec* baseOf(const Snap& s, const Rec& r) { return isOccurrence(r.type()) ? s.find(r.owner) : &r; }
+const Rec* baseOf(const Snap& s, const Rec& r) {
+    return isOccurrence(r.type()) ? s.find(r.owner) : &r;
+}
 
 template <class I, class F>
 Result readOut(const Ref& ref, const char* call, F body) {
@@ -146,7 +147,9 @@ bool kindFits(EObjectType t, int kind) {
     return kind == eAttrDefinition && t == eObjectCompDefinition;
 }
 
-int defaultKind(EObjectType t) { return isOccurrence(t) ? eAttrOccurrence : eAttrObject; }
+int defaultKind(EObjectType t) {
+    return isOccurrence(t) ? eAttrOccurrence : eAttrObject;
+}
 
 const Attr* findAttr(const Rec& r, const std::string& name, int kind) {
     const Attr* best = nullptr;
@@ -380,7 +383,9 @@ public:
     Result RemoveAttribute(const String& name, int kind) override {
         return Calls::remove(this->m_ref, &name.str(), kind, CALL("RemoveAttribute"));
     }
-    Result RemoveAttributes() override { return Calls::remove(this->m_ref, nullptr, eAttrAny, CALL("RemoveAttributes")); }
+    Result RemoveAttributes() override {
+        return Calls::remove(this->m_ref, nullptr, eAttrAny, CALL("RemoveAttributes"));
+    }
     Result RemoveAttributes(int kind) override {
         return Calls::remove(this->m_ref, nullptr, kind, CALL("RemoveAttributes"));
     }
@@ -416,38 +421,36 @@ std::size_t netCount(const Snap& s, const Rec& slot) {
 }
 
 // Connects a pin or port to a net or bus. Nets come first in a slot's list, in bit order; buses follow.
-Result connectSlot(Access& a, std::uint64_t slotIdx, std::uint64_t signalIdx, int bit) {
+Result connectSlot(Access& a, Rec& slot, const Rec& signal, int bit) {
     Snap& s = a.snap();
-    Rec& slot = *s.find(slotIdx);
-    const Rec& signal = *s.find(signalIdx);
     if (bit != -2 && bit < 0) {
         a.failWith(ErrorCode::BadValue, "A connection bit is a position from 0, or -2 to append");
         return a.result();
     }
     const std::uint64_t block = blockOfSlot(s, slot);
     if (block == 0) {
-        a.failWith(ErrorCode::WrongKind, "The " + describe(slotIdx) + " belongs to a definition and connects to nothing");
+        a.failWith(ErrorCode::WrongKind,
+                   "The " + describe(slot.idx) + " belongs to a definition and connects to nothing");
         return a.result();
     }
     if (signal.owner != block) {
-        a.failWith(ErrorCode::OtherBlock, "The " + describe(slotIdx) + " and the " + describe(signalIdx) +
-                                              " lie in different blocks");
+        a.failWith(ErrorCode::OtherBlock,
+                   "The " + describe(slot.idx) + " and the " + describe(signal.idx) + " lie in different blocks");
         return a.result();
     }
-    if (std::find(slot.links.begin(), slot.links.end(), signalIdx) != slot.links.end())
+    if (std::find(slot.links.begin(), slot.links.end(), signal.idx) != slot.links.end())
         return a.finish(); // written from the other side already
-    if (!a.notChangedByOther(signalIdx))
+    if (!a.notChangedByOther(signal.idx))
         return a.result();
     const std::size_t nets = netCount(s, slot);
     std::size_t pos = slot.links.size();
-    if (typeOf(signalIdx) == eObjectNet)
+    if (signal.type() == eObjectNet)
         pos = bit == -2 ? nets : std::min(static_cast<std::size_t>(bit), nets);
-    a.insertLink(slot, pos, signalIdx);
+    a.insertLink(slot, pos, signal.idx);
     return a.finish();
 }
 
-Result disconnectSlot(Access& a, std::uint64_t slotIdx, std::uint64_t signalIdx) {
-    Rec& slot = *a.snap().find(slotIdx);
+Result disconnectSlot(Access& a, Rec& slot, std::uint64_t signalIdx) {
     a.eraseLink(slot, signalIdx);
     return a.finish();
 }
@@ -458,8 +461,8 @@ Result disconnectSlot(Access& a, std::uint64_t slotIdx, std::uint64_t signalIdx)
 
 class BlockImpl final : public RecordImpl<IBlock> {
 public:
-    using RecordImpl::RecordImpl;
     using IBlock::GetPort;
+    using RecordImpl::RecordImpl;
 
     Result SetName(const String& name) override {
         Access a(m_ref, CALL("SetName"));
@@ -506,12 +509,14 @@ public:
         return a.finish();
     }
 
-    Result GetIterNets(IteratorT<const INet>& out) const override { return listChildren(out, eObjectNet, "GetIterNets"); }
+    Result GetIterNets(IteratorT<const INet>& out) const override {
+        return listChildren(out, eObjectNet, CALL("GetIterNets"));
+    }
     Result GetIterBuses(IteratorT<const IBus>& out) const override {
-        return listChildren(out, eObjectBus, "GetIterBuses");
+        return listChildren(out, eObjectBus, CALL("GetIterBuses"));
     }
     Result GetIterPorts(IteratorT<const IPort>& out) const override {
-        return listChildren(out, eObjectPort, "GetIterPorts");
+        return listChildren(out, eObjectPort, CALL("GetIterPorts"));
     }
     Result GetIterComps(IteratorT<const IComp>& out, const BitContainerT<ECompType>& filter) const override {
         return readOut<IBlock>(m_ref, CALL("GetIterComps"), [&](Access& a) {
@@ -583,10 +588,10 @@ public:
         return addComp(out, &definition, label);
     }
 
-    Result RemoveNet(const Index& net) override { return removeChild(net, eObjectNet, "RemoveNet"); }
-    Result RemoveBus(const Index& bus) override { return removeChild(bus, eObjectBus, "RemoveBus"); }
-    Result RemovePort(const Index& port) override { return removeChild(port, eObjectPort, "RemovePort"); }
-    Result RemoveComp(const Index& comp) override { return removeChild(comp, eObjectComp, "RemoveComp"); }
+    Result RemoveNet(const Index& net) override { return removeChild(net, eObjectNet, CALL("RemoveNet")); }
+    Result RemoveBus(const Index& bus) override { return removeChild(bus, eObjectBus, CALL("RemoveBus")); }
+    Result RemovePort(const Index& port) override { return removeChild(port, eObjectPort, CALL("RemovePort")); }
+    Result RemoveComp(const Index& comp) override { return removeChild(comp, eObjectComp, CALL("RemoveComp")); }
 
     Result FindNet(const String& label, ListT<NetInfo>& out) const override { return FindNet(label, {}, out); }
     Result FindNet(const String& label, const BitContainerT<ESearchParams>& params,
@@ -646,10 +651,9 @@ public:
 
 private:
     template <class I>
-    Result listChildren(IteratorT<const I>& out, EObjectType type, const char* method) const {
-        return readOut<IBlock>(m_ref, CALL(method), [&](Access& a) {
-            out = iteratorOf<I>(m_ref, childrenOfType(a.snap(), m_ref.idx, type));
-        });
+    Result listChildren(IteratorT<const I>& out, EObjectType type, const char* call) const {
+        return readOut<IBlock>(
+            m_ref, call, [&](Access& a) { out = iteratorOf<I>(m_ref, childrenOfType(a.snap(), m_ref.idx, type)); });
     }
 
     Result addComp(MutableContainerT<IComp>& out, const IObject* definition, const String& label) {
@@ -690,15 +694,15 @@ private:
         return res;
     }
 
-    Result removeChild(const Index& index, EObjectType type, const char* method) {
-        Access a(m_ref, CALL(method));
+    Result removeChild(const Index& index, EObjectType type, const char* call) {
+        Access a(m_ref, call);
         if (!a.write({eObjectBlock}))
             return a.result();
         const Rec* r = a.snap().find(index.GetValue());
         if (!r || index.GetThirdWord() || r->type() != type || r->owner != m_ref.idx)
-            return fail(ErrorCode::NoSuchRecord, "The block " + a.rec().name + " holds no " +
-                                                     describe(Index::Make(index.GetSessionId(), type, index.GetSerial())
-                                                                  .GetValue()));
+            return fail(ErrorCode::NoSuchRecord,
+                        "The block " + a.rec().name + " holds no " +
+                            describe(Index::Make(index.GetSessionId(), type, index.GetSerial()).GetValue()));
         if (Result res = removeWithContents(a, r->idx); !res)
             return res;
         return a.finish();
@@ -709,8 +713,8 @@ private:
 
 class CompImpl final : public RecordImpl<IComp> {
 public:
-    using RecordImpl::RecordImpl;
     using IComp::GetPin;
+    using RecordImpl::RecordImpl;
 
     Result GetLabel(String& out) const override {
         return readOut<IComp>(m_ref, CALL("GetLabel"), [&](Access& a) {
@@ -835,8 +839,8 @@ public:
     Result GetIterPins(IteratorT<const IPin>& out) const override {
         return readOut<IComp>(m_ref, CALL("GetIterPins"), [&](Access& a) {
             const Rec* b = baseOf(a.snap(), a.rec());
-            out = iteratorOf<IPin>(m_ref, b ? childrenOfType(a.snap(), b->idx, eObjectPin)
-                                            : std::vector<std::uint64_t>{});
+            out = iteratorOf<IPin>(m_ref,
+                                   b ? childrenOfType(a.snap(), b->idx, eObjectPin) : std::vector<std::uint64_t>{});
         });
     }
     Result GetPin(ContainerT<const IPin>& out, const Index& pin) const override {
@@ -959,7 +963,8 @@ public:
                 out = containerOf<IPort>(m_ref.with(p));
                 return {};
             }
-        return fail(ErrorCode::NoSuchRecord, "The block of the port instance " + inst->name + " has no port of that name");
+        return fail(ErrorCode::NoSuchRecord,
+                    "The block of the port instance " + inst->name + " has no port of that name");
     }
     Result HasDrawnView(bool& out) const override {
         Access a(m_ref, CALL("HasDrawnView"));
@@ -982,8 +987,8 @@ public:
     }
 
     // An occurrence of a record on a path: found, or made now (occurrences without attributes are not stored).
-    static Result occurrenceOf(Access& a, EObjectType type, std::uint64_t object, const std::vector<std::uint64_t>& path,
-                               std::uint64_t& out) {
+    static Result occurrenceOf(Access& a, EObjectType type, std::uint64_t object,
+                               const std::vector<std::uint64_t>& path, std::uint64_t& out) {
         Snap& s = a.snap();
         auto it = s.occurrences.find({path, object});
         if (it != s.occurrences.end()) {
@@ -1082,8 +1087,8 @@ public:
                              [&](Access& a) { out = BitContainerT<ENetType>::FromMask(a.rec().types); });
     }
 
-    Result Connect(IPin& pin, int bit) override { return connect(&pin, {eObjectPin}, bit, "Connect"); }
-    Result Connect(IPort& port, int bit) override { return connect(&port, {eObjectPort}, bit, "Connect"); }
+    Result Connect(IPin& pin, int bit) override { return connect(&pin, {eObjectPin}, bit, CALL("Connect")); }
+    Result Connect(IPort& port, int bit) override { return connect(&port, {eObjectPort}, bit, CALL("Connect")); }
     Result Disconnect(IPin& pin) override { return disconnect(&pin, {eObjectPin}); }
     Result Disconnect(IPort& port) override { return disconnect(&port, {eObjectPort}); }
     Result GetListConnected(ListT<Index>& out) const override {
@@ -1110,7 +1115,8 @@ public:
         if (other == m_ref.idx)
             return fail(ErrorCode::BadValue, "A net cannot be its own differential-pair partner");
         if (mate.owner != self.owner)
-            return fail(ErrorCode::OtherBlock, "The nets " + self.name + " and " + mate.name + " lie in different blocks");
+            return fail(ErrorCode::OtherBlock,
+                        "The nets " + self.name + " and " + mate.name + " lie in different blocks");
         if (self.ref == other && mate.ref == m_ref.idx)
             return a.finish();
         // Former partners lose their partner: they must be free to change.
@@ -1133,8 +1139,7 @@ public:
         if (!a.read({eObjectNet}))
             return a.result();
         if (!a.rec().ref)
-            return fail(ErrorCode::NoDiffPairPartner,
-                        "The net " + a.rec().name + " has no differential-pair partner");
+            return fail(ErrorCode::NoDiffPairPartner, "The net " + a.rec().name + " has no differential-pair partner");
         out = containerOf<INet>(m_ref.with(a.rec().ref));
         return {};
     }
@@ -1161,19 +1166,19 @@ public:
     }
 
 private:
-    Result connect(IObject* slot, std::initializer_list<EObjectType> types, int bit, const char* method) {
-        Access a(m_ref, CALL(method));
+    Result connect(IObject* slot, std::initializer_list<EObjectType> types, int bit, const char* call) {
+        Access a(m_ref, call);
         std::uint64_t slotIdx = 0;
         if (!a.write({eObjectNet}) || !a.lockedArgument(slot, types, "pin or port", slotIdx))
             return a.result();
-        return connectSlot(a, slotIdx, m_ref.idx, bit);
+        return connectSlot(a, *a.argumentRecord(), a.rec(), bit);
     }
     Result disconnect(IObject* slot, std::initializer_list<EObjectType> types) {
         Access a(m_ref, CALL("Disconnect"));
         std::uint64_t slotIdx = 0;
         if (!a.write({eObjectNet}) || !a.lockedArgument(slot, types, "pin or port", slotIdx))
             return a.result();
-        return disconnectSlot(a, slotIdx, m_ref.idx);
+        return disconnectSlot(a, *a.argumentRecord(), m_ref.idx);
     }
 };
 
@@ -1217,10 +1222,11 @@ public:
             if (!a.argument(n.GetShared().get(), {eObjectNet}, "net", idx) || !a.notChangedByOther(idx))
                 return a.result();
             if (a.snap().find(idx)->owner != a.rec().owner)
-                return fail(ErrorCode::OtherBlock, "The " + describe(idx) + " lies in another block than the bus " +
-                                                       a.rec().name);
+                return fail(ErrorCode::OtherBlock,
+                            "The " + describe(idx) + " lies in another block than the bus " + a.rec().name);
             if (std::find(links.begin(), links.end(), idx) != links.end())
-                return fail(ErrorCode::BadValue, "The " + describe(idx) + " is listed twice for the bus " + a.rec().name);
+                return fail(ErrorCode::BadValue,
+                            "The " + describe(idx) + " is listed twice for the bus " + a.rec().name);
             links.push_back(idx);
         }
         if (links != a.rec().links)
@@ -1246,6 +1252,7 @@ public:
         for (std::uint64_t up = ownerIdx; up; up = s.find(up)->ref)
             if (up == m_ref.idx)
                 return fail(ErrorCode::Cycle, "The bus " + a.rec().name + " cannot be a sub-bus of itself");
+        // (Chains end: a loop is refused here and a file holding one is refused when it opens.)
         a.setRef(a.rec(), ownerIdx);
         return a.finish();
     }
@@ -1340,10 +1347,10 @@ public:
         });
     }
     Result GetIterNetsConnected(IteratorT<const INet>& out) const override {
-        return signals(out, eObjectNet, "GetIterNetsConnected");
+        return signals(out, eObjectNet, CALL("GetIterNetsConnected"));
     }
     Result GetIterBusesConnected(IteratorT<const IBus>& out) const override {
-        return signals(out, eObjectBus, "GetIterBusesConnected");
+        return signals(out, eObjectBus, CALL("GetIterBusesConnected"));
     }
 
 protected:
@@ -1351,8 +1358,8 @@ protected:
 
 private:
     template <class S>
-    Result signals(IteratorT<const S>& out, EObjectType type, const char* method) const {
-        return readOut<I>(this->m_ref, CALL(method), [&](Access& a) {
+    Result signals(IteratorT<const S>& out, EObjectType type, const char* call) const {
+        return readOut<I>(this->m_ref, call, [&](Access& a) {
             std::vector<std::uint64_t> ids;
             if (const Rec* b = baseOf(a.snap(), a.rec()))
                 for (std::uint64_t t : b->links)
@@ -1366,14 +1373,14 @@ private:
         std::uint64_t signalIdx = 0;
         if (!a.write({own()}) || !a.lockedArgument(signal, {type}, type == eObjectNet ? "net" : "bus", signalIdx))
             return a.result();
-        return connectSlot(a, this->m_ref.idx, signalIdx, bit);
+        return connectSlot(a, a.rec(), *a.argumentRecord(), bit);
     }
     Result disconnect(IObject* signal, EObjectType type) {
         Access a(this->m_ref, CALL("Disconnect"));
         std::uint64_t signalIdx = 0;
         if (!a.write({own()}) || !a.lockedArgument(signal, {type}, type == eObjectNet ? "net" : "bus", signalIdx))
             return a.result();
-        return disconnectSlot(a, this->m_ref.idx, signalIdx);
+        return disconnectSlot(a, a.rec(), signalIdx);
     }
 };
 
@@ -1456,8 +1463,8 @@ public:
             if (!r || owner.GetThirdWord())
                 return fail(ErrorCode::NoSuchRecord, "There is no record " + owner.ToString() + " to own the group");
             if (r->type() != eObjectBlock && r->type() != eObjectGroup && r->type() != eObjectBus)
-                return fail(ErrorCode::WrongKind, "A group is owned by a block, a group or a bus, not by a " +
-                                                      describe(o));
+                return fail(ErrorCode::WrongKind,
+                            "A group is owned by a block, a group or a bus, not by a " + describe(o));
             for (std::uint64_t up = o; up && typeOf(up) == eObjectGroup; up = s.find(up)->ref)
                 if (up == m_ref.idx)
                     return fail(ErrorCode::Cycle, "The group " + a.rec().name + " cannot own itself");
@@ -1544,9 +1551,9 @@ public:
         if (!resolve(a, end))
             return a.result();
         const Rec* c = a.snap().find(comp.GetValue());
-        const bool onPath = c && !comp.GetThirdWord() &&
-                            ((c->type() == eObjectComp && c->owner == end) ||
-                             (c->type() == eObjectCompDefinition && c->ref == end));
+        const bool onPath =
+            c && !comp.GetThirdWord() &&
+            ((c->type() == eObjectComp && c->owner == end) || (c->type() == eObjectCompDefinition && c->ref == end));
         if (!onPath)
             return fail(ErrorCode::NotOnPath, "The component " + comp.ToString() + " does not lie on the path");
         std::uint64_t occ = 0;
@@ -1696,11 +1703,11 @@ private:
 
 class SnapshotImpl final : public ObjectImpl<ISnapshot> {
 public:
-    using ObjectImpl::ObjectImpl;
     using ISnapshot::GetBlock;
     using ISnapshot::GetCompDefinition;
     using ISnapshot::GetGroup;
     using ISnapshot::GetIterBlocks;
+    using ObjectImpl::ObjectImpl;
 
     Result GetUIDManager(IUIDManager& out) const override {
         Access a(m_ref, CALL("GetUIDManager"));
@@ -1710,13 +1717,13 @@ public:
         return {};
     }
     Result GetCompDefinition(ContainerT<const IComp>& out, const Index& definition) const override {
-        return byIndex(out, definition, eObjectCompDefinition, "GetCompDefinition");
+        return byIndex(out, definition, eObjectCompDefinition, CALL("GetCompDefinition"));
     }
     Result GetBlock(ContainerT<const IBlock>& out, const Index& block) const override {
-        return byIndex(out, block, eObjectBlock, "GetBlock");
+        return byIndex(out, block, eObjectBlock, CALL("GetBlock"));
     }
     Result GetGroup(ContainerT<const IGroup>& out, const Index& group) const override {
-        return byIndex(out, group, eObjectGroup, "GetGroup");
+        return byIndex(out, group, eObjectGroup, CALL("GetGroup"));
     }
     Result FindCompDefinition(ListT<CompInfo>& out, const String& partition, const String& name, const String& view,
                               const BitContainerT<ESearchParams>& params) const override {
@@ -1743,13 +1750,13 @@ public:
     }
     Result FindBlock(const String& name, const BitContainerT<ESearchParams>& params,
                      ListT<BlockInfo>& out) const override {
-        return blocks(out, "FindBlock", [&](const Rec& r) { return namesMatch(r.name, name.str(), params); });
+        return blocks(out, CALL("FindBlock"), [&](const Rec& r) { return namesMatch(r.name, name.str(), params); });
     }
     Result GetListBlocks(ListT<BlockInfo>& out) const override {
-        return blocks(out, "GetListBlocks", [](const Rec&) { return true; });
+        return blocks(out, CALL("GetListBlocks"), [](const Rec&) { return true; });
     }
     Result GetListTopLevelBlocks(ListT<BlockInfo>& out) const override {
-        return blocks(out, "GetListTopLevelBlocks", [](const Rec& r) { return (r.flags & FlagTopLevel) != 0; });
+        return blocks(out, CALL("GetListTopLevelBlocks"), [](const Rec& r) { return (r.flags & FlagTopLevel) != 0; });
     }
     Result GetIterBlocks(IteratorT<const IBlock>& out) const override {
         Access a(m_ref, CALL("GetIterBlocks"));
@@ -1799,10 +1806,10 @@ public:
         out.RemoveAll();
         std::map<std::uint64_t, std::uint32_t> held;
         for (const auto& [idx, e] : a.snap().locks)
-            if (e.count > 0)
+            if (e.count > 0 && a.snap().exists(idx))
                 held.emplace(idx, e.session);
         for (const auto& [s, txn] : a.snap().txns)
-            for (const auto& [idx, aspects] : txn->touched)
+            for (const auto& [idx, aspects] : txn->entries)
                 if (a.snap().exists(idx))
                     held.emplace(idx, s);
         for (const auto& [idx, s] : held) {
@@ -1832,8 +1839,8 @@ public:
         if (a.design().readOnly)
             return fail(ErrorCode::ReadOnly, "The design " + a.design().name + " was opened read-only");
         if (a.snap().txns.count(m_ref.session))
-            return fail(ErrorCode::TransactionOpen, "This session has a transaction open on the snapshot " +
-                                                        a.snap().name + " already");
+            return fail(ErrorCode::TransactionOpen,
+                        "This session has a transaction open on the snapshot " + a.snap().name + " already");
         auto txn = std::make_unique<Txn>();
         txn->session = m_ref.session;
         a.snap().txns.emplace(m_ref.session, std::move(txn));
@@ -1845,8 +1852,9 @@ public:
             return a.result();
         auto it = a.snap().txns.find(m_ref.session);
         if (it == a.snap().txns.end())
-            return fail(ErrorCode::NoTransaction, "This session has no transaction open on the snapshot " + a.snap().name);
-        if (Result r = a.design().store_(a.snap(), *it->second); !r)
+            return fail(ErrorCode::NoTransaction,
+                        "This session has no transaction open on the snapshot " + a.snap().name);
+        if (Result r = a.design().storeChange(a.snap(), *it->second); !r)
             return r; // the transaction stays open, unchanged, for a rollback
         std::unique_ptr<Txn> txn = std::move(it->second);
         a.snap().txns.erase(it);
@@ -1859,7 +1867,8 @@ public:
             return a.result();
         auto it = a.snap().txns.find(m_ref.session);
         if (it == a.snap().txns.end())
-            return fail(ErrorCode::NoTransaction, "This session has no transaction open on the snapshot " + a.snap().name);
+            return fail(ErrorCode::NoTransaction,
+                        "This session has no transaction open on the snapshot " + a.snap().name);
         std::unique_ptr<Txn> txn = std::move(it->second);
         a.snap().txns.erase(it);
         a.design().restore(a.snap(), *txn);
@@ -1886,7 +1895,7 @@ public:
             giveOut(a, idx, out);
         return res;
     }
-    Result RemoveBlock(const Index& block) override { return removeTop(block, eObjectBlock, "RemoveBlock"); }
+    Result RemoveBlock(const Index& block) override { return removeTop(block, eObjectBlock, CALL("RemoveBlock")); }
     Result AddCompDefinition(MutableContainerT<IComp>& out, const String& partition, const String& name,
                              const BitContainerT<ECompType>& types) override {
         Access a(m_ref, CALL("AddCompDefinition"));
@@ -1918,7 +1927,7 @@ public:
         return res;
     }
     Result RemoveCompDefinition(const Index& definition) override {
-        return removeTop(definition, eObjectCompDefinition, "RemoveCompDefinition");
+        return removeTop(definition, eObjectCompDefinition, CALL("RemoveCompDefinition"));
     }
     Result AddGroup(MutableContainerT<IGroup>& out, const String& name, EGroupType type) override {
         Access a(m_ref, CALL("AddGroup"));
@@ -1938,7 +1947,7 @@ public:
             giveOut(a, idx, out);
         return res;
     }
-    Result RemoveGroup(const Index& group) override { return removeTop(group, eObjectGroup, "RemoveGroup"); }
+    Result RemoveGroup(const Index& group) override { return removeTop(group, eObjectGroup, CALL("RemoveGroup")); }
     Result AddDefaultConfig(MutableContainerT<IConfig>& out, const String& blockName) override {
         Access a(m_ref, CALL("AddDefaultConfig"));
         if (!a.write({eObjectSnapshot}))
@@ -1952,7 +1961,8 @@ public:
         if (!block)
             return fail(ErrorCode::NoSuchRecord, "There is no block named " + blockName.str());
         if (!childrenOfType(a.snap(), block, eObjectConfig).empty())
-            return fail(ErrorCode::DuplicateName, "The block " + blockName.str() + " has a default configuration already");
+            return fail(ErrorCode::DuplicateName,
+                        "The block " + blockName.str() + " has a default configuration already");
         if (!a.notChangedByOther(block))
             return a.result();
         Rec r;
@@ -1970,22 +1980,25 @@ public:
 
 private:
     template <class I>
-    Result byIndex(ContainerT<const I>& out, const Index& index, EObjectType type, const char* method) const {
+    Result byIndex(ContainerT<const I>& out, const Index& index, EObjectType type, const char* call) const {
         out.Release();
-        Access a(m_ref, CALL(method));
+        Access a(m_ref, call);
         if (!a.read({eObjectSnapshot}))
             return a.result();
         const Rec* r = a.snap().find(index.GetValue());
         if (!r || index.GetThirdWord() || r->type() != type)
             return fail(r ? ErrorCode::WrongKind : ErrorCode::NoSuchRecord,
-                        std::string("There is no ") + (type == eObjectBlock ? "block" : type == eObjectGroup ? "group" : "definition") +
+                        std::string("There is no ") +
+                            (type == eObjectBlock   ? "block"
+                             : type == eObjectGroup ? "group"
+                                                    : "definition") +
                             " " + index.ToString() + " in the snapshot " + a.snap().name);
         out = containerOf<I>(m_ref.with(r->idx));
         return {};
     }
     template <class Pred>
-    Result blocks(ListT<BlockInfo>& out, const char* method, Pred pred) const {
-        Access a(m_ref, CALL(method));
+    Result blocks(ListT<BlockInfo>& out, const char* call, Pred pred) const {
+        Access a(m_ref, call);
         if (!a.read({eObjectSnapshot}))
             return a.result();
         out.RemoveAll();
@@ -1996,16 +2009,16 @@ private:
         }
         return {};
     }
-    Result removeTop(const Index& index, EObjectType type, const char* method) {
-        Access a(m_ref, CALL(method));
+    Result removeTop(const Index& index, EObjectType type, const char* call) {
+        Access a(m_ref, call);
         if (!a.write({eObjectSnapshot}))
             return a.result();
         const Rec* r = a.snap().find(index.GetValue());
         if (!r || index.GetThirdWord() || r->type() != type)
-            return fail(ErrorCode::NoSuchRecord, "There is no " + describe(Index::Make(index.GetSessionId(), type,
-                                                                                       index.GetSerial())
-                                                                               .GetValue()) +
-                                                     " in the snapshot " + a.snap().name);
+            return fail(ErrorCode::NoSuchRecord,
+                        "There is no " +
+                            describe(Index::Make(index.GetSessionId(), type, index.GetSerial()).GetValue()) +
+                            " in the snapshot " + a.snap().name);
         if (Result res = removeWithContents(a, r->idx); !res)
             return res;
         return a.finish();
@@ -2061,17 +2074,24 @@ std::shared_ptr<const Cursor> makeCursor(const Ref& base, std::vector<std::uint6
     return std::make_shared<RecordCursor>(base, std::move(ids));
 }
 
-std::size_t cursorCount(const Cursor& cursor) { return cursor.count(); }
-std::shared_ptr<const IObject> cursorAt(const Cursor& cursor, std::size_t i) { return cursor.at(i); }
+std::size_t cursorCount(const Cursor& cursor) {
+    return cursor.count();
+}
+std::shared_ptr<const IObject> cursorAt(const Cursor& cursor, std::size_t i) {
+    return cursor.at(i);
+}
 
-const Handle* handleOf(const IObject* object) { return dynamic_cast<const Handle*>(object); }
+const Handle* handleOf(const IObject* object) {
+    return dynamic_cast<const Handle*>(object);
+}
 
 Result lockRecord(const IObject* in, std::shared_ptr<IObject>& out, std::shared_ptr<LockToken>& token) {
-    if (Result r = Faults::Check("LockerT::Lock"); !r)
-        return r;
     const Handle* h = handleOf(in);
-    if (!h || !h->ref().design)
+    if (!h || !h->ref().design) {
+        if (Result r = Faults::Check("LockerT::Lock"); !r)
+            return r;
         return fail(ErrorCode::EmptyContainer, "LockerT::Lock: the container is empty or is not a record");
+    }
     Access a(h->ref(), "LockerT::Lock");
     if (!a.read({eObjectSnapshot, eObjectBlock, eObjectCompDefinition, eObjectComp, eObjectCompOccurrence, eObjectNet,
                  eObjectBus, eObjectPin, eObjectPinOccurrence, eObjectPort, eObjectGroup, eObjectConfig}))
@@ -2093,15 +2113,33 @@ Impl* emptyInstance() {
 }
 } // namespace
 
-IBlock* emptyRecord(IBlock*) { return emptyInstance<BlockImpl>(); }
-IComp* emptyRecord(IComp*) { return emptyInstance<CompImpl>(); }
-INet* emptyRecord(INet*) { return emptyInstance<NetImpl>(); }
-IBus* emptyRecord(IBus*) { return emptyInstance<BusImpl>(); }
-IPin* emptyRecord(IPin*) { return emptyInstance<PinImpl>(); }
-IPort* emptyRecord(IPort*) { return emptyInstance<PortImpl>(); }
-IGroup* emptyRecord(IGroup*) { return emptyInstance<GroupImpl>(); }
-IConfig* emptyRecord(IConfig*) { return emptyInstance<ConfigImpl>(); }
-ISnapshot* emptyRecord(ISnapshot*) { return emptyInstance<SnapshotImpl>(); }
+IBlock* emptyRecord(IBlock*) {
+    return emptyInstance<BlockImpl>();
+}
+IComp* emptyRecord(IComp*) {
+    return emptyInstance<CompImpl>();
+}
+INet* emptyRecord(INet*) {
+    return emptyInstance<NetImpl>();
+}
+IBus* emptyRecord(IBus*) {
+    return emptyInstance<BusImpl>();
+}
+IPin* emptyRecord(IPin*) {
+    return emptyInstance<PinImpl>();
+}
+IPort* emptyRecord(IPort*) {
+    return emptyInstance<PortImpl>();
+}
+IGroup* emptyRecord(IGroup*) {
+    return emptyInstance<GroupImpl>();
+}
+IConfig* emptyRecord(IConfig*) {
+    return emptyInstance<ConfigImpl>();
+}
+ISnapshot* emptyRecord(ISnapshot*) {
+    return emptyInstance<SnapshotImpl>();
+}
 IPath* emptyRecord(IPath*) {
     static PathImpl instance{Ref{}, 0, {}};
     return &instance;
@@ -2165,8 +2203,8 @@ Result uidGet(const std::shared_ptr<const detail::UIDSource>& source, ContainerT
         return detail::fail(ErrorCode::NoSuchRecord, std::string("There is no ") + what + " " + index.ToString() +
                                                          " in the snapshot " + a.snap().name);
     if (std::find(types.begin(), types.end(), r->type()) == types.end())
-        return detail::fail(ErrorCode::WrongKind, "The index " + index.ToString() + " is a " + detail::describe(r->idx) +
-                                                      ", not a " + what);
+        return detail::fail(ErrorCode::WrongKind,
+                            "The index " + index.ToString() + " is a " + detail::describe(r->idx) + ", not a " + what);
     out = containerOf<I>(source->base.with(r->idx));
     return {};
 }
@@ -2244,7 +2282,9 @@ Result IBlockViewSkR::Init(const ContainerT<const IBlock>& block, const Containe
     return {};
 }
 
-bool IBlockViewSkR::IsValid() const { return m_block.IsValid() && m_sheet.IsValid(); }
+bool IBlockViewSkR::IsValid() const {
+    return m_block.IsValid() && m_sheet.IsValid();
+}
 
 Result IBlockViewSkR::IsLocked(bool& locked, LockInfo& info) const {
     if (Result r = Faults::Check("IBlockViewSkR::IsLocked"); !r)
@@ -2269,6 +2309,8 @@ Result ICompViewSkR::Init(const ContainerT<const IComp>& definition) {
     return {};
 }
 
-bool ICompViewSkR::IsValid() const { return m_definition.IsValid(); }
+bool ICompViewSkR::IsValid() const {
+    return m_definition.IsValid();
+}
 
 } // namespace Quarry

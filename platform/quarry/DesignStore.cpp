@@ -158,15 +158,22 @@ int Statement::prepare(sqlite3* db, const char* sql) {
 }
 
 Store::~Store() {
+    if (!m_db)
+        return;
+    // At rest a design file keeps a rollback journal, so that it can also be opened read-only (a read-only
+    // connection cannot make the write-ahead log it would need). Switching back checkpoints the log.
+    if (!m_readOnly && !m_inMemory) {
+        rollback();
+        sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
     // Statements still prepared keep the connection open until the members finalize them.
-    if (m_db)
-        sqlite3_close_v2(m_db);
+    sqlite3_close_v2(m_db);
 }
 
 Result Store::fail(int rc, const std::string& what) const {
     const char* msg = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
-    return storageFail(rc, what + " in the design file " + (m_inMemory ? std::string("(in memory)") : m_path) +
-                               ": " + msg);
+    return storageFail(rc,
+                       what + " in the design file " + (m_inMemory ? std::string("(in memory)") : m_path) + ": " + msg);
 }
 
 Result Store::exec(const char* sql, const std::string& what) {
@@ -179,11 +186,11 @@ Result Store::exec(const char* sql, const std::string& what) {
     return {};
 }
 
-Result Store::step(Statement& s, const std::string& what) {
+Result Store::step(Statement& s, const char* what, std::uint64_t idx) {
     const int rc = sqlite3_step(s.get());
     sqlite3_reset(s.get());
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        return fail(rc, what);
+        return fail(rc, idx ? std::string(what) + " " + describe(idx) : std::string(what));
     return {};
 }
 
@@ -232,7 +239,8 @@ Result Store::create(const std::string& path, const StoredMeta& meta, std::uniqu
     if (!path.empty()) {
         std::error_code ec;
         if (std::filesystem::exists(pathFromUtf8(path), ec))
-            return detail::fail(ErrorCode::FileExists, "A file " + path + " exists already; a new design needs a new file");
+            return detail::fail(ErrorCode::FileExists,
+                                "A file " + path + " exists already; a new design needs a new file");
     }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(s->m_inMemory ? ":memory:" : path.c_str(), &s->m_db, flags, nullptr);
@@ -247,11 +255,8 @@ Result Store::create(const std::string& path, const StoredMeta& meta, std::uniqu
     if (Result r = s->prepareAll(); !r)
         return r;
     const std::pair<const char*, std::string> rows[] = {
-        {"format", kFormatMarker},
-        {"version", std::to_string(kFormatVersion)},
-        {"name", meta.name},
-        {"gindex", meta.globalIndex},
-        {"next_session", std::to_string(meta.nextSession)},
+        {"format", kFormatMarker},    {"version", std::to_string(kFormatVersion)},        {"name", meta.name},
+        {"gindex", meta.globalIndex}, {"next_session", std::to_string(meta.nextSession)},
     };
     for (const auto& [key, value] : rows) {
         sqlite3_stmt* st = s->m_setMeta.get();
@@ -331,8 +336,8 @@ Result Store::open(const std::string& path, bool readOnly, std::unique_ptr<Store
         ver = 0;
     }
     if (ver <= 0)
-        return detail::fail(ErrorCode::Damaged, "The design file " + path + " is damaged (bad format version \"" +
-                                                    version + "\")");
+        return detail::fail(ErrorCode::Damaged,
+                            "The design file " + path + " is damaged (bad format version \"" + version + "\")");
     if (ver > kFormatVersion)
         return detail::fail(ErrorCode::NewerFormat, "The design file " + path + " was written by a newer format (" +
                                                         std::to_string(ver) + "); this program reads format " +
@@ -391,15 +396,25 @@ Result Store::loadSnapshots(std::vector<StoredSnapshot>& out) {
     return {};
 }
 
-Result Store::loadRecords(std::int64_t snap, std::vector<Rec>& out) {
+Result Store::loadRecords(std::int64_t snap, std::unordered_map<std::uint64_t, Rec>& out) {
     const auto damaged = [&](const std::string& what) {
         return detail::fail(ErrorCode::Damaged, "The design file " + m_path + " is damaged (" + what + ")");
     };
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(m_db,
-                                "SELECT idx,owner,ref,name,types,num,width,flags,links,extra FROM quarry_record "
-                                "WHERE snap=?1 ORDER BY idx",
-                                -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM quarry_record WHERE snap=?1", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        return classifyOpenError(rc, m_path, sqlite3_errmsg(m_db));
+    sqlite3_bind_int64(st, 1, snap);
+    rc = sqlite3_step(st);
+    const std::int64_t count = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW)
+        return classifyOpenError(rc, m_path, sqlite3_errmsg(m_db));
+    out.reserve(static_cast<std::size_t>(count));
+    rc = sqlite3_prepare_v2(m_db,
+                            "SELECT idx,owner,ref,name,types,num,width,flags,links,extra FROM quarry_record "
+                            "WHERE snap=?1 ORDER BY idx",
+                            -1, &st, nullptr);
     if (rc != SQLITE_OK)
         return classifyOpenError(rc, m_path, sqlite3_errmsg(m_db));
     sqlite3_bind_int64(st, 1, snap);
@@ -436,7 +451,8 @@ Result Store::loadRecords(std::int64_t snap, std::vector<Rec>& out) {
             }
             r.extra = std::move(e);
         }
-        out.push_back(std::move(r));
+        const std::uint64_t idx = r.idx;
+        out.emplace(idx, std::move(r));
     }
     sqlite3_finalize(st);
     if (!problem.empty())
@@ -449,12 +465,14 @@ Result Store::loadRecords(std::int64_t snap, std::vector<Rec>& out) {
     if (rc != SQLITE_OK)
         return classifyOpenError(rc, m_path, sqlite3_errmsg(m_db));
     sqlite3_bind_int64(st, 1, snap);
-    std::size_t at = 0;
+    Rec* owner = nullptr;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const std::uint64_t idx = fromDb(sqlite3_column_int64(st, 0));
-        while (at < out.size() && out[at].idx < idx)
-            ++at;
-        if (at == out.size() || out[at].idx != idx) {
+        if (!owner || owner->idx != idx) {
+            auto it = out.find(idx);
+            owner = it == out.end() ? nullptr : &it->second;
+        }
+        if (!owner) {
             problem = "an attribute belongs to no record";
             break;
         }
@@ -466,7 +484,7 @@ Result Store::loadRecords(std::int64_t snap, std::vector<Rec>& out) {
             problem = "an attribute has no name or an unknown kind";
             break;
         }
-        out[at].attrs.push_back(std::move(a));
+        owner->attrs.push_back(std::move(a));
     }
     sqlite3_finalize(st);
     if (!problem.empty())
@@ -530,13 +548,13 @@ void bindRecordFields(sqlite3_stmt* st, std::int64_t snap, const Rec& rec, std::
 Result Store::insertRecord(std::int64_t snap, const Rec& rec) {
     std::string extraBuf;
     bindRecordFields(m_insRec.get(), snap, rec, extraBuf);
-    return step(m_insRec, "Cannot store " + describe(rec.idx));
+    return step(m_insRec, "Cannot store", rec.idx);
 }
 
 Result Store::updateRecord(std::int64_t snap, const Rec& rec) {
     std::string extraBuf;
     bindRecordFields(m_updRec.get(), snap, rec, extraBuf);
-    if (Result r = step(m_updRec, "Cannot store " + describe(rec.idx)); !r)
+    if (Result r = step(m_updRec, "Cannot store", rec.idx); !r)
         return r;
     if (sqlite3_changes(m_db) == 0)
         return insertRecord(snap, rec);
@@ -546,18 +564,18 @@ Result Store::updateRecord(std::int64_t snap, const Rec& rec) {
 Result Store::deleteRecord(std::int64_t snap, std::uint64_t idx) {
     sqlite3_bind_int64(m_delRec.get(), 1, snap);
     sqlite3_bind_int64(m_delRec.get(), 2, toDb(idx));
-    if (Result r = step(m_delRec, "Cannot remove " + describe(idx)); !r)
+    if (Result r = step(m_delRec, "Cannot remove", idx); !r)
         return r;
     sqlite3_bind_int64(m_delAttrs.get(), 1, snap);
     sqlite3_bind_int64(m_delAttrs.get(), 2, toDb(idx));
-    return step(m_delAttrs, "Cannot remove the attributes of " + describe(idx));
+    return step(m_delAttrs, "Cannot remove the attributes of", idx);
 }
 
 Result Store::replaceAttributes(std::int64_t snap, const Rec& rec, bool hadRow) {
     if (hadRow) {
         sqlite3_bind_int64(m_delAttrs.get(), 1, snap);
         sqlite3_bind_int64(m_delAttrs.get(), 2, toDb(rec.idx));
-        if (Result r = step(m_delAttrs, "Cannot store the attributes of " + describe(rec.idx)); !r)
+        if (Result r = step(m_delAttrs, "Cannot store the attributes of", rec.idx); !r)
             return r;
     }
     sqlite3_stmt* st = m_insAttr.get();
@@ -567,7 +585,7 @@ Result Store::replaceAttributes(std::int64_t snap, const Rec& rec, bool hadRow) 
         sqlite3_bind_int64(st, 3, a.kind);
         bindText(st, 4, a.name);
         bindText(st, 5, a.value);
-        if (Result r = step(m_insAttr, "Cannot store the attributes of " + describe(rec.idx)); !r)
+        if (Result r = step(m_insAttr, "Cannot store the attributes of", rec.idx); !r)
             return r;
     }
     return {};
@@ -576,7 +594,7 @@ Result Store::replaceAttributes(std::int64_t snap, const Rec& rec, bool hadRow) 
 Result Store::insertSnapshot(const std::string& name, std::uint64_t idx, std::int64_t& id) {
     bindText(m_insSnap.get(), 1, name);
     sqlite3_bind_int64(m_insSnap.get(), 2, toDb(idx));
-    if (Result r = step(m_insSnap, "Cannot store the snapshot " + name); !r)
+    if (Result r = step(m_insSnap, "Cannot store a new snapshot"); !r)
         return r;
     id = sqlite3_last_insert_rowid(m_db);
     return {};
@@ -585,7 +603,7 @@ Result Store::insertSnapshot(const std::string& name, std::uint64_t idx, std::in
 Result Store::renameSnapshot(std::int64_t id, const std::string& name) {
     sqlite3_bind_int64(m_renSnap.get(), 1, id);
     bindText(m_renSnap.get(), 2, name);
-    return step(m_renSnap, "Cannot rename the snapshot to " + name);
+    return step(m_renSnap, "Cannot rename a snapshot");
 }
 
 Result Store::deleteSnapshot(std::int64_t id) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -72,7 +73,7 @@ public:
 
     // Reads every snapshot and its records. Failures say NotADesign / Damaged / storage errors.
     Result loadSnapshots(std::vector<StoredSnapshot>& out);
-    Result loadRecords(std::int64_t snap, std::vector<Rec>& out);
+    Result loadRecords(std::int64_t snap, std::unordered_map<std::uint64_t, Rec>& out);
     // After a successful load of a writable file: switches to the write-ahead log.
     Result prepareForWriting();
 
@@ -102,7 +103,8 @@ private:
     Result fail(int rc, const std::string& what) const;
     Result exec(const char* sql, const std::string& what);
     Result prepareAll();
-    Result step(Statement& s, const std::string& what);
+    // Runs a statement; the message names the record only when it fails.
+    Result step(Statement& s, const char* what, std::uint64_t idx = 0);
 
     sqlite3* m_db = nullptr;
     std::string m_path;

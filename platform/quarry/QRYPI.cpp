@@ -53,24 +53,29 @@ Result designFileAt(const std::string& location, std::string& file) {
         if (entry.is_regular_file(ec) && entry.path().extension() == ".qdb")
             found.push_back(utf8Of(entry.path()));
     if (found.size() != 1)
-        return fail(found.empty() ? ErrorCode::FileMissing : ErrorCode::BadValue,
-                    "The folder " + location + (found.empty() ? " holds no design file (*.qdb)"
-                                                              : " holds several design files (*.qdb); name one"));
+        return fail(
+            found.empty() ? ErrorCode::FileMissing : ErrorCode::BadValue,
+            "The folder " + location +
+                (found.empty() ? " holds no design file (*.qdb)" : " holds several design files (*.qdb); name one"));
     file = found.front();
     return {};
 }
 
-bool checkText(const std::string& text) { return !text.empty() && text.find('\0') == std::string::npos; }
+bool checkText(const std::string& text) {
+    return !text.empty() && text.find('\0') == std::string::npos;
+}
 
-Result notAttached() { return fail(ErrorCode::NotAttached, "This client is not attached to a design"); }
+Result notAttached() {
+    return fail(ErrorCode::NotAttached, "This client is not attached to a design");
+}
 
 } // namespace
 
 } // namespace detail
 
 using detail::Design;
-using detail::Registry;
 using detail::fail;
+using detail::Registry;
 
 namespace {
 
@@ -184,8 +189,8 @@ Result QRYPI::OpenQRY(const ProjectData& data) {
     Registry& reg = Registry::instance();
     std::lock_guard<std::mutex> regLock(reg.mutex);
     if (reg.pathOpen(canon))
-        return fail(ErrorCode::DesignOpen, "The design file " + file +
-                                               " is open in this process already; attach to it as a sub-client");
+        return fail(ErrorCode::DesignOpen,
+                    "The design file " + file + " is open in this process already; attach to it as a sub-client");
     auto design = std::make_shared<Design>();
     detail::StoredMeta meta;
     if (Result r = detail::Store::open(file, data.readOnly, design->store, meta); !r)

@@ -23,8 +23,8 @@ struct Table {
 };
 
 Table& table() {
-    static Table t;
-    return t;
+    static Table* t = new Table(); // never destroyed: calls made at exit still find it
+    return *t;
 }
 
 void arm(const std::string& call, int times, const Result& failure) {
@@ -43,7 +43,9 @@ void Faults::FailNext(const std::string& call, int times, const Result& failure)
     arm(call, times < 1 ? 1 : times, failure);
 }
 
-void Faults::FailAlways(const std::string& call, const Result& failure) { arm(call, -1, failure); }
+void Faults::FailAlways(const std::string& call, const Result& failure) {
+    arm(call, -1, failure);
+}
 
 void Faults::Clear(const std::string& call) {
     Table& t = table();

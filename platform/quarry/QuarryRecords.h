@@ -142,8 +142,8 @@ public:
     virtual Result AddPin(MutableContainerT<IPin>& out, const String& name, EPinType type) = 0;
     virtual Result RemovePin(const Index& pin) = 0;
 
-    virtual Result GetDefinitionIndex(Index& out) const = 0; // instances and occurrences
-    virtual Result GetInstanceIndex(Index& out) const = 0;   // instances (their own index) and occurrences
+    virtual Result GetDefinitionIndex(Index& out) const = 0;      // instances and occurrences
+    virtual Result GetInstanceIndex(Index& out) const = 0;        // instances (their own index) and occurrences
     virtual Result GetListInstances(ListT<Index>& out) const = 0; // definitions
     virtual Result GetParentBlock(ContainerT<const IBlock>& out) const = 0;
     // The child block of a definition, or of an instance's definition; fails (ErrorCode::NoChildBlock) when

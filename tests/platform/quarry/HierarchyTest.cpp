@@ -1,0 +1,204 @@
+#include "tests/platform/quarry/QuarryFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Quarry;
+using namespace QuarryTest;
+
+namespace {
+
+// The three-level fixture: TOP holds M1 (MID -> MIDBLK), which holds L1 and L2 (LEAF -> LEAFBLK), which holds R9.
+class Hierarchy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.file("hier.qdb");
+        QUARRY_OK(host.CreateQRY(inFile("hier", path)));
+        f = buildFixture(host);
+        QUARRY_OK(f.snap->GetDefaultConfig(top, "TOP"));
+    }
+    ContainerT<const IPath> pathOf(std::initializer_list<const char*> instances) {
+        ListT<Index> l;
+        for (const char* i : instances)
+            l.Add(f[i]);
+        ContainerT<const IPath> p;
+        const Result r = top->GetPathByHierarchyIndexes(p, l);
+        EXPECT_TRUE(r) << r.GetMessage();
+        return p;
+    }
+    ContainerT<const IComp> r9On(std::initializer_list<const char*> instances) {
+        ContainerT<const IComp> occ;
+        const Result r = pathOf(instances)->GetCompInPath(occ, f["LEAFBLK/R9"]);
+        EXPECT_TRUE(r) << r.GetMessage();
+        return occ;
+    }
+
+    TempDir dir;
+    std::string path;
+    QRYPI host;
+    Fixture f;
+    ContainerT<const IConfig> top;
+};
+
+} // namespace
+
+TEST_F(Hierarchy, TheConfigurationListsEveryPathDepthFirst) {
+    IteratorT<const IPath> paths;
+    QUARRY_OK(top->GetIterPaths(paths));
+    std::vector<std::string> names;
+    for (auto p : paths) {
+        String name;
+        QUARRY_OK(p->GetHierarchicalName(name, "\\"));
+        names.push_back(name.str());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"TOP", "TOP\\M1", "TOP\\M1\\L1", "TOP\\M1\\L2"}));
+    ListT<Index> indexes;
+    QUARRY_OK(paths.GetAt(2)->GetListHierarchyIndexes(indexes));
+    EXPECT_EQ(indexes, (ListT<Index>{f["TOP/M1"], f["MIDBLK/L1"]}));
+    ContainerT<const IBlock> end;
+    QUARRY_OK(paths.GetAt(2)->GetBlock(end));
+    EXPECT_EQ(indexOf(end), f["LEAFBLK"]);
+    Index block;
+    QUARRY_OK(top->GetBlockIndex(block));
+    EXPECT_EQ(block, f["TOP"]);
+}
+
+TEST_F(Hierarchy, IndexesThatAreNoPathOfTheConfigurationDoNotResolve) {
+    const std::vector<ListT<Index>> wrong = {
+        {f["MIDBLK/L1"]},               // not placed on TOP
+        {f["MIDBLK/L1"], f["TOP/M1"]},  // upside down
+        {f["TOP/R1"]},                  // R1 has no child block
+        {f["TOP/M1"], f["LEAFBLK/R9"]}, // R9 is not in MIDBLK
+        {f["TOP/N1"]},                  // not an instance
+    };
+    for (const ListT<Index>& l : wrong) {
+        ContainerT<const IPath> p;
+        const Result r = top->GetPathByHierarchyIndexes(p, l);
+        EXPECT_TRUE(r.Is(eErrorDesign, ErrorCode::PathUnresolved)) << r.GetMessage();
+        EXPECT_FALSE(p.IsValid());
+    }
+}
+
+TEST_F(Hierarchy, InstancesLieOnThePathsLeadingToTheirBlock) {
+    ContainerT<const IComp> occ;
+    EXPECT_TRUE(pathOf({"TOP/M1"})->GetCompInPath(occ, f["LEAFBLK/R9"]).Is(eErrorDesign, ErrorCode::NotOnPath));
+    QUARRY_OK(pathOf({"TOP/M1"})->GetCompInPath(occ, f["MIDBLK/L1"]));
+    Index inst, def;
+    QUARRY_OK(occ->GetInstanceIndex(inst));
+    EXPECT_EQ(inst, f["MIDBLK/L1"]);
+    QUARRY_OK(occ->GetDefinitionIndex(def));
+    EXPECT_EQ(def, f["LEAF"]);
+    String label;
+    QUARRY_OK(occ->GetLabel(label));
+    EXPECT_EQ(label.str(), "L1");
+    // The same occurrence each time it is asked for.
+    ContainerT<const IComp> again;
+    QUARRY_OK(pathOf({"TOP/M1"})->GetCompInPath(again, f["MIDBLK/L1"]));
+    EXPECT_EQ(indexOf(again), indexOf(occ));
+    EXPECT_EQ(indexOf(occ).GetType(), eObjectCompOccurrence);
+    ContainerT<const IComp> viaUid;
+    QUARRY_OK(f.uid.GetComp(viaUid, indexOf(occ)));
+    QUARRY_OK(viaUid->GetInstanceIndex(inst));
+    EXPECT_EQ(inst, f["MIDBLK/L1"]);
+}
+
+TEST_F(Hierarchy, EachOccurrenceCarriesItsOwnAttributes) {
+    ContainerT<const IComp> underL1 = r9On({"TOP/M1", "MIDBLK/L1"});
+    ContainerT<const IComp> underL2 = r9On({"TOP/M1", "MIDBLK/L2"});
+    EXPECT_NE(indexOf(underL1), indexOf(underL2));
+    QUARRY_OK(lock(underL1)->SetAttribute("VALUE", "10k", eAttrOccurrence));
+    QUARRY_OK(lock(underL2)->SetAttribute("VALUE", "22k", eAttrOccurrence));
+    String v;
+    QUARRY_OK(r9On({"TOP/M1", "MIDBLK/L1"})->GetAttribute("VALUE", v, eAttrOccurrence));
+    EXPECT_EQ(v.str(), "10k");
+    QUARRY_OK(r9On({"TOP/M1", "MIDBLK/L2"})->GetAttribute("VALUE", v, eAttrOccurrence));
+    EXPECT_EQ(v.str(), "22k");
+    EXPECT_FALSE(f.comp("LEAFBLK/R9")->GetAttribute("VALUE", v));
+    EXPECT_TRUE(
+        lock(f.comp("LEAFBLK/R9"))->SetAttribute("VALUE", "x", eAttrOccurrence).Is(eErrorDesign, ErrorCode::BadValue));
+
+    ContainerT<const IPin> pinOcc;
+    QUARRY_OK(pathOf({"TOP/M1", "MIDBLK/L2"})->GetPinInPath(pinOcc, f["LEAFBLK/R9.A"]));
+    QUARRY_OK(lock(pinOcc)->SetAttribute("PINVALUE", "3", eAttrOccurrence));
+    ListT<Index> nets;
+    QUARRY_OK(pinOcc->GetListNetsConnected(nets));
+    EXPECT_EQ(nets, (ListT<Index>{f["LEAFBLK/LN"]})) << "a pin occurrence reads its pin's connections";
+}
+
+TEST_F(Hierarchy, OccurrenceAttributesSurviveAReopen) {
+    QUARRY_OK(lock(r9On({"TOP/M1", "MIDBLK/L2"}))->SetAttribute("VALUE", "22k", eAttrOccurrence));
+    const Index occ = indexOf(r9On({"TOP/M1", "MIDBLK/L2"}));
+    const std::string before = dump(f.snap);
+    QUARRY_OK(host.CloseQRY());
+    QRYPI again;
+    QUARRY_OK(again.OpenQRY(existing(path)));
+    Fixture g = findFixture(again);
+    EXPECT_EQ(dump(g.snap), before);
+    ContainerT<const IConfig> cfg;
+    QUARRY_OK(g.snap->GetDefaultConfig(cfg, "TOP"));
+    ContainerT<const IPath> p;
+    QUARRY_OK(cfg->GetPathByHierarchyIndexes(p, {g["TOP/M1"], g["MIDBLK/L2"]}));
+    ContainerT<const IComp> c;
+    QUARRY_OK(p->GetCompInPath(c, g["LEAFBLK/R9"]));
+    EXPECT_EQ(indexOf(c), occ) << "a stored occurrence keeps its index";
+}
+
+TEST_F(Hierarchy, RemovingAnInstanceOfThePathRemovesItsOccurrences) {
+    ContainerT<const IComp> occ = r9On({"TOP/M1", "MIDBLK/L1"});
+    QUARRY_OK(lock(occ)->SetAttribute("VALUE", "10k", eAttrOccurrence));
+    ContainerT<const IPath> p = pathOf({"TOP/M1", "MIDBLK/L1"});
+    QUARRY_OK(lock(f.block("MIDBLK"))->RemoveComp(f["MIDBLK/L1"]));
+    EXPECT_FALSE(occ.IsValid());
+    EXPECT_FALSE(p.IsValid());
+    EXPECT_TRUE(r9On({"TOP/M1", "MIDBLK/L2"}).IsValid());
+    const std::string after = dump(f.snap);
+    EXPECT_EQ(after.find("10k"), std::string::npos);
+    QUARRY_OK(host.CloseQRY());
+    QRYPI again;
+    QUARRY_OK(again.OpenQRY(existing(path)));
+    ContainerT<const ISnapshot> s;
+    QUARRY_OK(again.GetSnapshotByName(s, "main"));
+    EXPECT_EQ(dump(s), after) << "the stored occurrence left the file with its instance";
+}
+
+TEST_F(Hierarchy, AnOccurrenceLapsesWhenItsPathLeadsElsewhere) {
+    ContainerT<const IComp> occ = r9On({"TOP/M1", "MIDBLK/L1"});
+    ASSERT_TRUE(occ.IsValid());
+    MutableContainerT<IBlock> other;
+    QUARRY_OK(lock(f.snap)->AddBlock(other, "OTHER", false));
+    QUARRY_OK(lock(f.comp("LEAF"))->SetChildBlock(other));
+    EXPECT_FALSE(occ.IsValid());
+    QUARRY_OK(lock(f.comp("LEAF"))->SetChildBlock(f.block("LEAFBLK")));
+    EXPECT_TRUE(occ.IsValid());
+}
+
+TEST_F(Hierarchy, ArraysOnAPathListTheMembersOccurrences) {
+    MutableContainerT<IComp> a0, a1;
+    MutableContainerT<IBlock> leaf = lock(f.block("LEAFBLK"));
+    QUARRY_OK(leaf->AddComp(a0, f.comp("RES"), "RA0"));
+    QUARRY_OK(leaf->AddComp(a1, f.comp("RES"), "RA1"));
+    QUARRY_OK(lock(f.comp("LEAFBLK/R9"))->SetArray({"RA0", "RA1"}));
+    ContainerT<const IComp> occ = r9On({"TOP/M1", "MIDBLK/L2"});
+    ListT<Index> members;
+    QUARRY_OK(occ->GetListArrayedComps(members));
+    ASSERT_EQ(members.size(), 2u);
+    ContainerT<const IComp> m0;
+    QUARRY_OK(f.uid.GetComp(m0, members[0]));
+    Index inst;
+    QUARRY_OK(m0->GetInstanceIndex(inst));
+    EXPECT_EQ(inst, indexOf(a0));
+    EXPECT_EQ(members[0].GetType(), eObjectCompOccurrence);
+    QUARRY_OK(lock(m0)->SetAttribute("REF", "RA0-on-L2", eAttrOccurrence));
+    ListAttribute attrs;
+    QUARRY_OK(m0->GetAttributes(attrs));
+    ASSERT_EQ(attrs.size(), 1u);
+    EXPECT_EQ(attrs[0].type, eAttrOccurrence);
+}
+
+TEST_F(Hierarchy, DefinitionsOccurOnThePathsThroughTheirChildBlock) {
+    ContainerT<const IComp> occ;
+    QUARRY_OK(pathOf({"TOP/M1", "MIDBLK/L1"})->GetCompInPath(occ, f["LEAF"]));
+    Index def;
+    QUARRY_OK(occ->GetDefinitionIndex(def));
+    EXPECT_EQ(def, f["LEAF"]);
+    EXPECT_TRUE(pathOf({"TOP/M1"})->GetCompInPath(occ, f["LEAF"]).Is(eErrorDesign, ErrorCode::NotOnPath));
+}

@@ -1,0 +1,750 @@
+#include "tests/platform/quarry/QuarryFixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Quarry;
+using namespace QuarryTest;
+
+namespace {
+
+class Records : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QUARRY_OK(host.CreateQRY(inMemory("records")));
+        f = buildFixture(host);
+    }
+    MutableContainerT<ISnapshot> snapW() { return lock(f.snap); }
+
+    QRYPI host;
+    Fixture f;
+};
+
+ListT<Index> netsOf(const ContainerT<const IPin>& p) {
+    ListT<Index> l;
+    p->GetListNetsConnected(l);
+    return l;
+}
+
+ListT<Index> members(const ContainerT<const IGroup>& g) {
+    ListT<Index> l;
+    g->GetListObjects(l);
+    return l;
+}
+
+bool contains(const ListT<Index>& l, const Index& i) {
+    return std::find(l.begin(), l.end(), i) != l.end();
+}
+
+// --- one table row per record kind: create, rename, remove ---
+
+struct KindCase {
+    const char* kind;
+    std::function<Index(Fixture&)> create;                             // a new record of the kind
+    std::function<Result(Fixture&, const Index&, const char*)> rename; // through a write container
+    std::function<std::string(Fixture&, const Index&)> name;           // its name or label now
+    std::function<Result(Fixture&, const Index&)> remove;              // through its owner
+    std::function<bool(Fixture&, const Index&)> valid;                 // a fresh read container is valid
+};
+
+Index created(const Result& r, const Index& i) {
+    if (!r)
+        throw std::runtime_error(r.GetMessage());
+    return i;
+}
+
+const KindCase kindCases[] = {
+    {"net",
+     [](Fixture& f) {
+         MutableContainerT<INet> n;
+         const Result r = lock(f.block("TOP"))->AddNet(n, "NEW", {eNetSignal});
+         return created(r, indexOf(n));
+     },
+     [](Fixture& f, const Index& i, const char* to) {
+         ContainerT<const INet> c;
+         f.uid.GetNet(c, i);
+         return lock(c)->SetLabel(to);
+     },
+     [](Fixture& f, const Index& i) {
+         ContainerT<const INet> c;
+         f.uid.GetNet(c, i);
+         String s;
+         c->GetLabel(s);
+         return s.str();
+     },
+     [](Fixture& f, const Index& i) { return lock(f.block("TOP"))->RemoveNet(i); },
+     [](Fixture& f, const Index& i) {
+         ContainerT<const INet> c;
+         return f.uid.GetNet(c, i) && c.IsValid();
+     }},
+    {"bus",
+     [](Fixture& f) {
+         MutableContainerT<IBus> b;
+         const Result r = lock(f.block("TOP"))->AddBus(b, "NEWBUS");
+         return created(r, indexOf(b));
+     },
+     [](Fixture& f, const Index& i, const char* to) {
+         ContainerT<const IBus> c;
+         f.uid.GetBus(c, i);
+         return lock(c)->SetLabel(to);
+     },
+     [](Fixture& f, const Index& i) {
+         ContainerT<const IBus> c;
+         f.uid.GetBus(c, i);
+         String s;
+         c->GetLabel(s);
+         return s.str();
+     },
+     [](Fixture& f, const Index& i) { return lock(f.block("TOP"))->RemoveBus(i); },
+     [](Fixture& f, const Index& i) {
+         ContainerT<const IBus> c;
+         return f.uid.GetBus(c, i) && c.IsValid();
+     }},
+    {"port",
+     [](Fixture& f) {
+         MutableContainerT<IPort> p;
+         const Result r = lock(f.block("TOP"))->AddPort(p, "OUT", ePinOutput);
+         return created(r, indexOf(p));
+     },
+     [](Fixture& f, const Index& i, const char* to) {
+         ContainerT<const IPort> c;
+         f.uid.GetPort(c, i);
+         return lock(c)->SetName(to);
+     },
+     [](Fixture& f, const Index& i) {
+         ContainerT<const IPort> c;
+         f.uid.GetPort(c, i);
+         String s;
+         c->GetName(s);
+         return s.str();
+     },
+     [](Fixture& f, const Index& i) { return lock(f.block("TOP"))->RemovePort(i); },
+     [](Fixture& f, const Index& i) {
+         ContainerT<const IPort> c;
+         return f.uid.GetPort(c, i) && c.IsValid();
+     }},
+    {"instance",
+     [](Fixture& f) {
+         MutableContainerT<IComp> c;
+         const Result r = lock(f.block("TOP"))->AddComp(c, f.comp("RES"), "R7");
+         return created(r, indexOf(c));
+     },
+     [](Fixture& f, const Index& i, const char* to) {
+         ContainerT<const IComp> c;
+         f.uid.GetComp(c, i);
+         return lock(c)->SetLabel(to);
+     },
+     [](Fixture& f, const Index& i) {
+         ContainerT<const IComp> c;
+         f.uid.GetComp(c, i);
+         String s;
+         c->GetLabel(s);
+         return s.str();
+     },
+     [](Fixture& f, const Index& i) { return lock(f.block("TOP"))->RemoveComp(i); },
+     [](Fixture& f, const Index& i) {
+         ContainerT<const IComp> c;
+         return f.uid.GetComp(c, i) && c.IsValid();
+     }},
+    {"definition",
+     [](Fixture& f) {
+         MutableContainerT<IComp> d;
+         const Result r = lock(f.snap)->AddCompDefinition(d, "lib", "CAP", {eCompSymbol});
+         return created(r, indexOf(d));
+     },
+     [](Fixture& f, const Index& i, const char* to) {
+         ContainerT<const IComp> c;
+         f.snap->GetCompDefinition(c, i);
+         return lock(c)->SetName(to);
+     },
+     [](Fixture& f, const Index& i) {
+         String s;
+         f.snap->GetCompDefinition(i)->GetName(s);
+         return s.str();
+     },
+     [](Fixture& f, const Index& i) { return lock(f.snap)->RemoveCompDefinition(i); },
+     [](Fixture& f, const Index& i) { return f.snap->GetCompDefinition(i).IsValid(); }},
+    {"block",
+     [](Fixture& f) {
+         MutableContainerT<IBlock> b;
+         const Result r = lock(f.snap)->AddBlock(b, "EXTRA", false);
+         return created(r, indexOf(b));
+     },
+     [](Fixture& f, const Index& i, const char* to) { return lock(f.snap->GetBlock(i))->SetName(to); },
+     [](Fixture& f, const Index& i) {
+         String s;
+         f.snap->GetBlock(i)->GetName(s);
+         return s.str();
+     },
+     [](Fixture& f, const Index& i) { return lock(f.snap)->RemoveBlock(i); },
+     [](Fixture& f, const Index& i) { return f.snap->GetBlock(i).IsValid(); }},
+    {"group",
+     [](Fixture& f) {
+         MutableContainerT<IGroup> g;
+         const Result r = lock(f.snap)->AddGroup(g, "H", eGroupUser);
+         return created(r, indexOf(g));
+     },
+     [](Fixture& f, const Index& i, const char* to) { return lock(f.snap->GetGroup(i))->SetName(to); },
+     [](Fixture& f, const Index& i) {
+         String s;
+         f.snap->GetGroup(i)->GetName(s);
+         return s.str();
+     },
+     [](Fixture& f, const Index& i) { return lock(f.snap)->RemoveGroup(i); },
+     [](Fixture& f, const Index& i) { return f.snap->GetGroup(i).IsValid(); }},
+    {"definition pin",
+     [](Fixture& f) {
+         MutableContainerT<IPin> p;
+         const Result r = lock(f.comp("RES"))->AddPin(p, "C", ePinAnalog);
+         return created(r, indexOf(p));
+     },
+     [](Fixture& f, const Index& i, const char* to) {
+         ContainerT<const IPin> c;
+         f.uid.GetPin(c, i);
+         return lock(c)->SetName(to);
+     },
+     [](Fixture& f, const Index& i) {
+         ContainerT<const IPin> c;
+         f.uid.GetPin(c, i);
+         String s;
+         c->GetName(s);
+         return s.str();
+     },
+     [](Fixture& f, const Index& i) { return lock(f.comp("RES"))->RemovePin(i); },
+     [](Fixture& f, const Index& i) {
+         ContainerT<const IPin> c;
+         return f.uid.GetPin(c, i) && c.IsValid();
+     }},
+};
+
+class RecordKinds : public ::testing::TestWithParam<KindCase> {
+protected:
+    void SetUp() override {
+        QUARRY_OK(host.CreateQRY(inMemory("kinds")));
+        f = buildFixture(host);
+    }
+    QRYPI host;
+    Fixture f;
+};
+
+std::string kindName(const ::testing::TestParamInfo<KindCase>& info) {
+    std::string s = info.param.kind;
+    std::replace(s.begin(), s.end(), ' ', '_');
+    return s;
+}
+
+} // namespace
+
+TEST_P(RecordKinds, CreatedRecordIsValidAndNamed) {
+    const KindCase& k = GetParam();
+    const Index i = k.create(f);
+    EXPECT_FALSE(i.IsEmpty());
+    ProjectData info;
+    QUARRY_OK(host.GetInfoQRY(info));
+    EXPECT_EQ(i.GetSessionId(), info.GetSessionID()) << "an index's first word is its creator's session";
+    EXPECT_TRUE(k.valid(f, i));
+    EXPECT_FALSE(k.name(f, i).empty());
+}
+
+TEST_P(RecordKinds, RenameIsReadBack) {
+    const KindCase& k = GetParam();
+    const Index i = k.create(f);
+    QUARRY_OK(k.rename(f, i, "RENAMED"));
+    EXPECT_EQ(k.name(f, i), "RENAMED");
+}
+
+TEST_P(RecordKinds, RenameToAnEmptyNameIsRefusedAndChangesNothing) {
+    const KindCase& k = GetParam();
+    const Index i = k.create(f);
+    const std::string before = k.name(f, i);
+    const Result r = k.rename(f, i, "");
+    EXPECT_TRUE(r.Is(eErrorDesign, ErrorCode::BadName)) << r.GetMessage();
+    EXPECT_EQ(k.name(f, i), before);
+}
+
+TEST_P(RecordKinds, RemovedRecordTurnsInvalidAndOldHandlesFail) {
+    const KindCase& k = GetParam();
+    const Index i = k.create(f);
+    ContainerT<const IComp> anyComp = f.comp("TOP/R1");
+    QUARRY_OK(k.remove(f, i));
+    EXPECT_FALSE(k.valid(f, i));
+    EXPECT_TRUE(anyComp.IsValid());
+    const Result again = k.remove(f, i);
+    EXPECT_FALSE(again) << "removing twice";
+    EXPECT_EQ(again.GetCategory(), eErrorDesign);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, RecordKinds, ::testing::ValuesIn(kindCases), kindName);
+
+// --- connections: one row per (slot, signal, side that writes) ---
+
+namespace {
+
+struct ConnectCase {
+    const char* name;
+    const char* slot;   // fixture name of a pin or port
+    const char* signal; // fixture name of a net or bus
+    bool fromSlotSide;  // IPin::Connect / IPort::Connect rather than INet::Connect
+};
+
+const ConnectCase connectCases[] = {
+    {"pin_net_from_net", "TOP/U1.P3", "TOP/N2", false},
+    {"pin_net_from_pin", "TOP/U1.P3", "TOP/N2", true},
+    {"port_net_from_net", "TOP/IN", "TOP/N1", false},
+    {"port_net_from_port", "TOP/IN", "TOP/N1", true},
+    {"pin_bus", "TOP/R1.B", "TOP/D", true},
+    {"port_bus", "TOP/IN", "TOP/D", true},
+};
+
+class Connections : public ::testing::TestWithParam<ConnectCase> {
+protected:
+    void SetUp() override {
+        QUARRY_OK(host.CreateQRY(inMemory("connections")));
+        f = buildFixture(host);
+    }
+    // Connects or disconnects through write containers of both records, from the side the case names.
+    Result write(bool connect) {
+        const ConnectCase& c = GetParam();
+        const bool pin = typeOf(c.slot) == eObjectPin;
+        const bool net = typeOf(c.signal) == eObjectNet;
+        if (pin) {
+            MutableContainerT<IPin> p = lock(f.pin(c.slot));
+            if (net) {
+                MutableContainerT<INet> n = lock(f.net(c.signal));
+                if (c.fromSlotSide)
+                    return connect ? p->Connect(*n) : p->Disconnect(*n);
+                return connect ? n->Connect(*p, -2) : n->Disconnect(*p);
+            }
+            MutableContainerT<IBus> b = lock(f.bus(c.signal));
+            return connect ? p->Connect(*b) : p->Disconnect(*b);
+        }
+        MutableContainerT<IPort> p = lock(f.port(c.slot));
+        if (net) {
+            MutableContainerT<INet> n = lock(f.net(c.signal));
+            if (c.fromSlotSide)
+                return connect ? p->Connect(*n) : p->Disconnect(*n);
+            return connect ? n->Connect(*p) : n->Disconnect(*p);
+        }
+        MutableContainerT<IBus> b = lock(f.bus(c.signal));
+        return connect ? p->Connect(*b) : p->Disconnect(*b);
+    }
+    EObjectType typeOf(const char* name) { return f[name].GetType(); }
+    bool connected() {
+        const ConnectCase& c = GetParam();
+        const Index signal = f[c.signal];
+        std::vector<Index> seen;
+        const auto collect = [&](auto slot) {
+            IteratorT<const INet> nets;
+            IteratorT<const IBus> buses;
+            slot->GetIterNetsConnected(nets);
+            slot->GetIterBusesConnected(buses);
+            for (auto n : nets)
+                seen.push_back(indexOf(n));
+            for (auto b : buses)
+                seen.push_back(indexOf(b));
+        };
+        if (typeOf(c.slot) == eObjectPin)
+            collect(f.pin(c.slot));
+        else
+            collect(f.port(c.slot));
+        return std::count(seen.begin(), seen.end(), signal) == 1;
+    }
+    QRYPI host;
+    Fixture f;
+};
+
+} // namespace
+
+TEST_P(Connections, ConnectIsIdempotentAndDisconnectTwiceSucceeds) {
+    ASSERT_FALSE(connected());
+    QUARRY_OK(write(true));
+    EXPECT_TRUE(connected());
+    const std::string once = dump(f.snap);
+    QUARRY_OK(write(true));
+    EXPECT_EQ(dump(f.snap), once) << "connecting again changes nothing";
+    QUARRY_OK(write(false));
+    EXPECT_FALSE(connected());
+    const std::string gone = dump(f.snap);
+    QUARRY_OK(write(false));
+    EXPECT_EQ(dump(f.snap), gone) << "disconnecting again changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPair, Connections, ::testing::ValuesIn(connectCases),
+                         [](const ::testing::TestParamInfo<ConnectCase>& i) { return std::string(i.param.name); });
+
+TEST_F(Records, ConnectionsWrittenFromEitherSideAreOneFact) {
+    MutableContainerT<IPin> p = lock(f.pin("TOP/U1.P3"));
+    MutableContainerT<INet> n = lock(f.net("TOP/N2"));
+    QUARRY_OK(n->Connect(*p, -2));
+    QUARRY_OK(p->Connect(*n));
+    EXPECT_EQ(netsOf(f.pin("TOP/U1.P3")).size(), 1u);
+    QUARRY_OK(p->Disconnect(*n));
+    QUARRY_OK(n->Disconnect(*p));
+    EXPECT_TRUE(netsOf(f.pin("TOP/U1.P3")).IsEmpty());
+}
+
+TEST_F(Records, BitIsThePositionOfTheNetAmongThePinsNets) {
+    MutableContainerT<IPin> p = lock(f.pin("TOP/U1.P3"));
+    MutableContainerT<INet> n1 = lock(f.net("TOP/N1")), n2 = lock(f.net("TOP/N2")), n3 = lock(f.net("TOP/N3"));
+    QUARRY_OK(p->Connect(*n1, -2));
+    QUARRY_OK(p->Connect(*n3, -2));
+    QUARRY_OK(p->Connect(*n2, 1));
+    const ListT<Index> l = netsOf(f.pin("TOP/U1.P3"));
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[0], f["TOP/N1"]);
+    EXPECT_EQ(l[1], f["TOP/N2"]);
+    EXPECT_EQ(l[2], f["TOP/N3"]);
+    QUARRY_OK(p->Disconnect(*n1));
+    QUARRY_OK(p->Connect(*n1, 99)); // past the end appends
+    EXPECT_EQ(netsOf(f.pin("TOP/U1.P3"))[2], f["TOP/N1"]);
+    EXPECT_TRUE(n1->Connect(*p, -5).Is(eErrorDesign, ErrorCode::BadValue));
+}
+
+TEST_F(Records, ConnectionsAcrossBlocksAreRefused) {
+    MutableContainerT<IPin> p = lock(f.pin("LEAFBLK/R9.B"));
+    MutableContainerT<INet> n = lock(f.net("TOP/N1"));
+    EXPECT_TRUE(n->Connect(*p, -2).Is(eErrorDesign, ErrorCode::OtherBlock));
+    MutableContainerT<IPin> defPin = lock(f.pin("RES.A"));
+    EXPECT_TRUE(n->Connect(*defPin, -2).Is(eErrorDesign, ErrorCode::WrongKind)) << "definition pins connect to nothing";
+    EXPECT_TRUE(netsOf(f.pin("LEAFBLK/R9.B")).IsEmpty());
+}
+
+TEST_F(Records, RemovingANetRemovesItsConnectionsMembershipsAndAttributes) {
+    {
+        MutableContainerT<INet> n = lock(f.net("TOP/N1"));
+        QUARRY_OK(n->SetAttribute("NOTE", "x"));
+    }
+    QUARRY_OK(lock(f.block("TOP"))->RemoveNet(f["TOP/N1"]));
+    EXPECT_FALSE(contains(netsOf(f.pin("TOP/R1.A")), f["TOP/N1"]));
+    EXPECT_FALSE(contains(netsOf(f.pin("TOP/U1.P1")), f["TOP/N1"]));
+    ListT<NetInfo> busNets;
+    f.bus("TOP/D")->GetListNets(busNets);
+    ASSERT_EQ(busNets.size(), 1u);
+    EXPECT_EQ(busNets[0].index, f["TOP/N2"]);
+    EXPECT_FALSE(contains(members(f.group("G")), f["TOP/N1"]));
+    ContainerT<const INet> gone;
+    EXPECT_TRUE(f.uid.GetNet(gone, f["TOP/N1"]).Is(eErrorDesign, ErrorCode::NoSuchRecord));
+}
+
+TEST_F(Records, RemovingAnInstanceRemovesItsPins) {
+    ContainerT<const IPin> pin = f.pin("TOP/U1.P1");
+    ASSERT_TRUE(pin.IsValid());
+    QUARRY_OK(lock(f.block("TOP"))->RemoveComp(f["TOP/U1"]));
+    EXPECT_FALSE(pin.IsValid());
+    String name;
+    EXPECT_TRUE(pin->GetName(name).Is(eErrorDesign, ErrorCode::RecordGone));
+    EXPECT_FALSE(contains(members(f.group("G")), f["TOP/U1"]));
+    ListT<Index> connected;
+    f.net("TOP/N1")->GetListConnected(connected);
+    EXPECT_FALSE(contains(connected, f["TOP/U1.P1"]));
+}
+
+TEST_F(Records, RemovingABlockRemovesItsContentsAndClearsTheChildBlockOfItsDefinition) {
+    ContainerT<const INet> ln = f.net("LEAFBLK/LN");
+    QUARRY_OK(lock(f.snap)->RemoveBlock(f["LEAFBLK"]));
+    EXPECT_FALSE(ln.IsValid());
+    EXPECT_FALSE(f.comp("LEAFBLK/R9").IsValid());
+    ContainerT<const IBlock> child;
+    EXPECT_TRUE(f.comp("LEAF")->GetChildBlock(child).Is(eErrorDesign, ErrorCode::NoChildBlock));
+    ContainerT<const IConfig> cfg;
+    EXPECT_FALSE(f.snap->GetDefaultConfig(cfg, "LEAFBLK"));
+}
+
+TEST_F(Records, RecordsOfOtherBlocksAreNotRemovedThroughABlock) {
+    const Result r = lock(f.block("TOP"))->RemoveNet(f["LEAFBLK/LN"]);
+    EXPECT_TRUE(r.Is(eErrorDesign, ErrorCode::NoSuchRecord)) << r.GetMessage();
+    EXPECT_TRUE(f.net("LEAFBLK/LN").IsValid());
+}
+
+TEST_F(Records, ADefinitionWithPlacedInstancesIsNotRemoved) {
+    const Result r = lock(f.snap)->RemoveCompDefinition(f["RES"]);
+    EXPECT_TRUE(r.Is(eErrorDesign, ErrorCode::HasInstances)) << r.GetMessage();
+    EXPECT_TRUE(f.comp("RES").IsValid());
+}
+
+TEST_F(Records, DefinitionPinsReachEveryInstance) {
+    MutableContainerT<IPin> c;
+    QUARRY_OK(lock(f.comp("RES"))->AddPin(c, "C", ePinPower));
+    const Index defPin = indexOf(c);
+    for (const char* inst : {"TOP/R1", "LEAFBLK/R9"}) {
+        IteratorT<const IPin> pins;
+        QUARRY_OK(f.comp(inst)->GetIterPins(pins));
+        ASSERT_EQ(pins.GetCount(), 3u) << inst;
+        Index d;
+        pins.GetAt(2)->GetDefinitionIndex(d);
+        EXPECT_EQ(d, defPin);
+    }
+    // A placed instance gets the new pin as well.
+    MutableContainerT<IComp> r2;
+    QUARRY_OK(lock(f.block("TOP"))->AddComp(r2, f.comp("RES"), "R2"));
+    IteratorT<const IPin> pins;
+    r2->GetIterPins(pins);
+    EXPECT_EQ(pins.GetCount(), 3u);
+    QUARRY_OK(lock(f.comp("RES"))->RemovePin(defPin));
+    f.comp("TOP/R1")->GetIterPins(pins);
+    EXPECT_EQ(pins.GetCount(), 2u);
+    EXPECT_TRUE(lock(f.comp("TOP/R1"))->AddPin(c, "D", ePinInput).Is(eErrorDesign, ErrorCode::WrongKind))
+        << "pins are added to definitions";
+}
+
+TEST_F(Records, InstancesKnowTheirDefinitionBlockAndLabel) {
+    ContainerT<const IComp> r1 = f.comp("TOP/R1");
+    Index def, inst;
+    QUARRY_OK(r1->GetDefinitionIndex(def));
+    EXPECT_EQ(def, f["RES"]);
+    QUARRY_OK(r1->GetInstanceIndex(inst));
+    EXPECT_EQ(inst, f["TOP/R1"]);
+    EXPECT_EQ(inst.GetType(), eObjectComp);
+    String name, label, partition;
+    r1->GetName(name);
+    r1->GetLabel(label);
+    r1->GetPartitionName(partition);
+    EXPECT_EQ(name.str(), "RES");
+    EXPECT_EQ(label.str(), "R1");
+    EXPECT_EQ(partition.str(), "lib");
+    ContainerT<const IBlock> block;
+    QUARRY_OK(r1->GetParentBlock(block));
+    EXPECT_EQ(indexOf(block), f["TOP"]);
+    ContainerT<const IBlock> child;
+    QUARRY_OK(f.comp("TOP/M1")->GetChildBlock(child));
+    EXPECT_EQ(indexOf(child), f["MIDBLK"]);
+    EXPECT_TRUE(f.comp("RES")->GetInstanceIndex(inst).Is(eErrorDesign, ErrorCode::WrongKind));
+    ListT<Index> instances;
+    QUARRY_OK(f.comp("LEAF")->GetListInstances(instances));
+    EXPECT_EQ(instances.size(), 2u);
+}
+
+TEST_F(Records, PlacingAnInstanceThatWouldContainItsOwnBlockIsRefused) {
+    MutableContainerT<IComp> c;
+    const Result r = lock(f.block("LEAFBLK"))->AddComp(c, f.comp("MID"), "LOOP");
+    EXPECT_TRUE(r.Is(eErrorDesign, ErrorCode::Cycle)) << r.GetMessage();
+    const Result r2 = lock(f.comp("LEAF"))->SetChildBlock(f.block("TOP"));
+    EXPECT_TRUE(r2.Is(eErrorDesign, ErrorCode::Cycle)) << r2.GetMessage();
+    ContainerT<const IBlock> child;
+    f.comp("LEAF")->GetChildBlock(child);
+    EXPECT_EQ(indexOf(child), f["LEAFBLK"]);
+}
+
+TEST_F(Records, DifferentialPairsNameEachOtherAndDissolveIdempotently) {
+    ContainerT<const INet> partner;
+    EXPECT_TRUE(f.net("TOP/N1")->GetDiffPairNet(partner).Is(eErrorDesign, 90));
+    {
+        MutableContainerT<INet> a = lock(f.net("TOP/N1")), b = lock(f.net("TOP/N2"));
+        QUARRY_OK(a->SetDiffPairNet(*b));
+    }
+    QUARRY_OK(f.net("TOP/N2")->GetDiffPairNet(partner));
+    EXPECT_EQ(indexOf(partner), f["TOP/N1"]);
+    {
+        // A new partner takes N2 away from N1.
+        MutableContainerT<INet> b = lock(f.net("TOP/N2")), c = lock(f.net("TOP/N3"));
+        QUARRY_OK(b->SetDiffPairNet(*c));
+    }
+    EXPECT_TRUE(f.net("TOP/N1")->GetDiffPairNet(partner).Is(eErrorDesign, 90));
+    MutableContainerT<INet> c = lock(f.net("TOP/N3"));
+    QUARRY_OK(c->UnDiffPair());
+    EXPECT_TRUE(f.net("TOP/N2")->GetDiffPairNet(partner).Is(eErrorDesign, 90));
+    QUARRY_OK(c->UnDiffPair());
+    EXPECT_TRUE(c->SetDiffPairNet(*c).Is(eErrorDesign, ErrorCode::BadValue));
+}
+
+TEST_F(Records, BusMembersAreNetsOfTheBusBlockListedOnce) {
+    MutableContainerT<IBus> d = lock(f.bus("TOP/D"));
+    EXPECT_TRUE(d->ReplaceNets({f.net("LEAFBLK/LN")}).Is(eErrorDesign, ErrorCode::OtherBlock));
+    EXPECT_TRUE(d->ReplaceNets({f.net("TOP/N1"), f.net("TOP/N1")}).Is(eErrorDesign, ErrorCode::BadValue));
+    QUARRY_OK(d->ReplaceNets({f.net("TOP/N3"), f.net("TOP/N1")}));
+    ListT<NetInfo> nets;
+    d->GetListNets(nets);
+    ASSERT_EQ(nets.size(), 2u);
+    EXPECT_EQ(nets[0].label.str(), "N3");
+    QUARRY_OK(d->ReplaceNets({}));
+    d->GetListNets(nets);
+    EXPECT_TRUE(nets.IsEmpty());
+}
+
+TEST_F(Records, SubBusesFollowTheirParentAndCannotLoop) {
+    MutableContainerT<IBus> e;
+    QUARRY_OK(lock(f.block("TOP"))->AddBus(e, "E"));
+    MutableContainerT<IBus> d = lock(f.bus("TOP/D"));
+    QUARRY_OK(e->SetParentBus(*d));
+    ListT<BusInfo> subs;
+    QUARRY_OK(d->GetListSubBuses(subs));
+    ASSERT_EQ(subs.size(), 1u);
+    EXPECT_EQ(subs[0].index, indexOf(e));
+    EXPECT_TRUE(d->SetParentBus(*e).Is(eErrorDesign, ErrorCode::Cycle));
+    QUARRY_OK(e->DetachParentBus());
+    QUARRY_OK(d->GetListSubBuses(subs));
+    EXPECT_TRUE(subs.IsEmpty());
+}
+
+TEST_F(Records, GroupsHoldMembersOnceAndAnOwnerThatIsNotThemselves) {
+    MutableContainerT<IGroup> g = lock(f.group("G"));
+    QUARRY_OK(g->AddObject(f["TOP/N1"]));
+    EXPECT_EQ(members(f.group("G")).size(), 2u);
+    QUARRY_OK(g->RemoveObject(f["TOP/N2"]));
+    EXPECT_TRUE(g->SetOwner(f["G"]).Is(eErrorDesign, ErrorCode::Cycle));
+    EXPECT_TRUE(g->SetOwner(f["TOP/N1"]).Is(eErrorDesign, ErrorCode::WrongKind));
+    EXPECT_TRUE(g->AddObject(Index::Make(99, eObjectNet, 1)).Is(eErrorDesign, ErrorCode::NoSuchRecord));
+    QUARRY_OK(g->SetContentsType({eObjectNet, eObjectComp}));
+    BitContainerT<EObjectType> types;
+    QUARRY_OK(f.group("G")->GetContentsType(types));
+    EXPECT_TRUE(types.Contains(eObjectComp));
+    QUARRY_OK(g->SetOwner(Index()));
+    Index owner;
+    f.group("G")->GetOwner(owner);
+    EXPECT_TRUE(owner.IsEmpty());
+    ListT<Index> owned;
+    QUARRY_OK(f.block("TOP")->GetListOwnedGroups(eGroupUser, owned));
+    EXPECT_TRUE(owned.IsEmpty());
+}
+
+TEST_F(Records, SheetsAreGroupsOwnedByTheirBlockAndTheirViewTellsTheLock) {
+    MutableContainerT<IGroup> sheet;
+    QUARRY_OK(snapW()->AddGroup(sheet, "SHEET1", eGroupSheet));
+    QUARRY_OK(sheet->SetOwner(f["TOP"]));
+    ListT<Index> owned;
+    QUARRY_OK(f.block("TOP")->GetListOwnedGroups(eGroupSheet, owned));
+    ASSERT_EQ(owned.size(), 1u);
+    IBlockViewSkR view;
+    QUARRY_OK(view.Init(f.block("TOP"), f.snap->GetGroup(owned[0])));
+    bool locked = false;
+    LockInfo info;
+    QUARRY_OK(view.IsLocked(locked, info)); // the creating session still holds the new sheet
+    EXPECT_TRUE(locked);
+    ProjectData me;
+    host.GetInfoQRY(me);
+    EXPECT_EQ(info.sessionId, me.sessionId);
+    sheet.Release();
+    const Result r = view.IsLocked(locked, info);
+    EXPECT_TRUE(r.Is(eErrorDesign, ErrorCode::NotLocked)) << r.GetMessage();
+    EXPECT_FALSE(view.Init(f.block("MIDBLK"), f.snap->GetGroup(owned[0])));
+}
+
+TEST_F(Records, DrawnDefinitionsHaveAView) {
+    ICompViewSkR view;
+    EXPECT_FALSE(view.Init(f.comp("CHIP")));
+    QUARRY_OK(lock(f.comp("CHIP"))->SetDrawnView(true));
+    QUARRY_OK(view.Init(f.comp("CHIP")));
+    EXPECT_TRUE(view.IsValid());
+}
+
+TEST_F(Records, PortInstancesStandForTheBlockPortOfTheirLabel) {
+    MutableContainerT<IComp> portDef;
+    QUARRY_OK(snapW()->AddCompDefinition(portDef, "ports", "INPORT", {eCompSymbol, eCompPort}));
+    MutableContainerT<IComp> inst;
+    QUARRY_OK(lock(f.block("TOP"))->AddComp(inst, portDef, "IN"));
+    ContainerT<const IPort> port;
+    QUARRY_OK(inst->GetAssociatedPort(port));
+    EXPECT_EQ(indexOf(port), f["TOP/IN"]);
+    ContainerT<const IComp> back;
+    QUARRY_OK(f.port("TOP/IN")->GetAssociatedComp(back));
+    EXPECT_EQ(indexOf(back), indexOf(inst));
+    EXPECT_FALSE(f.comp("TOP/R1")->GetAssociatedPort(port));
+}
+
+TEST_F(Records, ArraysListTheirMembersByLabel) {
+    MutableContainerT<IComp> r1 = lock(f.comp("TOP/R1"));
+    MutableContainerT<IComp> r2, r3;
+    QUARRY_OK(lock(f.block("TOP"))->AddComp(r2, f.comp("RES"), "R1_1"));
+    QUARRY_OK(lock(f.block("TOP"))->AddComp(r3, f.comp("RES"), "R1_0"));
+    QUARRY_OK(r1->SetArray({"R1_0", "R1_1", "R1_9"}));
+    ListT<String> names;
+    QUARRY_OK(r1->GetArray(names));
+    EXPECT_EQ(names.size(), 3u);
+    ListT<Index> arrayed;
+    QUARRY_OK(r1->GetListArrayedComps(arrayed));
+    ASSERT_EQ(arrayed.size(), 2u) << "a name without an instance is skipped";
+    EXPECT_EQ(arrayed[0], indexOf(r3));
+    EXPECT_EQ(arrayed[1], indexOf(r2));
+    QUARRY_OK(r1->SetInstanceForwardPCBFlag(eForwardNo));
+    EForwardPCBFlag flag = eForwardDefault;
+    QUARRY_OK(f.comp("TOP/R1")->GetInstanceForwardPCBFlag(flag));
+    EXPECT_EQ(flag, eForwardNo);
+}
+
+TEST_F(Records, SearchesMatchExactlyOrIgnoringCase) {
+    ListT<NetInfo> nets;
+    QUARRY_OK(f.block("TOP")->FindNet("n1", nets));
+    EXPECT_TRUE(nets.IsEmpty());
+    QUARRY_OK(f.block("TOP")->FindNet("n1", BitContainerT<ESearchParams>(eSearchIgnoreCase), nets));
+    ASSERT_EQ(nets.size(), 1u);
+    EXPECT_EQ(nets[0].index, f["TOP/N1"]);
+    ListT<PortInfo> ports;
+    QUARRY_OK(f.block("TOP")->FindPort("IN", {}, ports));
+    ASSERT_EQ(ports.size(), 1u);
+    QUARRY_OK(f.block("TOP")->GetPort(ports[0].index)->GetIndex(ports[0].index));
+    ListT<BlockInfo> blocks;
+    QUARRY_OK(f.snap->FindBlock("MIDBLK", {}, blocks));
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].index, f["MIDBLK"]);
+    QUARRY_OK(f.snap->GetListTopLevelBlocks(blocks));
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].name.str(), "TOP");
+    ListT<CompInfo> defs;
+    QUARRY_OK(f.snap->FindCompDefinition(defs, "lib", "CHIP", "CHIP", {}));
+    ASSERT_EQ(defs.size(), 1u);
+    EXPECT_EQ(defs[0].views[0].index, f["CHIP"]);
+    QUARRY_OK(f.snap->FindCompDefinition(defs, "other", "CHIP", "", {}));
+    EXPECT_TRUE(defs.IsEmpty());
+}
+
+TEST_F(Records, ComponentFiltersTakeTypeSetsThatMeetThem) {
+    IteratorT<const IComp> comps;
+    QUARRY_OK(f.block("TOP")->GetIterComps(comps, eCompAll));
+    EXPECT_EQ(comps.GetCount(), 3u);
+    QUARRY_OK(f.block("TOP")->GetIterComps(comps, eCompPhysical));
+    ASSERT_EQ(comps.GetCount(), 1u);
+    EXPECT_EQ(indexOf(comps.GetAt(0)), f["TOP/U1"]);
+    QUARRY_OK(f.snap->GetIterComps(comps, eCompHierarchical));
+    EXPECT_EQ(comps.GetCount(), 3u);
+}
+
+TEST_F(Records, BlockNamesAndDefinitionNamesAreUnique) {
+    MutableContainerT<IBlock> b;
+    EXPECT_TRUE(snapW()->AddBlock(b, "TOP", false).Is(eErrorDesign, ErrorCode::DuplicateName));
+    EXPECT_TRUE(lock(f.block("MIDBLK"))->SetName("TOP").Is(eErrorDesign, ErrorCode::DuplicateName));
+    MutableContainerT<IComp> d;
+    EXPECT_TRUE(snapW()->AddCompDefinition(d, "lib", "RES", {eCompSymbol}).Is(eErrorDesign, ErrorCode::DuplicateName));
+    QUARRY_OK(snapW()->AddCompDefinition(d, "lib2", "RES", {eCompSymbol}));
+    EXPECT_TRUE(snapW()->AddBlock(b, std::string("A\0B", 3), false).Is(eErrorDesign, ErrorCode::BadName));
+}
+
+TEST_F(Records, OddButValidNamesRoundTrip) {
+    const std::string odd = "n\xC3\xA4me with \"quotes\", commas; \\ and (brackets)";
+    MutableContainerT<INet> n;
+    QUARRY_OK(lock(f.block("TOP"))->AddNet(n, odd, {}));
+    String label;
+    n->GetLabel(label);
+    EXPECT_EQ(label.str(), odd);
+}
+
+TEST_F(Records, EmptyContainersAnswerEveryCallWithAFailure) {
+    ContainerT<const INet> empty;
+    EXPECT_FALSE(empty.IsValid());
+    String s;
+    EXPECT_TRUE(empty->GetLabel(s).Is(eErrorDesign, ErrorCode::EmptyContainer));
+    MutableContainerT<IBlock> nothing;
+    MutableContainerT<INet> out;
+    EXPECT_TRUE(nothing->AddNet(out, "X", {}).Is(eErrorDesign, ErrorCode::EmptyContainer));
+    MutableContainerT<INet> n;
+    EXPECT_TRUE(LockerT<INet>::Lock(empty, n).Is(eErrorDesign, ErrorCode::EmptyContainer));
+    ContainerT<const IPath> path;
+    ListT<Index> l;
+    EXPECT_FALSE(path->GetListHierarchyIndexes(l));
+    IUIDManager none;
+    EXPECT_TRUE(none.GetNet(empty, f["TOP/N1"]).Is(eErrorDesign, ErrorCode::EmptyContainer));
+}
+
+TEST_F(Records, TheUIDManagerServesEachKindAndRefusesOthers) {
+    ContainerT<const INet> n;
+    EXPECT_TRUE(f.uid.GetNet(n, f["TOP/D"]).Is(eErrorDesign, ErrorCode::WrongKind));
+    ContainerT<const IComp> c;
+    QUARRY_OK(f.uid.GetComp(c, f["RES"]));
+    QUARRY_OK(f.uid.GetComp(c, f["TOP/R1"]));
+    Index uid;
+    QUARRY_OK(f.uid.CreateUID(eObjectUID, uid));
+    EXPECT_EQ(uid.GetType(), eObjectUID);
+    Index next;
+    QUARRY_OK(f.uid.CreateUID(eObjectUID, next));
+    EXPECT_NE(uid, next);
+    EXPECT_TRUE(f.uid.GetNet(n, uid).Is(eErrorDesign, ErrorCode::NoSuchRecord));
+}
