@@ -14,6 +14,8 @@
 #include "model/NOLSrcUIDManagerCache.h"
 #include "model/NOLTypePredicates.h"
 #include "platform/host/ConsReuseQuery.h"
+#include "platform/host/PropertyMangler.h"
+#include "platform/quarry/QuarryErrors.h"
 
 #include <algorithm>
 #include <cassert>
@@ -440,6 +442,66 @@ void CNOLData::reportError(const CNOLDataLayerError& error, const std::string& p
 
 void CNOLData::reportError(const CNOLLoadException& error, const std::string& prefix) const {
     reportError(error.getError(), prefix);
+}
+
+// ---- editing rights -----------------------------------------------------------------------------------------------
+
+bool CNOLData::isAlterableByNOL(const Quarry::Index& block) const {
+    try {
+        if (!m_impl->m_open)
+            throw CNOLDataLayerError(1, MSG_DESIGN_NOT_OPENED, LBL_DESIGN, SrcUIDPath(), SEVERITY_ERROR, false);
+        Quarry::IUIDManager manager;
+        m_impl->m_snapshot->GetUIDManager(manager);
+        Quarry::ContainerT<const Quarry::IBlock> record;
+        if (!manager.GetBlock(record, block))
+            throw CNOLDataLayerError(325, MSG_CANNOT_READ_OBJECTS_FROM_QUARRY_UID_MANAGER, LBL_BLOCK, SrcUIDPath(),
+                                     SEVERITY_ERROR, false);
+        Quarry::BitContainerT<Quarry::EBlockType> types;
+        if (!record->GetType(types))
+            throw CNOLDataLayerError(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_BLOCK, SrcUIDPath(), SEVERITY_ERROR, false);
+        return types.Contains(Quarry::eBlockLogical) && !types.Contains(Quarry::eBlockDrawn);
+    } catch (const CNOLDataLayerError& error) {
+        reportError(error);
+        return false;
+    }
+}
+
+bool CNOLData::canBeConvertedToZEL(const Quarry::Index& block) const {
+    if (isAlterableByNOL(block) || !CNOLDsgnSrcObj::getSrcUpdate())
+        return true;
+    Quarry::IUIDManager manager;
+    m_impl->m_snapshot->GetUIDManager(manager);
+    Quarry::ContainerT<const Quarry::IBlock> record;
+    Quarry::BitContainerT<Quarry::EBlockType> types;
+    if (!manager.GetBlock(record, block) || !record->GetType(types))
+        return false;
+    if (!types.Contains(Quarry::eBlockLogical))
+        return false;
+    if (!types.Contains(Quarry::eBlockDrawn))
+        return true;
+    Quarry::ListT<Quarry::Index> sheets;
+    if (!record->GetListOwnedGroups(Quarry::eGroupSheet, sheets))
+        return false;
+    std::string readOnlyName;
+    SkR::Utils::CPropertyMangler::Mangle("__ReadOnlySheet", 4, readOnlyName);
+    for (const Quarry::Index& index : sheets) {
+        Quarry::ContainerT<const Quarry::IGroup> sheet;
+        if (!manager.GetGroup(sheet, index))
+            return false;
+        Quarry::String value;
+        if (sheet->GetAttribute(Quarry::String(readOnlyName), value))
+            return false;
+        Quarry::IBlockViewSkR view;
+        view.Init(record, sheet);
+        bool locked = false;
+        Quarry::LockInfo lock;
+        const Quarry::Result asked = view.IsLocked(locked, lock);
+        if (!asked && !asked.Is(Quarry::eErrorDesign, Quarry::ErrorCode::NotLocked))
+            return false;
+        if (asked && locked && lock.GetSessionId() != getSessionID())
+            return false;
+    }
+    return true;
 }
 
 // ---- transactions -----------------------------------------------------------------------------------------------

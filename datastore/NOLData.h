@@ -114,6 +114,13 @@ public:
     // deletions only and keeps every other change for the next refresh that is not silent.
     void Refresh(bool silent);
 
+    // Whether this engine may edit the block as a table (its block type is {1}, not a drawn block). Reports a failure
+    // to read the block and answers false.
+    bool isAlterableByNOL(const Quarry::Index& block) const;
+    // Whether the block may become one this engine edits: it is one already, write-through is off, or it is a drawn
+    // block none of whose sheets is read-only or held by another client.
+    bool canBeConvertedToZEL(const Quarry::Index& block) const;
+
     // The project snapshot's database transaction, one level deep: a begin while one is active changes nothing, and
     // the commit or rollback that follows ends it. Callers that nest count the depth themselves. A commit the
     // database refuses is rolled back, reported and answered false. Ending a transaction releases the record locks
