@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace SkR {
 class IConsReuseQuery;
@@ -24,6 +25,7 @@ class CNOLSettingsProvider;
 
 namespace NOL::NOLDATALAYER {
 
+struct CNOLCopyPasteInfo;
 class CNOLDataConfig;
 class CNOLDataView;
 class CNOLDsgnDesign;
@@ -142,10 +144,25 @@ public:
     void getConnectedConnectionCache(const std::string& name, std::uint8_t type, const CNOLObjectUID& owner,
                                      CNOLObjectUID& out) const;
 
+    // The definition clipboard that copy fills and paste reads; it lives as long as the provider, across projects.
+    void clearDefClipboard();
+    void addToDefClipboard(const CNOLCopyPasteInfo& info);
+    // The records in the order they were added.
+    void getDefClipboard(
+        ContainerItersT<std::vector<CNOLCopyPasteInfo>::const_iterator, std::vector<CNOLCopyPasteInfo>>& range) const;
+
     // The standard report of a caught error: write-through back on, then "(" code ") [" detail "] " message after
     // prefix, posted to the output channel as an error. Nothing is posted without an output channel.
     void reportError(const CNOLDataLayerError& error, const std::string& prefix = std::string()) const;
     void reportError(const CNOLLoadException& error, const std::string& prefix = std::string()) const;
+
+    // Block loading.
+
+    // Design queries.
+
+    // Savepoints, symbol conversion, component import and block reuse.
+
+    // Database events.
 
 private:
     friend class CNOLDsgnObj;

@@ -1,8 +1,12 @@
 #include "datastore/NOLDataHelpers.h"
 
 #include "model/NOLDsgnAttr.h"
+#include "model/NOLDsgnBus.h"
 #include "model/NOLDsgnCollObj.h"
+#include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnPort.h"
+#include "model/NOLDsgnSlot.h"
+#include "platform/quarry/QuarryRecords.h"
 
 namespace NOL::NOLDATALAYER {
 
@@ -34,6 +38,44 @@ CNOLDsgnPort* findConnectedPort(CNOLData* data, const CNOLDsgnObj* object, const
     if (found == nullObjectUID)
         return nullptr;
     return CNOLDsgnPort::isType.cast(data->getObject(found));
+}
+
+namespace {
+
+// The loaded object of kind T bound to the iterator entry's record; null when the record is gone, has an empty
+// index or the model holds no such object.
+template <class T, class I>
+T* loadedObjectOf(CNOLData* data, const Quarry::ContainerT<const I>& record) {
+    Quarry::Index index;
+    if (!record.IsValid() || !record->GetIndex(index) || index.IsEmpty())
+        return nullptr;
+    return T::isType.cast(data->getObject(data->getObjectBySourceUID(index)));
+}
+
+} // namespace
+
+void connectNetsOfSlot(CNOLData* data, const Quarry::IteratorT<const Quarry::INet>& nets, CNOLDsgnSlot* slot) {
+    if (!data || !slot)
+        return;
+    for (std::size_t i = 0; i < nets.GetCount(); ++i) {
+        CNOLDsgnNet* net = loadedObjectOf<CNOLDsgnNet>(data, nets.GetAt(i));
+        if (!net)
+            continue;
+        net->connectObj(slot);
+        slot->connectObj(net);
+    }
+}
+
+void connectBusesOfSlot(CNOLData* data, const Quarry::IteratorT<const Quarry::IBus>& buses, CNOLDsgnSlot* slot) {
+    if (!data || !slot)
+        return;
+    for (std::size_t i = 0; i < buses.GetCount(); ++i) {
+        CNOLDsgnBus* bus = loadedObjectOf<CNOLDsgnBus>(data, buses.GetAt(i));
+        if (!bus || bus->getNets().size() != bus->getCountConnect(CNOLDsgnNet::isType))
+            continue;
+        bus->connectObj(slot);
+        slot->connectObj(bus);
+    }
 }
 
 int compTypeMask(const Quarry::BitContainerT<Quarry::ECompType>& types) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datastore/NOLData.h"
+#include "platform/quarry/QuarryContainers.h"
 #include "platform/quarry/QuarryValues.h"
 
 #include <string>
@@ -8,6 +9,7 @@
 namespace NOL::NOLDATALAYER {
 
 class CNOLDsgnPort;
+class CNOLDsgnSlot;
 
 // Cuts every connection of object of the kind (the none type: all kinds), both ways; attributes keep their side.
 // With eraseConnected, every object cut off (but an attributes collection) is itself cut from everything and erased.
@@ -19,6 +21,14 @@ CNOLDsgnPort* findConnectedPort(CNOLData* data, const CNOLDsgnObj* object, const
 
 // The mask with bit v set for every component type v in the list (values past 31 do not fit and are left out).
 int compTypeMask(const Quarry::BitContainerT<Quarry::ECompType>& types);
+
+// Connects a loaded pin or port with the loaded nets the database lists for it, both ways (net to slot, then slot
+// to net). Entries whose record is gone, whose index is empty or that the model does not hold are skipped.
+void connectNetsOfSlot(CNOLData* data, const Quarry::IteratorT<const Quarry::INet>& nets, CNOLDsgnSlot* slot);
+
+// The same for buses, taking only a bus whose member names are all there as connected nets: a bus still missing
+// member nets would count the slot wrongly.
+void connectBusesOfSlot(CNOLData* data, const Quarry::IteratorT<const Quarry::IBus>& buses, CNOLDsgnSlot* slot);
 
 // True for an object whose parent is the candidate.
 class isParentOf {

@@ -1,4 +1,5 @@
 #include "app/NOLOutput.h"
+#include "datastore/NOLCopyPasteInfo.h"
 #include "datastore/NOLData.h"
 #include "datastore/NOLDataView.h"
 #include "datastore/NOLLoadException.h"
@@ -338,4 +339,30 @@ TEST(DataBusy, GuardGivesTheLockBackWhenUnwinding) {
         f.data.dataBusyRelease();
     }).join();
     EXPECT_TRUE(entered);
+}
+
+TEST(DefClipboard, KeepsRecordsInOrderAcrossProjects) {
+    DataFixture f;
+    CNOLCopyPasteInfo first;
+    first.name = "U1";
+    first.pins.push_back({"A", CNOLDsgnSlot::SLOT_INPUT, {}, {}, {"N1"}});
+    CNOLCopyPasteInfo second;
+    second.name = "U2";
+    f.data.addToDefClipboard(first);
+    f.data.addToDefClipboard(second);
+    first.name = "changed after the copy";
+
+    CNOLCopyPasteIters range;
+    f.data.getDefClipboard(range);
+    std::vector<std::string> names;
+    for (; !range.atEnd(); ++range.current)
+        names.push_back(range.current->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"U1", "U2"}));
+
+    f.data.closeProject(); // closing keeps the clipboard
+    f.data.getDefClipboard(range);
+    EXPECT_EQ(range.first->pins.at(0).netNames, std::vector<std::string>{"N1"});
+    f.data.clearDefClipboard();
+    f.data.getDefClipboard(range);
+    EXPECT_TRUE(range.atEnd());
 }

@@ -19,12 +19,20 @@ namespace {
 using State = CNOLDsgnObj::enumEditState;
 
 // A net that exposes the protected state helpers and takes pins and nets as connections.
-class ProbeNet : public CNOLDsgnNet {
+// A bare design object, of the net kind, that takes pins and nets as connections and keeps everything in memory: the
+// base alone, without any class's own rules.
+class ProbeNet : public CNOLDsgnObj {
 public:
-    explicit ProbeNet(CNOLData* data) : CNOLDsgnNet(data) {
+    explicit ProbeNet(CNOLData* data) : CNOLDsgnObj(data, CNOLDsgnNet::isType) {
         getObjectsMap().addList(CNOLDsgnPin::isType, &m_pins);
         getObjectsMap().addList(CNOLDsgnNet::isType, &m_nets);
     }
+    void acceptVoyager(CNOLDsgnObjVoyagerConst*) const override {}
+    void acceptVoyager(CNOLDsgnObjVoyager*) override {}
+    void setParent(CNOLDsgnObj* parent) override { reparentInMemory(parent); }
+    void connectObj(CNOLDsgnObj* object) override { connectByKind(object); }
+    void disconnectObj(CNOLDsgnObj* object) override { disconnectByKind(object); }
+    void setName(const std::string& name) override { renameInMemory(name); }
     using CNOLDsgnObj::addConnectObjUID;
     using CNOLDsgnObj::removeConnectObjUID;
     using CNOLDsgnObj::setPropEditState;

@@ -1,0 +1,165 @@
+#pragma once
+
+// Implementation share of the signal and slot classes (nets, buses, differential pairs, pins, ports): their own
+// connection sets, the error codes they raise, and a few steps each of them repeats. Not included outside model/.
+
+#include "datastore/NOLData.h"
+#include "datastore/NOLDataLayerError.h"
+#include "model/NOLDsgnObj.h"
+#include "model/NOLDsgnSrcObj.h"
+#include "model/NOLQueryVisitors.h"
+#include "model/NOLSrcUIDManagerCache.h"
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace NOL::NOLDATALAYER::SIGNALS {
+
+// Codes of the data layer's errors raised by the signal and slot classes.
+enum enumErrorCode : int {
+    ERR_REFUSED = 102,           // the model does not take the connection or owner
+    ERR_FLOW = 103,              // no differential-pair storage in this design flow
+    ERR_NOT_FOUND = 202,         // a record (or its write container) could not be had
+    ERR_NOT_LOCKED = 203,        // a record could not be locked
+    ERR_RENAME = 205,            // a label or name was not written
+    ERR_TYPE = 208,              // a type or flag was not written
+    ERR_NET_LIST = 321,          // a bus's net list was not read or written
+    ERR_OWNER = 332,             // a bus's owner bus was not written
+    ERR_CONNECT = 333,           // a connection was not written
+    ERR_DISCONNECT = 334,        // a disconnection was not written
+    ERR_ALREADY_CONNECTED = 337, // a second differential pair
+    ERR_SET_PAIR = 347,          // a differential pair was not written
+    ERR_UNDO_PAIR = 349,         // a differential pair was not dissolved
+};
+
+// The refusal of a request the model does not take: no index path, severity error.
+[[noreturn]] inline void throwRefused(int code, const std::string& message, const std::string& detail) {
+    throw CNOLDataLayerError(code, message, detail, SrcUIDPath(), SEVERITY_ERROR, false);
+}
+
+// A failed database step: the index as the only path element, severity error.
+[[noreturn]] inline void throwFailed(int code, const std::string& message, const std::string& detail,
+                                     const Quarry::Index& index) {
+    SrcUIDPath path;
+    path.second.Add(index);
+    throw CNOLDataLayerError(code, message, detail, path, SEVERITY_ERROR, false);
+}
+
+// Throws the step's error unless the call succeeded and ok holds (ok: the container the step filled is valid).
+inline void checkStep(const Quarry::Result& result, bool ok, int code, const std::string& message,
+                      const std::string& detail, const Quarry::Index& index) {
+    checkQuarryResult(result, ok, &code, message, detail, index);
+}
+
+// The record cache of the object's provider, or null while no project is open (a write then fails like a record
+// that cannot be had, instead of reaching for a cache that does not exist).
+inline CNOLSrcUIDManagerCache* recordCacheOf(CNOLData* data) {
+    return data && data->isOpen() && data->getSnapshot().IsValid() ? &data->getSrcUIDManagerCache() : nullptr;
+}
+
+// The write container of a record through the provider's cache; fails the step with 202 when it cannot be had.
+template <class I>
+Quarry::MutableContainerT<I> lockedRecord(CNOLData* data,
+                                          Quarry::Result (CNOLSrcUIDManagerCache::*get)(Quarry::MutableContainerT<I>&,
+                                                                                        const Quarry::Index&),
+                                          const Quarry::Index& record, const std::string& message,
+                                          const std::string& detail, const Quarry::Index& errorIndex) {
+    Quarry::MutableContainerT<I> out;
+    CNOLSrcUIDManagerCache* cache = recordCacheOf(data);
+    const Quarry::Result result =
+        cache ? (cache->*get)(out, record) : Quarry::Result::Failure(Quarry::eErrorDesign, 0, "no project is open");
+    checkStep(result, out.IsValid(), ERR_NOT_FOUND, message, detail, errorIndex);
+    return out;
+}
+
+// The read container of a record through the provider's cache; fails the step with 202 when it cannot be had.
+template <class I>
+Quarry::ContainerT<const I> readRecord(CNOLData* data,
+                                       Quarry::Result (CNOLSrcUIDManagerCache::*get)(Quarry::ContainerT<const I>&,
+                                                                                     const Quarry::Index&),
+                                       const Quarry::Index& record, const std::string& message,
+                                       const std::string& detail, const Quarry::Index& errorIndex) {
+    Quarry::ContainerT<const I> out;
+    CNOLSrcUIDManagerCache* cache = recordCacheOf(data);
+    const Quarry::Result result =
+        cache ? (cache->*get)(out, record) : Quarry::Result::Failure(Quarry::eErrorDesign, 0, "no project is open");
+    checkStep(result, out.IsValid(), ERR_NOT_FOUND, message, detail, errorIndex);
+    return out;
+}
+
+// Reads the object's record through its own record getter and locks it for this client: the write container
+// that keeps the record locked while it lives. Fails with 202 when the record cannot be read, 203 when it cannot
+// be locked; the texts name the object and its kind.
+template <class I>
+Quarry::MutableContainerT<I> takeRecordLock(const CNOLDsgnSrcObj& object,
+                                            Quarry::Result (Quarry::IUIDManager::*read)(Quarry::ContainerT<const I>&,
+                                                                                        const Quarry::Index&) const) {
+    const std::string text = object.getName() + " " + getDsgnObjTypeName(&object);
+    const Quarry::Index index = object.getUIDSrc();
+    // Each result is taken before the container it filled is tested: arguments have no order of evaluation.
+    Quarry::ContainerT<const I> record;
+    const Quarry::Result got = (object.getSrcUIDManager()->*read)(record, index);
+    checkStep(got, record.IsValid(), ERR_NOT_FOUND, MSG_CANNOT_READ_OBJECTS_FROM_QUARRY_UID_MANAGER + text, "", index);
+    Quarry::MutableContainerT<I> locked;
+    const Quarry::Result lock = Quarry::LockerT<I>::Lock(record, locked);
+    checkStep(lock, locked.IsValid(), ERR_NOT_LOCKED, MSG_OBJECT_CANNOT_BE_CREATED + text, "", index);
+    return locked;
+}
+
+// Whether a Lock call that left the object with lockType must also take the record: only this client's lock
+// does, only with write-through on, and not again while a valid lock is held.
+inline bool needsRecordLock(const CNOLDsgnObj& object, CNOLDsgnObj::enumLockType type, bool held) {
+    return object.isLocked() == type && type == CNOLDsgnObj::LOCK_THIS_CLIENT && CNOLDsgnSrcObj::getSrcUpdate() &&
+           !held;
+}
+
+// The connected objects of kind T, copied out first: the callers change connections while they walk them.
+template <class T>
+std::vector<T*> connectedOf(const CNOLDsgnObj& object) {
+    std::vector<T*> out;
+    CNOLDsgnObjIters range;
+    object.getConnect(range, T::isType);
+    for (; !range.atEnd(); ++range.current)
+        if (T* typed = T::isType.cast(*range.current))
+            out.push_back(typed);
+    return out;
+}
+
+// An object's own connection sets, one per kind it takes, registered in its object map. The sets live as long as
+// the object's implementation record, so the map may point at them.
+class CNOLKindSets {
+public:
+    explicit CNOLKindSets(std::initializer_list<CNOLObjectType> kinds) {
+        for (const CNOLObjectType& kind : kinds)
+            m_sets[kind.getId()];
+    }
+    CNOLKindSets(const CNOLKindSets&) = delete;
+    CNOLKindSets& operator=(const CNOLKindSets&) = delete;
+
+    void registerWith(CNOLObjListMap& map) {
+        for (auto& [kind, set] : m_sets)
+            map.addList(CNOLObjectType(kind), &set);
+    }
+    // Makes these sets hold what other's hold, keeping the map's all-objects set in step.
+    void assignFrom(const CNOLKindSets& other, CNOLObjListMap& map) {
+        if (this == &other)
+            return;
+        for (auto& [kind, set] : m_sets) {
+            const CNOLDsgnObjSet before = set;
+            for (CNOLDsgnObj* object : before)
+                map.removeObject(CNOLObjectType(kind), object);
+            const auto source = other.m_sets.find(kind);
+            if (source == other.m_sets.end())
+                continue;
+            for (CNOLDsgnObj* object : source->second)
+                map.addObject(CNOLObjectType(kind), object);
+        }
+    }
+
+private:
+    std::map<std::uint8_t, CNOLDsgnObjSet> m_sets;
+};
+
+} // namespace NOL::NOLDATALAYER::SIGNALS
