@@ -250,7 +250,7 @@ void CNOLData::getDefClipboard(CNOLCopyPasteIters& range) const {
 // ---- reports ----------------------------------------------------------------------------------------------------
 
 void CNOLData::reportError(const CNOLDataLayerError& error, const std::string& prefix) const {
-    CNOLDsgnSrcObj::setSrcUpdate();
+    // The write-through switch is left alone: whoever turned it off restores it with its guard.
     if (!m_impl->m_output)
         return;
     NOLOUTPUT::CNOLOutputFmtError format;

@@ -7,6 +7,7 @@
 #include "platform/quarry/QuarryValues.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -26,11 +27,30 @@ class CNOLSettingsProvider;
 namespace NOL::NOLDATALAYER {
 
 struct CNOLCopyPasteInfo;
+class CNOLBusContents;
 class CNOLDataConfig;
 class CNOLDataView;
 class CNOLDsgnDesign;
 class CNOLLoadException;
 class CNOLSrcUIDManagerCache;
+class CNOLDsgnAttrs;
+class CNOLDsgnSrcObj;
+
+// Design queries: one hierarchy path of an object, as the in-memory objects along it (top first), their database
+// indexes and the path written out.
+struct UIDs2StrPaths {
+    std::vector<CNOLObjectUID> uids;
+    Quarry::ListT<Quarry::Index> indexes;
+    std::string text;
+};
+
+// Design queries: one global net of the design and the symbol definition of the first symbol that carries it.
+struct GlobalNet2SymbolDef {
+    std::string net;
+    std::string partition;
+    std::string symbol;
+    CNOLObjectUID definition; // the null identity when the definition is not loaded
+};
 
 // The data provider of one open project: every other subsystem reaches the design through it. It owns every design
 // object and registers them by identity, by kind, by database index and in creation order; it collects the changed
@@ -151,16 +171,125 @@ public:
     void getDefClipboard(
         ContainerItersT<std::vector<CNOLCopyPasteInfo>::const_iterator, std::vector<CNOLCopyPasteInfo>>& range) const;
 
-    // The standard report of a caught error: write-through back on, then "(" code ") [" detail "] " message after
-    // prefix, posted to the output channel as an error. Nothing is posted without an output channel.
+    // The standard report of a caught error: "(" code ") [" detail "] " message after prefix, posted to the output
+    // channel as an error. Nothing is posted without an output channel.
     void reportError(const CNOLDataLayerError& error, const std::string& prefix = std::string()) const;
     void reportError(const CNOLLoadException& error, const std::string& prefix = std::string()) const;
 
     // Block loading.
 
-    // Design queries.
+    // Reads the block of that index (unless loaded already) with everything on it and its whole hierarchy below,
+    // and the design's user groups, into the model with write-through off; a block read now becomes a top block.
+    // Every object ends unchanged and the lock marks of other clients are refreshed. uid: the block's identity.
+    // A failure is reported and answered false; what the failed load had made is taken out of the model again, so
+    // that a later open retries. Write-through is as the caller had it on every way out.
+    bool openTopBlock(const Quarry::Index& index, CNOLObjectUID& uid);
+    // The same for the first block of that name; index: its database index. False, with nothing loaded, when no
+    // block has the name; a closed provider is reported and answered false.
+    bool openBlock(const std::string& name, Quarry::Index& index, CNOLObjectUID& uid);
+    // The design stops listing the loaded block as a top block; nothing is unloaded. False when the block is not
+    // loaded; a closed provider is reported and answered false.
+    bool closeTopBlock(const Quarry::Index& index);
+
+    // Design queries. None of them changes the design. Unless a query says otherwise, it answers false (or leaves
+    // its output as it was) while no project is open.
+
+    // The project's bus definitions, loaded by the application layer from the host's project data.
+    CNOLBusContents& getBusContents();
+    const CNOLBusContents& getBusContents() const;
+    // The database indexes of the objects, appended in order. A UID that is not registered empties the whole output
+    // and stops; an object without a record (a differential pair, a collection) stops, keeping what came before.
+    void convertUIDsToIndexes(const std::vector<CNOLObjectUID>& uids, Quarry::ListT<Quarry::Index>& out) const;
+    // The identities of the loaded objects of those records, appended in order; other indexes are skipped.
+    void convertIndexesToUIDs(const Quarry::ListT<Quarry::Index>& indexes, std::vector<CNOLObjectUID>& out) const;
+    // Appends every path of the default configuration of the block named blockName on which the instance occurs,
+    // keeping only those that begin with the prefix (when not empty); the text joins the names by a backslash.
+    // Anything but an instance appends nothing. Throws CNOLLoadException (324, 327, 328) when the database cannot
+    // be read.
+    void getPathsForObject(const CNOLDsgnSrcObj* object, const std::string& blockName, std::vector<UIDs2StrPaths>& out,
+                           const Quarry::ListT<Quarry::Index>& prefix) const;
+    // The path's text from the names of its registered objects joined by "!" ("TOP!U1"); empty without UIDs.
+    void getNamesForPath(UIDs2StrPaths& path) const;
+    // The object's attributes (all, or the one of that stored name) into out: on its definition record, on its
+    // record as an object in its block, or on its occurrence on the path. A name already in out keeps its value.
+    // False only when no object has the UID. On a definition the attributes written as objects in their block are
+    // read as well, after the definition's own, so that whatever was written to a definition reads back.
+    bool getAttrsOnDef(const CNOLObjectUID& uid, const std::string& name, std::map<std::string, std::string>& out,
+                       bool unmangle) const;
+    bool getAttrsOnBlock(const CNOLObjectUID& uid, const std::string& name, std::map<std::string, std::string>& out,
+                         bool unmangle) const;
+    bool getAttrsOnPath(const CNOLObjectUID& uid, const std::string& name, const Quarry::ListT<Quarry::Index>& path,
+                        std::map<std::string, std::string>& out, bool unmangle) const;
+    // The readable name of an attributes collection.
+    void getAttrsUnmangledName(const CNOLDsgnAttrs* attrs, std::string& out) const;
+    // The global signal name an instance carries: on the path, else on its block, else on its definition; out is
+    // unchanged when none does.
+    void getGlobalSignalName(const CNOLObjectUID& uid, const Quarry::ListT<Quarry::Index>& path,
+                             std::string& out) const;
+    // Every global net name of the design once, with the definition of the first component (block order, then
+    // component order) that carries it. out is emptied first.
+    void getGlobalNets2SymDef(std::vector<GlobalNet2SymbolDef>& out) const;
+    // The members of an arrayed symbol on the path: label, attributes (block kind in the first map, path kind in the
+    // second) and pins with their nets' labels. False when the object is no arrayed symbol or the database cannot
+    // say; out is replaced on success.
+    bool getArrayedSymsInfo(const CNOLObjectUID& uid, const Quarry::ListT<Quarry::Index>& path,
+                            std::vector<CNOLCopyPasteInfo>& out) const;
+    // The name of the top block of a path: the block of its first instance, or for an empty path the first block
+    // of the object's parent.
+    bool getTopNameFromPathOrBlk(const Quarry::ListT<Quarry::Index>& path, const CNOLObjectUID& uid,
+                                 std::string& out) const;
+    // Appends the names of every block of the snapshot. Throws CNOLLoadException 324 when the list cannot be read.
+    bool getBlksNamesInDesign(std::vector<std::string>& out) const;
+    // The number of placed instances of a definition.
+    bool getNumDefInstancesInDesign(const CNOLObjectUID& uid, int& out) const;
+    // The definition whose child block the block is (the empty index for none). A closed provider or a block that
+    // cannot be read is reported and answered false.
+    bool getDefs4BlkInDesign(const Quarry::Index& block, Quarry::Index& out) const;
+    bool getPartitionNameForDef(const CNOLObjectUID& uid, std::string& out) const;
+    // The symbol that stands for the port on its block (null identity when none).
+    bool getSymAssocWithPort(const CNOLObjectUID& port, CNOLObjectUID& out) const;
+    // The default configuration of the block of that name, cached while the database keeps it valid.
+    bool getConfig4Block(const std::string& blockName, Quarry::ContainerT<const Quarry::IConfig>& out) const;
+    // A fresh unique name: "$" session id, a kind letter (N net or bus, P port or pin, B block, I anything else)
+    // and a serial, as in "$3N17". Always true.
+    bool generateNewName(std::string& out, const CNOLObjectType& type) const;
+    // Hands a new snapshot's configuration to the host's constraint-reuse interface; true without one (there is
+    // no constraint configuration to set up then).
+    bool initRulConfig(Quarry::MutableContainerT<Quarry::ISnapshot>& snapshot, const std::string& configName);
 
     // Savepoints, symbol conversion, component import and block reuse.
+
+    // Keeps a copy of the whole committed project snapshot as a savepoint of the loaded block, named after the
+    // block's index, its name and a time stamp. False when the block is not loaded or the copy is refused.
+    bool makeRollbackBlockCopy(const Quarry::Index& block);
+    // Puts the block back to its savepoint of that stamp: the database replaces the block by the saved one (which
+    // gets a new index, out in newBlock), every savepoint of the block is renamed to the new index, the old block
+    // leaves the model and the restored one is loaded. False when there is no such savepoint or the block record
+    // cannot be read; a refused replacement, a refused rename and a failed reload are reported, and the last two
+    // also answer false. Write-through is as the caller had it afterwards.
+    bool doRollbackBlock(const Quarry::Index& block, const std::string& stamp, Quarry::Index& newBlock);
+    // The stamps of the block's savepoints in the database's order; false, out untouched, when it has none.
+    bool getRollbackNames4Block(const Quarry::Index& block, std::vector<std::string>& stamps) const;
+    // The block name kept in the block's savepoint of that stamp; pass an empty out. False when there is none.
+    bool getBlkName4Rollback(const Quarry::Index& block, const std::string& stamp, std::string& name) const;
+    // Removes every savepoint of the block. False while closed, and after reporting a refused removal (the
+    // savepoints not removed stay).
+    bool cleanBackup4Block(const Quarry::Index& block);
+    // Has the init record's symbol converter bring the symbol ("library:name") into the database, then imports its
+    // definition. False without a report when closed, without a converter or when the converter refuses.
+    bool convertSymbolToQRY(const std::string& symbol, CNOLObjectUID& definition);
+    // Makes sure the model holds the definition of that library and name, under the data-busy lock; definition is
+    // written only on success. Failures are reported ("Database Update ..."). The third text is not read.
+    void importComponent(const std::string& library, const std::string& name, const std::string& unused,
+                         CNOLObjectUID& definition);
+    // Copies the first top-level block of the design file at location (snapshot snapshotName, opened read-only)
+    // into this project with its constraints, and loads the copy; newBlock is its index. Drawn blocks go through
+    // the merge library. False when the source has no top-level block; failures (the copy and the reload
+    // included) are reported and answered false, and leave this project's snapshot as it was before the copy.
+    bool reuseBlock(const std::string& location, const std::string& snapshotName, Quarry::Index& newBlock);
+    // Adds to out every definition of the set whose symbol file carries another stamp than the definition record.
+    // True when out is not empty afterwards; a database failure empties out and answers false, without a report.
+    bool checkDefsUpToDate(const std::set<CNOLObjectUID>& definitions, std::set<CNOLObjectUID>& out);
 
     // Database events.
 

@@ -12,10 +12,13 @@
 #include "datastore/NOLDataView.h"
 #include "datastore/NOLLoadException.h"
 #include "datastore/NOLQuarryAdapterBlk.h"
+#include "model/NOLAttrsAccess.h"
+#include "model/NOLBusContents.h"
 #include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnDesign.h"
 #include "model/NOLDsgnSrcObj.h"
 #include "model/NOLIsType.h"
+#include "model/NOLQueryVisitors.h"
 #include "model/NOLSrcUIDManagerCache.h"
 #include "model/NOLTypePredicates.h"
 #include "platform/host/ConsReuseQuery.h"
@@ -92,6 +95,7 @@ public:
             Quarry::Index snapshotIndex;
             m_snapshot->GetIndex(snapshotIndex);
             m_design->setUIDSrc(snapshotIndex);
+            refreshSavepoints();
             return true;
         } catch (const CNOLLoadException& error) {
             // Nothing half-open stays behind: a later open starts from scratch.
@@ -187,10 +191,11 @@ public:
             delete object;
     }
 
-    // Collection upkeep at the start of every refresh: the global nets by name (following the model only) and the
-    // attributes by name. Both are filled in with the collection objects.
-    void updateCollections() {}
-    void updateAttrsCollections(bool /*silent*/) {}
+    // Collection upkeep at the start of every refresh (NOLCollectionUpkeep.cpp): the global nets by name, run with
+    // write-through off so that it only follows the model, and the attributes by name, run with write-through on.
+    // Collections are made here and never marked deleted: one that loses every member stays, empty.
+    void updateCollections();
+    void updateAttrsCollections(bool silent);
 
     CNOLData* m_owner;
     Quarry::QRYPI m_qrypi;
@@ -228,9 +233,142 @@ public:
 
     // Block loading.
 
+    // The special attributes that the loader reads into the objects themselves: a name and a value are set, then
+    // an object accepts it. A pin takes its pin number; nets, buses and symbol definitions take nothing here.
+    class LoadSpecialAttr : public CNOLDsgnObjVoyager {
+    public:
+        explicit LoadSpecialAttr(CNOLDataImpl* impl) : m_impl(impl) {}
+        void setNameAndValue(const std::string& name, const std::string& value) {
+            m_name = name;
+            m_value = value;
+            m_unhandled = true;
+        }
+        // True when the last object visited is of a kind that has no special attributes.
+        bool isUnhandled() const { return m_unhandled; }
+
+        using CNOLDsgnObjVoyager::acceptObject;
+        void acceptObject(CNOLDsgnPin* pin) override;
+        void acceptObject(CNOLDsgnNet*) override { m_unhandled = false; }
+        void acceptObject(CNOLDsgnBus*) override { m_unhandled = false; }
+        void acceptObject(CNOLDsgnSymbolDef*) override { m_unhandled = false; }
+
+    private:
+        CNOLDataImpl* m_impl;
+        std::string m_name;
+        std::string m_value;
+        bool m_unhandled = true;
+    };
+
+    bool openTopBlock(const Quarry::Index& index, CNOLObjectUID& uid);
+    bool openBlock(const std::string& name, Quarry::Index& index, CNOLObjectUID& uid);
+    bool closeTopBlock(const Quarry::Index& index);
+
+    // The loaders copy database state into objects with write-through off and throw CNOLLoadException (or let a
+    // CNOLDataLayerError of the model pass) for the public operation that called them to report.
+    void loadBlock(CNOLDsgnBlock* block, const Quarry::ContainerT<const Quarry::IBlock>& record, bool nameOnly);
+    void loadNet(CNOLDsgnNet* net, const Quarry::ContainerT<const Quarry::INet>& record);
+    void linkDiffPair(const Quarry::Index& partner, CNOLDsgnObj* object);
+    void loadBus(CNOLDsgnBus* bus, const Quarry::ContainerT<const Quarry::IBus>& record, bool skipConnections);
+    void loadGroup(CNOLDsgnGroup* group, const Quarry::ContainerT<const Quarry::IGroup>& record);
+    void loadComponent(const Quarry::BitContainerT<Quarry::ECompType>& types, CNOLDsgnBlock* block,
+                       const Quarry::Index& index, const Quarry::ContainerT<const Quarry::IComp>& record,
+                       bool noChildBlock, bool skipPinConnections);
+    void loadInstance(CNOLDsgnSymbol* instance, const Quarry::ContainerT<const Quarry::IComp>& record,
+                      bool noChildBlock, bool skipPinConnections);
+    void loadFubInstance(CNOLDsgnSymbol* instance, const Quarry::ContainerT<const Quarry::IComp>& record,
+                         bool noChildBlock, bool skipPinConnections);
+    void loadSymbolInstance(CNOLDsgnSymbol* instance, const Quarry::ContainerT<const Quarry::IComp>& record,
+                            bool noChildBlock, bool skipPinConnections);
+    void loadDefinitionContents(CNOLDsgnSymbol* definition, const Quarry::ContainerT<const Quarry::IComp>& record);
+    void loadDefinitionChildBlock(CNOLDsgnSrcObj* definition, const Quarry::ContainerT<const Quarry::IComp>& record);
+    bool loadAllComponentDefinitions();
+    void loadPin(CNOLDsgnSlot* pin, const Quarry::ContainerT<const Quarry::IPin>& record, bool skipConnections);
+    void loadPort(CNOLDsgnSlot* port, const Quarry::ContainerT<const Quarry::IPort>& record, bool skipConnections);
+    // The pin and the port loader: they differ in their texts and in reading the width before the type.
+    template <class I>
+    void loadSlot(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record, bool skipConnections,
+                  const char* label, const char* connectedMessage, bool widthFirst);
+    bool filterAttribute(CNOLDsgnObj* object, const std::string& stored, const std::string& value);
+    void applyPinNumberAttribute(CNOLDsgnPin* pin, const std::string& name, const std::string& value);
+    // The definition object of a database definition record: the loaded one, or one made and read now (null when
+    // the type set makes no definition kind).
+    CNOLDsgnSrcObj* loadDefinition(const Quarry::BitContainerT<Quarry::ECompType>& types, const Quarry::Index& index);
+    // Whether a component type set makes an object of that kind (FUB, symbol, component or FPGA).
+    static bool isCompTypeOfKind(const CNOLObjectType& kind, const Quarry::BitContainerT<Quarry::ECompType>& types);
+
+    // The child block of a composite record: the loaded one, or one made and loaded now; null when there is none.
+    CNOLDsgnBlock* loadChildBlock(const Quarry::ContainerT<const Quarry::IComp>& record);
+    // The member names of a bus name the project's bus contents define; false when it defines none.
+    bool busContentsSignals(const std::string& name, std::vector<std::string>& signals) const;
+    // Takes every object made since creation number mark out of the model and frees it (a failed load).
+    void discardLoadedSince(std::uint32_t mark);
+    [[noreturn]] void failLoad(std::int32_t code, const char* message, const char* detail) const;
+
+    // Net or bus index -> the pair made for it in the current block load.
+    std::map<Quarry::Index, CNOLDsgnDiffPair*> m_diffPairs;
+    // The default configuration of the last block opened as a top block.
+    Quarry::ContainerT<const Quarry::IConfig> m_defaultConfig;
+    CNOLGetAttrs m_getAttrs;
+    CNOLGetSignalDiffPair m_signalDiffPair{m_owner};
+    LoadSpecialAttr m_loadSpecialAttr{this};
+
     // Design queries.
 
+    // Both collection passes with write-through set for each as a refresh sets it; for the loaders, which settle
+    // what they read themselves. Write-through is as the caller had it afterwards.
+    void updateCollectionObjects(bool silent);
+    // A new registered object of that kind (edit state created, no creation number), or null while closed and for
+    // the kinds the upkeep never makes: definitions, FPGAs, differential pairs.
+    CNOLDsgnObj* createObjectOfKind(const CNOLObjectType& kind);
+    // The attributes-collection links of one object: all taken out, or made for the attributes its record holds.
+    void leaveAttrsCollections(CNOLDsgnObj* object);
+    void joinAttrsCollections(CNOLDsgnObj* object, std::map<std::string, CNOLDsgnObj*>& table);
+
+    // The project's bus definitions.
+    CNOLBusContents m_busContents;
+    // Default configuration by block name, filled on demand; an entry the database invalidated is read again.
+    std::map<std::string, Quarry::ContainerT<const Quarry::IConfig>> m_configs;
+    // The provider's under-top-block question, with its memo; the collection upkeep clears the memo after a refresh
+    // that changed objects.
+    CNOLIsUnderTopBlock m_underTopBlock;
+
     // Savepoints.
+
+    // The four fields of a savepoint snapshot name: "_savepoint=" tag ",DOC=" doc ",BACKUP=" block ",STAMP=" stamp.
+    struct SSavepointName {
+        std::string tag;
+        std::string doc;
+        std::string block;
+        std::string stamp;
+    };
+    // "id" and the block index as a signed 64-bit decimal.
+    static std::string savepointDocValue(const Quarry::Index& block);
+    static void makeSavepointName(const Quarry::Index& block, const std::string& blockName, const std::string& stamp,
+                                  std::string& out);
+    // Reads the fixed format, so block names holding ",", "=", "(", ")" or "$" (even ",STAMP=") read back: the
+    // stamp is what follows the last ",STAMP=". False for any other text.
+    static bool parseSavepointName(const std::string& name, SSavepointName& out);
+    // Rebuilds both maps from the database's snapshot list; nothing while closed.
+    void refreshSavepoints();
+    // Savepoint snapshot names of the block, in key order.
+    std::vector<std::pair<std::string, SSavepointName>> savepointsOf(const Quarry::Index& block) const;
+    bool makeRollbackBlockCopy(const Quarry::Index& block);
+    bool doRollbackBlock(const Quarry::Index& block, const std::string& stamp, Quarry::Index& newBlock);
+    bool cleanBackup4Block(const Quarry::Index& block);
+    void importComponent(const std::string& library, const std::string& name, CNOLObjectUID& definition);
+    bool reuseBlock(const std::string& location, const std::string& snapshotName, Quarry::Index& newBlock);
+    bool checkDefsUpToDate(const std::set<CNOLObjectUID>& definitions, std::set<CNOLObjectUID>& out);
+    // Where the symbol file of a definition lies, by the design flow (backslash-separated, as the host writes it).
+    std::string symbolFileLocation(const std::string& partition, const std::string& name) const;
+    bool isDefOutOfDate(const std::string& partition, const CNOLDsgnObj* definition,
+                        const Quarry::ContainerT<const Quarry::IComp>& record) const;
+    // A report that leaves write-through as the caller had it.
+    void reportKeepingWriteThrough(const CNOLDataLayerError& error, const std::string& prefix = std::string()) const;
+
+    // Savepoint snapshot name -> the block name it keeps.
+    std::map<std::string, std::string> m_savepoints;
+    // Block index digits -> the savepoints' stamps in the order the database lists the snapshots.
+    std::map<std::string, std::vector<std::string>> m_savepointStamps;
 
     // Database events.
 

@@ -16,33 +16,38 @@ using namespace NOL::NOLDATALAYER;
 
 namespace {
 
-// ---- model reads and writes the instance, port and net classes do not offer yet ------------------------------
-// Each stands for one accessor of those classes; switch it over when the accessor arrives.
+// ---- model reads and writes ------------------------------------------------------------------------------------
 
-// The instance's definition (CNOLDsgnSymbol::getDefinition). Until instances know it, none: adding or
-// re-parenting an instance then fails as "definition record not available".
-const CNOLDsgnSrcObj* definitionOf(const CNOLDsgnSymbol* /*instance*/) {
-    return nullptr;
+// The instance's definition, null when it has none.
+const CNOLDsgnSrcObj* definitionOf(const CNOLDsgnSymbol* instance) {
+    CNOLDsgnSymbol* definition = nullptr;
+    instance->getDefinition(definition);
+    return definition;
 }
 
-// Stores the component type bits read from the new record (CNOLDsgnSymbol::setTypeComp).
-void storeCompTypes(CNOLDsgnSymbol* /*instance*/, int /*typeBits*/) {}
-
-// Whether the net is global (CNOLDsgnNet::isGlobal). Until nets know it, every net is local.
-bool isGlobalNet(const CNOLDsgnNet* /*net*/) {
-    return false;
+// Stores the component type bits read from the new record.
+void storeCompTypes(CNOLDsgnSymbol* instance, int typeBits) {
+    instance->setTypeComp(typeBits);
 }
 
-// The database pin type of the port's direction (CNOLDsgnSlot::getTypeSlot through CNOLDsgnSlot::dirNOL2Quarry).
-// Until ports know their direction, the direction every new slot has: any.
-Quarry::EPinType portPinType(const CNOLDsgnSlot* /*port*/) {
-    return Quarry::ePinAny;
+bool isGlobalNet(const CNOLDsgnNet* net) {
+    return net->isGlobal();
 }
 
-// Gives the port the width the database reports for its new record (CNOLDsgnSlot::setWidth).
-void storePortWidth(CNOLDsgnSlot* /*port*/, int /*width*/) {}
+// The database pin type of the port's direction; a direction without one (unset) writes "any".
+Quarry::EPinType portPinType(const CNOLDsgnSlot* port) {
+    CNOLDsgnSlot::enumSlotType direction = CNOLDsgnSlot::SLOT_MAX;
+    port->getTypeSlot(direction);
+    Quarry::EPinType type = Quarry::ePinAny;
+    if (!CNOLDsgnSlot::dirNOL2Quarry.lookup(direction, type))
+        return Quarry::ePinAny;
+    return type;
+}
 
-// ---------------------------------------------------------------------------------------------------------------
+// Gives the port the width the database reports for its new record.
+void storePortWidth(CNOLDsgnSlot* port, int width) {
+    port->setWidth(width);
+}
 
 void check(const Quarry::Result& result, bool ok, int code, const std::string& message, const std::string& detail,
            const Quarry::Index& index) {

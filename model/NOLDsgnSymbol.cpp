@@ -1,8 +1,96 @@
 #include "model/NOLDsgnSymbol.h"
 
-namespace NOL::NOLDATALAYER {
+#include "datastore/NOLData.h"
+#include "datastore/NOLDataLayerError.h"
+#include "model/NOLDsgnAttr.h"
+#include "model/NOLDsgnBlock.h"
+#include "model/NOLDsgnCollObj.h"
+#include "model/NOLDsgnDesign.h"
+#include "model/NOLDsgnGroup.h"
+#include "model/NOLDsgnPin.h"
+#include "model/NOLQueryVisitors.h"
+#include "model/NOLSrcUIDManagerCache.h"
 
-CNOLDsgnSymbol::CNOLDsgnSymbol(CNOLData* data, const CNOLObjectType& type) : CNOLDsgnSrcObj(type, data) {}
+#include <map>
+#include <optional>
+
+namespace NOL::NOLDATALAYER {
+namespace {
+
+const int recordNotFound = 202;
+const int recordNotLocked = 203;
+const int labelNotWritten = 205;
+const int pinsNotRead = 313;
+const int flagNotWritten = 355;
+
+// Makes set hold what source holds, filing each object under kind in map (the all-objects set included).
+void refile(CNOLDsgnObjSet& set, const CNOLDsgnObjSet& source, const CNOLObjectType& kind, CNOLObjListMap& map) {
+    set.clear();
+    for (CNOLDsgnObj* object : source)
+        map.addObject(kind, object);
+}
+
+} // namespace
+
+class CNOLDsgnSymbol::Impl {
+public:
+    void registerSets(CNOLObjListMap& map) {
+        map.addList(CNOLDsgnPin::isType, &m_pins);
+        map.addList(CNOLDsgnAttr::isType, &m_attrs);
+        map.addList(CNOLDsgnAttrs::isType, &m_attrsCollections);
+        map.addList(CNOLDsgnGroup::isType, &m_groups);
+    }
+
+    // Everything but the lock holder and the pin-name cache.
+    void copyFrom(const Impl& other, CNOLObjListMap& map) {
+        m_typeComp = other.m_typeComp;
+        m_fwdByPCB = other.m_fwdByPCB;
+        m_nameSymbol = other.m_nameSymbol;
+        m_definition = other.m_definition;
+        m_outOfDate = other.m_outOfDate;
+        m_array = other.m_array;
+        refile(m_pins, other.m_pins, CNOLDsgnPin::isType, map);
+        refile(m_attrs, other.m_attrs, CNOLDsgnAttr::isType, map);
+        refile(m_attrsCollections, other.m_attrsCollections, CNOLDsgnAttrs::isType, map);
+        refile(m_groups, other.m_groups, CNOLDsgnGroup::isType, map);
+    }
+
+    int m_typeComp = 1;
+    int m_fwdByPCB = 0;
+    std::string m_nameSymbol;
+    CNOLDsgnSymbol* m_definition = nullptr;
+    bool m_outOfDate = false;
+    bool m_array = false;
+    // Held between a Lock(1) with write-through on and the matching Unlock with write-through on.
+    std::optional<Quarry::MutableContainerT<Quarry::IComp>> m_lockHolder;
+    // Database pin name -> index of the pin on this object's record; complete after one scan.
+    std::map<std::string, Quarry::Index> m_pinNames;
+    CNOLDsgnObjSet m_pins, m_attrs, m_attrsCollections, m_groups;
+};
+
+// ---- CNOLDsgnSymbol ----------------------------------------------------------------------------------------------
+
+CNOLDsgnSymbol::CNOLDsgnSymbol(CNOLData* data, const CNOLObjectType& type)
+    : CNOLDsgnSrcObj(type, data), m_impl(std::make_unique<Impl>()) {
+    m_impl->registerSets(getObjectsMap());
+}
+
+CNOLDsgnSymbol::CNOLDsgnSymbol(const CNOLDsgnSymbol& other) : CNOLDsgnSrcObj(other), m_impl(std::make_unique<Impl>()) {
+    m_impl->registerSets(getObjectsMap());
+    m_impl->copyFrom(*other.m_impl, getObjectsMap());
+}
+
+CNOLDsgnSymbol& CNOLDsgnSymbol::operator=(const CNOLDsgnSymbol& other) {
+    if (this != &other) {
+        CNOLDsgnSrcObj::operator=(other);
+        getObjectsMap().clearAllObjects();
+        m_impl->copyFrom(*other.m_impl, getObjectsMap());
+        m_impl->m_pinNames.clear();
+    }
+    return *this;
+}
+
+CNOLDsgnSymbol::~CNOLDsgnSymbol() = default;
 
 void CNOLDsgnSymbol::acceptVoyager(CNOLDsgnObjVoyagerConst* voyager) const {
     voyager->acceptObject(this);
@@ -11,6 +99,216 @@ void CNOLDsgnSymbol::acceptVoyager(CNOLDsgnObjVoyagerConst* voyager) const {
 void CNOLDsgnSymbol::acceptVoyager(CNOLDsgnObjVoyager* voyager) {
     voyager->acceptObject(this);
 }
+
+void CNOLDsgnSymbol::refuse(int code, const std::string& message, const std::string& detail) {
+    throw CNOLDataLayerError(code, message, detail, SrcUIDPath(), SEVERITY_ERROR, false);
+}
+
+Quarry::MutableContainerT<Quarry::IComp> CNOLDsgnSymbol::getMutableRecord(const std::string& message,
+                                                                          const std::string& detail) const {
+    Quarry::MutableContainerT<Quarry::IComp> record;
+    CNOLData* data = getDataProvider();
+    const Quarry::Result found = data && data->isOpen()
+                                     ? data->getSrcUIDManagerCache().getMutableComp(record, getUIDSrc())
+                                     : Quarry::Result::Failure(Quarry::eErrorDesign, 0, "no project is open");
+    checkQuarryResult(found, record.IsValid(), &recordNotFound, message, detail, getUIDSrc());
+    return record;
+}
+
+Quarry::ContainerT<const Quarry::IComp> CNOLDsgnSymbol::getRecord(const std::string& message,
+                                                                  const std::string& detail) const {
+    Quarry::ContainerT<const Quarry::IComp> record;
+    CNOLData* data = getDataProvider();
+    const Quarry::Result found = data && data->isOpen()
+                                     ? data->getSrcUIDManagerCache().getComp(record, getUIDSrc())
+                                     : Quarry::Result::Failure(Quarry::eErrorDesign, 0, "no project is open");
+    checkQuarryResult(found, record.IsValid(), &recordNotFound, message, detail, getUIDSrc());
+    return record;
+}
+
+void CNOLDsgnSymbol::setParent(CNOLDsgnObj* parent) {
+    if (parent && !CNOLDsgnBlock::isType(parent))
+        refuse(102, MSG_CANNOT_SET_OWNER_FOR_OBJECT, LBL_COMPONENT);
+    reparentInMemory(parent);
+}
+
+void CNOLDsgnSymbol::connectObj(CNOLDsgnObj* object) {
+    if (!object || isConnect(object->getUID()))
+        return;
+    const CNOLObjectType kind = object->getUID().getType();
+    if (!getObjectsMap().getList(kind))
+        refuse(102, MSG_CANNOT_CONNECT, LBL_COMPONENT);
+    // The database step first: a pin whose record cannot be read is not connected and takes nothing over.
+    if (getSrcUpdate() && CNOLDsgnPin::isType(object))
+        bindPin(object);
+    if (!CNOLDsgnBlock::isType(object))
+        object->setAsAlterableBy(isAlterableBy());
+    getObjectsMap().addObject(kind, object);
+    addConnectObjUID(object->getUID());
+    setPropEditState(EDIT_MODIFIED);
+}
+
+void CNOLDsgnSymbol::bindPin(CNOLDsgnObj* object) {
+    CNOLDsgnPin* pin = CNOLDsgnPin::isType.cast(object);
+    const std::string message = std::string(MSG_CANNOT_CONNECT) + LBL_PIN;
+    const std::string detail = LBL_COMPONENT + getName();
+    const Quarry::ContainerT<const Quarry::IComp> record = getRecord(message, detail);
+    const std::string& wanted = pin->getName();
+
+    Quarry::Index found;
+    int width = 0;
+    bool bound = false;
+    const auto cached = m_impl->m_pinNames.find(wanted);
+    if (cached != m_impl->m_pinNames.end()) {
+        Quarry::ContainerT<const Quarry::IPin> dbPin;
+        if (record->GetPin(dbPin, cached->second) && dbPin.IsValid()) {
+            found = cached->second;
+            dbPin->GetWidth(width);
+            bound = true;
+        }
+    }
+    if (!bound) {
+        // A miss (or a stale entry): one scan of the record's pins fills the cache for every later pin.
+        m_impl->m_pinNames.clear();
+        Quarry::IteratorT<const Quarry::IPin> pins;
+        checkQuarryResult(record->GetIterPins(pins), true, &pinsNotRead, message, detail, getUIDSrc());
+        for (const Quarry::ContainerT<const Quarry::IPin> dbPin : pins) {
+            Quarry::String name;
+            Quarry::Index index;
+            if (!dbPin.IsValid() || !dbPin->GetName(name) || !dbPin->GetIndex(index))
+                continue;
+            if (!bound && name.str() == wanted) {
+                found = index;
+                dbPin->GetWidth(width);
+                bound = true;
+            }
+            m_impl->m_pinNames.emplace(name.str(), index);
+        }
+    }
+    pin->setUIDSrc(found);
+    pin->setWidth(bound ? width : 0);
+}
+
+void CNOLDsgnSymbol::disconnectObj(CNOLDsgnObj* object) {
+    if (!object || !isConnect(object->getUID()))
+        return;
+    const CNOLObjectType kind = object->getUID().getType();
+    if (!getObjectsMap().getList(kind))
+        refuse(102, MSG_CANNOT_DISCONNECT, LBL_COMPONENT);
+    m_impl->m_pinNames.clear();
+    getObjectsMap().removeObject(kind, object);
+    removeConnectObjUID(object->getUID());
+    setPropEditState(EDIT_MODIFIED);
+}
+
+void CNOLDsgnSymbol::setName(const std::string& name) {
+    if (getSrcUpdate()) {
+        const std::string detail = LBL_COMPONENT + getName();
+        const Quarry::MutableContainerT<Quarry::IComp> record = getMutableRecord(MSG_CANNOT_RENAME_OBJECT, detail);
+        checkQuarryResult(record->SetLabel(name), true, &labelNotWritten, MSG_CANNOT_RENAME_OBJECT, detail,
+                          getUIDSrc());
+    }
+    renameInMemory(name);
+}
+
+void CNOLDsgnSymbol::Lock(enumLockType type) {
+    CNOLDsgnSrcObj::Lock(type);
+    // Only this client's lock takes the record; another client's lock is what the database already says.
+    if (type != LOCK_THIS_CLIENT || isLocked() != type || !getSrcUpdate())
+        return;
+    if (m_impl->m_lockHolder && m_impl->m_lockHolder->IsValid())
+        return;
+    const Quarry::Index index = getUIDSrc();
+    const std::string what = getName() + " " + getDsgnObjTypeName(this);
+    Quarry::ContainerT<const Quarry::IComp> record;
+    const Quarry::Result read = getSrcUIDManager()->GetComp(record, index);
+    if (!read || !record.IsValid()) {
+        Unlock(type);
+        checkQuarryResult(read, record.IsValid(), &recordNotFound,
+                          MSG_CANNOT_READ_OBJECTS_FROM_QUARRY_UID_MANAGER + what, "", index);
+    }
+    Quarry::MutableContainerT<Quarry::IComp> locked;
+    const Quarry::Result taken = Quarry::LockerT<Quarry::IComp>::Lock(record, locked);
+    if (!taken || !locked.IsValid()) {
+        // Refused by the database: no "locked by this client" mark may stay behind.
+        Unlock(type);
+        checkQuarryResult(taken, locked.IsValid(), &recordNotLocked, MSG_OBJECT_CANNOT_BE_CREATED + what, "", index);
+    }
+    m_impl->m_lockHolder = std::move(locked);
+}
+
+void CNOLDsgnSymbol::Unlock(enumLockType type) {
+    if (isLocked() != type)
+        return;
+    CNOLDsgnSrcObj::Unlock(type);
+    if (getSrcUpdate())
+        m_impl->m_lockHolder.reset();
+}
+
+void CNOLDsgnSymbol::setDefinition(CNOLDsgnSymbol* definition) {
+    m_impl->m_definition = definition;
+    setPropEditState(EDIT_MODIFIED);
+}
+
+void CNOLDsgnSymbol::getDefinition(CNOLDsgnSymbol*& out) const {
+    out = m_impl->m_definition;
+}
+
+void CNOLDsgnSymbol::setTypeComp(int type) {
+    if (getSrcUpdate())
+        getMutableRecord(MSG_CANNOT_SET_OBJECT_TYPE, LBL_COMPONENT + getName());
+    m_impl->m_typeComp = type;
+    if (type == portComponentType)
+        setIgnoredByViews(true);
+}
+
+void CNOLDsgnSymbol::getTypeComp(int& out) const {
+    out = m_impl->m_typeComp;
+}
+
+void CNOLDsgnSymbol::setFwdByPCB(int flag) {
+    if (getSrcUpdate()) {
+        const std::string detail = LBL_COMPONENT + getName();
+        const Quarry::MutableContainerT<Quarry::IComp> record =
+            getMutableRecord(MSG_CANNOT_SET_PCB_FORWARD_FLAG, detail);
+        checkQuarryResult(record->SetInstanceForwardPCBFlag(static_cast<Quarry::EForwardPCBFlag>(flag)), true,
+                          &flagNotWritten, MSG_CANNOT_SET_PCB_FORWARD_FLAG, detail, getUIDSrc());
+    }
+    m_impl->m_fwdByPCB = flag;
+}
+
+void CNOLDsgnSymbol::getFwdByPCB(int& out) const {
+    out = m_impl->m_fwdByPCB;
+}
+
+void CNOLDsgnSymbol::setNameSymbol(const std::string& name) {
+    m_impl->m_nameSymbol = name;
+    setPropEditState(EDIT_MODIFIED);
+}
+
+void CNOLDsgnSymbol::getNameSymbol(std::string& out) const {
+    out = m_impl->m_nameSymbol;
+}
+
+void CNOLDsgnSymbol::setOutOfDate(bool outOfDate) {
+    m_impl->m_outOfDate = outOfDate;
+    setPropEditState(EDIT_MODIFIED);
+}
+
+bool CNOLDsgnSymbol::isOutOfDate() const {
+    return m_impl->m_outOfDate;
+}
+
+void CNOLDsgnSymbol::setAsArray(bool array) {
+    m_impl->m_array = array;
+    setPropEditState(EDIT_MODIFIED);
+}
+
+bool CNOLDsgnSymbol::isArray() const {
+    return m_impl->m_array;
+}
+
+// ---- CNOLDsgnSymbolDef -------------------------------------------------------------------------------------------
 
 CNOLDsgnSymbolDef::CNOLDsgnSymbolDef(CNOLData* data) : CNOLDsgnSymbol(data, isType) {}
 
@@ -21,5 +319,13 @@ void CNOLDsgnSymbolDef::acceptVoyager(CNOLDsgnObjVoyagerConst* voyager) const {
 void CNOLDsgnSymbolDef::acceptVoyager(CNOLDsgnObjVoyager* voyager) {
     voyager->acceptObject(this);
 }
+
+void CNOLDsgnSymbolDef::setParent(CNOLDsgnObj* parent) {
+    if (parent && !CNOLDsgnDesign::isType(parent))
+        refuse(102, MSG_CANNOT_SET_OWNER_FOR_OBJECT, LBL_COMPONENT_DEFINITION);
+    reparentInMemory(parent);
+}
+
+void CNOLDsgnSymbolDef::setDefinition(CNOLDsgnSymbol* /*definition*/) {}
 
 } // namespace NOL::NOLDATALAYER

@@ -6,11 +6,16 @@
 //   OpenDesignMemory   peak memory of opening the design (its own process)  limit 120 MB
 // The plain SQLite side writes and reads the very rows the database stores (taken from a file it wrote), with
 // the same journal mode, sync mode and locking mode.
+//   EventDelivery      100,000 renames in one transaction: from the start of the commit until a registered
+//                      observer has heard the whole bracket, against the commit itself   limit 2 x the commit
 
 #include "platform/quarry/Quarry.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +41,7 @@ constexpr int kBuses = 2000;
 constexpr int kNetsPerBus = 8;
 constexpr int kDefs = 10;
 constexpr int kChanges = 10000;
+constexpr int kEventChanges = 100000;
 
 // Names with a number: "N" 12 -> "N12". (Built by appending: GCC 12 warns wrongly on "literal" + std::string
 // chains at -O3.)
@@ -75,7 +81,7 @@ std::string fileIn(const std::string& name) {
 }
 
 void removeDesign(const std::string& file) {
-    for (const char* suffix : {"", "-wal", "-journal", "-shm"})
+    for (const char* suffix : {"", "-wal", "-journal", "-shm", "-writer"})
         std::filesystem::remove(file + suffix);
 }
 
@@ -231,7 +237,6 @@ sqlite3* openPlain(const std::string& file, bool create) {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     checkRc(sqlite3_open_v2(file.c_str(), &db, flags, nullptr), db, "open");
-    exec(db, "PRAGMA locking_mode=EXCLUSIVE");
     return db;
 }
 
@@ -472,6 +477,120 @@ void SingleRecordCommits(benchmark::State& state) {
     report(state, m, 2);
 }
 
+// --- events: a big transaction reaching an observer ---
+
+using Clock = std::chrono::steady_clock;
+
+// Does what the engine's observer does with each event: copies it into a queue of its own, under a lock.
+class QueueingObserver : public EventObserver, public BroadcastObserver {
+public:
+    struct Copy {
+        Index index, other;
+        int kind;
+    };
+    void OnAfterChange(const Index& index, int kind, bool) override { queue(index, Index(), kind); }
+    void OnAfterAdd(const Index& index, const Index& parent, int kind, bool) override { queue(index, parent, kind); }
+    void OnAfterTransaction() override {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_lastBracket = Clock::now();
+        ++m_brackets;
+        m_cv.notify_all();
+    }
+    void OnBroadcastMessage(const String&) override {
+        std::lock_guard<std::mutex> g(m_mutex);
+        ++m_markers;
+        m_cv.notify_all();
+    }
+    // Waits (at most a minute) for the given number of brackets; the time the last one closed.
+    Clock::time_point waitForBrackets(int count) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_cv.wait_for(lock, std::chrono::minutes(1), [&] { return m_brackets >= count; }))
+            throw std::runtime_error("the observer heard no bracket within a minute");
+        return m_lastBracket;
+    }
+    void waitForMarkers(int count) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_cv.wait_for(lock, std::chrono::minutes(1), [&] { return m_markers >= count; }))
+            throw std::runtime_error("the observer heard no marker within a minute");
+    }
+    std::size_t copied() {
+        std::lock_guard<std::mutex> g(m_mutex);
+        return m_copies.size();
+    }
+
+private:
+    void queue(const Index& index, const Index& other, int kind) {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_copies.push_back(Copy{index, other, kind});
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<Copy> m_copies;
+    int m_brackets = 0;
+    int m_markers = 0;
+    Clock::time_point m_lastBracket;
+};
+
+void EventDelivery(benchmark::State& state) {
+    Measure& m = results["EventDelivery"];
+    int round = 0;
+    for (auto _ : state) {
+        const std::string file = fileIn("events.qdb");
+        removeDesign(file);
+        QRYPI host;
+        ProjectData data;
+        data.databaseName = "events";
+        data.location = file;
+        data.create = true;
+        check(host.CreateQRY(data), "CreateQRY");
+        check(host.CreateSnapshot("main"), "CreateSnapshot");
+        ContainerT<const ISnapshot> snap;
+        check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
+        std::vector<MutableContainerT<INet>> nets(kEventChanges);
+        check(snap->BeginTransaction(), "BeginTransaction");
+        {
+            MutableContainerT<ISnapshot> s;
+            check(LockerT<ISnapshot>::Lock(snap, s), "lock snapshot");
+            MutableContainerT<IBlock> top;
+            check(s->AddBlock(top, "TOP", true), "AddBlock");
+            for (int i = 0; i < kEventChanges; ++i)
+                check(top->AddNet(nets[i], numbered("N", i), {eNetSignal}), "AddNet");
+        }
+        check(snap->CommitTransaction(), "CommitTransaction");
+
+        QueueingObserver observer;
+        check(snap->AddEventObserver(&observer), "AddEventObserver");
+        check(host.AddBroadcastObserver(&observer, 1), "AddBroadcastObserver");
+        check(snap->BeginTransaction(), "BeginTransaction");
+        const std::string suffix = numbered("R", round++) + "_";
+        for (int i = 0; i < kEventChanges; ++i)
+            check(nets[i]->SetLabel(suffix + std::to_string(i)), "SetLabel");
+        // Nothing else queued: the measurement starts with an idle event thread.
+        check(host.SendBroadcast(1, "marker"), "SendBroadcast");
+        observer.waitForMarkers(1);
+
+        const Clock::time_point start = Clock::now();
+        check(snap->CommitTransaction(), "CommitTransaction");
+        const Clock::time_point committed = Clock::now();
+        const Clock::time_point heard = observer.waitForBrackets(1);
+        if (observer.copied() != static_cast<std::size_t>(kEventChanges))
+            throw std::runtime_error("the observer heard " + std::to_string(observer.copied()) + " changes");
+        const double commit = std::chrono::duration<double>(committed - start).count();
+        const double delivery = std::chrono::duration<double>(heard - start).count();
+        m.ours.push_back(delivery);
+        m.plain.push_back(commit);
+        state.SetIterationTime(delivery);
+        check(snap->RemoveEventObserver(&observer), "RemoveEventObserver");
+        check(host.RemoveBroadcastObserver(&observer, 1), "RemoveBroadcastObserver");
+        nets.clear();
+        check(host.CloseQRY(), "CloseQRY");
+    }
+    state.counters["delivered_ms"] = m.mean(m.ours) * 1000;
+    state.counters["commit_ms"] = m.mean(m.plain) * 1000;
+    state.counters["ratio"] = m.ratio();
+    state.counters["limit"] = 2;
+}
+
 // --- memory: the open design in a process of its own ---
 
 long statusKB(const char* key) {
@@ -530,6 +649,7 @@ BENCHMARK(CreateDesign)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillis
 BENCHMARK(ReopenDesign)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SingleRecordCommits)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenDesignMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(EventDelivery)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const std::string probe = "--quarry-open-only=";
@@ -547,9 +667,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         status = 1;
     }
-    std::printf("\nSummary (quarry / plain SQLite, same run):\n");
+    std::printf("\nSummary (quarry / plain SQLite, same run; EventDelivery: delivered / committed):\n");
     const std::pair<const char*, double> limits[] = {
-        {"CreateDesign", 3}, {"ReopenDesign", 3}, {"SingleRecordCommits", 2}};
+        {"CreateDesign", 3}, {"ReopenDesign", 3}, {"SingleRecordCommits", 2}, {"EventDelivery", 2}};
     for (const auto& [name, limit] : limits) {
         auto it = results.find(name);
         if (it == results.end() || it->second.ours.empty())

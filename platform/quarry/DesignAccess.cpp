@@ -1,5 +1,6 @@
 #include "platform/quarry/DesignAccess.h"
 
+#include "platform/quarry/QuarryEvents.h"
 #include "platform/quarry/QuarryFaults.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ bool Access::failWith(const Result& r) {
     return false;
 }
 
-bool Access::open() {
+bool Access::attached() {
     if (Result r = Faults::Check(m_call); !r)
         return failWith(r);
     if (!m_ref.design)
@@ -72,6 +73,12 @@ bool Access::open() {
     if (!d.session(m_ref.session))
         return failWith(ErrorCode::NotAttached,
                         "Session " + std::to_string(m_ref.session) + " is no longer attached to the design " + d.name);
+    return true;
+}
+
+bool Access::open() {
+    if (!attached())
+        return false;
     if (m_ref.snap && m_ref.snap->removed)
         return failWith(ErrorCode::NoSuchSnapshot, "The snapshot " + m_ref.snap->name + " was removed");
     return true;
@@ -182,6 +189,7 @@ void Access::beginChange() {
         m_txn = t->second.get();
         m_auto = false;
         m_entriesAtStart = m_txn->entries.size();
+        m_eventsAtStart = m_txn->events.size();
     } else {
         m_autoTxn.session = m_ref.session;
         m_txn = &m_autoTxn;
@@ -261,13 +269,80 @@ void Access::insertLink(Rec& r, std::size_t pos, std::uint64_t target) {
     m_ref.snap->addBackRef(target, r.idx);
 }
 
-void Access::eraseLink(Rec& r, std::uint64_t target) {
+bool Access::eraseLink(Rec& r, std::uint64_t target) {
     auto it = std::find(r.links.begin(), r.links.end(), target);
     if (it == r.links.end())
-        return;
+        return false;
     touch(r, AspectRow);
     r.links.erase(it);
     m_ref.snap->removeBackRef(target, r.idx);
+    return true;
+}
+
+void Access::report(EventFamily family, std::int32_t kind, std::uint64_t index, std::uint64_t other) {
+    beginChange();
+    m_txn->events.push_back(ChangeEvent{index, other, kind, family});
+}
+
+namespace {
+bool isOccurrenceType(EObjectType t) {
+    return t == eObjectCompOccurrence || t == eObjectPinOccurrence;
+}
+} // namespace
+
+void Access::reportAdded(const Rec& r) {
+    switch (r.type()) {
+    case eObjectBlock:
+        return report(EventFamily::Add, AddKind::Block, r.idx);
+    case eObjectCompDefinition:
+        return report(EventFamily::Add, AddKind::Definition, r.idx);
+    case eObjectComp:
+        return report(EventFamily::Add, AddKind::Instance, r.idx, r.owner);
+    case eObjectNet:
+        return report(EventFamily::Add, AddKind::Net, r.idx, r.owner);
+    case eObjectBus:
+        return report(EventFamily::Add, AddKind::Bus, r.idx, r.owner);
+    case eObjectPort:
+        return report(EventFamily::Add, AddKind::Port, r.idx, r.owner);
+    case eObjectPin:
+        return report(EventFamily::Add, AddKind::Pin, r.idx, r.owner);
+    case eObjectGroup:
+        return report(EventFamily::Add, AddKind::Group, r.idx, r.ref);
+    case eObjectConfig:
+        return report(EventFamily::Add, AddKind::Other, r.idx, r.owner);
+    default:
+        return; // occurrences are views of a path, made on first use: not reported
+    }
+}
+
+void Access::reportRemoved(const Rec& r) {
+    switch (r.type()) {
+    case eObjectBlock:
+        return report(EventFamily::Delete, DeleteKind::Block, r.idx);
+    case eObjectCompDefinition:
+        return report(EventFamily::Delete, DeleteKind::Definition, r.idx);
+    case eObjectComp:
+        return report(EventFamily::Delete, DeleteKind::Instance, r.idx, r.owner);
+    case eObjectNet:
+        return report(EventFamily::Delete, DeleteKind::Net, r.idx, r.owner);
+    case eObjectBus:
+        return report(EventFamily::Delete, DeleteKind::Bus, r.idx, r.owner);
+    case eObjectPort:
+        return report(EventFamily::Delete, DeleteKind::Port, r.idx, r.owner);
+    case eObjectPin: {
+        const bool ofDefinition = typeOf(r.owner) == eObjectCompDefinition;
+        return report(EventFamily::Delete, ofDefinition ? DeleteKind::DefinitionPin : DeleteKind::WithOwner, r.idx,
+                      r.owner);
+    }
+    case eObjectGroup:
+        return report(EventFamily::Delete, DeleteKind::Group, r.idx, r.ref);
+    case eObjectConfig:
+        return report(EventFamily::Delete, DeleteKind::WithOwner, r.idx, r.owner);
+    default:
+        if (!isOccurrenceType(r.type()))
+            report(EventFamily::Delete, DeleteKind::WithOwner, r.idx, r.owner);
+        return;
+    }
 }
 
 std::shared_ptr<LockToken> Access::lock(std::uint64_t idx) {
@@ -308,6 +383,7 @@ void Access::abort() {
         m_ref.design->restore(s, m_autoTxn);
         m_autoTxn.clear();
     } else {
+        m_txn->events.resize(m_eventsAtStart);
         // Back to the state the call found: records new to the transaction go back to the transaction's image of
         // them (or away, when the call made them), the others to the call's image.
         const auto drop = [&](std::uint64_t idx) {
@@ -344,10 +420,10 @@ void Access::abort() {
 
 // --- Removal ---
 
-Result removeWithContents(Access& a, std::uint64_t idx) {
-    Snap& s = a.snap();
-    std::vector<std::uint64_t> order;
-    std::unordered_set<std::uint64_t> doomed;
+Removal removalOf(const Snap& s, std::uint64_t idx) {
+    Removal out;
+    std::vector<std::uint64_t>& order = out.order;
+    std::unordered_set<std::uint64_t>& doomed = out.doomed;
     std::vector<std::uint64_t> todo{idx};
     while (!todo.empty()) {
         const std::uint64_t cur = todo.back();
@@ -368,6 +444,40 @@ Result removeWithContents(Access& a, std::uint64_t idx) {
                 todo.push_back(q);
         }
     }
+    std::unordered_set<std::uint64_t> seen;
+    for (std::uint64_t r : order)
+        for (std::uint64_t q : s.referrersOf(r))
+            if (!doomed.count(q) && seen.insert(q).second)
+                out.referrers.push_back(q);
+    return out;
+}
+
+namespace {
+
+// The change a record reports when a removal clears its reference (ref) to a doomed record.
+std::int32_t clearedRefKind(EObjectType t) {
+    switch (t) {
+    case eObjectNet:
+        return ChangeKind::DiffPairLeft;
+    case eObjectBus:
+        return ChangeKind::ParentBus;
+    case eObjectGroup:
+        return ChangeKind::GroupOwner;
+    case eObjectCompDefinition:
+        return ChangeKind::ChildBlock;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+Result removeWithContents(Access& a, std::uint64_t idx) {
+    Snap& s = a.snap();
+    const Removal removal = removalOf(s, idx);
+    const std::vector<std::uint64_t>& order = removal.order;
+    const std::unordered_set<std::uint64_t>& doomed = removal.doomed;
+    const std::vector<std::uint64_t>& referrers = removal.referrers;
     if (typeOf(idx) == eObjectCompDefinition) {
         for (std::uint64_t q : s.referrersOf(idx))
             if (typeOf(q) == eObjectComp && !doomed.count(q)) {
@@ -379,12 +489,6 @@ Result removeWithContents(Access& a, std::uint64_t idx) {
     for (std::uint64_t r : order)
         if (!a.notHeldByOther(r))
             return a.result();
-    std::vector<std::uint64_t> referrers;
-    std::unordered_set<std::uint64_t> seen;
-    for (std::uint64_t r : order)
-        for (std::uint64_t q : s.referrersOf(r))
-            if (!doomed.count(q) && seen.insert(q).second)
-                referrers.push_back(q);
     for (std::uint64_t q : referrers)
         if (!a.notHeldByOther(q))
             return a.result();
@@ -392,18 +496,42 @@ Result removeWithContents(Access& a, std::uint64_t idx) {
     // Links from the records that stay: connections, bus members, group members, owners and partners.
     for (std::uint64_t q : referrers) {
         Rec& rq = *s.find(q);
-        if (rq.ref && doomed.count(rq.ref))
+        if (rq.ref && doomed.count(rq.ref)) {
             a.setRef(rq, 0);
-        std::vector<std::uint64_t> kept;
+            if (const std::int32_t kind = clearedRefKind(rq.type()))
+                a.reportChange(kind, q);
+        }
+        std::vector<std::uint64_t> kept, cut;
         kept.reserve(rq.links.size());
         for (std::uint64_t t : rq.links)
-            if (!doomed.count(t))
-                kept.push_back(t);
-        if (kept.size() != rq.links.size())
-            a.setLinks(rq, std::move(kept));
+            (doomed.count(t) ? cut : kept).push_back(t);
+        if (cut.empty())
+            continue;
+        a.setLinks(rq, std::move(kept));
+        switch (rq.type()) {
+        case eObjectPin:
+        case eObjectPort:
+            for (std::uint64_t t : cut)
+                a.report(EventFamily::Connectivity,
+                         rq.type() == eObjectPin ? ConnectivityKind::PinDisconnected : ConnectivityKind::PortDisconnected,
+                         q, t);
+            break;
+        case eObjectBus:
+            a.reportChange(ChangeKind::BusNets, q);
+            break;
+        case eObjectGroup:
+            for (std::uint64_t t : cut)
+                a.report(EventFamily::Delete, DeleteKind::GroupMember, t, q);
+            break;
+        default:
+            break; // occurrences on a doomed path are doomed themselves
+        }
     }
-    for (std::uint64_t r : order)
+    for (std::uint64_t r : order) {
+        if (const Rec* rec = s.find(r))
+            a.reportRemoved(*rec);
         a.erase(r);
+    }
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "platform/quarry/QuarryRecords.h"
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
@@ -94,6 +95,8 @@ public:
     Access(const Access&) = delete;
     Access& operator=(const Access&) = delete;
 
+    // The design is open and the session attached (the snapshot may have been removed).
+    bool attached();
     // The design, the session and the snapshot are usable.
     bool open();
     // ... and the record exists and is of one of these types.
@@ -131,7 +134,15 @@ public:
     void setRef(Rec& r, std::uint64_t ref);
     void setLinks(Rec& r, std::vector<std::uint64_t> links);
     void insertLink(Rec& r, std::size_t pos, std::uint64_t target);
-    void eraseLink(Rec& r, std::uint64_t target);
+    // False when the record had no such link.
+    bool eraseLink(Rec& r, std::uint64_t target);
+    // Records a change for the observers: stored with the call's changes, dropped when the call fails.
+    void report(EventFamily family, std::int32_t kind, std::uint64_t index, std::uint64_t other = 0);
+    void reportChange(std::int32_t kind, std::uint64_t index) { report(EventFamily::Change, kind, index); }
+    // The addition of a record made by this call, or the removal of one it is about to erase, with the kind
+    // and owner its type calls for.
+    void reportAdded(const Rec& r);
+    void reportRemoved(const Rec& r);
     // Takes this session's lock on a record for a new write container.
     std::shared_ptr<LockToken> lock(std::uint64_t idx);
     // Ends the call: stores the change when no transaction is open. Returns the call's result.
@@ -160,11 +171,39 @@ private:
     // to the transaction are imaged by it), and the images of records the transaction held already, as the call
     // found them.
     std::size_t m_entriesAtStart = 0;
+    std::size_t m_eventsAtStart = 0;
     std::vector<std::pair<std::uint64_t, Rec>> m_callImages;
     std::unordered_set<std::uint64_t> m_callSeen;
 };
 
+// What removing a record takes along: the records to erase (the record first, then what it contains, depth
+// first) and the records that stay but keep a link to one of them.
+struct Removal {
+    std::vector<std::uint64_t> order;
+    std::unordered_set<std::uint64_t> doomed;
+    std::vector<std::uint64_t> referrers;
+};
+Removal removalOf(const Snap& s, std::uint64_t idx);
+
 Result removeWithContents(Access& a, std::uint64_t idx);
 bool checkName(Access& a, const std::string& name, const char* what);
+
+// ISnapshot::ImportCompDefinition on the snapshot `snap` (DesignImport.cpp).
+Result importDefinition(const Ref& snap, MutableContainerT<IComp>& out, const IObject* source, const char* call);
+
+// What an IMultiLocker is bound to and holds (DesignLocks.cpp).
+class MultiLockState {
+public:
+    explicit MultiLockState(Ref snapshot) : ref(std::move(snapshot)) {}
+    static void bind(IMultiLocker& locker, std::shared_ptr<MultiLockState> state) {
+        std::shared_ptr<MultiLockState> old = std::move(locker.m_state);
+        locker.m_state = std::move(state);
+    }
+
+    Ref ref;                                              // the snapshot, seen by the session
+    std::vector<std::pair<std::uint64_t, bool>> entries; // (index, erase), in the order added
+    std::map<std::uint64_t, std::shared_ptr<LockToken>> held;
+    ListT<LockInfo> failed;
+};
 
 } // namespace Quarry::detail

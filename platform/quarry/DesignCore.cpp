@@ -1,5 +1,6 @@
 #include "platform/quarry/DesignCore.h"
 
+#include "platform/quarry/DesignEvents.h"
 #include "platform/quarry/QuarryFaults.h"
 
 #include <algorithm>
@@ -72,6 +73,11 @@ Result fail(std::int32_t code, std::string message) {
 
 Result storageFail(int rc, std::string message) {
     return Result::Failure(eErrorStorage, rc, std::move(message));
+}
+
+std::uint64_t newSnapSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1);
 }
 
 // --- Rec ---
@@ -299,6 +305,21 @@ bool Snap::holdsInstanceOfBelow(std::uint64_t from, std::uint64_t def, std::uint
 
 // --- Design ---
 
+Design::~Design() {
+    if (notifier) {
+        notifier->stop();
+        notifier->join();
+    }
+}
+
+Notifier& Design::events() {
+    if (!notifier) {
+        notifier = std::make_shared<Notifier>();
+        sink = notifier.get();
+    }
+    return *notifier;
+}
+
 Snap* Design::findSnap(const std::string& snapName) {
     for (auto& s : snaps)
         if (!s->removed && s->name == snapName)
@@ -355,6 +376,8 @@ void Design::detach(std::uint32_t sessionId) {
         }
     }
     sessions.erase(sessionId);
+    if (notifier)
+        notifier->dropSession(sessionId);
 }
 
 void Design::close() {
@@ -366,6 +389,8 @@ void Design::close() {
     for (std::uint32_t id : ids)
         detach(id);
     closed = true;
+    if (notifier)
+        notifier->stop();
     for (auto& snap : snaps) {
         snap->recs.clear();
         snap->children.clear();
@@ -424,8 +449,8 @@ Result Design::storeChange(Snap& snap, const Txn& txn) {
     return store->commit();
 }
 
-void Design::reportCommitted(Snap& snap, std::uint32_t sessionId, const Txn& txn) {
-    if (sink && !txn.empty())
+void Design::reportCommitted(Snap& snap, std::uint32_t sessionId, Txn& txn) {
+    if (sink && !txn.events.empty())
         sink->committed(snap, sessionId, txn);
 }
 

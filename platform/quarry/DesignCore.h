@@ -98,13 +98,25 @@ enum Aspect : std::uint8_t {
     AspectCreated = 4, // created by this change: not in the file yet
 };
 
+enum class EventFamily : std::uint8_t { Add, Delete, Change, Connectivity, Import };
+
+// One change as the observers hear it; QuarryEvents.h gives the kinds of each family.
+struct ChangeEvent {
+    std::uint64_t index = 0;
+    std::uint64_t other = 0; // the owner (add, delete) or the net or bus (connectivity)
+    std::int32_t kind = 0;
+    EventFamily family = EventFamily::Change;
+};
+
 // The records one transaction (or one call outside a transaction) changed: aspects per index, in the order they
-// were first touched, and the image of each record as it was before the first change.
+// were first touched, the image of each record as it was before the first change, and the changes as the
+// observers will hear them once it is stored.
 struct Txn {
     std::uint32_t session = 0;
     std::vector<std::pair<std::uint64_t, std::uint8_t>> entries; // (index, aspects), contiguous for storing
     std::unordered_map<std::uint64_t, std::uint32_t> slots;      // index -> position in entries
     std::unordered_map<std::uint64_t, Rec> before;               // only for records that existed before
+    std::vector<ChangeEvent> events;                             // in the order the changes were made
 
     bool empty() const { return entries.empty(); }
     bool contains(std::uint64_t idx) const { return slots.count(idx) != 0; }
@@ -131,6 +143,7 @@ struct Txn {
         entries.clear();
         slots.clear();
         before.clear();
+        events.clear();
     }
 };
 
@@ -140,17 +153,22 @@ struct LockEntry {
 };
 
 class Design;
+class Notifier;
+
+// A number no other snapshot object of the process had: observers are bound to it (storage ids are reused).
+std::uint64_t newSnapSerial();
 
 // The records of one snapshot.
 class Snap {
 public:
     Snap(Design* design, std::int64_t id, std::string name, std::uint64_t selfIdx)
-        : design(design), id(id), name(std::move(name)), selfIdx(selfIdx) {}
+        : design(design), id(id), name(std::move(name)), selfIdx(selfIdx), serial(newSnapSerial()) {}
 
     Design* design;
     std::int64_t id;
     std::string name;
     std::uint64_t selfIdx;
+    const std::uint64_t serial;
     bool removed = false;
 
     std::unordered_map<std::uint64_t, Rec> recs;
@@ -204,14 +222,14 @@ public:
     bool holdsInstanceOfBelow(std::uint64_t from, std::uint64_t def, std::uint64_t defChild) const;
 };
 
-// Reports committed changes and lock changes to whoever observes the design. The observers arrive with the
-// event support; until then no sink is installed.
+// Reports committed changes and lock changes to whoever observes the design (the Notifier, DesignEvents.h,
+// installed with the first observer). Called with the design locked.
 class ChangeSink {
 public:
     virtual ~ChangeSink() = default;
-    // A change was stored: the records it touched (Txn::entries), their images before it (Txn::before) and, in
-    // the snapshot, their state now.
-    virtual void committed(const Snap& snap, std::uint32_t session, const Txn& change) = 0;
+    // A change was stored: the records it touched (Txn::entries), their images before it (Txn::before), the
+    // changes in order (Txn::events, which the sink may take) and, in the snapshot, their state now.
+    virtual void committed(const Snap& snap, std::uint32_t session, Txn& change) = 0;
     virtual void lockChanged(const Snap& snap, std::uint64_t idx, std::uint32_t session, bool locked) = 0;
 };
 
@@ -225,6 +243,11 @@ struct Session {
 
 class Design {
 public:
+    Design() = default;
+    ~Design();
+    Design(const Design&) = delete;
+    Design& operator=(const Design&) = delete;
+
     std::recursive_mutex mutex;
     std::string name;
     std::string globalIndex;
@@ -237,7 +260,12 @@ public:
     std::map<std::uint32_t, Session> sessions;
     std::uint32_t nextSession = 1;
     ChangeSink* sink = nullptr;
+    // The event thread and the observers; made with the first observer. Its waits (Notifier::join,
+    // Notifier::waitForRemoved) are made with the design unlocked, as callbacks may lock it.
+    std::shared_ptr<Notifier> notifier;
 
+    // The notifier, made now when there is none (and installed as the sink).
+    Notifier& events();
     Snap* findSnap(const std::string& snapName);
     Session* session(std::uint32_t id) {
         auto it = sessions.find(id);
@@ -247,14 +275,18 @@ public:
     Result newIndex(std::uint32_t session, EObjectType type, std::uint64_t& out);
 
     Result attach(const std::string& client, std::uint32_t& session);
+    // Also removes the session's observers; the caller waits for their callbacks in progress
+    // (Notifier::waitForRemoved) once it has unlocked the design.
     void detach(std::uint32_t session);
+    // Also stops the event thread, dropping what it had queued; the caller joins it (Notifier::join) once it
+    // has unlocked the design.
     void close();
 
     // Restores every record of the transaction to its image before it.
     void restore(Snap& snap, const Txn& txn);
     // Writes the transaction's records to the file in one storage transaction.
     Result storeChange(Snap& snap, const Txn& txn);
-    void reportCommitted(Snap& snap, std::uint32_t session, const Txn& txn);
+    void reportCommitted(Snap& snap, std::uint32_t session, Txn& txn);
     void reportLock(Snap& snap, std::uint64_t idx, std::uint32_t session, bool locked);
     void releaseLock(Snap& snap, std::uint64_t idx, std::uint32_t session);
 };

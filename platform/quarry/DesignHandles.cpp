@@ -1,6 +1,7 @@
 // The record handles: one class per record interface, each call an Access on the design.
 
 #include "platform/quarry/DesignAccess.h"
+#include "platform/quarry/DesignEvents.h"
 #include "platform/quarry/QuarryFaults.h"
 
 #include <algorithm>
@@ -164,19 +165,21 @@ const Attr* findAttr(const Rec& r, const std::string& name, int kind) {
     return best;
 }
 
-bool insertAttr(std::vector<Attr>& attrs, const std::string& name, const std::string& value, int kind) {
+enum class AttrWrite { Unchanged, Added, Changed };
+
+AttrWrite insertAttr(std::vector<Attr>& attrs, const std::string& name, const std::string& value, int kind) {
     auto it = std::lower_bound(attrs.begin(), attrs.end(), std::make_pair(kind, &name),
                                [](const Attr& at, const std::pair<int, const std::string*>& key) {
                                    return at.kind != key.first ? at.kind < key.first : at.name < *key.second;
                                });
     if (it != attrs.end() && it->kind == kind && it->name == name) {
         if (it->value == value)
-            return false;
+            return AttrWrite::Unchanged;
         it->value = value;
-        return true;
+        return AttrWrite::Changed;
     }
     attrs.insert(it, Attr{name, value, kind});
-    return true;
+    return AttrWrite::Added;
 }
 
 template <class Iface>
@@ -235,16 +238,25 @@ public:
                 return a.result();
         }
         std::vector<Attr> updated = r.attrs;
+        AttrWrite last = AttrWrite::Unchanged;
         bool changed = false;
-        for (const Attribute& at : list)
-            changed |= insertAttr(updated, at.name.str(), at.value.str(), useOwnKind ? defaultKind(r.type()) : at.type);
+        for (const Attribute& at : list) {
+            last = insertAttr(updated, at.name.str(), at.value.str(), useOwnKind ? defaultKind(r.type()) : at.type);
+            changed |= last != AttrWrite::Unchanged;
+        }
         if (changed) {
             a.touch(r, AspectAttrs);
             r.attrs = std::move(updated);
+            // One attribute says how it changed; a list is reported as one write.
+            const std::int32_t kind = list.size() != 1            ? ChangeKind::Attributes
+                                      : last == AttrWrite::Added ? ChangeKind::AttributeAdded
+                                                                 : ChangeKind::AttributeValue;
+            a.reportChange(kind, r.idx);
         }
         return a.finish();
     }
 
+    // `name` null: every attribute of the kind.
     static Result remove(const Ref& ref, const std::string* name, int kind, const char* call) {
         Access a(ref, call);
         if (!a.write(typesOf<Iface>()))
@@ -258,6 +270,7 @@ public:
         if (std::any_of(r.attrs.begin(), r.attrs.end(), doomed)) {
             a.touch(r, AspectAttrs);
             r.attrs.erase(std::remove_if(r.attrs.begin(), r.attrs.end(), doomed), r.attrs.end());
+            a.report(EventFamily::Delete, name ? DeleteKind::Attribute : DeleteKind::Attributes, 0, r.idx);
         }
         return a.finish();
     }
@@ -447,11 +460,17 @@ Result connectSlot(Access& a, Rec& slot, const Rec& signal, int bit) {
     if (signal.type() == eObjectNet)
         pos = bit == -2 ? nets : std::min(static_cast<std::size_t>(bit), nets);
     a.insertLink(slot, pos, signal.idx);
+    a.report(EventFamily::Connectivity,
+             slot.type() == eObjectPin ? ConnectivityKind::PinConnected : ConnectivityKind::PortConnected, slot.idx,
+             signal.idx);
     return a.finish();
 }
 
 Result disconnectSlot(Access& a, Rec& slot, std::uint64_t signalIdx) {
-    a.eraseLink(slot, signalIdx);
+    if (a.eraseLink(slot, signalIdx))
+        a.report(EventFamily::Connectivity,
+                 slot.type() == eObjectPin ? ConnectivityKind::PinDisconnected : ConnectivityKind::PortDisconnected,
+                 slot.idx, signalIdx);
     return a.finish();
 }
 
@@ -474,6 +493,7 @@ public:
         if (a.rec().name != name.str()) {
             a.touch(a.rec(), AspectRow);
             a.rec().name = name.str();
+            a.reportChange(ChangeKind::Name, a.rec().idx);
         }
         return a.finish();
     }
@@ -491,6 +511,7 @@ public:
         if (a.rec().types != types.GetLowMask()) {
             a.touch(a.rec(), AspectRow);
             a.rec().types = types.GetLowMask();
+            a.reportChange(ChangeKind::Type, a.rec().idx);
         }
         return a.finish();
     }
@@ -505,6 +526,7 @@ public:
         if (flags != a.rec().flags) {
             a.touch(a.rec(), AspectRow);
             a.rec().flags = flags;
+            a.reportChange(ChangeKind::TopLevel, a.rec().idx);
         }
         return a.finish();
     }
@@ -541,7 +563,7 @@ public:
         r.owner = m_ref.idx;
         r.name = label.str();
         r.types = types.GetLowMask();
-        a.create(std::move(r));
+        a.reportAdded(a.create(std::move(r)));
         Result res = a.finish();
         if (res)
             giveOut(a, idx, out);
@@ -557,7 +579,7 @@ public:
         r.owner = m_ref.idx;
         r.name = label.str();
         const std::uint64_t idx = r.idx;
-        a.create(std::move(r));
+        a.reportAdded(a.create(std::move(r)));
         Result res = a.finish();
         if (res)
             giveOut(a, idx, out);
@@ -574,7 +596,7 @@ public:
         r.name = name.str();
         r.num = type;
         const std::uint64_t idx = r.idx;
-        a.create(std::move(r));
+        a.reportAdded(a.create(std::move(r)));
         Result res = a.finish();
         if (res)
             giveOut(a, idx, out);
@@ -675,7 +697,7 @@ private:
         r.ref = defIdx;
         r.name = label.str();
         r.types = def.types;
-        a.create(std::move(r));
+        a.reportAdded(a.create(std::move(r)));
         for (std::uint64_t p : childrenOfType(s, defIdx, eObjectPin)) {
             const Rec& dp = *s.find(p);
             Rec pin;
@@ -686,7 +708,7 @@ private:
             pin.name = dp.name;
             pin.num = dp.num;
             pin.width = dp.width;
-            a.create(std::move(pin));
+            a.reportAdded(a.create(std::move(pin)));
         }
         Result res = a.finish();
         if (res)
@@ -729,6 +751,7 @@ public:
         if (a.rec().name != label.str()) {
             a.touch(a.rec(), AspectRow);
             a.rec().name = label.str();
+            a.reportChange(ChangeKind::Label, a.rec().idx);
         }
         return a.finish();
     }
@@ -746,6 +769,7 @@ public:
         if (a.rec().name != name.str()) {
             a.touch(a.rec(), AspectRow);
             a.rec().name = name.str();
+            a.reportChange(ChangeKind::Name, a.rec().idx);
         }
         return a.finish();
     }
@@ -776,6 +800,7 @@ public:
         if (a.rec().num != flag) {
             a.touch(a.rec(), AspectRow);
             a.rec().num = flag;
+            a.reportChange(ChangeKind::ForwardPCB, a.rec().idx);
         }
         return a.finish();
     }
@@ -804,6 +829,7 @@ public:
         if (!e || e->texts != texts) {
             a.touch(a.rec(), AspectRow);
             a.rec().ext().texts = std::move(texts);
+            a.reportChange(ChangeKind::Array, a.rec().idx);
         }
         return a.finish();
     }
@@ -866,7 +892,7 @@ public:
         r.owner = m_ref.idx;
         r.name = name.str();
         r.num = type;
-        a.create(std::move(r));
+        a.reportAdded(a.create(std::move(r)));
         for (std::uint64_t inst : referrersOfType(a.snap(), m_ref.idx, eObjectComp)) {
             Rec pin;
             if (Result res = a.design().newIndex(m_ref.session, eObjectPin, pin.idx); !res)
@@ -875,7 +901,7 @@ public:
             pin.ref = idx;
             pin.name = name.str();
             pin.num = type;
-            a.create(std::move(pin));
+            a.reportAdded(a.create(std::move(pin)));
         }
         Result res = a.finish();
         if (res)
@@ -982,6 +1008,7 @@ public:
         if (flags != a.rec().flags) {
             a.touch(a.rec(), AspectRow);
             a.rec().flags = flags;
+            a.reportChange(ChangeKind::DrawnView, a.rec().idx);
         }
         return a.finish();
     }
@@ -1044,7 +1071,10 @@ private:
                                                   " holds an instance of the definition " + a.rec().name +
                                                   " (perhaps deep down): it cannot be its child block");
         }
-        a.setRef(a.rec(), blockIdx);
+        if (a.rec().ref != blockIdx) {
+            a.setRef(a.rec(), blockIdx);
+            a.reportChange(ChangeKind::ChildBlock, a.rec().idx);
+        }
         return a.finish();
     }
 };
@@ -1065,6 +1095,7 @@ public:
         if (a.rec().name != label.str()) {
             a.touch(a.rec(), AspectRow);
             a.rec().name = label.str();
+            a.reportChange(ChangeKind::Label, a.rec().idx);
         }
         return a.finish();
     }
@@ -1079,6 +1110,7 @@ public:
         if (flags != a.rec().flags) {
             a.touch(a.rec(), AspectRow);
             a.rec().flags = flags;
+            a.reportChange(ChangeKind::Global, a.rec().idx);
         }
         return a.finish();
     }
@@ -1126,11 +1158,19 @@ public:
         for (std::uint64_t former : {self.ref, mate.ref})
             if (former && former != other && former != m_ref.idx) {
                 Rec& f = *s.find(former);
-                if (f.ref == m_ref.idx || f.ref == other)
+                if (f.ref == m_ref.idx || f.ref == other) {
                     a.setRef(f, 0);
+                    a.reportChange(ChangeKind::DiffPairLeft, former);
+                }
             }
-        a.setRef(self, other);
-        a.setRef(mate, m_ref.idx);
+        const auto join = [&](Rec& net, std::uint64_t partner) {
+            if (net.ref == partner)
+                return;
+            a.setRef(net, partner);
+            a.reportChange(ChangeKind::DiffPairJoined, net.idx);
+        };
+        join(self, other);
+        join(mate, m_ref.idx);
         return a.finish();
     }
     Result GetDiffPairNet(ContainerT<const INet>& out) const override {
@@ -1151,12 +1191,14 @@ public:
         if (!self.ref)
             return a.finish();
         Rec* mate = a.snap().find(self.ref);
-        if (mate && mate->ref == m_ref.idx) {
-            if (!a.notHeldByOther(mate->idx))
-                return a.result();
-            a.setRef(*mate, 0);
-        }
+        if (mate && mate->ref == m_ref.idx && !a.notHeldByOther(mate->idx))
+            return a.result();
         a.setRef(self, 0);
+        a.reportChange(ChangeKind::DiffPairLeft, self.idx);
+        if (mate && mate->ref == m_ref.idx) {
+            a.setRef(*mate, 0);
+            a.reportChange(ChangeKind::DiffPairLeft, mate->idx);
+        }
         return a.finish();
     }
     Result GetParentBlock(ContainerT<const IBlock>& out) const override {
@@ -1198,6 +1240,7 @@ public:
         if (a.rec().name != label.str()) {
             a.touch(a.rec(), AspectRow);
             a.rec().name = label.str();
+            a.reportChange(ChangeKind::Label, a.rec().idx);
         }
         return a.finish();
     }
@@ -1229,8 +1272,10 @@ public:
                             "The " + describe(idx) + " is listed twice for the bus " + a.rec().name);
             links.push_back(idx);
         }
-        if (links != a.rec().links)
+        if (links != a.rec().links) {
             a.setLinks(a.rec(), std::move(links));
+            a.reportChange(ChangeKind::BusNets, a.rec().idx);
+        }
         return a.finish();
     }
     Result GetListSubBuses(ListT<BusInfo>& out) const override {
@@ -1253,14 +1298,20 @@ public:
             if (up == m_ref.idx)
                 return fail(ErrorCode::Cycle, "The bus " + a.rec().name + " cannot be a sub-bus of itself");
         // (Chains end: a loop is refused here and a file holding one is refused when it opens.)
-        a.setRef(a.rec(), ownerIdx);
+        if (a.rec().ref != ownerIdx) {
+            a.setRef(a.rec(), ownerIdx);
+            a.reportChange(ChangeKind::ParentBus, a.rec().idx);
+        }
         return a.finish();
     }
     Result DetachParentBus() override {
         Access a(m_ref, CALL("DetachParentBus"));
         if (!a.write({eObjectBus}))
             return a.result();
-        a.setRef(a.rec(), 0);
+        if (a.rec().ref) {
+            a.setRef(a.rec(), 0);
+            a.reportChange(ChangeKind::ParentBus, a.rec().idx);
+        }
         return a.finish();
     }
     Result GetParentBus(Index& out) const override {
@@ -1288,6 +1339,7 @@ public:
         if (a.rec().name != name.str()) {
             a.touch(a.rec(), AspectRow);
             a.rec().name = name.str();
+            a.reportChange(ChangeKind::Name, a.rec().idx);
         }
         return a.finish();
     }
@@ -1304,6 +1356,7 @@ public:
         if (a.rec().num != type) {
             a.touch(a.rec(), AspectRow);
             a.rec().num = type;
+            a.reportChange(ChangeKind::Type, a.rec().idx);
         }
         return a.finish();
     }
@@ -1322,6 +1375,7 @@ public:
         if (a.rec().width != width) {
             a.touch(a.rec(), AspectRow);
             a.rec().width = width;
+            a.reportChange(ChangeKind::Width, a.rec().idx);
         }
         return a.finish();
     }
@@ -1443,6 +1497,7 @@ public:
         if (a.rec().name != name.str()) {
             a.touch(a.rec(), AspectRow);
             a.rec().name = name.str();
+            a.reportChange(ChangeKind::Name, a.rec().idx);
         }
         return a.finish();
     }
@@ -1471,7 +1526,10 @@ public:
             if (!a.notChangedByOther(o))
                 return a.result();
         }
-        a.setRef(a.rec(), o);
+        if (a.rec().ref != o) {
+            a.setRef(a.rec(), o);
+            a.reportChange(ChangeKind::GroupOwner, a.rec().idx);
+        }
         return a.finish();
     }
     Result GetListObjects(ListT<Index>& out) const override {
@@ -1496,13 +1554,15 @@ public:
         if (!a.notChangedByOther(m))
             return a.result();
         a.insertLink(a.rec(), a.rec().links.size(), m);
+        a.report(EventFamily::Add, AddKind::GroupMember, m, a.rec().idx);
         return a.finish();
     }
     Result RemoveObject(const Index& member) override {
         Access a(m_ref, CALL("RemoveObject"));
         if (!a.write({eObjectGroup}))
             return a.result();
-        a.eraseLink(a.rec(), member.GetValue());
+        if (a.eraseLink(a.rec(), member.GetValue()))
+            a.report(EventFamily::Delete, DeleteKind::GroupMember, member.GetValue(), a.rec().idx);
         return a.finish();
     }
     Result GetContentsType(BitContainerT<EObjectType>& out) const override {
@@ -1519,6 +1579,7 @@ public:
         if (!e || e->contents != types.GetWords()) {
             a.touch(a.rec(), AspectRow);
             a.rec().ext().contents = types.GetWords();
+            a.reportChange(ChangeKind::GroupContents, a.rec().idx);
         }
         return a.finish();
     }
@@ -1889,7 +1950,7 @@ public:
         r.name = name.str();
         r.types = std::uint64_t{1} << eBlockLogical;
         r.flags = topLevel ? FlagTopLevel : 0;
-        a.create(std::move(r));
+        a.reportAdded(a.create(std::move(r)));
         Result res = a.finish();
         if (res)
             giveOut(a, idx, out);
@@ -1920,7 +1981,7 @@ public:
         r.types = types.GetLowMask();
         if (!partition.IsEmpty())
             r.ext().partition = partition.str();
-        a.create(std::move(r));
+        a.reportAdded(a.create(std::move(r)));
         Result res = a.finish();
         if (res)
             giveOut(a, idx, out);
@@ -1941,7 +2002,7 @@ public:
         const std::uint64_t idx = r.idx;
         r.name = name.str();
         r.num = type;
-        a.create(std::move(r));
+        a.reportAdded(a.create(std::move(r)));
         Result res = a.finish();
         if (res)
             giveOut(a, idx, out);
@@ -1971,11 +2032,52 @@ public:
         const std::uint64_t idx = r.idx;
         r.owner = block;
         r.name = blockName.str();
-        a.create(std::move(r));
+        a.reportAdded(a.create(std::move(r)));
         Result res = a.finish();
         if (res)
             giveOut(a, idx, out);
         return res;
+    }
+    Result ImportCompDefinition(MutableContainerT<IComp>& out, const ContainerT<const IComp>& source) override {
+        return importDefinition(m_ref, out, source.GetShared().get(), CALL("ImportCompDefinition"));
+    }
+
+    Result AddEventObserver(EventObserver* observer) const override {
+        Access a(m_ref, CALL("AddEventObserver"));
+        if (!a.read({eObjectSnapshot}))
+            return a.result();
+        if (!observer)
+            return fail(ErrorCode::BadValue, "An event observer cannot be null");
+        return a.design().events().addEventObserver(observer, a.snap().serial, m_ref.session);
+    }
+    Result RemoveEventObserver(EventObserver* observer) const override {
+        std::shared_ptr<Notifier> notifier;
+        {
+            // A removed snapshot still lets its observers go; a closed design or an ended session has let
+            // them go already.
+            Access a(m_ref, CALL("RemoveEventObserver"));
+            if (!a.attached())
+                return a.result();
+            notifier = a.design().notifier;
+            if (!notifier)
+                return fail(ErrorCode::ObserverNotRegistered, "No event observer was ever registered on the design");
+            if (Result r = notifier->removeEventObserver(observer, a.snap().serial, m_ref.session); !r)
+                return r;
+        }
+        notifier->waitForRemoved();
+        return {};
+    }
+    Result GetMultiLocker(IMultiLocker& out) const override {
+        std::shared_ptr<MultiLockState> state;
+        {
+            Access a(m_ref, CALL("GetMultiLocker"));
+            if (!a.read({eObjectSnapshot}))
+                return a.result();
+            state = std::make_shared<MultiLockState>(m_ref);
+        }
+        // What the locker held goes now, with this design unlocked (it may belong to another design).
+        MultiLockState::bind(out, std::move(state));
+        return {};
     }
 
 private:

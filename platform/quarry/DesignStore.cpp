@@ -13,6 +13,9 @@ namespace Quarry::detail {
 
 namespace {
 
+// How long a call waits for another process's lock on the file (a commit, a read of the whole file).
+constexpr int kBusyWaitMs = 10000;
+
 const char* const kSchema = R"sql(
 CREATE TABLE quarry_meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE quarry_snapshot(id INTEGER PRIMARY KEY, name BLOB NOT NULL UNIQUE, idx INTEGER NOT NULL);
@@ -168,6 +171,9 @@ Store::~Store() {
     }
     // Statements still prepared keep the connection open until the members finalize them.
     sqlite3_close_v2(m_db);
+    // The writer lock goes last, once nothing more is written.
+    if (m_writer)
+        sqlite3_close_v2(m_writer);
 }
 
 Result Store::fail(int rc, const std::string& what) const {
@@ -203,6 +209,7 @@ Result Store::prepareAll() {
         {&m_begin, "BEGIN IMMEDIATE"},
         {&m_commit, "COMMIT"},
         {&m_rollback, "ROLLBACK"},
+        {&m_beginRead, "BEGIN"},
         {&m_insRec, "INSERT INTO quarry_record(snap,idx,owner,ref,name,types,num,width,flags,links,extra) "
                     "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11)"},
         {&m_updRec, "UPDATE quarry_record SET owner=?3,ref=?4,name=?5,types=?6,num=?7,width=?8,flags=?9,links=?10,"
@@ -236,9 +243,17 @@ Result Store::create(const std::string& path, const StoredMeta& meta, std::uniqu
     std::unique_ptr<Store> s(new Store());
     s->m_inMemory = path.empty();
     s->m_path = path;
-    if (!path.empty()) {
+    const auto exists = [&] {
         std::error_code ec;
-        if (std::filesystem::exists(pathFromUtf8(path), ec))
+        return std::filesystem::exists(pathFromUtf8(path), ec);
+    };
+    if (!path.empty()) {
+        if (exists())
+            return detail::fail(ErrorCode::FileExists,
+                                "A file " + path + " exists already; a new design needs a new file");
+        if (Result r = s->takeWriterLock(); !r)
+            return r;
+        if (exists()) // made by another process while this one waited for the lock
             return detail::fail(ErrorCode::FileExists,
                                 "A file " + path + " exists already; a new design needs a new file");
     }
@@ -246,8 +261,7 @@ Result Store::create(const std::string& path, const StoredMeta& meta, std::uniqu
     const int rc = sqlite3_open_v2(s->m_inMemory ? ":memory:" : path.c_str(), &s->m_db, flags, nullptr);
     if (rc != SQLITE_OK)
         return s->fail(rc, "Cannot create the design file");
-    if (Result r = s->exec("PRAGMA locking_mode=EXCLUSIVE", "Cannot lock the design file"); !r)
-        return r;
+    sqlite3_busy_timeout(s->m_db, kBusyWaitMs);
     if (Result r = s->exec("BEGIN", "Cannot create the design file"); !r)
         return r;
     if (Result r = s->exec(kSchema, "Cannot create the design file's tables"); !r)
@@ -290,10 +304,8 @@ Result Store::open(const std::string& path, bool readOnly, std::unique_ptr<Store
     int rc = sqlite3_open_v2(path.c_str(), &s->m_db, flags, nullptr);
     if (rc != SQLITE_OK)
         return classifyOpenError(rc, path, s->m_db ? sqlite3_errmsg(s->m_db) : sqlite3_errstr(rc));
-    // Exclusive before the first read: no other process can open the file while this design is open, and the
-    // write-ahead log needs no shared memory.
-    if (Result r = s->exec("PRAGMA locking_mode=EXCLUSIVE", "Cannot lock the design file"); !r)
-        return r;
+    // Another process may be committing: its locks last a moment.
+    sqlite3_busy_timeout(s->m_db, kBusyWaitMs);
 
     // The header: only reads until the whole file has been checked.
     sqlite3_stmt* st = nullptr;
@@ -357,8 +369,42 @@ Result Store::open(const std::string& path, bool readOnly, std::unique_ptr<Store
         // A header without the tables it names: damaged.
         return detail::fail(ErrorCode::Damaged, "The design file " + path + " is damaged (" + r.GetMessage() + ")");
     }
+    // Before the records are read: what this design loads is what no other writer changes any more.
+    if (!readOnly)
+        if (Result r = s->takeWriterLock(); !r)
+            return r;
     out = std::move(s);
     return {};
+}
+
+Result Store::takeWriterLock() {
+    const std::string lockPath = writerLockPath(m_path);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(lockPath.c_str(), &m_writer, flags, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(m_writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return {}; // the transaction stays open, holding the lock, and writes nothing
+    const int primary = rc & 0xFF;
+    if (m_writer) {
+        sqlite3_close_v2(m_writer);
+        m_writer = nullptr;
+    }
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return detail::fail(ErrorCode::FileInUse,
+                            "The design file " + m_path +
+                                " is being written by another process (or another design of this one); open it "
+                                "read-only to read what it has committed");
+    return storageFail(rc, "Cannot take the writer lock " + lockPath + " of the design file " + m_path + ": " +
+                               sqlite3_errstr(rc));
+}
+
+Result Store::beginRead() {
+    return step(m_beginRead, "Cannot start reading");
+}
+
+void Store::endRead() {
+    rollback();
 }
 
 Result Store::prepareForWriting() {

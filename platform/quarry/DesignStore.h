@@ -2,8 +2,13 @@
 
 // The design file: one SQLite database per design. The design is held in memory (DesignCore.h); the file keeps
 // the committed state of every snapshot, written one storage transaction per committed change, and is read whole
-// when the design opens. A file is checked completely before anything is written to it, so a foreign, damaged or
-// newer file is refused untouched.
+// (in one read transaction) when the design opens. A file is checked completely before anything is written to
+// it, so a foreign, damaged or newer file is refused untouched.
+//
+// One writer at a time: a design that writes the file holds an exclusive lock on a companion file beside it
+// ("<file>-writer", empty, left in place: deleting a lock file races with its next taker). Readers take no such
+// lock, so other processes can open the file read-only while it is written; the write-ahead log lets them read
+// the last committed state without waiting for the writer.
 
 #include "platform/quarry/QuarryValues.h"
 
@@ -70,6 +75,12 @@ public:
     static Result create(const std::string& path, const StoredMeta& meta, std::unique_ptr<Store>& out);
     // Opens and checks an existing design file; nothing is written before load() has read it all.
     static Result open(const std::string& path, bool readOnly, std::unique_ptr<Store>& out, StoredMeta& meta);
+    // The companion file of a design file, whose lock marks its writer.
+    static std::string writerLockPath(const std::string& path) { return path + "-writer"; }
+
+    // Reading the whole design sees one committed state, whatever another process commits meanwhile.
+    Result beginRead();
+    void endRead();
 
     // Reads every snapshot and its records. Failures say NotADesign / Damaged / storage errors.
     Result loadSnapshots(std::vector<StoredSnapshot>& out);
@@ -101,17 +112,20 @@ public:
 private:
     Store() = default;
     Result fail(int rc, const std::string& what) const;
+    // Takes the writer lock of a file design, or fails with ErrorCode::FileInUse.
+    Result takeWriterLock();
     Result exec(const char* sql, const std::string& what);
     Result prepareAll();
     // Runs a statement; the message names the record only when it fails.
     Result step(Statement& s, const char* what, std::uint64_t idx = 0);
 
     sqlite3* m_db = nullptr;
+    sqlite3* m_writer = nullptr; // holds the writer lock while the design is open
     std::string m_path;
     bool m_inMemory = false;
     bool m_readOnly = false;
 
-    Statement m_begin, m_commit, m_rollback;
+    Statement m_begin, m_commit, m_rollback, m_beginRead;
     Statement m_insRec, m_updRec, m_delRec;
     Statement m_delAttrs, m_insAttr;
     Statement m_insSnap, m_renSnap, m_delSnap, m_delSnapRecs, m_delSnapAttrs, m_copyRecs, m_copyAttrs;

@@ -1,6 +1,7 @@
 #include "platform/quarry/QRYPI.h"
 
 #include "platform/quarry/DesignAccess.h"
+#include "platform/quarry/DesignEvents.h"
 #include "platform/quarry/QuarryErrors.h"
 #include "platform/quarry/QuarryFaults.h"
 
@@ -203,8 +204,12 @@ Result QRYPI::OpenQRY(const ProjectData& data) {
     design->readOnly = data.readOnly;
     design->standalone = data.standalone;
     design->canonicalPath = canon;
-    if (Result r = detail::loadDesign(*design, *design->store); !r)
+    if (Result r = design->store->beginRead(); !r)
         return r;
+    Result loaded = detail::loadDesign(*design, *design->store);
+    design->store->endRead();
+    if (!loaded)
+        return loaded;
     if (Result r = design->store->prepareForWriting(); !r)
         return r;
     std::uint32_t session = 0;
@@ -232,8 +237,15 @@ Result QRYPI::CloseQRY() {
         if (it != reg.byName.end() && it->second.lock() == design)
             reg.byName.erase(it);
     }
-    std::lock_guard<std::recursive_mutex> g(design->mutex);
-    design->close();
+    std::shared_ptr<detail::Notifier> notifier;
+    {
+        std::lock_guard<std::recursive_mutex> g(design->mutex);
+        design->close();
+        notifier = design->notifier;
+    }
+    // The event thread may be in a callback that waits for the design: it is joined with the design unlocked.
+    if (notifier)
+        notifier->join();
     m_client.reset();
     return {};
 }
@@ -284,11 +296,15 @@ Result QRYPI::DetachSubClient() {
     if (m_client->opener)
         return fail(ErrorCode::NotAttached, "The client that opened the design closes it with CloseQRY");
     std::shared_ptr<Design> design = m_client->design;
+    std::shared_ptr<detail::Notifier> notifier;
     {
         std::lock_guard<std::recursive_mutex> g(design->mutex);
         if (!design->closed)
             design->detach(m_client->session);
+        notifier = design->notifier;
     }
+    if (notifier)
+        notifier->waitForRemoved();
     m_client.reset();
     return {};
 }
@@ -514,6 +530,51 @@ Result QRYPI::RemoveSnapshot(const String& name) {
     s->backRefs.clear();
     s->occurrences.clear();
     d.snaps.erase(std::find_if(d.snaps.begin(), d.snaps.end(), [&](const auto& p) { return p.get() == s; }));
+    return {};
+}
+
+// --- broadcasts ---
+
+Result QRYPI::AddBroadcastObserver(BroadcastObserver* observer, int source) {
+    ClientCall c(m_client, "QRYPI::AddBroadcastObserver");
+    if (!c.ok())
+        return c.result();
+    if (!observer)
+        return fail(ErrorCode::BadValue, "A broadcast observer cannot be null");
+    return c.design().events().addBroadcastObserver(observer, source, c.session());
+}
+
+Result QRYPI::RemoveBroadcastObserver(BroadcastObserver* observer, int source) {
+    std::shared_ptr<detail::Notifier> notifier;
+    {
+        ClientCall c(m_client, "QRYPI::RemoveBroadcastObserver");
+        if (!c.ok())
+            return c.result();
+        notifier = c.design().notifier;
+        if (!notifier)
+            return fail(ErrorCode::ObserverNotRegistered, "No observer was ever registered on the design");
+        if (Result r = notifier->removeBroadcastObserver(observer, source, c.session()); !r)
+            return r;
+    }
+    notifier->waitForRemoved();
+    return {};
+}
+
+Result QRYPI::SendBroadcast(int source, const String& text) {
+    ClientCall c(m_client, "QRYPI::SendBroadcast");
+    if (!c.ok())
+        return c.result();
+    if (c.design().notifier)
+        c.design().notifier->broadcast(source, c.session(), text);
+    return {};
+}
+
+Result QRYPI::SendBroadcast(int source, int value1, int value2, const String& text) {
+    ClientCall c(m_client, "QRYPI::SendBroadcast");
+    if (!c.ok())
+        return c.result();
+    if (c.design().notifier)
+        c.design().notifier->broadcast(source, c.session(), value1, value2, text);
     return {};
 }
 

@@ -5,6 +5,10 @@
 // process attach to the open design by its name as sub-clients (AttachSubClient), each with a session of its
 // own: sessions share the records and see each other's locks. Detaching rolls back the session's open
 // transactions and releases its locks; closing the design does so for every session.
+//
+// A design file is written by one design at a time, in one process: opening it for writing while another
+// process (or a standalone design of this one) writes it fails with ErrorCode::FileInUse. Other processes may
+// open it read-only meanwhile; they read what was committed when they opened it and hear no events of this one.
 
 #include "platform/quarry/QuarryContainers.h"
 #include "platform/quarry/QuarryRecords.h"
@@ -13,6 +17,8 @@
 #include <memory>
 
 namespace Quarry {
+
+class BroadcastObserver;
 
 namespace detail {
 class Client;
@@ -59,6 +65,17 @@ public:
     // Both fail while a transaction or a lock is open on the snapshot.
     Result RenameSnapshot(const String& from, const String& to);
     Result RemoveSnapshot(const String& name);
+
+    // Broadcasts (QuarryEvents.h): the observer hears what any client of this design sends on `source`, on the
+    // design's event thread, until it is removed or this client detaches. It stays owned by the caller.
+    // Registering it twice for one source fails with ErrorCode::ObserverRegistered.
+    Result AddBroadcastObserver(BroadcastObserver* observer, int source);
+    // Waits for a callback in progress on the observer to return; afterwards it is not called again for that
+    // source. Fails with ErrorCode::ObserverNotRegistered when this client has not registered it for `source`.
+    Result RemoveBroadcastObserver(BroadcastObserver* observer, int source);
+    // Sends to every broadcast observer of `source` on this design, this client's own included.
+    Result SendBroadcast(int source, const String& text);
+    Result SendBroadcast(int source, int value1, int value2, const String& text);
 
 private:
     std::shared_ptr<detail::Client> m_client;

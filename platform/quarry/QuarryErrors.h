@@ -33,6 +33,7 @@ inline constexpr std::int32_t Damaged = 23;           // the file is a design da
 inline constexpr std::int32_t NewerFormat = 24;       // the file was written by a newer format version
 inline constexpr std::int32_t FileExists = 25;        // creating a design over an existing file
 inline constexpr std::int32_t FileMissing = 26;       // no design file at the location
+inline constexpr std::int32_t FileInUse = 27;         // another process (or design) writes the design file
 inline constexpr std::int32_t NotLocked = 28;         // IsLocked: the record is not locked
 inline constexpr std::int32_t NoSuchAttribute = 29;   // GetAttribute: no attribute of that name and kind
 inline constexpr std::int32_t AlreadyAttached = 30;   // the client is attached already
@@ -40,6 +41,8 @@ inline constexpr std::int32_t NotOnPath = 31;         // the instance or pin doe
 inline constexpr std::int32_t PathUnresolved = 32;    // the hierarchy indexes do not make a path of the configuration
 inline constexpr std::int32_t SerialsExhausted = 33;  // the session made 16777215 records of one type
 inline constexpr std::int32_t NoChildBlock = 34;      // the component has no child block
+inline constexpr std::int32_t ObserverRegistered = 35;    // the session registered that observer there already
+inline constexpr std::int32_t ObserverNotRegistered = 36; // the session has no such observer registered there
 inline constexpr std::int32_t NoDiffPairPartner = 90; // GetDiffPairNet: the net has no partner
 inline constexpr std::int32_t Injected = 99;          // a failure injected by a test
 } // namespace ErrorCode

@@ -17,9 +17,12 @@
 namespace Quarry {
 
 class IUIDManager;
+class IMultiLocker;
+class EventObserver;
 
 namespace detail {
 class UIDSource;
+class MultiLockState;
 }
 
 // Base of every record.
@@ -347,6 +350,23 @@ public:
     virtual Result AddGroup(MutableContainerT<IGroup>& out, const String& name, EGroupType type) = 0;
     virtual Result RemoveGroup(const Index& group) = 0;
     virtual Result AddDefaultConfig(MutableContainerT<IConfig>& out, const String& blockName) = 0;
+    // Copies the definition `source` (of any snapshot of any open design) with its type set, drawn-view flag,
+    // attributes and pins into this snapshot; its child block is not copied. When the snapshot has a definition
+    // of that partition and name already, that one is made to match the source instead: pins are matched by
+    // name, the pins of its instances follow (pins the source lacks are removed with their connections). The
+    // out container holds this session's lock on the definition. Reported as ImportKind::NewDefinition or
+    // ImportKind::UpdatedDefinition.
+    virtual Result ImportCompDefinition(MutableContainerT<IComp>& out, const ContainerT<const IComp>& source) = 0;
+
+    // Change events (QuarryEvents.h): the observer hears every change stored in this snapshot by any session,
+    // on the design's event thread, until it is removed or this session detaches. The observer stays owned by
+    // the caller. Registering it twice through one session fails with ErrorCode::ObserverRegistered.
+    virtual Result AddEventObserver(EventObserver* observer) const = 0;
+    // Waits for a callback in progress on the observer to return; afterwards it is never called again. Fails
+    // with ErrorCode::ObserverNotRegistered when this session has not registered it on this snapshot.
+    virtual Result RemoveEventObserver(EventObserver* observer) const = 0;
+    // Binds the multi-locker to this snapshot and this session; it gives up what it held before.
+    virtual Result GetMultiLocker(IMultiLocker& out) const = 0;
 };
 
 // The record getter of a snapshot for one session. A value: copies share the snapshot.
@@ -376,6 +396,40 @@ public:
 
 private:
     std::shared_ptr<const detail::UIDSource> m_source;
+};
+
+// Locks many records at once, all or none (ISnapshot::GetMultiLocker binds it). The locks are this session's
+// ordinary, counted locks; they last until the multi-locker lets them go (ReleaseLocks, a new binding, its
+// destruction) or the session detaches. Not to be shared between threads.
+class IMultiLocker {
+public:
+    IMultiLocker();
+    ~IMultiLocker();
+    IMultiLocker(const IMultiLocker&) = delete;
+    IMultiLocker& operator=(const IMultiLocker&) = delete;
+    IMultiLocker(IMultiLocker&& other) noexcept;
+    IMultiLocker& operator=(IMultiLocker&& other) noexcept;
+
+    // Bound to a snapshot that the session can still reach.
+    bool IsValid() const;
+    // Adds a record to lock. With `erase` set, DoLock also locks what removing the record would touch: the
+    // records it contains (an instance's pins, a block's contents ...) and every record that keeps a link to
+    // one of them (connected pins and ports, buses, groups, partner nets, owners), so that the removal cannot
+    // be refused for a lock held elsewhere. Adding a record twice is harmless.
+    Result AddLock(const Index& record, bool erase);
+    // Locks every record added and not yet locked by this multi-locker. When any of them is gone or held by
+    // another session (a lock, or a change in its open transaction), nothing is locked: the result
+    // (ErrorCode::LockedByOther or ErrorCode::RecordGone) names them, and GetListFailed lists them with their
+    // holders. With nothing to lock it succeeds.
+    Result DoLock();
+    // The records the last DoLock was refused, with the sessions holding them (session 0 for a record gone).
+    Result GetListFailed(ListT<LockInfo>& out) const;
+    // Releases every lock this multi-locker holds; the records stay added, so DoLock can take them again.
+    void ReleaseLocks();
+
+private:
+    friend class detail::MultiLockState;
+    std::shared_ptr<detail::MultiLockState> m_state;
 };
 
 // One sheet of a drawn block as its editor sees it: locked while a session holds the sheet's group.

@@ -268,7 +268,7 @@ TEST(DataProvider, ViewsRegisterPerInstanceAndCopy) {
     f.data.pushView(&copy); // registered again so that its destructor has something to remove
 }
 
-TEST(DataProvider, StandardReportPostsTheErrorAndTurnsWriteThroughOn) {
+TEST(DataProvider, StandardReportPostsTheErrorAndLeavesWriteThroughAlone) {
     CapturingOutput output;
     CNOLData data(CNOLData::SNOLInit(), nullptr, &output);
     CNOLDsgnSrcObj::setSrcNoUpdate();
@@ -277,7 +277,7 @@ TEST(DataProvider, StandardReportPostsTheErrorAndTurnsWriteThroughOn) {
                                                           LBL_COMPONENT_DEFINITION, SrcUIDPath(), 2, false)));
     data.reportError(CNOLDataLayerError(1, MSG_DESIGN_NOT_OPENED, "", SrcUIDPath(), 2, false),
                      "During opening database. ");
-    EXPECT_TRUE(CNOLDsgnSrcObj::getSrcUpdate());
+    EXPECT_FALSE(CNOLDsgnSrcObj::getSrcUpdate());
     output.flush();
     ASSERT_EQ(output.delivered.size(), 2u);
     EXPECT_EQ(output.delivered[0].first, "Output");

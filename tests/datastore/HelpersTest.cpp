@@ -19,10 +19,16 @@ struct OpenProvider : DataFixture {
     OpenProvider() { CNOLDataTestAccess::setOpen(data, true); }
 };
 
-// Objects that take connections of the kinds a pin, a net and a block take.
+// Objects of a real class (so that the helpers tell attributes and collections apart) that keep their connections
+// by kind in memory, without the class's own rules.
 template <class Base>
 class Taking : public Base {
 public:
+    void setParent(CNOLDsgnObj* parent) override { this->reparentInMemory(parent); }
+    void connectObj(CNOLDsgnObj* object) override { this->connectByKind(object); }
+    void disconnectObj(CNOLDsgnObj* object) override { this->disconnectByKind(object); }
+    void setName(const std::string& name) override { this->renameInMemory(name); }
+
     explicit Taking(CNOLData* data) : Base(data) {
         for (const CNOLObjectType* kind : {static_cast<const CNOLObjectType*>(&CNOLDsgnNet::isType),
                                            static_cast<const CNOLObjectType*>(&CNOLDsgnPin::isType),

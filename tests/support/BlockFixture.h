@@ -51,9 +51,11 @@ class OpenBlockFixture : public ProjectFixture {
 public:
     OpenBlockFixture();
 
-    // A new object of kind T registered with the provider, named, with the parent given (none when null).
+    // A new object of kind T registered with the provider, named, with the parent given (none when null), in memory
+    // only whatever the caller's write-through setting.
     template <class T>
     T* make(const std::string& name, NOLDATALAYER::CNOLDsgnObj* parent = nullptr) {
+        const NOLDATALAYER::CNOLSrcUpdateGuard memoryOnly(false);
         T* object = new T(&data);
         NOLDATALAYER::registerNewObject(object, &data);
         object->setName(name);

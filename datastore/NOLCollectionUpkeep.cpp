@@ -1,0 +1,203 @@
+// Collection upkeep of the data provider: the global nets by name and the attributes by name, kept as collection
+// objects that the views show as heads of their own, and the provider's factory by kind that makes them.
+
+#include "datastore/NOLDataImpl.h"
+
+#include "model/NOLAttrsAccess.h"
+#include "model/NOLDsgnAttr.h"
+#include "model/NOLDsgnBus.h"
+#include "model/NOLDsgnCollObj.h"
+#include "model/NOLDsgnComp.h"
+#include "model/NOLDsgnFub.h"
+#include "model/NOLDsgnGroup.h"
+#include "model/NOLDsgnNet.h"
+#include "model/NOLDsgnPin.h"
+#include "model/NOLDsgnPort.h"
+#include "model/NOLDsgnSymbol.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace NOL::NOLDATALAYER {
+namespace {
+
+using Maker = CNOLDsgnObj* (*)(CNOLData*);
+
+template <class T>
+CNOLDsgnObj* makeOf(CNOLData* data) {
+    return new T(data);
+}
+
+// The kinds the provider makes by kind; definitions, FPGAs and differential pairs are made only by their loaders.
+const std::pair<const CNOLObjectType*, Maker> kindMakers[] = {
+    {&CNOLDsgnDesign::isType, &makeOf<CNOLDsgnDesign>}, {&CNOLDsgnBlock::isType, &makeOf<CNOLDsgnBlock>},
+    {&CNOLDsgnComp::isType, &makeOf<CNOLDsgnComp>},     {&CNOLDsgnFub::isType, &makeOf<CNOLDsgnFub>},
+    {&CNOLDsgnSymbol::isType, &makeOf<CNOLDsgnSymbol>}, {&CNOLDsgnNet::isType, &makeOf<CNOLDsgnNet>},
+    {&CNOLDsgnBus::isType, &makeOf<CNOLDsgnBus>},       {&CNOLDsgnPort::isType, &makeOf<CNOLDsgnPort>},
+    {&CNOLDsgnPin::isType, &makeOf<CNOLDsgnPin>},       {&CNOLDsgnGroup::isType, &makeOf<CNOLDsgnGroup>},
+    {&CNOLDsgnAttr::isType, &makeOf<CNOLDsgnAttr>},     {&CNOLDsgnAttrs::isType, &makeOf<CNOLDsgnAttrs>},
+    {&CNOLDsgnNets::isType, &makeOf<CNOLDsgnNets>},
+};
+
+// Collections by name, the first registered one for each name.
+using CollectionTable = std::map<std::string, CNOLDsgnObj*>;
+
+std::vector<CNOLDsgnObj*> objectsOf(const CNOLObjListMap& byKind, const CNOLObjectType& kind) {
+    const CNOLDsgnObjSet* set = byKind.getList(kind);
+    return set ? std::vector<CNOLDsgnObj*>(set->begin(), set->end()) : std::vector<CNOLDsgnObj*>();
+}
+
+CollectionTable tableOf(const CNOLObjListMap& byKind, const CNOLObjectType& kind) {
+    CollectionTable table;
+    for (CNOLDsgnObj* collection : objectsOf(byKind, kind))
+        table.emplace(collection->getName(), collection);
+    return table;
+}
+
+} // namespace
+
+CNOLDsgnObj* CNOLData::CNOLDataImpl::createObjectOfKind(const CNOLObjectType& kind) {
+    if (!m_open)
+        return nullptr;
+    for (const auto& [type, make] : kindMakers) {
+        if (*type != kind)
+            continue;
+        CNOLDsgnObj* object = make(m_owner);
+        m_objectsByKind.addObject(kind, object);
+        m_objectsByKind.addObject(noneObjectType, object);
+        m_objects.emplace(object->getUID(), object);
+        return object;
+    }
+    return nullptr;
+}
+
+void CNOLData::CNOLDataImpl::updateCollectionObjects(bool silent) {
+    {
+        const CNOLSrcUpdateGuard modelOnly(false);
+        updateCollections();
+    }
+    const CNOLSrcUpdateGuard writing(true);
+    updateAttrsCollections(silent);
+}
+
+// Every changed net joins the nets collection of its name while it is global and leaves every other one; a net that
+// is deleted or no longer global leaves them all.
+void CNOLData::CNOLDataImpl::updateCollections() {
+    if (!m_open)
+        return;
+    const CNOLObjectType& collectionKind = CNOLDsgnNets::isType;
+    if (!m_objectsByKind.getList(collectionKind))
+        return;
+    CollectionTable table = tableOf(m_objectsByKind, collectionKind);
+    for (CNOLDsgnObj* object : objectsOf(m_objectsByKind, CNOLDsgnNet::isType)) {
+        CNOLDsgnObj::enumEditState state = object->getStateEdit();
+        if (state == CNOLDsgnObj::EDIT_NONE)
+            continue;
+        const std::string name = object->getName();
+        if (state != CNOLDsgnObj::EDIT_DELETED) {
+            const CNOLDsgnNet* net = CNOLDsgnNet::isType.cast(object);
+            state = net && net->isGlobal() ? CNOLDsgnObj::EDIT_CREATED : CNOLDsgnObj::EDIT_DELETED;
+        }
+        // A renamed net leaves the collection of its old name.
+        for (CNOLDsgnObj* collection : objectsOf(m_objectsByKind, collectionKind))
+            if (collection->isConnect(object->getUID()) && collection->getName() != name)
+                collection->disconnectObj(object);
+
+        const auto found = table.find(name);
+        if (found != table.end()) {
+            if (state == CNOLDsgnObj::EDIT_DELETED) {
+                found->second->disconnectObj(object);
+                continue;
+            }
+            // A collection marked deleted by other means is replaced by a fresh one of the same name.
+            if (found->second->getStateEdit() == CNOLDsgnObj::EDIT_DELETED) {
+                CNOLDsgnObj* fresh = createObjectOfKind(collectionKind);
+                fresh->setName(name);
+                found->second = fresh;
+            }
+            found->second->connectObj(object);
+        } else if (state == CNOLDsgnObj::EDIT_CREATED) {
+            CNOLDsgnObj* fresh = createObjectOfKind(collectionKind);
+            fresh->setName(name);
+            table.emplace(name, fresh);
+            fresh->connectObj(object);
+        } else if (state == CNOLDsgnObj::EDIT_DELETED) {
+            for (CNOLDsgnObj* collection : objectsOf(m_objectsByKind, collectionKind))
+                if (collection->isConnect(object->getUID()))
+                    collection->disconnectObj(object);
+        }
+    }
+}
+
+// Every changed instance, definition and signal is linked anew with the collections of the attributes its record
+// holds now: taken out of all of them first (when modified or deleted), then put into those of its current
+// attributes (unless deleted). A silent refresh only takes deleted objects out.
+void CNOLData::CNOLDataImpl::updateAttrsCollections(bool silent) {
+    // The attributes live in the records: without a record cache (no project opened yet) there is nothing to read.
+    if (m_open && m_cache) {
+        CollectionTable table = tableOf(m_objectsByKind, CNOLDsgnAttrs::isType);
+        const std::vector<CNOLObjectUID> changed(m_changed.begin(), m_changed.end());
+        for (const CNOLObjectUID& uid : changed) {
+            const auto registered = m_objects.find(uid);
+            if (registered == m_objects.end())
+                continue;
+            CNOLDsgnObj* object = registered->second;
+            if (!CNOLIsComponentObject(object).getResult() && !CNOLIsSignal(object).getResult())
+                continue;
+            const CNOLDsgnObj::enumEditState state = object->getStateEdit();
+            if (silent && state != CNOLDsgnObj::EDIT_DELETED)
+                continue;
+            try {
+                if (state == CNOLDsgnObj::EDIT_DELETED || state == CNOLDsgnObj::EDIT_MODIFIED)
+                    leaveAttrsCollections(object);
+                if (state != CNOLDsgnObj::EDIT_DELETED)
+                    joinAttrsCollections(object, table);
+            } catch (const CNOLDataLayerError& error) {
+                // One object the model refuses to link must not stop the refresh of the others.
+                m_owner->reportError(error);
+            }
+        }
+        for (const auto& [name, collection] : table)
+            if (collection->getStateEdit() != CNOLDsgnObj::EDIT_NONE)
+                m_changed.insert(collection->getUID());
+    }
+    if (!m_changed.empty())
+        m_underTopBlock.clearMemo();
+}
+
+void CNOLData::CNOLDataImpl::leaveAttrsCollections(CNOLDsgnObj* object) {
+    for (unsigned left = object->getCountConnect(CNOLDsgnAttrs::isType); left > 0;) {
+        CNOLDsgnObjIters range;
+        object->getConnect(range, CNOLDsgnAttrs::isType);
+        if (range.atEnd())
+            break;
+        CNOLDsgnObj* collection = *range.current;
+        collection->disconnectObj(object);
+        object->disconnectObj(collection);
+        // An object that does not let go would be met again and again: stop rather than loop.
+        const unsigned now = object->getCountConnect(CNOLDsgnAttrs::isType);
+        if (now >= left)
+            break;
+        left = now;
+    }
+}
+
+void CNOLData::CNOLDataImpl::joinAttrsCollections(CNOLDsgnObj* object, std::map<std::string, CNOLDsgnObj*>& table) {
+    CNOLAttrMap attributes;
+    m_getAttrs.setup(m_owner, std::string(), &attributes, nullptr, CNOLAttrsAccess::TARGET_ALL, false);
+    object->acceptVoyager(&m_getAttrs);
+    for (const auto& [name, value] : attributes) {
+        if (!filterAttribute(object, name, value))
+            continue;
+        CNOLDsgnObj*& collection = table[name];
+        if (!collection || collection->getStateEdit() == CNOLDsgnObj::EDIT_DELETED) {
+            collection = createObjectOfKind(CNOLDsgnAttrs::isType);
+            collection->setName(name);
+        }
+        collection->connectObj(object);
+        object->connectObj(collection);
+    }
+}
+
+} // namespace NOL::NOLDATALAYER

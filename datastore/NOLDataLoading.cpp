@@ -1,0 +1,974 @@
+// Block loading: reading blocks with their nets, buses, differential pairs, ports, groups, instances, definitions
+// and child blocks from the design database into the object model. The loaders run with write-through off: they
+// copy database state into objects and never write back.
+
+#include "datastore/NOLData.h"
+
+#include "datastore/NOLDataHelpers.h"
+#include "datastore/NOLDataImpl.h"
+#include "datastore/NOLModelUpkeep.h"
+#include "interpreter/NOLInterpreter.h"
+#include "interpreter/NOLInterpreterContexts.h"
+#include "model/NOLDsgnComp.h"
+#include "model/NOLDsgnDiffPair.h"
+#include "model/NOLDsgnFub.h"
+#include "model/NOLDsgnGroup.h"
+#include "model/NOLDsgnNet.h"
+#include "model/NOLDsgnPin.h"
+#include "model/NOLDsgnPort.h"
+#include "model/NOLDsgnSymbol.h"
+#include "platform/host/PropertyMangler.h"
+#include "platform/quarry/QuarryErrors.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace NOL::NOLDATALAYER {
+namespace {
+
+// The block attribute that marks a sheet read-only for every editor.
+constexpr char readOnlySheetAttr[] = "$$Internal___ReadOnlySheet";
+// Posted when a functional block's definition cannot be found; the instance is loaded without one.
+constexpr char msgComponentNotCreatedOnBlock[] = "Component cannot be created on the block";
+
+using CompTypes = Quarry::BitContainerT<Quarry::ECompType>;
+
+// The instance classes as the symbol they all build on.
+class CNOLAsInstance : public CNOLDsgnObjVoyager {
+public:
+    explicit CNOLAsInstance(CNOLDsgnObj* object) { object->acceptVoyager(this); }
+    CNOLDsgnSymbol* get() const { return m_symbol; }
+
+    using CNOLDsgnObjVoyager::acceptObject;
+    void acceptObject(CNOLDsgnFub* o) override { m_symbol = o; }
+    void acceptObject(CNOLDsgnSymbol* o) override { m_symbol = o; }
+    void acceptObject(CNOLDsgnFPGA* o) override { m_symbol = o; }
+    void acceptObject(CNOLDsgnComp* o) override { m_symbol = o; }
+
+private:
+    CNOLDsgnSymbol* m_symbol = nullptr;
+};
+
+// Definitions that take their child block as a connection: those of the component family. A symbol definition
+// takes no block, so a symbol record that names a child block only records the instance on it.
+class CNOLTakesChildBlock : public CNOLDsgnObjVoyagerConst {
+public:
+    explicit CNOLTakesChildBlock(const CNOLDsgnObj* object) { object->acceptVoyager(this); }
+    bool getResult() const { return m_result; }
+
+    using CNOLDsgnObjVoyagerConst::acceptObject;
+    void acceptObject(const CNOLDsgnFubDef*) override { m_result = true; }
+    void acceptObject(const CNOLDsgnFPGADef*) override { m_result = true; }
+    void acceptObject(const CNOLDsgnCompDef*) override { m_result = true; }
+
+private:
+    bool m_result = false;
+};
+
+// The database's API mode is 1 while a top block opens and 0 on every way out.
+class CNOLApiModeGuard {
+public:
+    explicit CNOLApiModeGuard(Quarry::QRYPI& qrypi) : m_qrypi(qrypi) {}
+    ~CNOLApiModeGuard() { m_qrypi.SetAPIMode(0); }
+    CNOLApiModeGuard(const CNOLApiModeGuard&) = delete;
+    CNOLApiModeGuard& operator=(const CNOLApiModeGuard&) = delete;
+
+private:
+    Quarry::QRYPI& m_qrypi;
+};
+
+template <class I>
+Quarry::Index indexOf(const Quarry::ContainerT<const I>& record) {
+    Quarry::Index index;
+    record->GetIndex(index);
+    return index;
+}
+
+template <class T>
+T* make(CNOLData* data, void (*factory)(T*&, CNOLData*, const CNOLObjectUID&)) {
+    T* object = nullptr;
+    factory(object, data, nullObjectUID);
+    return object;
+}
+
+CNOLDataLayerError closedError() {
+    return CNOLDataLayerError(1, MSG_DESIGN_NOT_OPENED, LBL_DESIGN, SrcUIDPath(), SEVERITY_ERROR, false);
+}
+
+} // namespace
+
+// ---- facade -----------------------------------------------------------------------------------------------------
+
+bool CNOLData::openTopBlock(const Quarry::Index& index, CNOLObjectUID& uid) {
+    return m_impl->openTopBlock(index, uid);
+}
+
+bool CNOLData::openBlock(const std::string& name, Quarry::Index& index, CNOLObjectUID& uid) {
+    return m_impl->openBlock(name, index, uid);
+}
+
+bool CNOLData::closeTopBlock(const Quarry::Index& index) {
+    return m_impl->closeTopBlock(index);
+}
+
+// ---- helpers ----------------------------------------------------------------------------------------------------
+
+void CNOLData::CNOLDataImpl::failLoad(std::int32_t code, const char* message, const char* detail) const {
+    CNOLLoadException(0, m_blocksLoaded, CNOLDataLayerError(code, message, detail, SrcUIDPath(), SEVERITY_ERROR, false))
+        .raise();
+}
+
+namespace {
+
+// The object bound to a database index, null when none.
+CNOLDsgnSrcObj* loadedAt(const std::map<Quarry::Index, CNOLDsgnSrcObj*>& sources, const Quarry::Index& index) {
+    const auto it = sources.find(index);
+    return it == sources.end() ? nullptr : it->second;
+}
+
+void enterSource(std::map<Quarry::Index, CNOLDsgnSrcObj*>& sources, CNOLDsgnSrcObj* object) {
+    sources.insert_or_assign(object->getUIDSrc(), object);
+}
+
+} // namespace
+
+bool CNOLData::CNOLDataImpl::busContentsSignals(const std::string& name, std::vector<std::string>& signals) const {
+    std::string text;
+    if (!m_busContents.getContentsText(name, text))
+        return false;
+    NOLINTERPRETER::CNOLInterpreter interpreter;
+    NOLINTERPRETER::CNOLInterpreterContextSignalsInBus context;
+    interpreter.setContext(&context);
+    if (!interpreter.parse(text))
+        return false;
+    signals = context.getSignals();
+    return true;
+}
+
+// ---- top blocks -------------------------------------------------------------------------------------------------
+
+bool CNOLData::CNOLDataImpl::openTopBlock(const Quarry::Index& index, CNOLObjectUID& uid) {
+    // Whatever the load and the report do to write-through, the caller gets its own setting back.
+    const CNOLSrcUpdateGuard callers(CNOLDsgnSrcObj::getSrcUpdate());
+    if (!m_open) {
+        m_owner->reportError(closedError());
+        return false;
+    }
+    if (!m_qrypi.SetAPIMode(1))
+        return false;
+    const CNOLApiModeGuard apiMode(m_qrypi);
+    const std::uint32_t mark = m_creationCounter;
+    try {
+        uid = m_owner->getObjectBySourceUID(index);
+        if (uid == nullObjectUID) {
+            Quarry::IUIDManager manager;
+            m_snapshot->GetUIDManager(manager);
+            Quarry::String snapshotName;
+            if (!m_snapshot->GetName(snapshotName))
+                failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, LBL_QUARRY_SNAPSHOT);
+            Quarry::ContainerT<const Quarry::IBlock> record;
+            if (!manager.GetBlock(record, index))
+                failLoad(325, MSG_CANNOT_READ_OBJECTS_FROM_QUARRY_UID_MANAGER, LBL_BLOCK);
+            CNOLDsgnBlock* block = make(m_owner, &createOrReuseBlock);
+            block->setUIDSrc(index);
+            const CNOLSrcUpdateGuard modelOnly(false);
+            m_design->connectObj(block);
+            block->setParent(m_design);
+            m_design->addTopBlock(block);
+            uid = block->getUID();
+            loadBlock(block, record, false);
+            ++m_blocksLoaded;
+            m_snapshot->GetDefaultConfig(m_defaultConfig, Quarry::String(block->getName()));
+
+            Quarry::IteratorT<const Quarry::IGroup> groups;
+            if (!m_snapshot->GetIterGroups(groups))
+                failLoad(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_GROUP);
+            for (std::size_t i = 0; i < groups.GetCount(); ++i) {
+                const Quarry::ContainerT<const Quarry::IGroup> groupRecord = groups.GetAt(i);
+                Quarry::EGroupType type = Quarry::eGroupGeneral;
+                groupRecord->GetType(type);
+                if (type != Quarry::eGroupUser)
+                    continue;
+                const Quarry::Index groupIndex = indexOf(groupRecord);
+                if (loadedAt(m_sources, groupIndex))
+                    continue;
+                Quarry::Index owner;
+                if (!groupRecord->GetOwner(owner))
+                    failLoad(322, MSG_CANNOT_GET_OWNER_FOR_OBJECT, LBL_GROUP);
+                if (owner.GetType() == Quarry::eObjectBlock && owner != index)
+                    continue;
+                CNOLDsgnGroup* group = make(m_owner, &createOrReuseGroup);
+                group->setUIDSrc(groupIndex);
+                m_design->connectObj(group);
+                loadGroup(group, groupRecord);
+            }
+        }
+        const CNOLSrcUpdateGuard modelOnly(false);
+        refreshLocks(m_owner);
+        updateCollectionObjects(false);
+    } catch (const CNOLLoadException& error) {
+        discardLoadedSince(mark);
+        uid = nullObjectUID;
+        m_owner->reportError(error);
+        return false;
+    } catch (const CNOLDataLayerError& error) {
+        // The model refused what the database holds (an object of a kind its owner does not take ...).
+        discardLoadedSince(mark);
+        uid = nullObjectUID;
+        m_owner->reportError(error);
+        return false;
+    }
+
+    for (CNOLDsgnObj* object : m_objectsByKind.getAllObjects())
+        if (object->getStateEdit() == CNOLDsgnObj::EDIT_CREATED)
+            object->setStateEditNone();
+    // The load is settled; changes still pending for the views (modified or deleted objects) stay recorded, so
+    // that the next refresh still tells the views and frees what was deleted.
+    std::erase_if(m_changed, [&](const CNOLObjectUID& changed) {
+        const CNOLDsgnObj* object = m_owner->getObject(changed);
+        return !object || object->getStateEdit() == CNOLDsgnObj::EDIT_NONE;
+    });
+    return true;
+}
+
+bool CNOLData::CNOLDataImpl::openBlock(const std::string& name, Quarry::Index& index, CNOLObjectUID& uid) {
+    const CNOLSrcUpdateGuard callers(CNOLDsgnSrcObj::getSrcUpdate());
+    if (!m_open) {
+        m_owner->reportError(closedError());
+        return false;
+    }
+    Quarry::ListT<Quarry::BlockInfo> found;
+    if (!m_snapshot->FindBlock(Quarry::String(name), Quarry::BitContainerT<Quarry::ESearchParams>(), found) ||
+        found.IsEmpty())
+        return false;
+    index = found.GetHead().GetIndex();
+    return openTopBlock(index, uid);
+}
+
+bool CNOLData::CNOLDataImpl::closeTopBlock(const Quarry::Index& index) {
+    const CNOLSrcUpdateGuard callers(CNOLDsgnSrcObj::getSrcUpdate());
+    CNOLDsgnSrcObj* block = loadedAt(m_sources, index);
+    if (!block)
+        return false;
+    if (!m_open) {
+        m_owner->reportError(closedError());
+        return false;
+    }
+    m_design->removeTopBlock(block);
+    return true;
+}
+
+// A failed load leaves nothing behind: every object it made is cut from the model and freed, so that the source
+// map no longer knows the records and a later open reads them again.
+void CNOLData::CNOLDataImpl::discardLoadedSince(std::uint32_t mark) {
+    std::vector<CNOLDsgnObj*> fresh;
+    for (const auto& [uid, order] : m_creationOrder)
+        if (order > static_cast<int>(mark))
+            if (CNOLDsgnObj* object = m_owner->getObject(uid))
+                fresh.push_back(object);
+    m_diffPairs.clear();
+    if (fresh.empty())
+        return;
+    const CNOLSrcUpdateGuard modelOnly(false);
+    const std::set<CNOLDsgnObj*> isFresh(fresh.begin(), fresh.end());
+
+    // Blocks loaded before may have recorded fresh instances as using them.
+    CNOLDsgnObjIters blocks;
+    m_owner->getObjectIter(CNOLDsgnBlock::isType, blocks);
+    for (CNOLDsgnObj* object : std::vector<CNOLDsgnObj*>(blocks.first, blocks.last)) {
+        CNOLDsgnBlock* block = CNOLDsgnBlock::isType.cast(object);
+        CNOLDsgnObjIters users;
+        block->getInstanceObj(users);
+        for (CNOLDsgnObj* user : std::vector<CNOLDsgnObj*>(users.first, users.last))
+            if (isFresh.count(user) || isFresh.count(block))
+                block->disconnectInstanceObj(user);
+    }
+    for (CNOLDsgnObj* object : fresh)
+        if (CNOLDsgnBlock* block = CNOLDsgnBlock::isType.cast(object)) {
+            if (m_design->isTopBlock(block))
+                m_design->removeTopBlock(block);
+            removeBlockFromModel(m_owner, block);
+        }
+    for (CNOLDsgnObj* object : fresh)
+        if (CNOLDsgnSymbol* instance = CNOLAsInstance(object).get())
+            if (instance->getStateEdit() != CNOLDsgnObj::EDIT_DELETED)
+                removeInstanceFromModel(m_owner, instance);
+    for (CNOLDsgnObj* object : fresh) {
+        disconnectAll(m_owner, object, noneObjectType, false);
+        // The design and the owners hold blocks, definitions and groups one way: the object does not list them.
+        if (m_design->isConnect(object->getUID()))
+            m_design->disconnectObj(object);
+        CNOLDsgnObj* parent = object->getParent();
+        if (parent && !isFresh.count(parent) && parent->isConnect(object->getUID()))
+            parent->disconnectObj(object);
+    }
+
+    for (CNOLDsgnObj* object : fresh) {
+        const CNOLObjectUID uid = object->getUID();
+        m_objectsByKind.removeObject(uid.getType(), object);
+        m_objectsByKind.removeObject(noneObjectType, object);
+        if (CNOLDsgnSrcObj* source = sourceOf(object)) {
+            const auto it = m_sources.find(source->getUIDSrc());
+            if (it != m_sources.end() && it->second == source)
+                m_sources.erase(it);
+        }
+        m_objects.erase(uid);
+        m_changed.erase(uid);
+        m_creationOrder.erase(uid);
+        m_owners.erase(uid);
+    }
+    for (CNOLDsgnObj* object : fresh)
+        delete object;
+}
+
+// ---- blocks, nets, buses, differential pairs, groups --------------------------------------------------------------
+
+void CNOLData::CNOLDataImpl::loadBlock(CNOLDsgnBlock* block, const Quarry::ContainerT<const Quarry::IBlock>& record,
+                                       bool nameOnly) {
+    Quarry::String name;
+    if (!record->GetName(name))
+        failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, LBL_BLOCK);
+    block->setName(name);
+    Quarry::BitContainerT<Quarry::EBlockType> types;
+    if (!record->GetType(types))
+        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_BLOCK);
+
+    CNOLAttrMap readOnly;
+    m_getAttrs.setup(m_owner, readOnlySheetAttr, &readOnly, nullptr, CNOLAttrsAccess::TARGET_BLOCK, true);
+    block->acceptVoyager(static_cast<CNOLDsgnObjVoyagerConst*>(&m_getAttrs));
+    if (types.Contains(Quarry::eBlockDrawn))
+        block->setAsAlterableBy(CNOLDsgnObj::EDITOR_DRAWN);
+    else if (!readOnly.empty())
+        block->setAsAlterableBy(CNOLDsgnObj::EDITOR_READ_ONLY);
+    else
+        block->setAsAlterableBy(CNOLDsgnObj::EDITOR_TABLE);
+
+    enterSource(m_sources, block);
+    bool topLevel = false;
+    if (!record->IsTopLevel(topLevel))
+        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_BLOCK);
+    block->setAsTopBlock(topLevel);
+    if (nameOnly)
+        return;
+
+    Quarry::IteratorT<const Quarry::INet> nets;
+    if (!record->GetIterNets(nets))
+        failLoad(311, MSG_CANNOT_READ_OBJECTS_ON_BLOCK, LBL_NETS);
+    m_diffPairs.clear();
+    for (std::size_t i = 0; i < nets.GetCount(); ++i) {
+        const Quarry::ContainerT<const Quarry::INet> netRecord = nets.GetAt(i);
+        CNOLDsgnNet* net = make(m_owner, &createOrReuseNet);
+        net->setUIDSrc(indexOf(netRecord));
+        enterSource(m_sources, net);
+        net->setParent(block);
+        loadNet(net, netRecord);
+        block->connectObj(net);
+    }
+
+    Quarry::IteratorT<const Quarry::IBus> buses;
+    if (!record->GetIterBuses(buses))
+        failLoad(311, MSG_CANNOT_READ_OBJECTS_ON_BLOCK, LBL_BUSES);
+    std::vector<std::pair<CNOLDsgnBus*, Quarry::ListT<Quarry::BusInfo>>> withSubBuses;
+    for (std::size_t i = 0; i < buses.GetCount(); ++i) {
+        const Quarry::ContainerT<const Quarry::IBus> busRecord = buses.GetAt(i);
+        CNOLDsgnBus* bus = make(m_owner, &createOrReuseBus);
+        bus->setUIDSrc(indexOf(busRecord));
+        enterSource(m_sources, bus);
+        Quarry::ListT<Quarry::BusInfo> subBuses;
+        if (!busRecord->GetListSubBuses(subBuses))
+            failLoad(317, MSG_CANNOT_READ_OBJECTS_ON_BUS, LBL_BUSES);
+        if (!subBuses.IsEmpty())
+            withSubBuses.emplace_back(bus, std::move(subBuses));
+        bus->setParent(block);
+        loadBus(bus, busRecord, false);
+        block->connectObj(bus);
+    }
+    // A sub-bus belongs to its bus; buses take no buses as connections, so the owner is the whole link.
+    for (const auto& [bus, subBuses] : withSubBuses)
+        for (const Quarry::BusInfo& info : subBuses)
+            if (CNOLDsgnBus* sub = CNOLDsgnBus::isType.cast(loadedAt(m_sources, info.GetIndex())); sub && sub != bus)
+                sub->setBusOwner(bus);
+
+    // Buses whose first nets are partners are partners too.
+    CNOLDsgnObjIters blockBuses;
+    block->getConnect(blockBuses, CNOLDsgnBus::isType);
+    for (CNOLDsgnObj* bus : std::vector<CNOLDsgnObj*>(blockBuses.first, blockBuses.last)) {
+        CNOLDsgnObjIters busNets;
+        bus->getConnect(busNets, CNOLDsgnNet::isType);
+        if (busNets.atEnd())
+            continue;
+        CNOLDsgnObj* net = *busNets.first;
+        CNOLDsgnObjIters pairs;
+        net->getConnect(pairs, CNOLDsgnDiffPair::isType);
+        if (pairs.atEnd())
+            continue;
+        CNOLDsgnObjIters members;
+        (*pairs.first)->getConnect(members, CNOLDsgnNet::isType);
+        for (CNOLDsgnObj* member : std::vector<CNOLDsgnObj*>(members.first, members.last)) {
+            if (member == net)
+                continue;
+            CNOLDsgnObjIters partnerBuses;
+            member->getConnect(partnerBuses, CNOLDsgnBus::isType);
+            for (CNOLDsgnObj* other : std::vector<CNOLDsgnObj*>(partnerBuses.first, partnerBuses.last)) {
+                const Quarry::Index otherIndex = CNOLDsgnBus::isType.cast(other)->getUIDSrc();
+                const auto known = m_diffPairs.find(otherIndex);
+                if (known != m_diffPairs.end() && known->second->getCountConnect(CNOLDsgnBus::isType) > 1)
+                    continue;
+                linkDiffPair(otherIndex, bus);
+            }
+        }
+    }
+
+    Quarry::IteratorT<const Quarry::IComp> comps;
+    if (!record->GetIterComps(comps, CompTypes(Quarry::eCompAll)))
+        failLoad(311, MSG_CANNOT_READ_OBJECTS_ON_BLOCK, LBL_COMPONENTS);
+    for (std::size_t i = 0; i < comps.GetCount(); ++i) {
+        const Quarry::ContainerT<const Quarry::IComp> compRecord = comps.GetAt(i);
+        CompTypes types;
+        compRecord->GetType(types);
+        loadComponent(types, block, indexOf(compRecord), compRecord, false, false);
+    }
+
+    Quarry::IteratorT<const Quarry::IPort> ports;
+    if (!record->GetIterPorts(ports))
+        failLoad(311, MSG_CANNOT_READ_OBJECTS_ON_BLOCK, LBL_PORTS);
+    for (std::size_t i = 0; i < ports.GetCount(); ++i) {
+        const Quarry::ContainerT<const Quarry::IPort> portRecord = ports.GetAt(i);
+        CNOLDsgnPort* port = make(m_owner, &createOrReusePort);
+        port->setUIDSrc(indexOf(portRecord));
+        enterSource(m_sources, port);
+        port->setParent(block);
+        loadPort(port, portRecord, false);
+        block->connectObj(port);
+    }
+}
+
+void CNOLData::CNOLDataImpl::loadNet(CNOLDsgnNet* net, const Quarry::ContainerT<const Quarry::INet>& record) {
+    Quarry::String label;
+    const Quarry::Result labelled = record->GetLabel(label);
+    net->setName(label);
+    if (!labelled)
+        failLoad(309, MSG_CANNOT_GET_OBJECT_LABEL, LBL_NET);
+    bool global = false;
+    if (!record->IsGlobal(global))
+        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_NET);
+    if (global)
+        net->setGlobal();
+    else
+        net->setLocal();
+
+    Quarry::Index partner;
+    if (m_flowType == CNOLDataConfig::FLOW_SK || m_flowType == CNOLDataConfig::FLOW_BOARD) {
+        Quarry::ContainerT<const Quarry::INet> partnerRecord;
+        const Quarry::Result read = record->GetDiffPairNet(partnerRecord);
+        if (!read && !read.Is(Quarry::eErrorDesign, Quarry::ErrorCode::NoDiffPairPartner))
+            failLoad(348, MSG_CANNOT_GET_NETS_IN_DIFFPAIR, LBL_NET);
+        if (read && partnerRecord.IsValid())
+            partnerRecord->GetIndex(partner);
+    } else if (m_flowType == CNOLDataConfig::FLOW_NETLIST) {
+        m_signalDiffPair.getDiffPair(*net, partner);
+    }
+    if (!partner.IsEmpty())
+        linkDiffPair(partner, net);
+}
+
+void CNOLData::CNOLDataImpl::linkDiffPair(const Quarry::Index& partner, CNOLDsgnObj* object) {
+    const CNOLDsgnSrcObj* source = sourceOf(object);
+    if (!source || partner == source->getUIDSrc())
+        return;
+    if (object->getCountConnect(CNOLDsgnDiffPair::isType) != 0)
+        return;
+    const auto known = m_diffPairs.find(partner);
+    if (known != m_diffPairs.end()) {
+        // A partner the source map does not hold (a dangling index) forms no pair.
+        const CNOLDsgnSrcObj* other = loadedAt(m_sources, partner);
+        if (!other)
+            return;
+        CNOLDsgnDiffPair* pair = known->second;
+        if (pair->getName().empty()) {
+            const std::string& a = object->getName();
+            const std::string& b = other->getName();
+            pair->setName(a > b ? b + ";" + a : a + ";" + b);
+        }
+        pair->connectObj(object);
+        object->connectObj(pair);
+        return;
+    }
+    CNOLDsgnDiffPair* pair = make(m_owner, &createOrReuseDiffPair);
+    const std::string& name = object->getName();
+    const std::string::size_type stem = name.rfind('_');
+    pair->setName(stem == std::string::npos ? std::string() : name.substr(0, stem));
+    if (CNOLDsgnObj* parent = object->getParent()) {
+        pair->setParent(parent);
+        parent->connectObj(pair);
+    }
+    pair->connectObj(object);
+    object->connectObj(pair);
+    m_diffPairs[source->getUIDSrc()] = pair;
+}
+
+void CNOLData::CNOLDataImpl::loadBus(CNOLDsgnBus* bus, const Quarry::ContainerT<const Quarry::IBus>& record,
+                                     bool skipConnections) {
+    Quarry::String label;
+    const Quarry::Result labelled = record->GetLabel(label);
+    bus->setName(label);
+    if (!labelled)
+        failLoad(309, MSG_CANNOT_GET_OBJECT_LABEL, LBL_BUS);
+    std::vector<std::string> members;
+    if (busContentsSignals(bus->getName(), members))
+        bus->setNets(members);
+    if (skipConnections)
+        return;
+    Quarry::IteratorT<const Quarry::INet> nets;
+    if (!record->GetIterNetsConnected(nets))
+        failLoad(317, MSG_CANNOT_READ_OBJECTS_ON_BUS, LBL_NET);
+    for (std::size_t i = 0; i < nets.GetCount(); ++i) {
+        const Quarry::ContainerT<const Quarry::INet> netRecord = nets.GetAt(i);
+        if (!netRecord.IsValid())
+            continue;
+        // A net the block load did not make is not connected.
+        CNOLDsgnNet* net = CNOLDsgnNet::isType.cast(loadedAt(m_sources, indexOf(netRecord)));
+        if (!net)
+            continue;
+        bus->connectObj(net);
+        net->connectObj(bus);
+    }
+}
+
+void CNOLData::CNOLDataImpl::loadGroup(CNOLDsgnGroup* group, const Quarry::ContainerT<const Quarry::IGroup>& record) {
+    enterSource(m_sources, group);
+    Quarry::String name;
+    const Quarry::Result named = record->GetName(name);
+    group->setName(name);
+    if (!named)
+        failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, LBL_GROUP);
+    Quarry::Index owner;
+    if (!record->GetOwner(owner))
+        failLoad(322, MSG_CANNOT_GET_OWNER_FOR_OBJECT, LBL_GROUP);
+
+    // An owner or member group not loaded yet is loaded first; each group enters the source map before its owner
+    // and members are read, so a loop of groups ends at the first group met again.
+    const auto loadGroupAt = [&](const Quarry::Index& index) {
+        if (loadedAt(m_sources, index) || index.GetType() != Quarry::eObjectGroup)
+            return;
+        Quarry::ContainerT<const Quarry::IGroup> other;
+        if (!m_snapshot->GetGroup(other, index))
+            failLoad(322, MSG_CANNOT_GET_OWNER_FOR_OBJECT, LBL_GROUP);
+        CNOLDsgnGroup* loaded = make(m_owner, &createOrReuseGroup);
+        loaded->setUIDSrc(index);
+        m_design->connectObj(loaded);
+        loadGroup(loaded, other);
+    };
+
+    if (!owner.IsEmpty()) {
+        loadGroupAt(owner);
+        if (CNOLDsgnSrcObj* parent = loadedAt(m_sources, owner)) {
+            group->setParent(parent);
+            if (CNOLDsgnGroup::isType(parent))
+                parent->connectObj(group);
+        }
+    }
+
+    Quarry::ListT<Quarry::Index> members;
+    if (!record->GetListObjects(members))
+        failLoad(323, MSG_CANNOT_READ_OBJECTS_ON_GROUP, LBL_GROUP_ITEMS);
+    for (const Quarry::Index& index : members) {
+        loadGroupAt(index);
+        CNOLDsgnObj* member = loadedAt(m_sources, index);
+        // Members not loaded, and records of kinds no group holds, are left out.
+        if (!member || !CNOLCanBeInGroup(member))
+            continue;
+        if (CNOLIsSignal(member)) {
+            CNOLDsgnObjIters pairs;
+            member->getConnect(pairs, CNOLDsgnDiffPair::isType);
+            if (!pairs.atEnd())
+                member = *pairs.first;
+        }
+        group->connectObj(member);
+        if (!CNOLDsgnGroup::isType(member))
+            member->connectObj(group);
+    }
+}
+
+// ---- instances and definitions ----------------------------------------------------------------------------------
+
+bool CNOLData::CNOLDataImpl::isCompTypeOfKind(const CNOLObjectType& kind, const CompTypes& t) {
+    const auto has = [&](Quarry::ECompType value) { return t.Contains(value); };
+    if (kind == CNOLDsgnFub::isType)
+        return has(Quarry::eCompHierarchical) && !has(Quarry::eCompPhysical);
+    if (kind == CNOLDsgnSymbol::isType)
+        return (has(Quarry::eCompSymbol) && !has(Quarry::eCompProgrammable)) || has(Quarry::eCompPort) ||
+               has(Quarry::eCompGlobalSignal) || has(Quarry::eCompSpecial) ||
+               (has(Quarry::eCompPhysical) && has(Quarry::eCompAnnotation));
+    if (kind == CNOLDsgnComp::isType)
+        return has(Quarry::eCompHierarchical) && has(Quarry::eCompPhysical) && !has(Quarry::eCompProgrammable);
+    if (kind == CNOLDsgnFPGA::isType)
+        return (has(Quarry::eCompHierarchical) && has(Quarry::eCompProgrammable)) ||
+               (has(Quarry::eCompSymbol) && has(Quarry::eCompProgrammable) && has(Quarry::eCompPhysical));
+    return false;
+}
+
+CNOLDsgnSrcObj* CNOLData::CNOLDataImpl::loadDefinition(const CompTypes& types, const Quarry::Index& index) {
+    if (CNOLDsgnSrcObj* loaded = loadedAt(m_sources, index))
+        return loaded;
+    const bool fub = isCompTypeOfKind(CNOLDsgnFub::isType, types);
+    const bool symbol = !fub && isCompTypeOfKind(CNOLDsgnSymbol::isType, types);
+    const bool comp = !fub && !symbol && isCompTypeOfKind(CNOLDsgnComp::isType, types);
+    const bool fpga = !fub && !symbol && !comp && isCompTypeOfKind(CNOLDsgnFPGA::isType, types);
+    if (!fub && !symbol && !comp && !fpga)
+        return nullptr;
+    // The record is read before the object is made, so that a record that cannot be read leaves no object behind.
+    Quarry::ContainerT<const Quarry::IComp> record;
+    if (!m_snapshot->GetCompDefinition(record, index))
+        failLoad(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_COMPONENT_DEFINITION);
+    CNOLDsgnSymbol* definition = nullptr;
+    if (fub)
+        definition = make(m_owner, &createOrReuseFubDef);
+    else if (symbol)
+        definition = make(m_owner, &createOrReuseSymbolDef);
+    else if (comp)
+        definition = make(m_owner, &createOrReuseCompDef);
+    else
+        definition = make(m_owner, &createOrReuseFPGADef);
+    definition->setUIDSrc(index);
+    definition->setParent(m_design);
+    m_design->connectObj(definition);
+    loadDefinitionContents(definition, record);
+    setIgnoredByCompType(definition, types);
+    loadDefinitionChildBlock(definition, record);
+    return definition;
+}
+
+void CNOLData::CNOLDataImpl::loadComponent(const CompTypes& types, CNOLDsgnBlock* block, const Quarry::Index& index,
+                                           const Quarry::ContainerT<const Quarry::IComp>& record, bool noChildBlock,
+                                           bool skipPinConnections) {
+    CNOLDsgnSymbol* instance = nullptr;
+    bool fub = false;
+    bool symbol = false;
+    if (isCompTypeOfKind(CNOLDsgnFub::isType, types)) {
+        instance = make(m_owner, &createOrReuseFub);
+        fub = true;
+    } else if (isCompTypeOfKind(CNOLDsgnSymbol::isType, types)) {
+        instance = make(m_owner, &createOrReuseSymbol);
+        symbol = true;
+    } else if (isCompTypeOfKind(CNOLDsgnComp::isType, types)) {
+        instance = make(m_owner, &createOrReuseComp);
+    } else if (isCompTypeOfKind(CNOLDsgnFPGA::isType, types)) {
+        instance = make(m_owner, &createOrReuseFPGA);
+    } else {
+        return;
+    }
+    instance->setUIDSrc(index);
+    instance->setParent(block);
+    block->connectObj(instance);
+
+    Quarry::Index definitionIndex;
+    record->GetDefinitionIndex(definitionIndex);
+    CNOLDsgnSrcObj* found = loadedAt(m_sources, definitionIndex);
+    if (!found && fub) {
+        // A functional block without a readable definition is reported and loaded without one.
+        Quarry::ContainerT<const Quarry::IComp> definitionRecord;
+        if (m_snapshot->GetCompDefinition(definitionRecord, definitionIndex))
+            found = loadDefinition(types, definitionIndex);
+    } else if (!found) {
+        found = loadDefinition(types, definitionIndex);
+    }
+    CNOLDsgnSymbol* definition = nullptr;
+    if (fub)
+        definition = CNOLDsgnFubDef::isType.cast(found);
+    else if (symbol)
+        definition = CNOLDsgnSymbolDef::isType.cast(found);
+    else if (CNOLDsgnFPGA::isType(instance))
+        definition = CNOLDsgnFPGADef::isType.cast(found);
+    else
+        definition = CNOLDsgnCompDef::isType.cast(found);
+
+    if (fub && !definition) {
+        if (m_output) {
+            NOLOUTPUT::CNOLOutputFmtError format;
+            m_output->post(format.formatWithObject(msgComponentNotCreatedOnBlock, index), std::string());
+        }
+    } else {
+        instance->setDefinition(definition);
+    }
+    if (fub)
+        loadFubInstance(instance, record, noChildBlock, skipPinConnections);
+    else if (symbol)
+        loadSymbolInstance(instance, record, noChildBlock, skipPinConnections);
+    else
+        loadInstance(instance, record, noChildBlock, skipPinConnections);
+    setIgnoredByCompType(instance, types);
+}
+
+void CNOLData::CNOLDataImpl::loadFubInstance(CNOLDsgnSymbol* instance,
+                                             const Quarry::ContainerT<const Quarry::IComp>& record, bool noChildBlock,
+                                             bool skipPinConnections) {
+    loadInstance(instance, record, noChildBlock, skipPinConnections);
+}
+
+void CNOLData::CNOLDataImpl::loadSymbolInstance(CNOLDsgnSymbol* instance,
+                                                const Quarry::ContainerT<const Quarry::IComp>& record,
+                                                bool noChildBlock, bool skipPinConnections) {
+    loadInstance(instance, record, noChildBlock, skipPinConnections);
+}
+
+void CNOLData::CNOLDataImpl::loadInstance(CNOLDsgnSymbol* instance,
+                                          const Quarry::ContainerT<const Quarry::IComp>& record, bool noChildBlock,
+                                          bool skipPinConnections) {
+    enterSource(m_sources, instance);
+    Quarry::String label;
+    if (!record->GetLabel(label))
+        failLoad(309, MSG_CANNOT_GET_OBJECT_LABEL, LBL_COMPONENTS);
+    instance->setName(label);
+    CompTypes types;
+    if (!record->GetType(types))
+        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_COMPONENT);
+    instance->setTypeComp(compTypeMask(types));
+    Quarry::EForwardPCBFlag flag = Quarry::eForwardDefault;
+    const Quarry::Result flagRead = record->GetInstanceForwardPCBFlag(flag);
+    instance->setFwdByPCB(flag);
+    if (!flagRead)
+        failLoad(354, MSG_CANNOT_GET_PCB_FORWARD_FLAG, LBL_COMPONENT);
+    Quarry::ListT<Quarry::String> array;
+    if (!record->GetArray(array))
+        failLoad(356, MSG_CANNOT_GET_ARRAYED_SYMBOLS_NAMES_LIST, LBL_COMPONENT);
+    instance->setAsArray(!array.IsEmpty());
+
+    Quarry::IteratorT<const Quarry::IPin> pins;
+    if (!record->GetIterPins(pins))
+        failLoad(313, MSG_CANNOT_READ_OBJECTS_ON_COMPONENT, LBL_PINS);
+    for (std::size_t i = 0; i < pins.GetCount(); ++i) {
+        const Quarry::ContainerT<const Quarry::IPin> pinRecord = pins.GetAt(i);
+        const Quarry::Index pinIndex = indexOf(pinRecord);
+        if (loadedAt(m_sources, pinIndex))
+            continue;
+        CNOLDsgnPin* pin = make(m_owner, &createOrReusePin);
+        pin->setUIDSrc(pinIndex);
+        enterSource(m_sources, pin);
+        pin->setParent(instance);
+        instance->connectObj(pin);
+        loadPin(pin, pinRecord, skipPinConnections);
+    }
+
+    if (noChildBlock)
+        return;
+    CompTypes again;
+    record->GetType(again);
+    if (!again.Contains(Quarry::eCompHierarchical))
+        return;
+    Quarry::ContainerT<const Quarry::IBlock> childRecord;
+    if (!record->GetChildBlock(childRecord) || !childRecord.IsValid())
+        return;
+    const Quarry::Index childIndex = indexOf(childRecord);
+    CNOLDsgnBlock* child = nullptr;
+    if (CNOLDsgnSrcObj* loaded = loadedAt(m_sources, childIndex)) {
+        // An index bound to an object of another kind is a damaged state: the instance gets no child block.
+        child = CNOLDsgnBlock::isType.cast(loaded);
+        if (!child)
+            return;
+        child->connectInstanceObj(instance);
+    } else {
+        child = make(m_owner, &createOrReuseBlock);
+        child->setParent(m_design);
+        child->setUIDSrc(childIndex);
+        m_design->connectObj(child);
+        child->connectInstanceObj(instance);
+        loadBlock(child, childRecord, false);
+        ++m_blocksLoaded;
+    }
+    // A functional block without a definition has no definition to hold the block.
+    CNOLDsgnSymbol* definition = nullptr;
+    instance->getDefinition(definition);
+    if (definition && CNOLTakesChildBlock(definition).getResult())
+        definition->connectObj(child);
+}
+
+void CNOLData::CNOLDataImpl::loadDefinitionContents(CNOLDsgnSymbol* definition,
+                                                    const Quarry::ContainerT<const Quarry::IComp>& record) {
+    Quarry::String name;
+    if (!record->GetName(name))
+        failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, LBL_COMPONENT);
+    definition->setName(name);
+    definition->setUIDSrc(indexOf(record));
+    enterSource(m_sources, definition);
+    CompTypes types;
+    if (!record->GetType(types))
+        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_COMPONENT);
+    definition->setTypeComp(compTypeMask(types));
+    Quarry::ICompViewSkR view;
+    definition->setAsAlterableBy(view.Init(record) ? CNOLDsgnObj::EDITOR_DRAWN : CNOLDsgnObj::EDITOR_TABLE);
+
+    Quarry::IteratorT<const Quarry::IPin> pins;
+    if (!record->GetIterPins(pins))
+        failLoad(313, MSG_CANNOT_READ_OBJECTS_ON_COMPONENT, LBL_PIN);
+    for (std::size_t i = 0; i < pins.GetCount(); ++i) {
+        const Quarry::ContainerT<const Quarry::IPin> pinRecord = pins.GetAt(i);
+        const Quarry::Index pinIndex = indexOf(pinRecord);
+        if (loadedAt(m_sources, pinIndex))
+            continue;
+        CNOLDsgnPin* pin = make(m_owner, &createOrReusePin);
+        pin->setUIDSrc(pinIndex);
+        pin->setParent(definition);
+        definition->connectObj(pin);
+        loadPin(pin, pinRecord, false);
+    }
+}
+
+void CNOLData::CNOLDataImpl::loadDefinitionChildBlock(CNOLDsgnSrcObj* definition,
+                                                      const Quarry::ContainerT<const Quarry::IComp>& record) {
+    CompTypes types;
+    record->GetType(types);
+    if (!definition || !types.Contains(Quarry::eCompHierarchical))
+        return;
+    Quarry::ContainerT<const Quarry::IBlock> childRecord;
+    if (!record->GetChildBlock(childRecord) || !childRecord.IsValid())
+        return;
+    const Quarry::Index childIndex = indexOf(childRecord);
+    CNOLDsgnBlock* child = nullptr;
+    if (CNOLDsgnSrcObj* loaded = loadedAt(m_sources, childIndex)) {
+        child = CNOLDsgnBlock::isType.cast(loaded);
+        if (!child)
+            return;
+    } else {
+        child = make(m_owner, &createOrReuseBlock);
+        child->setParent(m_design);
+        child->setUIDSrc(childIndex);
+        m_design->connectObj(child);
+        loadBlock(child, childRecord, false);
+        ++m_blocksLoaded;
+    }
+    if (CNOLTakesChildBlock(definition).getResult())
+        definition->connectObj(child);
+}
+
+bool CNOLData::CNOLDataImpl::loadAllComponentDefinitions() {
+    if (!m_open)
+        return false;
+    if (m_design->isComponentsDefsLoaded())
+        return true;
+    const CNOLSrcUpdateGuard modelOnly(false);
+    Quarry::IteratorT<const Quarry::IComp> definitions;
+    if (!m_snapshot->GetIterComps(definitions, CompTypes(Quarry::eCompAll)))
+        failLoad(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_COMPONENT_DEFINITION);
+    for (std::size_t i = 0; i < definitions.GetCount(); ++i) {
+        const Quarry::ContainerT<const Quarry::IComp> record = definitions.GetAt(i);
+        CompTypes types;
+        record->GetType(types);
+        loadDefinition(types, indexOf(record));
+    }
+    if (!m_snapshot->GetIterComps(definitions, CompTypes(Quarry::eCompAll)))
+        failLoad(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_COMPONENT_DEFINITION);
+    for (std::size_t i = 0; i < definitions.GetCount(); ++i) {
+        const Quarry::ContainerT<const Quarry::IComp> record = definitions.GetAt(i);
+        loadDefinitionChildBlock(loadedAt(m_sources, indexOf(record)), record);
+    }
+    m_design->setComponentsDefsLoaded(true);
+    return true;
+}
+
+// ---- pins and ports ---------------------------------------------------------------------------------------------
+
+template <class I>
+void CNOLData::CNOLDataImpl::loadSlot(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record,
+                                      bool skipConnections, const char* label, const char* connectedMessage,
+                                      bool widthFirst) {
+    enterSource(m_sources, slot);
+    Quarry::String name;
+    if (!record->GetName(name))
+        failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, label);
+    slot->setName(name);
+
+    const auto readType = [&] {
+        Quarry::EPinType type = Quarry::ePinNone;
+        if (!record->GetType(type))
+            failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, label);
+        CNOLDsgnSlot::enumSlotType slotType = CNOLDsgnSlot::SLOT_ANY;
+        if (!CNOLDsgnSlot::dirQuarry2NOL.lookup(type, slotType))
+            failLoad(318, MSG_CANNOT_CONVERT_TYPE, label);
+        slot->setTypeSlot(slotType);
+    };
+    const auto readWidth = [&] {
+        int width = 0;
+        if (!record->GetWidth(width))
+            failLoad(319, MSG_CANNOT_GET_OBJECT_WIDTH, label);
+        std::vector<std::string> members;
+        if (busContentsSignals(slot->getName(), members))
+            width = static_cast<int>(members.size());
+        slot->setWidth(width);
+    };
+    if (widthFirst) {
+        readWidth();
+        readType();
+    } else {
+        readType();
+        readWidth();
+    }
+    if (skipConnections)
+        return;
+
+    bool connected = false;
+    if (!record->IsConnected(connected))
+        failLoad(321, MSG_CANNOT_READ_OBJECT_STATUS, label);
+    if (connected) {
+        Quarry::IteratorT<const Quarry::INet> nets;
+        if (!record->GetIterNetsConnected(nets))
+            failLoad(320, connectedMessage, LBL_NET);
+        connectNetsOfSlot(m_owner, nets, slot);
+    }
+    if (!record->IsConnected(connected))
+        failLoad(321, MSG_CANNOT_READ_OBJECT_STATUS, label);
+    if (connected) {
+        Quarry::IteratorT<const Quarry::IBus> buses;
+        if (!record->GetIterBusesConnected(buses))
+            failLoad(320, connectedMessage, LBL_BUS);
+        connectBusesOfSlot(m_owner, buses, slot);
+    }
+}
+
+void CNOLData::CNOLDataImpl::loadPin(CNOLDsgnSlot* pin, const Quarry::ContainerT<const Quarry::IPin>& record,
+                                     bool skipConnections) {
+    loadSlot(pin, record, skipConnections, LBL_PIN, MSG_CANNOT_READ_OBJECTS_ON_PIN, false);
+}
+
+void CNOLData::CNOLDataImpl::loadPort(CNOLDsgnSlot* port, const Quarry::ContainerT<const Quarry::IPort>& record,
+                                      bool skipConnections) {
+    loadSlot(port, record, skipConnections, LBL_PORT, MSG_CANNOT_READ_OBJECTS_ON_PORT, true);
+}
+
+// ---- special attributes -----------------------------------------------------------------------------------------
+
+void CNOLData::CNOLDataImpl::applyPinNumberAttribute(CNOLDsgnPin* pin, const std::string& name,
+                                                     const std::string& value) {
+    if (name == CNOLDataConfig::getPinNumberKey())
+        pin->setPinNumber(value);
+}
+
+void CNOLData::CNOLDataImpl::LoadSpecialAttr::acceptObject(CNOLDsgnPin* pin) {
+    m_unhandled = false;
+    m_impl->applyPinNumberAttribute(pin, m_name, m_value);
+}
+
+bool CNOLData::CNOLDataImpl::filterAttribute(CNOLDsgnObj* object, const std::string& stored, const std::string& value) {
+    std::string plain;
+    const int kind = SkR::Utils::CPropertyMangler::Unmangle(stored, plain);
+    if (kind < 0 || kind > 1)
+        return false;
+    const CNOLObjectType objectKind = object->getUID().getType();
+    const auto& listed = m_config->getAttributeNames();
+    const bool storedListed = listed.count(stored) != 0;
+    const bool plainListed = listed.count(plain) != 0;
+    if (storedListed || plainListed) {
+        if (!plainListed &&
+            !(m_config->isAttributeOf(stored, objectKind) && m_config->isAttributeOf(stored, noneObjectType)))
+            return false;
+        if (m_config->isSpecialAttributeOf(plain, objectKind) ||
+            m_config->isSpecialAttributeOf(plain, noneObjectType)) {
+            m_loadSpecialAttr.setNameAndValue(plain, value);
+            object->acceptVoyager(static_cast<CNOLDsgnObjVoyager*>(&m_loadSpecialAttr));
+        }
+    }
+    return true;
+}
+
+} // namespace NOL::NOLDATALAYER

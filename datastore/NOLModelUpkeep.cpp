@@ -1,0 +1,143 @@
+#include "datastore/NOLModelUpkeep.h"
+
+#include "datastore/NOLData.h"
+#include "datastore/NOLDataHelpers.h"
+#include "datastore/NOLLoadException.h"
+#include "model/NOLDsgnAttr.h"
+#include "model/NOLDsgnBlock.h"
+#include "model/NOLDsgnComp.h"
+#include "model/NOLDsgnDesign.h"
+#include "model/NOLDsgnFub.h"
+#include "model/NOLDsgnGroup.h"
+#include "model/NOLDsgnPin.h"
+#include "model/NOLDsgnSymbol.h"
+#include "model/NOLTypePredicates.h"
+
+#include <vector>
+
+namespace NOL::NOLDATALAYER {
+namespace {
+
+// A copy of the objects of a kind connected to an object, safe against the changes made while walking them.
+std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const CNOLObjectType& kind) {
+    CNOLDsgnObjIters range;
+    object->getConnect(range, kind);
+    return {range.first, range.last};
+}
+
+// The instance classes as the symbol they all build on.
+class CNOLAsInstance : public CNOLDsgnObjVoyager {
+public:
+    explicit CNOLAsInstance(CNOLDsgnObj* object) { object->acceptVoyager(this); }
+    CNOLDsgnSymbol* get() const { return m_symbol; }
+
+    using CNOLDsgnObjVoyager::acceptObject;
+
+    void acceptObject(CNOLDsgnFub* o) override { m_symbol = o; }
+    void acceptObject(CNOLDsgnSymbol* o) override { m_symbol = o; }
+    void acceptObject(CNOLDsgnFPGA* o) override { m_symbol = o; }
+    void acceptObject(CNOLDsgnComp* o) override { m_symbol = o; }
+
+private:
+    CNOLDsgnSymbol* m_symbol = nullptr;
+};
+
+bool hasInstances(const CNOLDsgnBlock* block) {
+    CNOLDsgnObjIters range;
+    block->getInstanceObj(range);
+    return !range.atEnd();
+}
+
+} // namespace
+
+void removeBlockFromModel(CNOLData* data, CNOLDsgnBlock* block) {
+    CNOLDsgnDesign* design = data->getDesign();
+    if (design) {
+        design->disconnectObj(block);
+        for (CNOLDsgnObj* object : connectedOf(design, noneObjectType))
+            if (CNOLIsDefinition(object).getResult() && object->isConnect(block->getUID()))
+                object->disconnectObj(block);
+    }
+
+    // Each instance that uses the block as its child lets go of it; a bounded walk, so that an instance that
+    // refuses cannot hold the loop.
+    for (CNOLDsgnObj* instance : [&] {
+             CNOLDsgnObjIters range;
+             block->getInstanceObj(range);
+             return std::vector<CNOLDsgnObj*>(range.first, range.last);
+         }()) {
+        instance->disconnectObj(block);
+        block->disconnectInstanceObj(instance);
+    }
+
+    if (design)
+        for (CNOLDsgnObj* group : connectedOf(design, CNOLDsgnGroup::isType))
+            if (group->getParent() == block)
+                group->setParent(nullptr);
+
+    for (CNOLDsgnObj* object : connectedOf(block, noneObjectType))
+        if (CNOLDsgnSymbol* instance = CNOLAsInstance(object).get())
+            removeInstanceFromModel(data, instance);
+
+    disconnectAll(data, block, CNOLDsgnAttr::isType, true);
+    disconnectAll(data, block, noneObjectType, true);
+    data->eraseObject(block->getUID());
+}
+
+void removeInstanceFromModel(CNOLData* data, CNOLDsgnSymbol* instance) {
+    if (CNOLIsInstance(instance).getResult()) {
+        CNOLDsgnSymbol* definition = nullptr;
+        instance->getDefinition(definition);
+        if (definition)
+            for (CNOLDsgnObj* object : connectedOf(definition, CNOLDsgnBlock::isType)) {
+                CNOLDsgnBlock* child = CNOLDsgnBlock::isType.cast(object);
+                if (child && hasInstances(child))
+                    child->disconnectInstanceObj(instance);
+            }
+    }
+    for (CNOLDsgnObj* pin : connectedOf(instance, CNOLDsgnPin::isType)) {
+        disconnectAll(data, pin, CNOLDsgnAttr::isType, true);
+        disconnectAll(data, pin, noneObjectType, false);
+        pin->setParent(nullptr);
+    }
+    disconnectAll(data, instance, CNOLDsgnAttr::isType, true);
+    disconnectAll(data, instance, noneObjectType, false);
+    data->eraseObject(instance->getUID());
+}
+
+void refreshLocks(CNOLData* data) {
+    CNOLDsgnObjIters all;
+    data->getObjectIter(noneObjectType, all);
+    for (const std::vector<CNOLDsgnObj*> objects(all.first, all.last); CNOLDsgnObj * object : objects)
+        object->Unlock(CNOLDsgnObj::LOCK_OTHER_CLIENT);
+
+    Quarry::SubClientInfo me;
+    if (!data->getQRYPI().GetSubClientInfo(me))
+        CNOLLoadException(
+            0, 0,
+            CNOLDataLayerError(3, MSG_CANNOT_GET_INFO_ABOUT_SUBCLIENT, LBL_DESIGN, SrcUIDPath(), SEVERITY_ERROR, false))
+            .raise();
+    Quarry::ListT<Quarry::LockInfo> locks;
+    if (!data->getSnapshot()->GetListLocks(locks))
+        CNOLLoadException(0, 0,
+                          CNOLDataLayerError(346, MSG_CANNOT_GET_LOCKS_STATUS, LBL_QUARRY_SNAPSHOT, SrcUIDPath(),
+                                             SEVERITY_ERROR, false))
+            .raise();
+    for (const Quarry::LockInfo& lock : locks) {
+        CNOLDsgnObj* object = data->getObject(data->getObjectBySourceUID(lock.GetIndex()));
+        if (!object)
+            continue;
+        if (lock.text1 == me.text1 && lock.text2 == me.text2)
+            continue;
+        object->Lock(CNOLDsgnObj::LOCK_OTHER_CLIENT);
+    }
+}
+
+void setIgnoredByCompType(CNOLDsgnObj* object, const Quarry::BitContainerT<Quarry::ECompType>& types) {
+    const bool ignored =
+        types.Contains(static_cast<Quarry::ECompType>(5)) || types.Contains(static_cast<Quarry::ECompType>(3)) ||
+        types.Contains(static_cast<Quarry::ECompType>(14)) || types.Contains(static_cast<Quarry::ECompType>(4));
+    object->setIgnoredByViews(ignored);
+}
+
+} // namespace NOL::NOLDATALAYER
