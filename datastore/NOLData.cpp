@@ -130,8 +130,10 @@ CNOLObjectUID CNOLData::getObjectBySourceUID(const Quarry::Index& index) const {
 void CNOLData::eraseObject(const CNOLObjectUID& uid) {
     if (!m_impl->m_open)
         return;
-    if (CNOLDsgnObj* object = getObject(uid))
+    if (CNOLDsgnObj* object = getObject(uid)) {
+        m_impl->m_underTopBlock.forgetObject(object);
         object->deleteObj();
+    }
 }
 
 void CNOLData::getObjectIter(const CNOLObjectType& kind, CNOLDsgnObjIters& range) const {
@@ -151,6 +153,14 @@ void CNOLData::getChangedObject(std::set<CNOLObjectUID>& out) const {
 
 int CNOLData::getCountChangedObject() const {
     return static_cast<int>(m_impl->m_changed.size());
+}
+
+bool CNOLData::isUnderTopBlock(const CNOLDsgnObj* topBlock, const CNOLDsgnObj* object, bool forget, bool direct) const {
+    CNOLIsUnderTopBlock& query = m_impl->m_underTopBlock;
+    query.setTopBlock(topBlock);
+    if (forget)
+        query.forgetObject(object);
+    return query.isUnder(object, direct ? 1 : -1);
 }
 
 int CNOLData::getCreateOrder(const CNOLObjectUID& uid) const {

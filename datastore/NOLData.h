@@ -126,6 +126,9 @@ public:
     // Adds every changed identity to out.
     void getChangedObject(std::set<CNOLObjectUID>& out) const;
     int getCountChangedObject() const;
+    // Whether the object lies under the top block: directly in it (direct) or anywhere below it. Answers are
+    // remembered per top block until the object is erased, forget is set, or a refresh with changes clears them.
+    bool isUnderTopBlock(const CNOLDsgnObj* topBlock, const CNOLDsgnObj* object, bool forget, bool direct) const;
     // Creation number since the last refresh; the largest int when the object has none.
     int getCreateOrder(const CNOLObjectUID& uid) const;
     void pushView(CNOLDataView* view) const;

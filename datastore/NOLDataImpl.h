@@ -162,6 +162,7 @@ public:
         m_snapshot = Quarry::ContainerT<const Quarry::ISnapshot>();
         if (m_cache)
             m_cache->clear();
+        m_configs.clear();
     }
 
     // The design object is a source object with the snapshot's index; it is not filed in the source map.

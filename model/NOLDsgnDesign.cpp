@@ -1,5 +1,7 @@
 #include "model/NOLDsgnDesign.h"
 
+#include "datastore/NOLData.h"
+
 #include "datastore/NOLDataLayerError.h"
 #include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnComp.h"
@@ -44,12 +46,10 @@ private:
     }
 };
 
-// The constraint configuration of a new block. The data provider's own (CNOLData::initRulConfig, over the host's
-// constraint-reuse interface) is not built yet; without that interface there is no constraint configuration to
-// initialise, which is success.
-bool initRulConfig(CNOLData* /*data*/, const Quarry::MutableContainerT<Quarry::ISnapshot>& /*snapshot*/,
-                   const std::string& /*blockName*/) {
-    return true;
+// The constraint configuration of a new block, through the data provider (over the host's constraint-reuse
+// interface; without that interface there is nothing to initialise, which is success).
+bool initRulConfig(CNOLData* data, Quarry::MutableContainerT<Quarry::ISnapshot>& snapshot, const std::string& name) {
+    return data ? data->initRulConfig(snapshot, name) : true;
 }
 
 } // namespace

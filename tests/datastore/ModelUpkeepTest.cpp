@@ -185,3 +185,13 @@ TEST(ModelUpkeep, LockListThatCannotBeReadIsRaised) {
         EXPECT_EQ(error.getError().getDetail(), "Quarry Snapshot ");
     }
 }
+
+TEST(ModelUpkeep, UnderTopBlockIsAnsweredAndForgottenOnErase) {
+    SmallModel m;
+    EXPECT_TRUE(m.data.isUnderTopBlock(m.top, m.net, false, true));
+    EXPECT_TRUE(m.data.isUnderTopBlock(m.top, m.pin, false, false));
+    EXPECT_FALSE(m.data.isUnderTopBlock(m.child, m.net, false, false));
+    // Erasing forgets the remembered answer; the deleted net is still found until the refresh.
+    m.data.eraseObject(m.net->getUID());
+    EXPECT_TRUE(m.data.isUnderTopBlock(m.top, m.net, true, true));
+}
