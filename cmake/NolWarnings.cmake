@@ -1,6 +1,11 @@
 # Compile options shared by every target of ours (not by third-party code).
 add_library(nol_build_options INTERFACE)
 target_compile_options(nol_build_options INTERFACE -Wall -Wextra -Werror)
+# GCC 12's optimiser reports false positives in the standard library's string code; they stay warnings there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(nol_build_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict
+                                                       -Wno-error=stringop-overflow -Wno-error=array-bounds>)
+endif()
 target_include_directories(nol_build_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 if(WIN32)

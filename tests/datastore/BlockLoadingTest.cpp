@@ -92,6 +92,21 @@ TEST_F(BlockLoadingSK, OpenTopBlockLoadsNetsBusesPortsAndPairs) {
     EXPECT_TRUE(f.loaded("N1")->isConnect(port->getUID()));
 }
 
+// Buses whose nets are partners are partners too: one pair of the two buses, beside the pair of their nets.
+TEST_F(BlockLoadingSK, BusesOverPartnerNetsFormAPair) {
+    f.openTop();
+    const std::vector<CNOLDsgnObj*> nets = connected(f.loaded("DP_P"), CNOLDsgnDiffPair::isType);
+    ASSERT_EQ(nets.size(), 1u);
+    EXPECT_EQ(nets[0]->getName(), "DP");
+    const std::vector<CNOLDsgnObj*> buses = connected(f.loaded("BP"), CNOLDsgnDiffPair::isType);
+    ASSERT_EQ(buses.size(), 1u);
+    EXPECT_NE(buses[0], nets[0]);
+    EXPECT_EQ(buses[0]->getName(), "BN;BP");
+    EXPECT_EQ(connected(f.loaded("BN"), CNOLDsgnDiffPair::isType), buses);
+    EXPECT_EQ(connected(buses[0], CNOLDsgnBus::isType).size(), 2u);
+    EXPECT_TRUE(connected(f.loaded("DATA[1:0]"), CNOLDsgnDiffPair::isType).empty());
+}
+
 TEST_F(BlockLoadingSK, UserGroupsLoadWithOwnersAndPairsInPlaceOfTheirNets) {
     f.openTop();
     CNOLDsgnObj* g1 = f.loaded("G1");

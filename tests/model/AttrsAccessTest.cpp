@@ -23,9 +23,7 @@ class AttrsAccess : public ::testing::Test {
 protected:
     AttrsAccess() {
         hostSet<Quarry::INet>("N1", "n2", "v-n2", 2);
-        // The engine holds the locks it took until its transaction ends.
-    f.data.getSrcUIDManagerCache().releaseLocks();
-    hostSet<Quarry::IComp>("R", "d1", "v-d1", 1);
+        hostSet<Quarry::IComp>("R", "d1", "v-d1", 1);
         hostSet<Quarry::IComp>("R", "d2", "v-d2", 2);
         hostSet<Quarry::IPin>("U1.A", "p2", "v-p2", 2);
         hostSet<Quarry::IBlock>("TOP", "b", "v-b", 0);
@@ -170,6 +168,8 @@ TEST_F(AttrsAccess, RemovingFollowsTheTarget) {
     f.loaded("R")->acceptVoyager(&remove);
     EXPECT_FALSE(hostHas<Quarry::IComp>("R", "d1", 1));
     EXPECT_TRUE(hostHas<Quarry::IComp>("R", "d2", 2));
+    // The engine holds the locks it took until its transaction ends.
+    f.data.getSrcUIDManagerCache().releaseLocks();
     // The engine holds the locks it took until its transaction ends.
     f.data.getSrcUIDManagerCache().releaseLocks();
     hostSet<Quarry::IComp>("R", "d1", "v-d1", 1);

@@ -149,6 +149,15 @@ void writeDesign(QRYPI& host, std::map<std::string, Index>& idx) {
     idx["DATA[0:0]"] = indexOf(sub);
     must(sub->ReplaceNets({d0.AsConst()}), "sub-bus nets");
     must(sub->SetParentBus(*bus), "sub-bus owner");
+    MutableContainerT<INet> dpP = w.net(top, "DP_P");
+    MutableContainerT<INet> dpN = w.net(top, "DP_N");
+    must(dpP->SetDiffPairNet(*dpN), "pair DP");
+    for (const auto& [label, member] : {std::pair<const char*, MutableContainerT<INet>*>{"BP", &dpP}, {"BN", &dpN}}) {
+        MutableContainerT<IBus> pairBus;
+        must(top->AddBus(pairBus, label), "add bus");
+        idx[label] = indexOf(pairBus);
+        must(pairBus->ReplaceNets({member->AsConst()}), "bus nets");
+    }
     MutableContainerT<IPort> port;
     must(top->AddPort(port, "IN", ePinInput), "add port");
     idx["IN"] = indexOf(port);

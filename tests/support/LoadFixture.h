@@ -16,7 +16,8 @@ namespace NOL::TEST {
 // provider of the engine attached to it ("NOL", snapshot "main"), open. The design:
 //
 // - TOP (top level): nets CLK_P and CLK_N (partners), A and B (partners), N1 (global), DATA[1] and DATA[0]; the bus
-//   DATA[1:0] over DATA[1] and DATA[0], with the sub-bus DATA[0] over DATA[0]; the port IN on N1; instances U1 of
+//   DATA[1:0] over DATA[1] and DATA[0], with the sub-bus DATA[0:0] over DATA[0]; nets DP_P and DP_N (partners)
+//   and the buses BP over DP_P and BN over DP_N; the port IN on N1; instances U1 of
 //   the symbol definition R (pins A, B; U1.A on N1), X1 and X2 of the component definition CPU (child block CHILD),
 //   FU1 of the FUB definition F.
 // - CHILD: the net CN and the instance U9 of R, its pin A on CN.
