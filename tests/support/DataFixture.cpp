@@ -12,6 +12,8 @@ void CNOLDataTestAccess::setOpen(CNOLData& data, bool open) {
 
 namespace NOL::TEST {
 
-DataFixture::DataFixture() { NOLDATALAYER::CNOLDsgnSrcObj::setSrcNoUpdate(); }
+DataFixture::DataFixture() {
+    NOLDATALAYER::CNOLDsgnSrcObj::setSrcNoUpdate();
+}
 
 } // namespace NOL::TEST

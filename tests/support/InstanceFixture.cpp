@@ -1,5 +1,7 @@
 #include "tests/support/InstanceFixture.h"
 
+#include "tests/support/FixtureSupport.h"
+
 #include "datastore/NOLCreateOrReuse.h"
 #include "model/NOLDsgnDesign.h"
 #include "platform/host/ProjectData.h"
@@ -10,57 +12,8 @@ namespace NOL::TEST {
 
 using namespace NOLDATALAYER;
 
-namespace {
-
-void must(const Quarry::Result& result, const char* what) {
-    if (!result)
-        throw std::runtime_error(std::string(what) + ": " + result.GetMessage());
-}
-
-template <class I>
-Quarry::Index indexOf(const I& container) {
-    Quarry::Index index;
-    must(container->GetIndex(index), "read index");
-    return index;
-}
-
-class NoPropertyDefinitions : public SkR::IPropertyDefinitionSource {
-public:
-    bool isValidValue(const std::string&, const std::string&) const override { return false; }
-};
-
-// Project data that names a design flow and nothing else.
-class FlowNameOnly : public SkR::IProjectData {
-public:
-    explicit FlowNameOnly(std::string flow) : m_flow(std::move(flow)) {}
-    std::shared_ptr<const NProjectTools::CProjectFileData> getProjectFileData() const override { return nullptr; }
-    std::vector<SkR::SAttributeDefinition> getAttributeDefinitions() const override { return {}; }
-    std::map<std::int32_t, std::vector<std::string>> getConfigurationLists() const override { return {}; }
-    std::string getFlowName() const override { return m_flow; }
-    std::shared_ptr<const SkR::IPropertyDefinitionSource> getPropertyDefinitions() const override {
-        return std::make_shared<NoPropertyDefinitions>();
-    }
-    std::shared_ptr<const SkR::IPropertyDefinitionSource> getSecondaryPropertyDefinitions() const override {
-        return nullptr;
-    }
-
-private:
-    std::string m_flow;
-};
-
-class FlowNameOnlyFactory : public SkR::IInterfaceFactory {
-public:
-    explicit FlowNameOnlyFactory(std::string flow) : m_flow(std::move(flow)) {}
-    std::shared_ptr<SkR::IInterface> createInterface() override { return std::make_shared<FlowNameOnly>(m_flow); }
-
-private:
-    std::string m_flow;
-};
-
-} // namespace
-
 ProjectFlow::ProjectFlow(const std::string& flowName)
-    : m_registration(SkR::IProjectData::interfaceName, std::make_shared<FlowNameOnlyFactory>(flowName)) {}
+    : m_registration(SkR::IProjectData::interfaceName, makeFlowOnlyProjectData(flowName)) {}
 
 InstanceFixture::InstanceFixture() {
     {

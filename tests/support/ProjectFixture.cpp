@@ -1,5 +1,7 @@
 #include "tests/support/ProjectFixture.h"
 
+#include "tests/support/FixtureSupport.h"
+
 #include "model/NOLDsgnSrcObj.h"
 
 #include <atomic>
@@ -20,18 +22,6 @@ NOLDATALAYER::CNOLData::SNOLInit initFor(const std::string& design) {
     init.clientName = "NOL";
     init.snapshotName = "main";
     return init;
-}
-
-void must(const Quarry::Result& result, const char* what) {
-    if (!result)
-        throw std::runtime_error(std::string(what) + ": " + result.GetMessage());
-}
-
-template <class I>
-Quarry::Index indexOf(const I& container) {
-    Quarry::Index index;
-    container->GetIndex(index);
-    return index;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/SignalFixture.h"
 
+#include "tests/support/FixtureSupport.h"
+
 #include "datastore/NOLCreateOrReuse.h"
 #include "platform/host/ProjectData.h"
 
@@ -11,53 +13,6 @@ namespace NOL::TEST {
 using namespace NOLDATALAYER;
 
 namespace {
-
-void must(const Quarry::Result& result, const char* what) {
-    if (!result)
-        throw std::runtime_error(std::string(what) + ": " + result.GetMessage());
-}
-
-template <class I>
-Quarry::Index indexOf(const I& container) {
-    Quarry::Index index;
-    must(container->GetIndex(index), "read index");
-    return index;
-}
-
-class NoDefinitions : public SkR::IPropertyDefinitionSource {
-public:
-    bool isValidValue(const std::string&, const std::string&) const override { return false; }
-};
-
-// Project data that names a design flow and nothing else.
-class FlowOnlyProjectData : public SkR::IProjectData {
-public:
-    explicit FlowOnlyProjectData(std::string flow) : m_flow(std::move(flow)) {}
-    std::shared_ptr<const NProjectTools::CProjectFileData> getProjectFileData() const override { return nullptr; }
-    std::vector<SkR::SAttributeDefinition> getAttributeDefinitions() const override { return {}; }
-    std::map<std::int32_t, std::vector<std::string>> getConfigurationLists() const override { return {}; }
-    std::string getFlowName() const override { return m_flow; }
-    std::shared_ptr<const SkR::IPropertyDefinitionSource> getPropertyDefinitions() const override {
-        return std::make_shared<NoDefinitions>();
-    }
-    std::shared_ptr<const SkR::IPropertyDefinitionSource> getSecondaryPropertyDefinitions() const override {
-        return nullptr;
-    }
-
-private:
-    std::string m_flow;
-};
-
-class FlowOnlyFactory : public SkR::IInterfaceFactory {
-public:
-    explicit FlowOnlyFactory(std::string flow) : m_flow(std::move(flow)) {}
-    std::shared_ptr<SkR::IInterface> createInterface() override {
-        return std::make_shared<FlowOnlyProjectData>(m_flow);
-    }
-
-private:
-    std::string m_flow;
-};
 
 std::vector<Quarry::Index> indexes(const Quarry::ListT<Quarry::Index>& list) {
     return {list.begin(), list.end()};
@@ -74,7 +29,7 @@ WriteThroughOff::~WriteThroughOff() {
 }
 
 FlowProject::FlowProject(const std::string& flowName)
-    : m_registration(SkR::IProjectData::interfaceName, std::make_shared<FlowOnlyFactory>(flowName)) {}
+    : m_registration(SkR::IProjectData::interfaceName, makeFlowOnlyProjectData(flowName)) {}
 
 MemberNets::MemberNets(CNOLData* data) : CNOLDsgnNets(data) {
     getObjectsMap().addList(CNOLDsgnNet::isType, &m_nets);
