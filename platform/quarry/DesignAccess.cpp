@@ -513,7 +513,8 @@ Result removeWithContents(Access& a, std::uint64_t idx) {
         case eObjectPort:
             for (std::uint64_t t : cut)
                 a.report(EventFamily::Connectivity,
-                         rq.type() == eObjectPin ? ConnectivityKind::PinDisconnected : ConnectivityKind::PortDisconnected,
+                         rq.type() == eObjectPin ? ConnectivityKind::PinDisconnected
+                                                 : ConnectivityKind::PortDisconnected,
                          q, t);
             break;
         case eObjectBus:

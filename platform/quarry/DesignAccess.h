@@ -200,7 +200,7 @@ public:
         locker.m_state = std::move(state);
     }
 
-    Ref ref;                                              // the snapshot, seen by the session
+    Ref ref;                                             // the snapshot, seen by the session
     std::vector<std::pair<std::uint64_t, bool>> entries; // (index, erase), in the order added
     std::map<std::uint64_t, std::shared_ptr<LockToken>> held;
     ListT<LockInfo> failed;

@@ -105,8 +105,9 @@ Result Notifier::addBroadcastObserver(BroadcastObserver* observer, int source, s
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& r : m_regs)
         if (r->broadcasts == observer && r->source == source && r->session == session)
-            return fail(ErrorCode::ObserverRegistered, "This client has registered that broadcast observer for source " +
-                                                           std::to_string(source) + " already");
+            return fail(ErrorCode::ObserverRegistered,
+                        "This client has registered that broadcast observer for source " + std::to_string(source) +
+                            " already");
     if (Result r = startThread(); !r)
         return r;
     auto reg = std::make_shared<ObserverReg>();

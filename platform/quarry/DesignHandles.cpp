@@ -248,7 +248,7 @@ public:
             a.touch(r, AspectAttrs);
             r.attrs = std::move(updated);
             // One attribute says how it changed; a list is reported as one write.
-            const std::int32_t kind = list.size() != 1            ? ChangeKind::Attributes
+            const std::int32_t kind = list.size() != 1           ? ChangeKind::Attributes
                                       : last == AttrWrite::Added ? ChangeKind::AttributeAdded
                                                                  : ChangeKind::AttributeValue;
             a.reportChange(kind, r.idx);

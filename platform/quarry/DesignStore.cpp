@@ -171,9 +171,11 @@ Store::~Store() {
     }
     // Statements still prepared keep the connection open until the members finalize them.
     sqlite3_close_v2(m_db);
-    // The writer lock goes last, once nothing more is written.
-    if (m_writer)
-        sqlite3_close_v2(m_writer);
+}
+
+Store::WriterLock::~WriterLock() {
+    if (db)
+        sqlite3_close_v2(db);
 }
 
 Result Store::fail(int rc, const std::string& what) const {
@@ -380,15 +382,15 @@ Result Store::open(const std::string& path, bool readOnly, std::unique_ptr<Store
 Result Store::takeWriterLock() {
     const std::string lockPath = writerLockPath(m_path);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(lockPath.c_str(), &m_writer, flags, nullptr);
+    int rc = sqlite3_open_v2(lockPath.c_str(), &m_writer.db, flags, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(m_writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(m_writer.db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         return {}; // the transaction stays open, holding the lock, and writes nothing
     const int primary = rc & 0xFF;
-    if (m_writer) {
-        sqlite3_close_v2(m_writer);
-        m_writer = nullptr;
+    if (m_writer.db) {
+        sqlite3_close_v2(m_writer.db);
+        m_writer.db = nullptr;
     }
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return detail::fail(ErrorCode::FileInUse,

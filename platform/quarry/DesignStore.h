@@ -119,8 +119,17 @@ private:
     // Runs a statement; the message names the record only when it fails.
     Result step(Statement& s, const char* what, std::uint64_t idx = 0);
 
+    // Holds the writer lock while the design is open. Declared first, so that it goes last: after the
+    // statements, whose finalizing really closes the design file's connection.
+    struct WriterLock {
+        sqlite3* db = nullptr;
+        WriterLock() = default;
+        ~WriterLock();
+        WriterLock(const WriterLock&) = delete;
+        WriterLock& operator=(const WriterLock&) = delete;
+    };
+    WriterLock m_writer;
     sqlite3* m_db = nullptr;
-    sqlite3* m_writer = nullptr; // holds the writer lock while the design is open
     std::string m_path;
     bool m_inMemory = false;
     bool m_readOnly = false;

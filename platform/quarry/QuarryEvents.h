@@ -17,13 +17,15 @@
 // Order. The design keeps one queue of what happened, in the order it happened (a transaction counts at its
 // commit). Every observer receives what concerns it in that order. Each bracket, lock or broadcast is handed to
 // the observers one after the other, in the order they were registered, each receiving it whole; within a
-// bracket every change comes as its before-callback immediately followed by its after-callback. An observer
-// hears only what happened after it was registered.
+// bracket every change comes as its before-callback immediately followed by its after-callback (both after the
+// change was stored: the design already shows its outcome). An observer hears only what happened after it was
+// registered.
 //
 // Removal. Remove*Observer waits for a callback in progress on that observer to return (unless it is called
 // from that very callback); once it returns the observer is never called again and may be destroyed. Detaching
 // a session removes the observers it registered; closing the design removes them all and drops what was still
-// queued. A callback must therefore never wait for a thread that may be removing observers.
+// queued; both wait the same way, except for a callback that closes or detaches its own client, which nobody
+// waits for. A callback must therefore never wait for a thread that may be removing observers.
 //
 // Failures. An exception thrown by a callback is caught on the event thread and reported on the standard error
 // stream; the observer goes on receiving the events that follow.
@@ -52,18 +54,18 @@ inline constexpr std::int32_t Port = 59;        // parentIndex the block
 // record removes what it contains and cuts the links other records keep to it; each of those is reported too,
 // before or after the record itself, in the order it was done.
 namespace DeleteKind {
-inline constexpr std::int32_t Attribute = 1;       // one attribute removed: index empty, parentIndex the record
-inline constexpr std::int32_t Attributes = 2;      // several attributes removed: index empty, parentIndex the record
-inline constexpr std::int32_t Block = 3;           // parentIndex empty
-inline constexpr std::int32_t Net = 4;             // parentIndex the block
-inline constexpr std::int32_t Instance = 41;       // parentIndex the block
-inline constexpr std::int32_t Definition = 42;     // parentIndex empty
-inline constexpr std::int32_t WithOwner = 43;      // an instance's pin or a configuration gone with its owner
-inline constexpr std::int32_t Group = 45;          // parentIndex the group's owner, empty for none
-inline constexpr std::int32_t GroupMember = 46;    // index left the group parentIndex
-inline constexpr std::int32_t Bus = 47;            // parentIndex the block
-inline constexpr std::int32_t DefinitionPin = 48;  // parentIndex the definition; its instances' pins follow
-inline constexpr std::int32_t Port = 49;           // parentIndex the block
+inline constexpr std::int32_t Attribute = 1;      // one attribute removed: index empty, parentIndex the record
+inline constexpr std::int32_t Attributes = 2;     // several attributes removed: index empty, parentIndex the record
+inline constexpr std::int32_t Block = 3;          // parentIndex empty
+inline constexpr std::int32_t Net = 4;            // parentIndex the block
+inline constexpr std::int32_t Instance = 41;      // parentIndex the block
+inline constexpr std::int32_t Definition = 42;    // parentIndex empty
+inline constexpr std::int32_t WithOwner = 43;     // an instance's pin or a configuration gone with its owner
+inline constexpr std::int32_t Group = 45;         // parentIndex the group's owner, empty for none
+inline constexpr std::int32_t GroupMember = 46;   // index left the group parentIndex
+inline constexpr std::int32_t Bus = 47;           // parentIndex the block
+inline constexpr std::int32_t DefinitionPin = 48; // parentIndex the definition; its instances' pins follow
+inline constexpr std::int32_t Port = 49;          // parentIndex the block
 } // namespace DeleteKind
 
 // Kinds of OnAfterChange: index is the changed record.

@@ -23,7 +23,7 @@ class EventObserver;
 namespace detail {
 class UIDSource;
 class MultiLockState;
-}
+} // namespace detail
 
 // Base of every record.
 class IObject {
@@ -360,7 +360,8 @@ public:
 
     // Change events (QuarryEvents.h): the observer hears every change stored in this snapshot by any session,
     // on the design's event thread, until it is removed or this session detaches. The observer stays owned by
-    // the caller. Registering it twice through one session fails with ErrorCode::ObserverRegistered.
+    // the caller. Registering it twice through one session fails with ErrorCode::ObserverRegistered. A snapshot
+    // that is removed, or replaced by QRYPI::CopySnapshot, reports nothing more.
     virtual Result AddEventObserver(EventObserver* observer) const = 0;
     // Waits for a callback in progress on the observer to return; afterwards it is never called again. Fails
     // with ErrorCode::ObserverNotRegistered when this session has not registered it on this snapshot.

@@ -135,7 +135,9 @@ const KindCase kCases[] = {
          x.made["R7"] = indexOf(c);
          namePins(x, "R7", c);
      },
-     {{"Add", AddKind::Instance, "R7", "TOP"}, {"Add", AddKind::Pin, "R7.A", "R7"}, {"Add", AddKind::Pin, "R7.B", "R7"}}},
+     {{"Add", AddKind::Instance, "R7", "TOP"},
+      {"Add", AddKind::Pin, "R7.A", "R7"},
+      {"Add", AddKind::Pin, "R7.B", "R7"}}},
     {"AddPinAddsItToEveryInstance",
      nullptr,
      [](Ctx& x) {
@@ -160,7 +162,9 @@ const KindCase kCases[] = {
      {{"Change", ChangeKind::Name, "TOP", ""}}},
     {"BlockSetType",
      nullptr,
-     [](Ctx& x) { must(lock(x.f.block("TOP"))->SetType({eBlockLogical, eBlockDrawn})); },
+     [](Ctx& x) {
+         must(lock(x.f.block("TOP"))->SetType({eBlockLogical, eBlockDrawn}));
+     },
      {{"Change", ChangeKind::Type, "TOP", ""}}},
     {"BlockSetAsTopLevel",
      nullptr,
@@ -196,7 +200,9 @@ const KindCase kCases[] = {
      {{"Change", ChangeKind::ForwardPCB, "TOP/R1", ""}}},
     {"InstanceSetArray",
      nullptr,
-     [](Ctx& x) { must(lock(x.f.comp("TOP/R1"))->SetArray({"R1_0", "R1_1"})); },
+     [](Ctx& x) {
+         must(lock(x.f.comp("TOP/R1"))->SetArray({"R1_0", "R1_1"}));
+     },
      {{"Change", ChangeKind::Array, "TOP/R1", ""}}},
     {"NetSetLabel",
      nullptr,
@@ -311,7 +317,8 @@ const KindCase kCases[] = {
     {"SetAttributesWritesAList",
      nullptr,
      [](Ctx& x) {
-         must(lock(x.f.comp("TOP/U1"))->SetAttributes({Attribute("A", "1", eAttrObject), Attribute("B", "2", eAttrObject)}));
+         must(lock(x.f.comp("TOP/U1"))
+                  ->SetAttributes({Attribute("A", "1", eAttrObject), Attribute("B", "2", eAttrObject)}));
      },
      {{"Change", ChangeKind::Attributes, "TOP/U1", ""}}},
     {"SetAttributeOnADefinition",

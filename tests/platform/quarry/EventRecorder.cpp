@@ -30,14 +30,24 @@ void Recorder::record(Heard h) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_heard.push_back(h);
     }
-    m_changed.notify_all();
+    // A callback counts as heard once the test's hook is done with it (even when the hook throws).
+    struct Done {
+        Recorder& r;
+        ~Done() {
+            {
+                std::lock_guard<std::mutex> lock(r.m_mutex);
+                ++r.m_done;
+            }
+            r.m_changed.notify_all();
+        }
+    } done{*this};
     if (onHeard)
         onHeard(h);
 }
 
 std::vector<Heard> Recorder::heard() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_heard;
+    return std::vector<Heard>(m_heard.begin(), m_heard.begin() + static_cast<std::ptrdiff_t>(m_done));
 }
 
 std::vector<Bracket> Recorder::brackets() const {
@@ -46,7 +56,9 @@ std::vector<Bracket> Recorder::brackets() const {
 
 bool Recorder::waitUntil(const std::function<bool(const std::vector<Heard>&)>& done) const {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, kEventWait, [&] { return done(m_heard); });
+    return m_changed.wait_for(lock, kEventWait, [&] {
+        return done(std::vector<Heard>(m_heard.begin(), m_heard.begin() + static_cast<std::ptrdiff_t>(m_done)));
+    });
 }
 
 bool Recorder::waitForBrackets(std::size_t count) const {
@@ -55,9 +67,8 @@ bool Recorder::waitForBrackets(std::size_t count) const {
 
 bool Recorder::waitForCalls(Heard::Call call, std::size_t count) const {
     return waitUntil([&](const std::vector<Heard>& h) {
-        return static_cast<std::size_t>(std::count_if(h.begin(), h.end(), [&](const Heard& x) {
-                   return x.call == call;
-               })) >= count;
+        return static_cast<std::size_t>(
+                   std::count_if(h.begin(), h.end(), [&](const Heard& x) { return x.call == call; })) >= count;
     });
 }
 

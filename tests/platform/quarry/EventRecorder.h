@@ -84,7 +84,8 @@ struct Bracket {
 
 class Recorder : public Quarry::EventObserver, public Quarry::BroadcastObserver {
 public:
-    // Called inside each callback after it was written down (on the event thread).
+    // Called inside each callback after it was written down (on the event thread); what it captures must
+    // outlive the observer's registration (close the design first, see ClosesAtEnd).
     std::function<void(const Heard&)> onHeard;
     // Set: skip the changes of every bracket (OnBeforeTransaction's skip).
     bool skipAll = false;
@@ -122,6 +123,20 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::vector<Heard> m_heard;
+    std::size_t m_done = 0; // entries of m_heard whose hook has returned
+};
+
+// Closes the client when it goes out of scope: declared after what a hook captures, it ends the event thread
+// (and with it every callback) before those go.
+class ClosesAtEnd {
+public:
+    explicit ClosesAtEnd(Quarry::QRYPI& client) : m_client(client) {}
+    ~ClosesAtEnd() { m_client.CloseQRY(); }
+    ClosesAtEnd(const ClosesAtEnd&) = delete;
+    ClosesAtEnd& operator=(const ClosesAtEnd&) = delete;
+
+private:
+    Quarry::QRYPI& m_client;
 };
 
 // The brackets of a list of callbacks.

@@ -182,6 +182,7 @@ TEST_F(Events, ObserversHearOneOrderAndAreServedInTheOrderTheyRegistered) {
             log.emplace_back(who, h.call);
         };
     };
+    const ClosesAtEnd closes(host); // before what the hook captures goes
     rec.onHeard = logger(1);
     second.onHeard = logger(2);
     QUARRY_OK(f.snap->AddEventObserver(&rec));
@@ -239,6 +240,7 @@ TEST_F(Events, SkippingABracketSparesItsChangesButStillClosesIt) {
 
 TEST_F(Events, AThrowingObserverNeitherStopsTheThreadNorLosesTheEventsAfter) {
     int thrown = 0;
+    const ClosesAtEnd closes(host); // before what the hook captures goes
     rec.onHeard = [&](const Heard& h) {
         if (h.call == Heard::Call::AfterChange) {
             if (++thrown % 2)
@@ -260,6 +262,7 @@ TEST_F(Events, AThrowingObserverNeitherStopsTheThreadNorLosesTheEventsAfter) {
 TEST_F(Events, AnObserverMayRemoveItselfInItsOwnCallback) {
     std::atomic<bool> removed{false};
     Result removal;
+    const ClosesAtEnd closes(host); // before what the hook captures goes
     rec.onHeard = [&](const Heard& h) {
         if (h.call == Heard::Call::AfterChange && !removed) {
             removal = f.snap->RemoveEventObserver(&rec);
@@ -285,6 +288,7 @@ TEST_F(Events, AnObserverMayRemoveItselfInItsOwnCallback) {
 TEST_F(Events, ACallbackMayReadAndChangeTheDesign) {
     std::atomic<bool> changed{false};
     std::string readLabel;
+    const ClosesAtEnd closes(host); // before what the hook captures goes
     rec.onHeard = [&](const Heard& h) {
         if (h.call != Heard::Call::AfterChange || h.index != f["TOP/N1"] || changed)
             return;
@@ -314,6 +318,7 @@ TEST_F(Events, ACallbackMayReadAndChangeTheDesign) {
 TEST_F(Events, RemovingAnObserverWaitsForItsCallbackInProgress) {
     Signal entered, removing;
     std::atomic<bool> callbackDone{false};
+    const ClosesAtEnd closes(host); // before what the hook captures goes
     rec.onHeard = [&](const Heard& h) {
         if (h.call != Heard::Call::AfterChange || entered.raised())
             return;
@@ -350,6 +355,7 @@ TEST_F(Events, RemovingAnObserverWaitsForItsCallbackInProgress) {
 TEST_F(Events, DetachingASessionRemovesItsObserversAfterTheirCallbacks) {
     Signal entered, detaching;
     std::atomic<bool> callbackDone{false};
+    const ClosesAtEnd closes(host); // before what the hook captures goes
     second.onHeard = [&](const Heard& h) {
         if (h.call != Heard::Call::AfterChange || entered.raised())
             return;
@@ -383,6 +389,7 @@ TEST_F(Events, DetachingASessionRemovesItsObserversAfterTheirCallbacks) {
 TEST_F(Events, ClosingTheDesignWaitsForTheCallbackInProgressAndEndsTheThread) {
     Signal entered, closing;
     std::atomic<bool> callbackDone{false};
+    const ClosesAtEnd closes(host); // before what the hook captures goes
     rec.onHeard = [&](const Heard& h) {
         if (h.call != Heard::Call::AfterChange || entered.raised())
             return;
@@ -412,6 +419,7 @@ TEST_F(Events, ClosingTheDesignWaitsForTheCallbackInProgressAndEndsTheThread) {
 TEST_F(Events, ACallbackMayCloseTheDesign) {
     Signal closed;
     Result closing;
+    const ClosesAtEnd closes(host); // before what the hook captures goes
     rec.onHeard = [&](const Heard& h) {
         if (h.call == Heard::Call::AfterChange && !closed.raised()) {
             closing = host.CloseQRY();
@@ -423,6 +431,8 @@ TEST_F(Events, ACallbackMayCloseTheDesign) {
     ASSERT_TRUE(closed.wait());
     EXPECT_TRUE(closing.IsOk()) << closing.GetMessage();
     EXPECT_FALSE(engine.IsAttached());
+    // Nobody waited for the closing callback itself (it was the closer); letting the engine go waits for it.
+    EXPECT_TRUE(engine.DetachSubClient().IsOk());
 }
 
 TEST_F(Events, AnObserverOfOneSnapshotHearsNothingOfAnother) {

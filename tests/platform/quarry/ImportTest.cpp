@@ -205,7 +205,8 @@ TEST_F(Import, ARefusedImportChangesAndReportsNothing) {
     };
     ContainerT<const IComp> empty;
     const Case cases[] = {
-        {"an empty source", [&](MutableContainerT<IComp>& out) { return lock(f.snap)->ImportCompDefinition(out, empty); },
+        {"an empty source",
+         [&](MutableContainerT<IComp>& out) { return lock(f.snap)->ImportCompDefinition(out, empty); },
          ErrorCode::EmptyContainer},
         {"an instance as the source",
          [&](MutableContainerT<IComp>& out) { return lock(f.snap)->ImportCompDefinition(out, f.comp("TOP/R1")); },

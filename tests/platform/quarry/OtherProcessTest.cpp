@@ -34,9 +34,7 @@ protected:
             ADD_FAILURE() << "the peer gave no answer: " << command << " (status " << status << ")";
         return fileBytes(answer);
     }
-    void rename(const std::string& net, const std::string& label) {
-        QUARRY_OK(lock(f.net(net))->SetLabel(label));
-    }
+    void rename(const std::string& net, const std::string& label) { QUARRY_OK(lock(f.net(net))->SetLabel(label)); }
 
     TempDir dir;
     std::string path;
