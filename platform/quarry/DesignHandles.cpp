@@ -745,6 +745,12 @@ public:
         });
     }
     Result SetLabel(const String& label) override {
+        // A definition's label is its name: labelling a definition renames it, with the name's rules.
+        if (Index::FromValue(m_ref.idx).GetType() == eObjectCompDefinition) {
+            if (Result r = Faults::Check("IComp::SetLabel"); !r)
+                return r;
+            return SetName(label);
+        }
         Access a(m_ref, CALL("SetLabel"));
         if (!a.write({eObjectComp}) || !checkName(a, label.str(), "instance"))
             return a.result();

@@ -122,7 +122,7 @@ class IComp : public IAttributed {
 public:
     // An instance's label; a definition's label is its name.
     virtual Result GetLabel(String& out) const = 0;
-    virtual Result SetLabel(const String& label) = 0; // instances only
+    virtual Result SetLabel(const String& label) = 0; // on a definition: renames it (SetName)
     virtual Result SetName(const String& name) = 0;   // definitions only
     virtual Result GetType(BitContainerT<ECompType>& out) const = 0;
     virtual Result GetPartitionName(String& out) const = 0;
