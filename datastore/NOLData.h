@@ -296,6 +296,11 @@ public:
 
     // Database events.
 
+    // Applies one event of the database to the model, on the notification thread while it holds the data-busy lock,
+    // with write-through off. Ignored while no project is open. Never throws: a failure is reported as
+    // "Database Update (" code ") [" detail "] " message and write-through is as the caller had it afterwards.
+    void addEvent(class CNOLDataEvent* event);
+
 private:
     friend class CNOLDsgnObj;
     friend struct CNOLDataTestAccess;

@@ -373,6 +373,10 @@ public:
 
     // Database events.
 
+    // The event handler, made on the first event (its class lives with the handlers, in NOLDataEvents.cpp).
+    class DataEvents;
+    std::shared_ptr<DataEvents> m_dataEvents;
+
     // Connection cache: connected object -> its owners; name -> type -> owner -> connected objects of that name.
     // Entries are made on first use and never erased while the provider lives.
     std::map<CNOLObjectUID, std::set<CNOLObjectUID>> m_owners;

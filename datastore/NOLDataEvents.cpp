@@ -1,0 +1,706 @@
+// Applying database events: the data provider's handlers for the data events that the notification thread hands
+// it. They make the in-memory design follow the database with write-through off, so nothing of this is written back
+// and nothing reaches the edit history; the refresh after each batch settles creations and deletions.
+
+#include "datastore/NOLData.h"
+
+#include "datastore/NOLDataEvent.h"
+#include "datastore/NOLDataHelpers.h"
+#include "datastore/NOLDataImpl.h"
+#include "datastore/NOLEventChange.h"
+#include "datastore/NOLModelUpkeep.h"
+#include "model/NOLDsgnAttr.h"
+#include "model/NOLDsgnBus.h"
+#include "model/NOLDsgnComp.h"
+#include "model/NOLDsgnDiffPair.h"
+#include "model/NOLDsgnFub.h"
+#include "model/NOLDsgnGroup.h"
+#include "model/NOLDsgnNet.h"
+#include "model/NOLDsgnPin.h"
+#include "model/NOLDsgnPort.h"
+#include "model/NOLDsgnSymbol.h"
+#include "model/NOLFindConnected.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace NOL::NOLDATALAYER {
+
+namespace {
+
+constexpr int portComponentBit = 0x4000;
+constexpr char databaseUpdatePrefix[] = "Database Update ";
+
+// Every instance and definition class, as the symbol they build on.
+class CNOLAsSymbol : public CNOLDsgnObjVoyager {
+public:
+    explicit CNOLAsSymbol(CNOLDsgnObj* object) {
+        if (object)
+            object->acceptVoyager(this);
+    }
+    CNOLDsgnSymbol* get() const { return m_symbol; }
+
+    using CNOLDsgnObjVoyager::acceptObject;
+    void acceptObject(CNOLDsgnFubDef* o) override { m_symbol = o; }
+    void acceptObject(CNOLDsgnFub* o) override { m_symbol = o; }
+    void acceptObject(CNOLDsgnSymbolDef* o) override { m_symbol = o; }
+    void acceptObject(CNOLDsgnSymbol* o) override { m_symbol = o; }
+    void acceptObject(CNOLDsgnFPGADef* o) override { m_symbol = o; }
+    void acceptObject(CNOLDsgnFPGA* o) override { m_symbol = o; }
+    void acceptObject(CNOLDsgnCompDef* o) override { m_symbol = o; }
+    void acceptObject(CNOLDsgnComp* o) override { m_symbol = o; }
+
+private:
+    CNOLDsgnSymbol* m_symbol = nullptr;
+};
+
+template <class I>
+Quarry::Index indexOf(const Quarry::ContainerT<const I>& record) {
+    Quarry::Index index;
+    if (record.IsValid())
+        record->GetIndex(index);
+    return index;
+}
+
+template <class T>
+T* make(CNOLData* data, void (*factory)(T*&, CNOLData*, const CNOLObjectUID&)) {
+    T* object = nullptr;
+    factory(object, data, nullObjectUID);
+    return object;
+}
+
+bool isPortComponent(CNOLDsgnObj* object) {
+    const CNOLDsgnSymbol* symbol = CNOLAsSymbol(object).get();
+    if (!symbol || !CNOLIsInstance(symbol).getResult())
+        return false;
+    int types = 0;
+    symbol->getTypeComp(types);
+    return (types & portComponentBit) != 0;
+}
+
+// The port a port component stands for: the port of its name connected to the block that holds it.
+CNOLDsgnPort* portOfComponent(CNOLData* data, CNOLDsgnObj* component) {
+    if (!isPortComponent(component) || !component->getParent())
+        return nullptr;
+    return findConnectedPort(data, component->getParent(), component->getName());
+}
+
+// What a group holds for a record: a signal in a differential pair is held through its pair, as the loader does.
+CNOLDsgnObj* asGroupMember(CNOLDsgnObj* object) {
+    if (!object || !CNOLIsSignal(object).getResult())
+        return object;
+    CNOLDsgnObjIters pairs;
+    object->getConnect(pairs, CNOLDsgnDiffPair::isType);
+    return pairs.atEnd() ? object : *pairs.first;
+}
+
+// Cuts an object off: its attributes are erased, every other connection is dissolved on both sides.
+void detachObject(CNOLData* data, CNOLDsgnObj* object) {
+    disconnectAll(data, object, CNOLDsgnAttr::isType, true);
+    disconnectAll(data, object, noneObjectType, false);
+}
+
+} // namespace
+
+// The provider's event handler: one operation per event kind. It keeps no state between events.
+class CNOLData::CNOLDataImpl::DataEvents : public CNOLDataEventVoyager {
+public:
+    explicit DataEvents(CNOLDataImpl* impl) : m_impl(impl), m_data(impl->m_owner) {}
+
+    using CNOLDataEventVoyager::acceptEvent;
+    void acceptEvent(CNOLDataEventAfterConnectivityChange* event) override;
+    void acceptEvent(CNOLDataEventUnLock* event) override;
+    void acceptEvent(CNOLDataEventLock* event) override;
+    void acceptEvent(CNOLDataEventAfterImport* event) override;
+    void acceptEvent(CNOLDataEventAfterChange* event) override;
+    void acceptEvent(CNOLDataEventAfterDelete* event) override;
+    void acceptEvent(CNOLDataEventAfterAdd* event) override;
+
+private:
+    CNOLDsgnObj* objectAt(const Quarry::Index& index) const {
+        return index.IsEmpty() ? nullptr : m_data->getObject(m_data->getObjectBySourceUID(index));
+    }
+    // The instance a component index stands for (its database object type is 8), or the object at the index.
+    CNOLDsgnObj* instanceOrObjectAt(const Quarry::Index& index) const;
+    Quarry::IUIDManager manager() const {
+        Quarry::IUIDManager result;
+        if (m_impl->m_snapshot.IsValid())
+            m_impl->m_snapshot->GetUIDManager(result);
+        return result;
+    }
+    // Whether the model already holds an object bound to the record: filed in the source map, or made since the
+    // last refresh and not filed yet (this engine's own additions, echoed by the database).
+    bool isHeld(const Quarry::Index& index) const;
+    void applyChange(CNOLDataEventChange& event);
+    void applyAttributeChange(CNOLDataEventChange& event, CNOLDsgnObj* object);
+    void addPin(const Quarry::Index& index, CNOLDsgnObj* owner);
+    void addPortOfComponent(const Quarry::Index& index, CNOLDsgnObj* block, const Quarry::Index& blockIndex);
+
+    CNOLDataImpl* m_impl;
+    CNOLData* m_data;
+};
+
+// ---- entry point --------------------------------------------------------------------------------------------------
+
+void CNOLData::addEvent(CNOLDataEvent* event) {
+    if (!event || !m_impl->m_open)
+        return;
+    if (!m_impl->m_dataEvents)
+        m_impl->m_dataEvents = std::make_shared<CNOLDataImpl::DataEvents>(m_impl);
+    // Whatever a handler does, write-through is as it was afterwards; nothing leaves towards the notification thread.
+    const CNOLSrcUpdateGuard callers(CNOLDsgnSrcObj::getSrcUpdate());
+    try {
+        event->acceptVoyager(*m_impl->m_dataEvents);
+    } catch (const CNOLDataLayerError& error) {
+        reportError(error, databaseUpdatePrefix);
+    } catch (const CNOLLoadException& error) {
+        reportError(error, databaseUpdatePrefix);
+    } catch (const std::exception& error) {
+        reportError(CNOLDataLayerError(0, MSG_NO_ERROR, error.what(), SrcUIDPath(), SEVERITY_ERROR, false),
+                    databaseUpdatePrefix);
+    } catch (...) {
+        reportError(CNOLDataLayerError(0, MSG_NO_ERROR, "", SrcUIDPath(), SEVERITY_ERROR, false), databaseUpdatePrefix);
+    }
+}
+
+// ---- helpers ------------------------------------------------------------------------------------------------------
+
+CNOLDsgnObj* CNOLData::CNOLDataImpl::DataEvents::instanceOrObjectAt(const Quarry::Index& index) const {
+    if (index.GetType() != Quarry::eObjectComp)
+        return objectAt(index);
+    Quarry::ContainerT<const Quarry::IComp> record;
+    Quarry::Index instance;
+    if (manager().GetComp(record, index) && record->GetInstanceIndex(instance) && !instance.IsEmpty())
+        return objectAt(instance);
+    return objectAt(index);
+}
+
+bool CNOLData::CNOLDataImpl::DataEvents::isHeld(const Quarry::Index& index) const {
+    if (index.IsEmpty())
+        return false;
+    if (m_impl->m_sources.count(index) != 0)
+        return true;
+    for (const CNOLObjectUID& uid : m_impl->m_changed) {
+        const CNOLDsgnObj* object = m_data->getObject(uid);
+        if (!object || object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED)
+            continue;
+        const CNOLDsgnSrcObj* source = sourceOf(object);
+        if (source && source->getUIDSrc() == index)
+            return true;
+    }
+    return false;
+}
+
+// ---- locks and imports --------------------------------------------------------------------------------------------
+
+void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventLock* event) {
+    const CNOLSrcUpdateGuard modelOnly(false);
+    // This client's own locks come back as well; an object locked already keeps its lock type.
+    if (CNOLDsgnObj* object = objectAt(event->getIndex()))
+        object->Lock(CNOLDsgnObj::LOCK_OTHER_CLIENT);
+}
+
+void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventUnLock* event) {
+    const CNOLSrcUpdateGuard modelOnly(false);
+    if (CNOLDsgnObj* object = objectAt(event->getIndex()))
+        object->Unlock(CNOLDsgnObj::LOCK_OTHER_CLIENT);
+}
+
+void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterImport* event) {
+    const CNOLSrcUpdateGuard modelOnly(false);
+    if (event->getKind() != 1 && event->getKind() != 3)
+        return;
+    Quarry::ContainerT<const Quarry::IComp> record;
+    m_impl->m_snapshot->GetCompDefinition(record, event->getIndex());
+    Quarry::BitContainerT<Quarry::ECompType> types;
+    if (record.IsValid())
+        record->GetType(types);
+    m_impl->loadDefinition(types, indexOf(record).IsEmpty() ? event->getIndex() : indexOf(record));
+}
+
+// ---- changes ------------------------------------------------------------------------------------------------------
+
+void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterChange* event) {
+    const CNOLSrcUpdateGuard modelOnly(false);
+    try {
+        applyChange(*event);
+    } catch (const CNOLLoadException&) {
+        // A record that cannot be read (gone in the meantime): the event is dropped without a report.
+    }
+}
+
+void CNOLData::CNOLDataImpl::DataEvents::applyChange(CNOLDataEventChange& event) {
+    const int kind = event.getKind();
+    CNOLDsgnObj* object = kind >= 5 && kind <= 7 ? instanceOrObjectAt(event.getIndex()) : objectAt(event.getIndex());
+    if (!object)
+        return;
+    switch (kind) {
+    case 3:
+        applyEventChange<CNOLEventChangeReplaceNets>(event, m_data);
+        break;
+    case 4:
+        applyEventChange<CNOLEventChangeSetAsTopLevel>(event, m_data);
+        break;
+    case 5:
+    case 6:
+    case 7:
+        applyAttributeChange(event, object);
+        break;
+    case 10:
+        applyEventChange<CNOLEventChangeSetChildBlock>(event, m_data);
+        break;
+    case 15:
+        applyEventChange<CNOLEventChangeSetDiffpair>(event, m_data);
+        break;
+    case 21:
+        applyEventChange<CNOLEventChangeSetGlobal>(event, m_data);
+        break;
+    case 23:
+    case 27:
+        applyEventChange<CNOLEventChangeName>(event, m_data);
+        break;
+    case 33:
+        applyEventChange<CNOLEventChangeSetOwner>(event, m_data);
+        break;
+    case 45:
+        applyEventChange<CNOLEventChangeType>(event, m_data);
+        break;
+    case 49:
+        applyEventChange<CNOLEventChangeUnDiffpair>(event, m_data);
+        break;
+    case 62: {
+        // A flag that cannot be read keeps the old value.
+        CNOLDsgnSymbol* symbol = CNOLAsSymbol(object).get();
+        Quarry::ContainerT<const Quarry::IComp> record;
+        Quarry::EForwardPCBFlag flag = Quarry::eForwardDefault;
+        if (symbol && manager().GetComp(record, event.getIndex()) && record->GetInstanceForwardPCBFlag(flag))
+            symbol->setFwdByPCB(static_cast<int>(flag));
+        break;
+    }
+    case 63: {
+        CNOLDsgnSymbol* symbol = CNOLAsSymbol(object).get();
+        Quarry::ContainerT<const Quarry::IComp> record;
+        Quarry::ListT<Quarry::String> names;
+        if (symbol && manager().GetComp(record, event.getIndex()) && record->GetArray(names))
+            symbol->setAsArray(!names.IsEmpty());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CNOLData::CNOLDataImpl::DataEvents::applyAttributeChange(CNOLDataEventChange& event, CNOLDsgnObj* object) {
+    // Attribute values are read by the views; the object only reports itself changed at the next refresh.
+    if (object->getStateEdit() == CNOLDsgnObj::EDIT_NONE)
+        object->forceStateEditModified();
+    if (m_impl->m_flowType != 2 || !CNOLIsSignal(object).getResult())
+        return;
+    // In the netlist flow a pair is an attribute of its nets: dissolve it, then rebuild it while the attribute is
+    // still there.
+    Quarry::ContainerT<const Quarry::INet> net;
+    const bool read = static_cast<bool>(manager().GetNet(net, event.getIndex()));
+    applyEventChange<CNOLEventChangeUnDiffpair>(event, m_data);
+    Quarry::String value;
+    if (read && net->GetAttribute(Quarry::String(m_impl->m_diffPairAttrName), value, 2))
+        applyEventChange<CNOLEventChangeSetDiffpair>(event, m_data);
+}
+
+// ---- connectivity -------------------------------------------------------------------------------------------------
+
+void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterConnectivityChange* event) {
+    const CNOLSrcUpdateGuard modelOnly(false);
+    CNOLDsgnObj* a = objectAt(event->getIndex());
+    CNOLDsgnObj* b = objectAt(event->getOtherIndex());
+    if (!a || !b)
+        return;
+    switch (event->getKind()) {
+    case 2:
+    case 4:
+        b->connectObj(a);
+        a->connectObj(b);
+        break;
+    case 5:
+    case 6:
+        if (CNOLDsgnPin* pin = CNOLDsgnPin::isType.cast(a)) {
+            if (pin->getCurrentWidth() == 0)
+                return;
+            // The pin of a port component stands for the block's port of the component's name: the net reaches
+            // that port too.
+            CNOLDsgnPort* port = portOfComponent(m_data, pin->getParent());
+            if (port && port->getCurrentWidth() != 0) {
+                port->connectObj(b);
+                b->connectObj(port);
+            }
+        }
+        if (const CNOLDsgnPort* port = CNOLDsgnPort::isType.cast(a); port && port->getCurrentWidth() == 0)
+            return;
+        b->connectObj(a);
+        a->connectObj(b);
+        break;
+    case 7:
+    case 8:
+        if (CNOLDsgnPin* pin = CNOLDsgnPin::isType.cast(a)) {
+            CNOLDsgnPort* port = portOfComponent(m_data, pin->getParent());
+            if (port && port->getCurrentWidth() != port->getWidth()) {
+                port->disconnectObj(b);
+                b->disconnectObj(port);
+            }
+        }
+        b->disconnectObj(a);
+        a->disconnectObj(b);
+        break;
+    case 9:
+    case 11:
+        b->disconnectObj(a);
+        a->disconnectObj(b);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- deletions ----------------------------------------------------------------------------------------------------
+
+void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterDelete* event) {
+    const CNOLSrcUpdateGuard modelOnly(false);
+    // The owner is the first index, the removed record the second.
+    const Quarry::Index owner = event->getParentIndex();
+    const Quarry::Index removed = event->getIndex();
+    const int kind = event->getObjectType();
+    CNOLDsgnObj* object = kind == 1 || kind == 2 ? instanceOrObjectAt(owner) : objectAt(removed);
+    if (!object)
+        return;
+    switch (kind) {
+    case 1:
+    case 2: {
+        if (object->getStateEdit() == CNOLDsgnObj::EDIT_NONE)
+            object->forceStateEditModified();
+        if (m_impl->m_flowType != 2 || !CNOLIsSignal(object).getResult())
+            return;
+        Quarry::ContainerT<const Quarry::INet> net;
+        Quarry::String value;
+        if (manager().GetNet(net, owner) && !net->GetAttribute(Quarry::String(m_impl->m_diffPairAttrName), value, 2)) {
+            CNOLDataEventAfterChange leftPair(owner, 49, event->getFlag());
+            try {
+                applyEventChange<CNOLEventChangeUnDiffpair>(leftPair, m_data);
+            } catch (const CNOLLoadException&) {
+                // Dissolving a pair reads nothing; nothing to report.
+            }
+        }
+        break;
+    }
+    case 3:
+        if (CNOLDsgnBlock* block = CNOLDsgnBlock::isType.cast(object)) {
+            if (m_impl->m_design && m_impl->m_design->isTopBlock(block))
+                m_impl->m_design->removeTopBlock(block);
+            removeBlockFromModel(m_data, block);
+        }
+        break;
+    case 4:
+    case 47:
+    case 48:
+    case 49: {
+        CNOLDsgnObj* parent = objectAt(owner);
+        if (!parent)
+            break;
+        const std::string name = object->getName();
+        detachObject(m_data, object);
+        parent->disconnectObj(object);
+        m_data->eraseObject(object->getUID());
+        if (kind == 48) {
+            // The same-named pins of the definition's instances go with the definition's pin.
+            CNOLInstancesForDef instances(m_data);
+            parent->acceptVoyager(&instances);
+            for (CNOLDsgnSymbol* instance : instances.getInstances())
+                if (CNOLDsgnPin* pin = findConnectedByName<CNOLDsgnPin>(m_data, instance, name)) {
+                    detachObject(m_data, pin);
+                    instance->disconnectObj(pin);
+                    m_data->eraseObject(pin->getUID());
+                }
+        }
+        break;
+    }
+    case 41: {
+        CNOLDsgnObj* block = objectAt(owner);
+        if (block)
+            if (CNOLDsgnPort* port = portOfComponent(m_data, object)) {
+                detachObject(m_data, port);
+                block->disconnectObj(port);
+                m_data->eraseObject(port->getUID());
+            }
+        if (CNOLDsgnSymbol* instance = CNOLAsSymbol(object).get())
+            removeInstanceFromModel(m_data, instance);
+        if (block && block->isConnect(object->getUID()))
+            block->disconnectObj(object);
+        break;
+    }
+    case 42:
+        if (CNOLDsgnSymbol* definition = CNOLAsSymbol(object).get()) {
+            removeInstanceFromModel(m_data, definition);
+            if (m_impl->m_design && m_impl->m_design->isConnect(definition->getUID()))
+                m_impl->m_design->disconnectObj(definition);
+        }
+        break;
+    case 45: {
+        if (CNOLDsgnObj* parent = objectAt(owner))
+            parent->disconnectObj(object);
+        if (m_impl->m_design)
+            m_impl->m_design->disconnectObj(object);
+        // Groups it owned lose their parent: the group is freed at the next refresh.
+        CNOLDsgnObjIters groups;
+        object->getConnect(groups, CNOLDsgnGroup::isType);
+        for (CNOLDsgnObj* owned : std::vector<CNOLDsgnObj*>(groups.first, groups.last))
+            if (owned->getParent() == object)
+                owned->setParent(nullptr);
+        detachObject(m_data, object);
+        m_data->eraseObject(object->getUID());
+        break;
+    }
+    case 46: {
+        CNOLDsgnObj* group = objectAt(owner);
+        object = asGroupMember(object);
+        if (CNOLDsgnGroup::isType(object) && object->getParent()) {
+            CNOLDsgnObj* parent = object->getParent();
+            object->setParent(nullptr);
+            parent->disconnectObj(object);
+            break;
+        }
+        // The member leaves the group the database names; its other groups keep it, as the database does.
+        if (group && CNOLDsgnGroup::isType(group) && object->isConnect(group->getUID())) {
+            group->disconnectObj(object);
+            object->disconnectObj(group);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- additions ----------------------------------------------------------------------------------------------------
+
+void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterAdd* event) {
+    const CNOLSrcUpdateGuard modelOnly(false);
+    const Quarry::Index ownerIndex = event->getParentIndex();
+    const Quarry::Index index = event->getIndex();
+    const int kind = event->getObjectType();
+    CNOLDsgnObj* owner = objectAt(ownerIndex);
+    if (!owner && kind != 1 && kind != 54 && kind != 55)
+        return;
+    // The database reports this engine's own additions too: a record the model holds already is not made again.
+    if (kind != 56 && isHeld(index))
+        return;
+    try {
+        switch (kind) {
+        case 1: {
+            Quarry::ContainerT<const Quarry::IBlock> record;
+            manager().GetBlock(record, index);
+            CNOLDsgnBlock* block = make(m_data, &createOrReuseBlock);
+            block->setParent(m_impl->m_design);
+            m_impl->m_design->connectObj(block);
+            if (owner) {
+                owner->connectObj(block);
+                if (CNOLIsInstance(owner).getResult())
+                    block->connectInstanceObj(owner);
+            }
+            block->setUIDSrc(indexOf(record).IsEmpty() ? index : indexOf(record));
+            // Filed at once, so that the block's contents reported in the same batch find it.
+            m_impl->m_sources.insert_or_assign(block->getUIDSrc(), block);
+            m_impl->loadBlock(block, record, true);
+            break;
+        }
+        case 2: {
+            Quarry::ContainerT<const Quarry::IBus> record;
+            manager().GetBus(record, index);
+            CNOLDsgnBus* bus = make(m_data, &createOrReuseBus);
+            bus->setUIDSrc(indexOf(record).IsEmpty() ? index : indexOf(record));
+            m_impl->m_sources.insert_or_assign(bus->getUIDSrc(), bus);
+            bus->setParent(owner);
+            m_impl->loadBus(bus, record, true);
+            owner->connectObj(bus);
+            break;
+        }
+        case 53: {
+            CNOLDsgnBlock* block = CNOLDsgnBlock::isType.cast(owner);
+            if (!block)
+                break;
+            Quarry::ContainerT<const Quarry::IComp> record;
+            manager().GetComp(record, index);
+            Quarry::BitContainerT<Quarry::ECompType> types;
+            if (record.IsValid())
+                record->GetType(types);
+            m_impl->loadComponent(types, block, indexOf(record).IsEmpty() ? index : indexOf(record), record, false,
+                                  true);
+            if ((compTypeMask(types) & portComponentBit) != 0)
+                addPortOfComponent(index, block, ownerIndex);
+            break;
+        }
+        case 54: {
+            Quarry::ContainerT<const Quarry::IComp> record;
+            m_impl->m_snapshot->GetCompDefinition(record, index);
+            Quarry::BitContainerT<Quarry::ECompType> types;
+            if (record.IsValid())
+                record->GetType(types);
+            m_impl->loadDefinition(types, indexOf(record).IsEmpty() ? index : indexOf(record));
+            break;
+        }
+        case 55: {
+            Quarry::ContainerT<const Quarry::IGroup> record;
+            manager().GetGroup(record, index);
+            Quarry::EGroupType type = Quarry::eGroupGeneral;
+            if (record.IsValid())
+                record->GetType(type);
+            if (type != Quarry::eGroupUser)
+                break;
+            CNOLDsgnGroup* group = make(m_data, &createOrReuseGroup);
+            m_impl->m_design->connectObj(group);
+            if (owner) {
+                group->setParent(owner);
+                owner->connectObj(group);
+            }
+            group->setUIDSrc(indexOf(record).IsEmpty() ? index : indexOf(record));
+            m_impl->m_sources.insert_or_assign(group->getUIDSrc(), group);
+            m_impl->loadGroup(group, record);
+            break;
+        }
+        case 56: {
+            CNOLDsgnObj* member = asGroupMember(objectAt(index));
+            if (!member)
+                break;
+            // As the loader joins members: the group first, then the member's side.
+            if (CNOLDsgnGroup::isType(member)) {
+                member->setParent(owner);
+                owner->connectObj(member);
+            } else {
+                owner->connectObj(member);
+                member->connectObj(owner);
+            }
+            break;
+        }
+        case 57: {
+            Quarry::ContainerT<const Quarry::INet> record;
+            manager().GetNet(record, index);
+            CNOLDsgnNet* net = make(m_data, &createOrReuseNet);
+            net->setUIDSrc(indexOf(record).IsEmpty() ? index : indexOf(record));
+            m_impl->m_sources.insert_or_assign(net->getUIDSrc(), net);
+            net->setParent(owner);
+            m_impl->loadNet(net, record);
+            owner->connectObj(net);
+            break;
+        }
+        case 58:
+            addPin(index, owner);
+            break;
+        case 59: {
+            Quarry::ContainerT<const Quarry::IPort> record;
+            manager().GetPort(record, index);
+            CNOLDsgnPort* port = make(m_data, &createOrReusePort);
+            port->setUIDSrc(indexOf(record).IsEmpty() ? index : indexOf(record));
+            m_impl->m_sources.insert_or_assign(port->getUIDSrc(), port);
+            port->setParent(owner);
+            m_impl->loadPort(port, record, true);
+            owner->connectObj(port);
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (const CNOLLoadException& error) {
+        // Reported here, without the frame's prefix; what was made before the failure stays.
+        m_data->reportError(error);
+    }
+}
+
+void CNOLData::CNOLDataImpl::DataEvents::addPortOfComponent(const Quarry::Index& index, CNOLDsgnObj* block,
+                                                            const Quarry::Index& blockIndex) {
+    CNOLDsgnObj* component = objectAt(index);
+    if (!component)
+        return;
+    if (findConnectedByName<CNOLDsgnPort>(m_data, block, component->getName()))
+        return;
+    Quarry::ContainerT<const Quarry::IBlock> blockRecord;
+    if (!manager().GetBlock(blockRecord, blockIndex))
+        return;
+    Quarry::ListT<Quarry::PortInfo> ports;
+    if (!blockRecord->FindPort(Quarry::String(component->getName()), Quarry::BitContainerT<Quarry::ESearchParams>(),
+                               ports) ||
+        ports.IsEmpty())
+        return;
+    const Quarry::Index portIndex = ports.begin()->GetIndex();
+    // A port this engine holds already (reported before the component) is not made again.
+    if (isHeld(portIndex))
+        return;
+    Quarry::ContainerT<const Quarry::IPort> record;
+    blockRecord->GetPort(record, portIndex);
+    CNOLDsgnPort* port = make(m_data, &createOrReusePort);
+    port->setUIDSrc(portIndex);
+    m_impl->m_sources.insert_or_assign(portIndex, port);
+    port->setParent(block);
+    m_impl->loadPort(port, record, true);
+    block->connectObj(port);
+}
+
+void CNOLData::CNOLDataImpl::DataEvents::addPin(const Quarry::Index& index, CNOLDsgnObj* owner) {
+    Quarry::IUIDManager records = manager();
+    Quarry::ContainerT<const Quarry::IPin> record;
+    records.GetPin(record, index);
+    const Quarry::Index pinIndex = indexOf(record).IsEmpty() ? index : indexOf(record);
+    if (isHeld(pinIndex))
+        return;
+    // A pin added to a definition enters the model only together with the matching pin of every instance.
+    CNOLInstancesForDef instances(m_data);
+    owner->acceptVoyager(&instances);
+    const std::uint32_t mark = m_impl->m_creationCounter;
+    bool found = true;
+    for (CNOLDsgnSymbol* instance : instances.getInstances()) {
+        if (!found)
+            break;
+        Quarry::ContainerT<const Quarry::IComp> compRecord;
+        if (!records.GetComp(compRecord, instance->getUIDSrc()))
+            continue;
+        Quarry::IteratorT<const Quarry::IPin> pins;
+        if (!compRecord->GetIterPins(pins)) {
+            if (!compRecord.IsValid())
+                continue;
+            found = false;
+            break;
+        }
+        found = false;
+        for (std::size_t i = 0; i < pins.GetCount() && !found; ++i) {
+            const Quarry::ContainerT<const Quarry::IPin> instancePin = pins.GetAt(i);
+            const Quarry::Index instancePinIndex = indexOf(instancePin);
+            Quarry::Index definitionIndex;
+            if (!instancePin.IsValid() || !instancePin->GetDefinitionIndex(definitionIndex))
+                continue;
+            if (isHeld(instancePinIndex) || definitionIndex != pinIndex)
+                continue;
+            try {
+                CNOLDsgnPin* pin = make(m_data, &createOrReusePin);
+                m_impl->m_sources.insert_or_assign(instancePinIndex, pin);
+                pin->setUIDSrc(instancePinIndex);
+                pin->setParent(instance);
+                found = true;
+                m_impl->loadPin(pin, instancePin, true);
+                instance->connectObj(pin);
+            } catch (const CNOLLoadException&) {
+                if (compRecord.IsValid())
+                    found = false;
+            }
+        }
+    }
+    if (!found) {
+        // Rolled back without a message: no instance pin made for this event stays.
+        m_impl->discardLoadedSince(mark);
+        return;
+    }
+    CNOLDsgnPin* pin = make(m_data, &createOrReusePin);
+    pin->setUIDSrc(pinIndex);
+    m_impl->m_sources.insert_or_assign(pinIndex, pin);
+    pin->setParent(owner);
+    m_impl->loadPin(pin, record, true);
+    owner->connectObj(pin);
+}
+
+} // namespace NOL::NOLDATALAYER
