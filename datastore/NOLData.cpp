@@ -413,53 +413,22 @@ bool CNOLDataBusyGuard::release() {
 
 void CNOLData::getConnectedConnectionCache(const std::string& name, std::uint8_t type, const CNOLObjectUID& owner,
                                            CNOLObjectUID& out) const {
-    out = nullObjectUID;
-    if (name.empty())
-        return;
-    const auto byName = m_impl->m_byName.find(name);
-    if (byName == m_impl->m_byName.end())
-        return;
-    const auto byType = byName->second.find(type);
-    if (byType == byName->second.end())
-        return;
-    const auto byOwner = byType->second.find(owner);
-    if (byOwner == byType->second.end() || byOwner->second.empty())
-        return;
-    out = *byOwner->second.begin();
+    out = m_impl->m_connections.find(name, type, owner);
 }
 
 void CNOLData::getOwnerConnectionCache(const CNOLObjectUID& object, std::set<CNOLObjectUID>& out) const {
-    out.clear();
-    const auto it = m_impl->m_owners.find(object);
-    if (it != m_impl->m_owners.end())
-        out = it->second;
+    m_impl->m_connections.getOwners(object, out);
 }
 
+// The name is read at the time of each call: an object whose name changes is re-keyed by its rename.
 void CNOLData::updateConnectionCacheConnect(const CNOLObjectUID& object, const CNOLObjectUID& owner) {
-    m_impl->m_owners[object].insert(owner);
     const CNOLDsgnObj* connected = getObject(object);
-    if (!connected || connected->getName().empty())
-        return;
-    m_impl->m_byName[connected->getName()][object.getType().getId()][owner].insert(object);
+    m_impl->m_connections.connect(object, owner, connected ? connected->getName() : std::string());
 }
 
 void CNOLData::updateConnectionCacheDisconnect(const CNOLObjectUID& object, const CNOLObjectUID& owner) {
-    const auto owners = m_impl->m_owners.find(object);
-    if (owners == m_impl->m_owners.end())
-        return;
-    owners->second.erase(owner);
     const CNOLDsgnObj* connected = getObject(object);
-    if (!connected || connected->getName().empty())
-        return;
-    const auto byName = m_impl->m_byName.find(connected->getName());
-    if (byName == m_impl->m_byName.end())
-        return;
-    const auto byType = byName->second.find(object.getType().getId());
-    if (byType == byName->second.end())
-        return;
-    const auto byOwner = byType->second.find(owner);
-    if (byOwner != byType->second.end())
-        byOwner->second.erase(object);
+    m_impl->m_connections.disconnect(object, owner, connected ? connected->getName() : std::string());
 }
 
 // ---- making objects with a given identity -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "app/NOLOutput.h"
 #include "app/NOLOutputFmt.h"
+#include "datastore/NOLConnectionCache.h"
 #include "datastore/NOLCopyPasteInfo.h"
 #include "datastore/NOLCreateOrReuse.h"
 #include "datastore/NOLData.h"
@@ -377,10 +378,8 @@ public:
     class DataEvents;
     std::shared_ptr<DataEvents> m_dataEvents;
 
-    // Connection cache: connected object -> its owners; name -> type -> owner -> connected objects of that name.
-    // Entries are made on first use and never erased while the provider lives.
-    std::map<CNOLObjectUID, std::set<CNOLObjectUID>> m_owners;
-    std::map<std::string, std::map<std::uint8_t, std::map<CNOLObjectUID, std::set<CNOLObjectUID>>>> m_byName;
+    // Connection cache: the owners of each connected object, and the connected objects by name, type and owner.
+    CNOLConnectionCache m_connections;
 };
 
 } // namespace NOL::NOLDATALAYER

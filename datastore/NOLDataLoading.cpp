@@ -316,7 +316,7 @@ void CNOLData::CNOLDataImpl::discardLoadedSince(std::uint32_t mark) {
         m_objects.erase(uid);
         m_changed.erase(uid);
         m_creationOrder.erase(uid);
-        m_owners.erase(uid);
+        m_connections.forget(uid);
     }
     for (CNOLDsgnObj* object : fresh)
         delete object;
