@@ -136,39 +136,13 @@ void CNOLDsgnPin::getPinNumber(std::string& out) const {
 }
 
 void CNOLDsgnPin::setTypeSlotInSrc(const enumSlotType& type) {
-    const std::string detail = LBL_PIN + getName();
-    const Quarry::Index index = getUIDSrc();
-    const Quarry::MutableContainerT<Quarry::IPin> self = lockedRecord<Quarry::IPin>(
-        getDataProvider(), &CNOLSrcUIDManagerCache::getMutablePin, index, MSG_CANNOT_SET_OBJECT_TYPE, detail, index);
-    Quarry::EPinType pinType = Quarry::ePinNone;
-    if (!dirNOL2Quarry.lookup(type, pinType))
-        throwFailed(ERR_TYPE, MSG_CANNOT_SET_OBJECT_TYPE, detail, index);
-    checkStep(self->SetType(pinType), true, ERR_TYPE, MSG_CANNOT_SET_OBJECT_TYPE, detail, index);
+    writeSlotType(getDataProvider(), this, SlotRecord<Quarry::IPin>{&CNOLSrcUIDManagerCache::getMutablePin, LBL_PIN},
+                  type);
 }
 
 void CNOLDsgnPin::writeSignal(CNOLDsgnSrcObj* signal, bool connect) {
-    CNOLDsgnNet* net = CNOLDsgnNet::isType.cast(signal);
-    CNOLDsgnBus* bus = net ? nullptr : CNOLDsgnBus::isType.cast(signal);
-    if (!net && !bus)
-        return;
-    CNOLData* data = getDataProvider();
-    const std::string message =
-        (connect ? MSG_CANNOT_CONNECT : MSG_CANNOT_DISCONNECT) + getDsgnObjTypeName(signal) + signal->getName();
-    const std::string detail = LBL_PIN + getName();
-    const Quarry::Index index = getUIDSrc();
-    const int code = connect ? ERR_CONNECT : ERR_DISCONNECT;
-    const Quarry::MutableContainerT<Quarry::IPin> self =
-        lockedRecord<Quarry::IPin>(data, &CNOLSrcUIDManagerCache::getMutablePin, index, message, detail, index);
-    if (net) {
-        const Quarry::MutableContainerT<Quarry::INet> record = lockedRecord<Quarry::INet>(
-            data, &CNOLSrcUIDManagerCache::getMutableNet, net->getUIDSrc(), message, detail, index);
-        checkStep(connect ? self->Connect(*record, getSlotBitNum()) : self->Disconnect(*record), true, code, message,
-                  detail, index);
-    } else {
-        const Quarry::MutableContainerT<Quarry::IBus> record = lockedRecord<Quarry::IBus>(
-            data, &CNOLSrcUIDManagerCache::getMutableBus, bus->getUIDSrc(), message, detail, index);
-        checkStep(connect ? self->Connect(*record) : self->Disconnect(*record), true, code, message, detail, index);
-    }
+    writeSlotSignal(getDataProvider(), this, SlotRecord<Quarry::IPin>{&CNOLSrcUIDManagerCache::getMutablePin, LBL_PIN},
+                    signal, connect, getSlotBitNum());
 }
 
 void CNOLDsgnPin::connectToSignalInSrc(CNOLDsgnSrcObj* signal) {

@@ -129,39 +129,14 @@ void CNOLDsgnPort::Unlock(enumLockType type) {
 }
 
 void CNOLDsgnPort::setTypeSlotInSrc(const enumSlotType& type) {
-    const std::string detail = LBL_PORT + getName();
-    const Quarry::Index index = getUIDSrc();
-    const Quarry::MutableContainerT<Quarry::IPort> self = lockedRecord<Quarry::IPort>(
-        getDataProvider(), &CNOLSrcUIDManagerCache::getMutablePort, index, MSG_CANNOT_SET_OBJECT_TYPE, detail, index);
-    Quarry::EPinType pinType = Quarry::ePinNone;
-    if (!dirNOL2Quarry.lookup(type, pinType))
-        throwFailed(ERR_TYPE, MSG_CANNOT_SET_OBJECT_TYPE, detail, index);
-    checkStep(self->SetType(pinType), true, ERR_TYPE, MSG_CANNOT_SET_OBJECT_TYPE, detail, index);
+    writeSlotType(getDataProvider(), this, SlotRecord<Quarry::IPort>{&CNOLSrcUIDManagerCache::getMutablePort, LBL_PORT},
+                  type);
 }
 
 void CNOLDsgnPort::writeSignal(CNOLDsgnSrcObj* signal, bool connect) {
-    CNOLDsgnNet* net = CNOLDsgnNet::isType.cast(signal);
-    CNOLDsgnBus* bus = net ? nullptr : CNOLDsgnBus::isType.cast(signal);
-    if (!net && !bus)
-        return;
-    CNOLData* data = getDataProvider();
-    const std::string message =
-        (connect ? MSG_CANNOT_CONNECT : MSG_CANNOT_DISCONNECT) + getDsgnObjTypeName(signal) + signal->getName();
-    const std::string detail = LBL_PORT + getName();
-    const Quarry::Index index = getUIDSrc();
-    const int code = connect ? ERR_CONNECT : ERR_DISCONNECT;
-    const Quarry::MutableContainerT<Quarry::IPort> self =
-        lockedRecord<Quarry::IPort>(data, &CNOLSrcUIDManagerCache::getMutablePort, index, message, detail, index);
-    if (net) {
-        const Quarry::MutableContainerT<Quarry::INet> record = lockedRecord<Quarry::INet>(
-            data, &CNOLSrcUIDManagerCache::getMutableNet, net->getUIDSrc(), message, detail, index);
-        // A port's nets have no bit position: always appended.
-        checkStep(connect ? self->Connect(*record, -2) : self->Disconnect(*record), true, code, message, detail, index);
-    } else {
-        const Quarry::MutableContainerT<Quarry::IBus> record = lockedRecord<Quarry::IBus>(
-            data, &CNOLSrcUIDManagerCache::getMutableBus, bus->getUIDSrc(), message, detail, index);
-        checkStep(connect ? self->Connect(*record) : self->Disconnect(*record), true, code, message, detail, index);
-    }
+    // A port's nets have no bit position: always appended.
+    writeSlotSignal(getDataProvider(), this,
+                    SlotRecord<Quarry::IPort>{&CNOLSrcUIDManagerCache::getMutablePort, LBL_PORT}, signal, connect, -2);
 }
 
 void CNOLDsgnPort::connectToSignalInSrc(CNOLDsgnSrcObj* signal) {

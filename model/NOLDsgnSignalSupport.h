@@ -5,7 +5,10 @@
 
 #include "datastore/NOLData.h"
 #include "datastore/NOLDataLayerError.h"
+#include "model/NOLDsgnBus.h"
+#include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnObj.h"
+#include "model/NOLDsgnSlot.h"
 #include "model/NOLDsgnSrcObj.h"
 #include "model/NOLQueryVisitors.h"
 #include "model/NOLSrcUIDManagerCache.h"
@@ -161,5 +164,51 @@ public:
 private:
     std::map<std::uint8_t, CNOLDsgnObjSet> m_sets;
 };
+
+// How a slot kind reaches its record: the record interface (IPin or IPort), the cache getter and the kind label.
+template <class I>
+struct SlotRecord {
+    Quarry::Result (CNOLSrcUIDManagerCache::*get)(Quarry::MutableContainerT<I>&, const Quarry::Index&);
+    const char* label;
+};
+
+// Writes a slot's direction to its record; a direction without a database pin type fails with 208.
+template <class I>
+void writeSlotType(CNOLData* data, CNOLDsgnSlot* slot, const SlotRecord<I>& kind, CNOLDsgnSlot::enumSlotType type) {
+    const std::string detail = kind.label + slot->getName();
+    const Quarry::Index index = slot->getUIDSrc();
+    const Quarry::MutableContainerT<I> self =
+        lockedRecord<I>(data, kind.get, index, MSG_CANNOT_SET_OBJECT_TYPE, detail, index);
+    Quarry::EPinType pinType = Quarry::ePinNone;
+    if (!CNOLDsgnSlot::dirNOL2Quarry.lookup(type, pinType))
+        throwFailed(ERR_TYPE, MSG_CANNOT_SET_OBJECT_TYPE, detail, index);
+    checkStep(self->SetType(pinType), true, ERR_TYPE, MSG_CANNOT_SET_OBJECT_TYPE, detail, index);
+}
+
+// Writes a slot's connection to (or from) a net or a bus into both records; nets go in at bit netBit.
+template <class I>
+void writeSlotSignal(CNOLData* data, CNOLDsgnSlot* slot, const SlotRecord<I>& kind, CNOLDsgnSrcObj* signal,
+                     bool connect, int netBit) {
+    CNOLDsgnNet* net = CNOLDsgnNet::isType.cast(signal);
+    CNOLDsgnBus* bus = net ? nullptr : CNOLDsgnBus::isType.cast(signal);
+    if (!net && !bus)
+        return;
+    const std::string message =
+        (connect ? MSG_CANNOT_CONNECT : MSG_CANNOT_DISCONNECT) + getDsgnObjTypeName(signal) + signal->getName();
+    const std::string detail = kind.label + slot->getName();
+    const Quarry::Index index = slot->getUIDSrc();
+    const int code = connect ? ERR_CONNECT : ERR_DISCONNECT;
+    const Quarry::MutableContainerT<I> self = lockedRecord<I>(data, kind.get, index, message, detail, index);
+    if (net) {
+        const Quarry::MutableContainerT<Quarry::INet> record = lockedRecord<Quarry::INet>(
+            data, &CNOLSrcUIDManagerCache::getMutableNet, net->getUIDSrc(), message, detail, index);
+        checkStep(connect ? self->Connect(*record, netBit) : self->Disconnect(*record), true, code, message, detail,
+                  index);
+    } else {
+        const Quarry::MutableContainerT<Quarry::IBus> record = lockedRecord<Quarry::IBus>(
+            data, &CNOLSrcUIDManagerCache::getMutableBus, bus->getUIDSrc(), message, detail, index);
+        checkStep(connect ? self->Connect(*record) : self->Disconnect(*record), true, code, message, detail, index);
+    }
+}
 
 } // namespace NOL::NOLDATALAYER::SIGNALS
