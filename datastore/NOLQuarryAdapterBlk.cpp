@@ -25,15 +25,6 @@ const CNOLDsgnSrcObj* definitionOf(const CNOLDsgnSymbol* instance) {
     return definition;
 }
 
-// Stores the component type bits read from the new record.
-void storeCompTypes(CNOLDsgnSymbol* instance, int typeBits) {
-    instance->setTypeComp(typeBits);
-}
-
-bool isGlobalNet(const CNOLDsgnNet* net) {
-    return net->isGlobal();
-}
-
 // The database pin type of the port's direction; a direction without one (unset) writes "any".
 Quarry::EPinType portPinType(const CNOLDsgnSlot* port) {
     CNOLDsgnSlot::enumSlotType direction = CNOLDsgnSlot::SLOT_MAX;
@@ -42,11 +33,6 @@ Quarry::EPinType portPinType(const CNOLDsgnSlot* port) {
     if (!CNOLDsgnSlot::dirNOL2Quarry.lookup(direction, type))
         return Quarry::ePinAny;
     return type;
-}
-
-// Gives the port the width the database reports for its new record.
-void storePortWidth(CNOLDsgnSlot* port, int width) {
-    port->setWidth(width);
 }
 
 void check(const Quarry::Result& result, bool ok, int code, const std::string& message, const std::string& detail,
@@ -118,7 +104,7 @@ void CQuarryAdapterBlk::addNet(CNOLDsgnSrcObj* block, CNOLDsgnNet* net) {
     m_impl->cache().insertNet(added, index);
     net->setUIDSrc(index);
 
-    if (isGlobalNet(net)) {
+    if (net->isGlobal()) {
         result = added->SetGlobal(true);
         check(result, added.IsValid(), 208, MSG_CANNOT_SET_OBJECT_TYPE, LBL_NET + net->getName(), blockIndex);
     }
@@ -163,7 +149,7 @@ void CQuarryAdapterBlk::addPort(CNOLDsgnSrcObj* block, CNOLDsgnSlot* port) {
     int width = 0;
     result = added->GetWidth(width);
     check(result, added.IsValid(), 319, LBL_BLOCK + block->getName(), LBL_PORT + port->getName(), blockIndex);
-    storePortWidth(port, width);
+    port->setWidth(width);
 }
 
 void CQuarryAdapterBlk::addComp(CNOLDsgnSrcObj* block, CNOLDsgnSymbol* instance) {
@@ -196,7 +182,7 @@ void CQuarryAdapterBlk::addComp(CNOLDsgnSrcObj* block, CNOLDsgnSymbol* instance)
     Quarry::BitContainerT<Quarry::ECompType> types;
     result = added->GetType(types);
     check(result, added.IsValid(), 316, MSG_CANNOT_GET_OBJECT_TYPE + what, LBL_COMPONENT + instance->getName(), index);
-    storeCompTypes(instance, compTypeMask(types));
+    instance->setTypeComp(compTypeMask(types));
 }
 
 void CQuarryAdapterBlk::removeComp(CNOLDsgnSrcObj* block, CNOLDsgnSrcObj* instance) {
