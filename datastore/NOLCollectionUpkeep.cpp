@@ -66,7 +66,7 @@ CNOLDsgnObj* CNOLData::CNOLDataImpl::createObjectOfKind(const CNOLObjectType& ki
         CNOLDsgnObj* object = make(m_owner);
         m_objectsByKind.addObject(kind, object);
         m_objectsByKind.addObject(noneObjectType, object);
-        m_objects.emplace(object->getUID(), object);
+        m_objects.insert(object->getUID(), object);
         return object;
     }
     return nullptr;
@@ -139,10 +139,9 @@ void CNOLData::CNOLDataImpl::updateAttrsCollections(bool silent) {
         CollectionTable table = tableOf(m_objectsByKind, CNOLDsgnAttrs::isType);
         const std::vector<CNOLObjectUID> changed(m_changed.begin(), m_changed.end());
         for (const CNOLObjectUID& uid : changed) {
-            const auto registered = m_objects.find(uid);
-            if (registered == m_objects.end())
+            CNOLDsgnObj* object = m_objects.find(uid);
+            if (!object)
                 continue;
-            CNOLDsgnObj* object = registered->second;
             if (!CNOLIsComponentObject(object).getResult() && !CNOLIsSignal(object).getResult())
                 continue;
             const CNOLDsgnObj::enumEditState state = object->getStateEdit();

@@ -25,6 +25,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace NOL::NOLDATALAYER {
@@ -113,18 +114,16 @@ void CNOLData::setOpen(bool open) {
 // ---- registry ---------------------------------------------------------------------------------------------------
 
 CNOLDsgnObj* CNOLData::getObject(const CNOLObjectUID& uid) {
-    const auto it = m_impl->m_objects.find(uid);
-    return it == m_impl->m_objects.end() ? nullptr : it->second;
+    return m_impl->m_objects.find(uid);
 }
 
 const CNOLDsgnObj* CNOLData::getObject(const CNOLObjectUID& uid) const {
-    const auto it = m_impl->m_objects.find(uid);
-    return it == m_impl->m_objects.end() ? nullptr : it->second;
+    return m_impl->m_objects.find(uid);
 }
 
 CNOLObjectUID CNOLData::getObjectBySourceUID(const Quarry::Index& index) const {
-    const auto it = m_impl->m_sources.find(index);
-    return it == m_impl->m_sources.end() ? nullObjectUID : it->second->getUID();
+    const CNOLDsgnSrcObj* source = m_impl->m_sources.find(index);
+    return source ? source->getUID() : nullObjectUID;
 }
 
 void CNOLData::eraseObject(const CNOLObjectUID& uid) {
@@ -164,8 +163,8 @@ bool CNOLData::isUnderTopBlock(const CNOLDsgnObj* topBlock, const CNOLDsgnObj* o
 }
 
 int CNOLData::getCreateOrder(const CNOLObjectUID& uid) const {
-    const auto it = m_impl->m_creationOrder.find(uid);
-    return it == m_impl->m_creationOrder.end() ? INT_MAX : it->second;
+    const int* order = m_impl->m_creationOrder.find(uid);
+    return order ? *order : INT_MAX;
 }
 
 void CNOLData::pushView(CNOLDataView* view) const {
@@ -177,7 +176,7 @@ void CNOLData::popView(CNOLDataView* view) const {
 }
 
 bool CNOLData::isFreeUID(const CNOLObjectUID& uid) const {
-    return m_impl->m_objects.count(uid) == 0;
+    return !m_impl->m_objects.contains(uid);
 }
 
 void CNOLData::updateChangedList(const CNOLDsgnObj* object) {
@@ -211,7 +210,9 @@ void CNOLData::Refresh(bool silent) {
     impl.m_creationCounter = 0;
     impl.m_creationOrder.clear();
 
+    // Deleted objects leave the registry's large sets in one pass at the end, and are freed after that.
     std::vector<CNOLObjectUID> settled;
+    std::vector<CNOLDsgnObj*> deleted;
     for (const CNOLObjectUID& uid : impl.m_changed) {
         CNOLDsgnObj* object = getObject(uid);
         if (!object) {
@@ -223,22 +224,25 @@ void CNOLData::Refresh(bool silent) {
         if (object->getStateEdit() == CNOLDsgnObj::EDIT_CREATED && source)
             impl.m_sources.emplace(source->getUIDSrc(), source);
         if (object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED) {
-            impl.m_objectsByKind.removeObject(uid.getType(), object);
-            impl.m_objectsByKind.removeObject(noneObjectType, object);
             if (source) {
-                const auto it = impl.m_sources.find(source->getUIDSrc());
-                if (it != impl.m_sources.end() && it->second == source)
-                    impl.m_sources.erase(it);
+                impl.m_sources.erase(source->getUIDSrc(), source);
             }
             impl.m_objects.erase(uid);
             settled.push_back(uid);
-            delete object;
+            deleted.push_back(object);
         } else if (!silent) {
             object->setStateEditNone();
         }
     }
-    for (const CNOLObjectUID& uid : settled)
-        impl.m_changed.erase(uid);
+    if (!deleted.empty()) {
+        const std::unordered_set<const CNOLDsgnObj*> gone(deleted.begin(), deleted.end());
+        impl.m_objectsByKind.removeObjectsIf([&](const CNOLDsgnObj* object) { return gone.count(object) != 0; });
+        for (CNOLDsgnObj* object : deleted)
+            delete object;
+    }
+    // Settled identities were taken in the set's own order: one pass takes them all out.
+    impl.m_changed.eraseIf(
+        [&](const CNOLObjectUID& uid) { return std::binary_search(settled.begin(), settled.end(), uid); });
     if (!silent)
         impl.m_changed.clear();
 }
@@ -411,9 +415,14 @@ bool CNOLDataBusyGuard::release() {
 
 // ---- connection cache -------------------------------------------------------------------------------------------
 
+// The cache keys names by hash: it checks each candidate's current name in the registry.
 void CNOLData::getConnectedConnectionCache(const std::string& name, std::uint8_t type, const CNOLObjectUID& owner,
                                            CNOLObjectUID& out) const {
-    out = m_impl->m_connections.find(name, type, owner);
+    const auto nameOf = [this](const CNOLObjectUID& uid) -> const std::string* {
+        const CNOLDsgnObj* object = getObject(uid);
+        return object ? &object->getName() : nullptr;
+    };
+    out = m_impl->m_connections.find(name, type, owner, nameOf);
 }
 
 void CNOLData::getOwnerConnectionCache(const CNOLObjectUID& object, std::set<CNOLObjectUID>& out) const {
@@ -423,12 +432,14 @@ void CNOLData::getOwnerConnectionCache(const CNOLObjectUID& object, std::set<CNO
 // The name is read at the time of each call: an object whose name changes is re-keyed by its rename.
 void CNOLData::updateConnectionCacheConnect(const CNOLObjectUID& object, const CNOLObjectUID& owner) {
     const CNOLDsgnObj* connected = getObject(object);
-    m_impl->m_connections.connect(object, owner, connected ? connected->getName() : std::string());
+    const std::string_view name = connected ? std::string_view(connected->getName()) : std::string_view();
+    m_impl->m_connections.connect(object, owner, name);
 }
 
 void CNOLData::updateConnectionCacheDisconnect(const CNOLObjectUID& object, const CNOLObjectUID& owner) {
     const CNOLDsgnObj* connected = getObject(object);
-    m_impl->m_connections.disconnect(object, owner, connected ? connected->getName() : std::string());
+    const std::string_view name = connected ? std::string_view(connected->getName()) : std::string_view();
+    m_impl->m_connections.disconnect(object, owner, name);
 }
 
 // ---- making objects with a given identity -----------------------------------------------------------------------
@@ -449,7 +460,7 @@ void registerNewObject(CNOLDsgnObj* object, CNOLData* data) {
     impl.m_reserved = nullObjectUID;
     impl.m_objectsByKind.addObject(object->getUID().getType(), object);
     impl.m_objectsByKind.addObject(noneObjectType, object);
-    impl.m_objects.emplace(object->getUID(), object);
+    impl.m_objects.insert(object->getUID(), object);
     ++impl.m_creationCounter;
     impl.m_creationOrder.emplace(object->getUID(), static_cast<int>(impl.m_creationCounter));
 }

@@ -507,7 +507,7 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterAdd* even
             }
             block->setUIDSrc(indexOf(record).IsEmpty() ? index : indexOf(record));
             // Filed at once, so that the block's contents reported in the same batch find it.
-            m_impl->m_sources.insert_or_assign(block->getUIDSrc(), block);
+            m_impl->m_sources.assign(block->getUIDSrc(), block);
             m_impl->loadBlock(block, record, true);
             break;
         }
@@ -516,7 +516,7 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterAdd* even
             manager().GetBus(record, index);
             CNOLDsgnBus* bus = make(m_data, &createOrReuseBus);
             bus->setUIDSrc(indexOf(record).IsEmpty() ? index : indexOf(record));
-            m_impl->m_sources.insert_or_assign(bus->getUIDSrc(), bus);
+            m_impl->m_sources.assign(bus->getUIDSrc(), bus);
             bus->setParent(owner);
             m_impl->loadBus(bus, record, true);
             owner->connectObj(bus);
@@ -561,7 +561,7 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterAdd* even
                 owner->connectObj(group);
             }
             group->setUIDSrc(indexOf(record).IsEmpty() ? index : indexOf(record));
-            m_impl->m_sources.insert_or_assign(group->getUIDSrc(), group);
+            m_impl->m_sources.assign(group->getUIDSrc(), group);
             m_impl->loadGroup(group, record);
             break;
         }
@@ -584,7 +584,7 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterAdd* even
             manager().GetNet(record, index);
             CNOLDsgnNet* net = make(m_data, &createOrReuseNet);
             net->setUIDSrc(indexOf(record).IsEmpty() ? index : indexOf(record));
-            m_impl->m_sources.insert_or_assign(net->getUIDSrc(), net);
+            m_impl->m_sources.assign(net->getUIDSrc(), net);
             net->setParent(owner);
             m_impl->loadNet(net, record);
             owner->connectObj(net);
@@ -598,7 +598,7 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterAdd* even
             manager().GetPort(record, index);
             CNOLDsgnPort* port = make(m_data, &createOrReusePort);
             port->setUIDSrc(indexOf(record).IsEmpty() ? index : indexOf(record));
-            m_impl->m_sources.insert_or_assign(port->getUIDSrc(), port);
+            m_impl->m_sources.assign(port->getUIDSrc(), port);
             port->setParent(owner);
             m_impl->loadPort(port, record, true);
             owner->connectObj(port);
@@ -636,7 +636,7 @@ void CNOLData::CNOLDataImpl::DataEvents::addPortOfComponent(const Quarry::Index&
     blockRecord->GetPort(record, portIndex);
     CNOLDsgnPort* port = make(m_data, &createOrReusePort);
     port->setUIDSrc(portIndex);
-    m_impl->m_sources.insert_or_assign(portIndex, port);
+    m_impl->m_sources.assign(portIndex, port);
     port->setParent(block);
     m_impl->loadPort(port, record, true);
     block->connectObj(port);
@@ -678,7 +678,7 @@ void CNOLData::CNOLDataImpl::DataEvents::addPin(const Quarry::Index& index, CNOL
                 continue;
             try {
                 CNOLDsgnPin* pin = make(m_data, &createOrReusePin);
-                m_impl->m_sources.insert_or_assign(instancePinIndex, pin);
+                m_impl->m_sources.assign(instancePinIndex, pin);
                 pin->setUIDSrc(instancePinIndex);
                 pin->setParent(instance);
                 found = true;
@@ -697,7 +697,7 @@ void CNOLData::CNOLDataImpl::DataEvents::addPin(const Quarry::Index& index, CNOL
     }
     CNOLDsgnPin* pin = make(m_data, &createOrReusePin);
     pin->setUIDSrc(pinIndex);
-    m_impl->m_sources.insert_or_assign(pinIndex, pin);
+    m_impl->m_sources.assign(pinIndex, pin);
     pin->setParent(owner);
     m_impl->loadPin(pin, record, true);
     owner->connectObj(pin);

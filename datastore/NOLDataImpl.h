@@ -12,6 +12,7 @@
 #include "datastore/NOLDataConfig.h"
 #include "datastore/NOLDataView.h"
 #include "datastore/NOLLoadException.h"
+#include "datastore/NOLObjectTable.h"
 #include "datastore/NOLQuarryAdapterBlk.h"
 #include "model/NOLAttrsAccess.h"
 #include "model/NOLBusContents.h"
@@ -178,8 +179,7 @@ public:
     void freeAllObjects() {
         std::vector<CNOLDsgnObj*> objects;
         objects.reserve(m_objects.size());
-        for (const auto& [uid, object] : m_objects)
-            objects.push_back(object);
+        m_objects.forEach([&](CNOLDsgnObj* object) { objects.push_back(object); });
         m_objects.clear();
         m_sources.clear();
         for (auto& set : m_kindSets)
@@ -219,14 +219,14 @@ public:
     std::shared_ptr<SkR::IConsReuseQuery> m_consReuse;
 
     // Registry.
-    std::map<CNOLObjectUID, CNOLDsgnObj*> m_objects;
-    std::map<Quarry::Index, CNOLDsgnSrcObj*> m_sources;
+    CNOLObjectTable m_objects;
+    CNOLSourceTable m_sources;
     CNOLObjListMap m_objectsByKind;
     std::vector<std::unique_ptr<CNOLDsgnObjSet>> m_kindSets;
-    std::set<CNOLObjectUID> m_changed;
+    CNOLUIDSet m_changed;
     mutable std::vector<CNOLDataView*> m_views;
     std::uint32_t m_creationCounter = 0;
-    std::map<CNOLObjectUID, int> m_creationOrder;
+    CNOLUIDMap<int> m_creationOrder;
     // The identity reserved for the next object registered, to catch an object made in between.
     CNOLObjectUID m_reserved;
 

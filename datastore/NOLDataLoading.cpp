@@ -20,7 +20,9 @@
 #include "platform/host/PropertyMangler.h"
 #include "platform/quarry/QuarryErrors.h"
 
+#include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -122,13 +124,12 @@ void CNOLData::CNOLDataImpl::failLoad(std::int32_t code, const char* message, co
 namespace {
 
 // The object bound to a database index, null when none.
-CNOLDsgnSrcObj* loadedAt(const std::map<Quarry::Index, CNOLDsgnSrcObj*>& sources, const Quarry::Index& index) {
-    const auto it = sources.find(index);
-    return it == sources.end() ? nullptr : it->second;
+CNOLDsgnSrcObj* loadedAt(const CNOLSourceTable& sources, const Quarry::Index& index) {
+    return sources.find(index);
 }
 
-void enterSource(std::map<Quarry::Index, CNOLDsgnSrcObj*>& sources, CNOLDsgnSrcObj* object) {
-    sources.insert_or_assign(object->getUIDSrc(), object);
+void enterSource(CNOLSourceTable& sources, CNOLDsgnSrcObj* object) {
+    sources.assign(object->getUIDSrc(), object);
 }
 
 } // namespace
@@ -225,7 +226,7 @@ bool CNOLData::CNOLDataImpl::openTopBlock(const Quarry::Index& index, CNOLObject
             object->setStateEditNone();
     // The load is settled; changes still pending for the views (modified or deleted objects) stay recorded, so
     // that the next refresh still tells the views and frees what was deleted.
-    std::erase_if(m_changed, [&](const CNOLObjectUID& changed) {
+    m_changed.eraseIf([&](const CNOLObjectUID& changed) {
         const CNOLDsgnObj* object = m_owner->getObject(changed);
         return !object || object->getStateEdit() == CNOLDsgnObj::EDIT_NONE;
     });
@@ -271,7 +272,10 @@ void CNOLData::CNOLDataImpl::discardLoadedSince(std::uint32_t mark) {
     if (fresh.empty())
         return;
     const CNOLSrcUpdateGuard modelOnly(false);
-    const std::set<CNOLDsgnObj*> isFresh(fresh.begin(), fresh.end());
+    const std::unordered_set<const CNOLDsgnObj*> isFresh(fresh.begin(), fresh.end());
+    // Newest first: the fresh objects are the last members of the sets that hold them, so each one taken out is
+    // taken off the end instead of moving every member after it.
+    std::reverse(fresh.begin(), fresh.end());
 
     // Blocks loaded before may have recorded fresh instances as using them.
     CNOLDsgnObjIters blocks;
@@ -304,14 +308,11 @@ void CNOLData::CNOLDataImpl::discardLoadedSince(std::uint32_t mark) {
             parent->disconnectObj(object);
     }
 
+    m_objectsByKind.removeObjectsIf([&](const CNOLDsgnObj* object) { return isFresh.count(object) != 0; });
     for (CNOLDsgnObj* object : fresh) {
         const CNOLObjectUID uid = object->getUID();
-        m_objectsByKind.removeObject(uid.getType(), object);
-        m_objectsByKind.removeObject(noneObjectType, object);
         if (CNOLDsgnSrcObj* source = sourceOf(object)) {
-            const auto it = m_sources.find(source->getUIDSrc());
-            if (it != m_sources.end() && it->second == source)
-                m_sources.erase(it);
+            m_sources.erase(source->getUIDSrc(), source);
         }
         m_objects.erase(uid);
         m_changed.erase(uid);
@@ -809,6 +810,7 @@ void CNOLData::CNOLDataImpl::loadDefinitionContents(CNOLDsgnSymbol* definition,
             continue;
         CNOLDsgnPin* pin = make(m_owner, &createOrReusePin);
         pin->setUIDSrc(pinIndex);
+        enterSource(m_sources, pin);
         pin->setParent(definition);
         definition->connectObj(pin);
         loadPin(pin, pinRecord, false);
@@ -873,7 +875,7 @@ template <class I>
 void CNOLData::CNOLDataImpl::loadSlot(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record,
                                       bool skipConnections, const char* label, const char* connectedMessage,
                                       bool widthFirst) {
-    enterSource(m_sources, slot);
+    // The callers bind the slot to its record before they load it.
     Quarry::String name;
     if (!record->GetName(name))
         failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, label);

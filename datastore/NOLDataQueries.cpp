@@ -73,9 +73,8 @@ void CNOLData::convertIndexesToUIDs(const Quarry::ListT<Quarry::Index>& indexes,
     for (const Quarry::Index& index : indexes) {
         if (index.IsEmpty())
             continue;
-        const auto found = m_impl->m_sources.find(index);
-        if (found != m_impl->m_sources.end())
-            out.push_back(found->second->getUID());
+        if (const CNOLDsgnSrcObj* found = m_impl->m_sources.find(index))
+            out.push_back(found->getUID());
     }
 }
 

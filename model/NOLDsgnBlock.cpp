@@ -137,7 +137,7 @@ public:
 
     CNOLDsgnBlock* m_owner;
     // The locked database block while this client holds the block locked; its destruction ends the lock.
-    std::optional<Quarry::MutableContainerT<Quarry::IBlock>> m_lockHolder;
+    CNOLLockHolder<Quarry::IBlock> m_lockHolder;
     CNOLDsgnObjSet m_comps, m_fubs, m_symbols, m_fpgas, m_nets, m_ports, m_buses, m_attrs, m_diffPairs;
     CNOLDsgnObjSet m_instanceObjects;
     bool m_topBlock = false;

@@ -72,8 +72,8 @@ public:
     }
 
     // Held between a Lock(1) with write-through on and the matching Unlock with write-through on.
-    std::optional<Quarry::MutableContainerT<Quarry::IBus>> m_lockHolder;
-    CNOLKindSets m_sets;
+    CNOLLockHolder<Quarry::IBus> m_lockHolder;
+    CNOLKindSets<7> m_sets;
     int m_width = 0;
     std::map<CNOLObjectUID, int> m_refCounts;
     CNOLDsgnBus* m_owner = nullptr;

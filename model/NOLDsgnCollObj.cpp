@@ -74,7 +74,7 @@ public:
         : m_sets({CNOLDsgnComp::isType, CNOLDsgnFub::isType, CNOLDsgnSymbol::isType, CNOLDsgnFPGA::isType,
                   CNOLDsgnCompDef::isType, CNOLDsgnFubDef::isType, CNOLDsgnSymbolDef::isType, CNOLDsgnFPGADef::isType,
                   CNOLDsgnNet::isType, CNOLDsgnBus::isType}) {}
-    CNOLKindSets m_sets;
+    CNOLKindSets<10> m_sets;
 };
 
 CNOLDsgnAttrs::CNOLDsgnAttrs(CNOLData* data)
@@ -128,7 +128,7 @@ void CNOLDsgnAttrs::setName(const std::string& name) {
 class CNOLDsgnNets::Impl {
 public:
     Impl() : m_sets({CNOLDsgnNet::isType}) {}
-    CNOLKindSets m_sets;
+    CNOLKindSets<1> m_sets;
 };
 
 CNOLDsgnNets::CNOLDsgnNets(CNOLData* data)

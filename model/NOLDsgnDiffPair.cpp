@@ -26,7 +26,7 @@ class CNOLDsgnDiffPair::Impl {
 public:
     Impl() : m_sets({CNOLDsgnAttr::isType, CNOLDsgnNet::isType, CNOLDsgnBus::isType, CNOLDsgnGroup::isType}) {}
 
-    CNOLKindSets m_sets;
+    CNOLKindSets<4> m_sets;
 };
 
 CNOLDsgnDiffPair::CNOLDsgnDiffPair(CNOLData* data) : CNOLDsgnObj(data, isType), m_impl(std::make_unique<Impl>()) {

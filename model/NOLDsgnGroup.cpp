@@ -219,7 +219,7 @@ public:
 
     CNOLDsgnGroup* m_owner;
     // Held between a Lock(1) with write-through on and the matching Unlock with write-through on.
-    std::optional<Quarry::MutableContainerT<Quarry::IGroup>> m_lockHolder;
+    CNOLLockHolder<Quarry::IGroup> m_lockHolder;
     // One member set per kind a group holds, filed under the kinds in this order.
     static const std::array<const CNOLObjectType*, 9>& kinds() {
         static const std::array<const CNOLObjectType*, 9> order{

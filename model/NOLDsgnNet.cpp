@@ -61,10 +61,10 @@ public:
                   CNOLDsgnDiffPair::isType, CNOLDsgnBus::isType, CNOLDsgnGroup::isType}) {}
 
     // Held between a Lock(1) with write-through on and the matching Unlock with write-through on.
-    std::optional<Quarry::MutableContainerT<Quarry::INet>> m_lockHolder;
+    CNOLLockHolder<Quarry::INet> m_lockHolder;
     bool m_global = false;
     bool m_supply = false;
-    CNOLKindSets m_sets;
+    CNOLKindSets<7> m_sets;
 };
 
 CNOLDsgnNet::CNOLDsgnNet(CNOLData* data) : CNOLDsgnSrcObj(isType, data), m_impl(std::make_unique<Impl>()) {

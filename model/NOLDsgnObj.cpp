@@ -3,30 +3,55 @@
 #include "datastore/NOLData.h"
 #include "model/NOLDsgnDesign.h"
 
+#include <algorithm>
+#include <set>
+
 namespace NOL::NOLDATALAYER {
 
 bool CNOLDsgnObjBySerial::operator()(const CNOLDsgnObj* a, const CNOLDsgnObj* b) const {
     return a->getUID() < b->getUID();
 }
 
-// ---- CNOLObjListMap --------------------------------------------------------------------------------------------
-
-CNOLObjListMap::CNOLObjListMap() {
-    m_lists[noneObjectType.getId()] = &m_all;
+std::uint32_t serialOf(const CNOLDsgnObj* object) {
+    return object->getUID().getSerial();
 }
 
+// ---- CNOLObjListMap --------------------------------------------------------------------------------------------
+
 CNOLDsgnObjSet* CNOLObjListMap::getList(const CNOLObjectType& kind) const {
-    const auto it = m_lists.find(kind.getId());
-    return it == m_lists.end() ? nullptr : it->second;
+    if (kind == noneObjectType)
+        return m_any;
+    for (const Entry& entry : m_lists)
+        if (entry.kind == kind.getId())
+            return entry.set;
+    return nullptr;
 }
 
 void CNOLObjListMap::addList(const CNOLObjectType& kind, CNOLDsgnObjSet* set) {
-    if (set)
-        m_lists[kind.getId()] = set;
+    if (!set)
+        return;
+    if (kind == noneObjectType) {
+        m_any = set;
+        return;
+    }
+    for (Entry& entry : m_lists)
+        if (entry.kind == kind.getId()) {
+            entry.set = set;
+            return;
+        }
+    m_lists.pushBack(Entry{kind.getId(), set});
 }
 
 void CNOLObjListMap::removeList(const CNOLObjectType& kind) {
-    m_lists.erase(kind.getId());
+    if (kind == noneObjectType) {
+        m_any = nullptr;
+        return;
+    }
+    for (std::size_t i = 0; i < m_lists.size(); ++i)
+        if (m_lists[i].kind == kind.getId()) {
+            m_lists.eraseAt(i);
+            return;
+        }
 }
 
 bool CNOLObjListMap::addObject(const CNOLObjectType& kind, CNOLDsgnObj* object) {
@@ -49,12 +74,56 @@ bool CNOLObjListMap::removeObject(const CNOLObjectType& kind, CNOLDsgnObj* objec
 
 void CNOLObjListMap::clear() {
     m_lists.clear();
+    m_any = nullptr;
 }
 
 unsigned CNOLObjListMap::getCount(const CNOLObjectType& kind) const {
     const CNOLDsgnObjSet* set = getList(kind);
     return set ? static_cast<unsigned>(set->size()) : 0u;
 }
+
+// ---- connection counts -----------------------------------------------------------------------------------------
+
+namespace {
+
+// How many times each identity is connected, sorted by serial like the identities' own order.
+class CNOLConnectCounts {
+public:
+    int count(const CNOLObjectUID& uid) const {
+        const std::size_t at = position(uid);
+        return at < m_counts.size() && m_counts[at].uid.getSerial() == uid.getSerial() ? m_counts[at].count : 0;
+    }
+    void add(const CNOLObjectUID& uid) {
+        const std::size_t at = position(uid);
+        if (at < m_counts.size() && m_counts[at].uid.getSerial() == uid.getSerial())
+            ++m_counts[at].count;
+        else
+            m_counts.insertAt(at, Entry{uid, 1});
+    }
+    void remove(const CNOLObjectUID& uid) {
+        const std::size_t at = position(uid);
+        if (at < m_counts.size() && m_counts[at].uid.getSerial() == uid.getSerial() && --m_counts[at].count <= 0)
+            m_counts.eraseAt(at);
+    }
+
+private:
+    struct Entry {
+        CNOLObjectUID uid;
+        int count;
+    };
+    std::size_t position(const CNOLObjectUID& uid) const {
+        const std::size_t n = m_counts.size();
+        // Connections are mostly made to the newest objects: look at the end first.
+        if (n == 0 || m_counts[n - 1].uid.getSerial() < uid.getSerial())
+            return n;
+        const Entry* it = std::lower_bound(m_counts.begin(), m_counts.end(), uid,
+                                           [](const Entry& e, const CNOLObjectUID& u) { return e.uid < u; });
+        return static_cast<std::size_t>(it - m_counts.begin());
+    }
+    CNOLCompactVector<Entry> m_counts;
+};
+
+} // namespace
 
 // ---- CNOLDsgnObj::Impl -----------------------------------------------------------------------------------------
 
@@ -104,7 +173,7 @@ public:
     CNOLObjectUID m_uid;
     std::string m_name;
     enumEditState m_editState = EDIT_CREATED;
-    std::map<CNOLObjectUID, int> m_connectCounts;
+    CNOLConnectCounts m_connectCounts;
     CNOLObjListMap m_connected;
     enumEditorType m_editorType = EDITOR_TABLE;
     enumLockType m_lockType = LOCK_NONE;
@@ -198,8 +267,7 @@ bool CNOLDsgnObj::isConnect(const CNOLObjectUID& uid) const {
 }
 
 int CNOLDsgnObj::getConnectCount(const CNOLObjectUID& uid) const {
-    const auto it = m_impl->m_connectCounts.find(uid);
-    return it == m_impl->m_connectCounts.end() ? 0 : it->second;
+    return m_impl->m_connectCounts.count(uid);
 }
 
 void CNOLDsgnObj::getConnect(CNOLDsgnObjIters& range, const CNOLObjectType& kind) const {
@@ -255,15 +323,13 @@ void CNOLDsgnObj::setPropParent(CNOLDsgnObj* parent) {
 }
 
 void CNOLDsgnObj::addConnectObjUID(const CNOLObjectUID& uid) {
-    ++m_impl->m_connectCounts[uid];
+    m_impl->m_connectCounts.add(uid);
     if (m_impl->m_data)
         m_impl->m_data->updateConnectionCacheConnect(uid, m_impl->m_uid);
 }
 
 void CNOLDsgnObj::removeConnectObjUID(const CNOLObjectUID& uid) {
-    const auto it = m_impl->m_connectCounts.find(uid);
-    if (it != m_impl->m_connectCounts.end() && --it->second <= 0)
-        m_impl->m_connectCounts.erase(it);
+    m_impl->m_connectCounts.remove(uid);
     if (m_impl->m_data)
         m_impl->m_data->updateConnectionCacheDisconnect(uid, m_impl->m_uid);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "model/NOLDsgnObjSet.h"
 #include "model/NOLDsgnObjVoyager.h"
 #include "model/NOLObjectUID.h"
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
 
 namespace NOL {
@@ -48,26 +47,37 @@ class CNOLData;
 struct CNOLDsgnObjBySerial {
     bool operator()(const CNOLDsgnObj* a, const CNOLDsgnObj* b) const;
 };
-using CNOLDsgnObjSet = std::set<CNOLDsgnObj*, CNOLDsgnObjBySerial>;
 using CNOLDsgnObjIters = ContainerItersT<CNOLDsgnObjSet::const_iterator, CNOLDsgnObjSet>;
 
 // Design objects by kind, plus an all-objects set that the map holds itself, registered under kind 0 (any).
 // The sets of the other kinds belong to whoever registers them.
 class CNOLObjListMap {
 public:
-    CNOLObjListMap();
+    CNOLObjListMap() = default;
     CNOLObjListMap(const CNOLObjListMap&) = delete;
     CNOLObjListMap& operator=(const CNOLObjListMap&) = delete;
 
     CNOLDsgnObjSet* getList(const CNOLObjectType& kind) const;
     // Registers or replaces the set of a kind; a null set is ignored.
     void addList(const CNOLObjectType& kind, CNOLDsgnObjSet* set);
+    // Makes room for n more registrations at once.
+    void reserveLists(std::size_t n) { m_lists.reserve(m_lists.size() + n); }
     // Unregisters the set of a kind (the set itself is not deleted).
     void removeList(const CNOLObjectType& kind);
     // Inserts into the kind's set and into the all-objects set; false, and nothing inserted, when the kind has no set.
     bool addObject(const CNOLObjectType& kind, CNOLDsgnObj* object);
     // Erases from the kind's set and from the all-objects set; false when the kind has no set.
     bool removeObject(const CNOLObjectType& kind, CNOLDsgnObj* object);
+    // Erases every object for which drop is true from every registered set and the all-objects set, in one pass
+    // over each: the way to take many objects out of large sets.
+    template <class Pred>
+    void removeObjectsIf(Pred drop) {
+        for (const Entry& entry : m_lists)
+            entry.set->eraseIf(drop);
+        if (m_any && m_any != &m_all)
+            m_any->eraseIf(drop);
+        m_all.eraseIf(drop);
+    }
     // Unregisters every set, the all-objects set's registration under 0 included.
     void clear();
     // Empties the all-objects set (the registered sets are left to their owners).
@@ -76,8 +86,15 @@ public:
     const CNOLDsgnObjSet& getAllObjects() const { return m_all; }
 
 private:
-    std::map<std::uint8_t, CNOLDsgnObjSet*> m_lists;
+    struct Entry {
+        std::uint8_t kind;
+        CNOLDsgnObjSet* set;
+    };
+    // Kinds 1 and up, in the order registered.
+    CNOLCompactVector<Entry> m_lists;
     CNOLDsgnObjSet m_all;
+    // What kind 0 stands for: the all-objects set until another set is registered under 0 or clear takes it off.
+    CNOLDsgnObjSet* m_any = &m_all;
 };
 
 // The abstract root of every in-memory design object: identity, name, parent, edit, lock and editor state, the

@@ -17,8 +17,8 @@ public:
     Impl() : m_sets({CNOLDsgnAttr::isType}) {}
 
     // Held between a Lock(1) with write-through on and the matching Unlock with write-through on.
-    std::optional<Quarry::MutableContainerT<Quarry::IPin>> m_lockHolder;
-    CNOLKindSets m_sets;
+    CNOLLockHolder<Quarry::IPin> m_lockHolder;
+    CNOLKindSets<1> m_sets;
     std::string m_pinNumber;
 };
 

@@ -18,8 +18,8 @@ public:
     Impl() : m_sets({CNOLDsgnAttr::isType, CNOLDsgnGroup::isType}) {}
 
     // Held between a Lock(1) with write-through on and the matching Unlock with write-through on.
-    std::optional<Quarry::MutableContainerT<Quarry::IPort>> m_lockHolder;
-    CNOLKindSets m_sets;
+    CNOLLockHolder<Quarry::IPort> m_lockHolder;
+    CNOLKindSets<2> m_sets;
 };
 
 CNOLDsgnPort::CNOLDsgnPort(CNOLData* data) : CNOLDsgnSlot(isType, data), m_impl(std::make_unique<Impl>()) {

@@ -13,8 +13,10 @@
 #include "model/NOLQueryVisitors.h"
 #include "model/NOLSrcUIDManagerCache.h"
 
+#include <array>
+#include <cassert>
 #include <initializer_list>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,37 +134,45 @@ std::vector<T*> connectedOf(const CNOLDsgnObj& object) {
 
 // An object's own connection sets, one per kind it takes, registered in its object map. The sets live as long as
 // the object's implementation record, so the map may point at them.
+template <std::size_t N>
 class CNOLKindSets {
 public:
     explicit CNOLKindSets(std::initializer_list<CNOLObjectType> kinds) {
+        assert(kinds.size() == N && "one set per kind named");
+        std::size_t i = 0;
         for (const CNOLObjectType& kind : kinds)
-            m_sets[kind.getId()];
+            m_sets[i++].kind = kind.getId();
     }
     CNOLKindSets(const CNOLKindSets&) = delete;
     CNOLKindSets& operator=(const CNOLKindSets&) = delete;
 
     void registerWith(CNOLObjListMap& map) {
-        for (auto& [kind, set] : m_sets)
-            map.addList(CNOLObjectType(kind), &set);
+        map.reserveLists(N);
+        for (Slot& slot : m_sets)
+            map.addList(CNOLObjectType(slot.kind), &slot.set);
     }
     // Makes these sets hold what other's hold, keeping the map's all-objects set in step.
     void assignFrom(const CNOLKindSets& other, CNOLObjListMap& map) {
         if (this == &other)
             return;
-        for (auto& [kind, set] : m_sets) {
-            const CNOLDsgnObjSet before = set;
+        for (std::size_t i = 0; i < N; ++i) {
+            const CNOLObjectType kind(m_sets[i].kind);
+            const CNOLDsgnObjSet before = m_sets[i].set;
             for (CNOLDsgnObj* object : before)
-                map.removeObject(CNOLObjectType(kind), object);
-            const auto source = other.m_sets.find(kind);
-            if (source == other.m_sets.end())
-                continue;
-            for (CNOLDsgnObj* object : source->second)
-                map.addObject(CNOLObjectType(kind), object);
+                map.removeObject(kind, object);
+            const CNOLDsgnObjSet source = other.m_sets[i].set;
+            for (CNOLDsgnObj* object : source)
+                map.addObject(kind, object);
         }
     }
 
 private:
-    std::map<std::uint8_t, CNOLDsgnObjSet> m_sets;
+    struct Slot {
+        std::uint8_t kind = 0;
+        CNOLDsgnObjSet set;
+    };
+    // One set per kind, in the object itself: the object map points at them.
+    std::array<Slot, N> m_sets;
 };
 
 // How a slot kind reaches its record: the record interface (IPin or IPort), the cache getter and the kind label.

@@ -34,7 +34,7 @@ public:
     int m_width = 1;
     int m_currentWidth = 1;
     int m_slotBitNum = -2;
-    CNOLKindSets m_sets;
+    CNOLKindSets<2> m_sets;
     // The bus this slot is being disconnected from, while its member nets are taken off one by one.
     const CNOLDsgnBus* m_leavingBus = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/quarry/QuarryValues.h"
 
 #include <list>
+#include <memory>
 #include <string>
 
 namespace NOL::NOLDATALAYER {
@@ -66,6 +67,23 @@ void checkQuarryResult(const Quarry::Result& result, bool ok, const int* code, c
 // naming the object when another session holds it.
 Quarry::MutableContainerT<Quarry::IComp> lockCompForWrite(const CNOLDsgnSrcObj* object,
                                                           const Quarry::ContainerT<const Quarry::IComp>& component);
+
+// The write container that keeps an object's record locked while this client holds the object's lock. Empty for
+// nearly every object, so it costs a pointer until a lock is taken.
+template <class I>
+class CNOLLockHolder {
+public:
+    explicit operator bool() const { return m_locked != nullptr; }
+    Quarry::MutableContainerT<I>* operator->() const { return m_locked.get(); }
+    CNOLLockHolder& operator=(Quarry::MutableContainerT<I>&& locked) {
+        m_locked = std::make_unique<Quarry::MutableContainerT<I>>(std::move(locked));
+        return *this;
+    }
+    void reset() { m_locked.reset(); }
+
+private:
+    std::unique_ptr<Quarry::MutableContainerT<I>> m_locked;
+};
 
 // Sets this thread's write-through switch for a scope and restores the previous setting on every way out.
 class CNOLSrcUpdateGuard {

@@ -62,7 +62,7 @@ public:
     bool m_outOfDate = false;
     bool m_array = false;
     // Held between a Lock(1) with write-through on and the matching Unlock with write-through on.
-    std::optional<Quarry::MutableContainerT<Quarry::IComp>> m_lockHolder;
+    CNOLLockHolder<Quarry::IComp> m_lockHolder;
     // Database pin name -> index of the pin on this object's record; complete after one scan.
     std::map<std::string, Quarry::Index> m_pinNames;
     CNOLDsgnObjSet m_pins, m_attrs, m_attrsCollections, m_groups;

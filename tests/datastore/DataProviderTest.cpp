@@ -68,8 +68,11 @@ TEST(DataProvider, FreshProviderIsClosedAndEmpty) {
     DataFixture f;
     EXPECT_FALSE(f.data.isOpen());
     EXPECT_EQ(f.data.getCountChangedObject(), 0);
-    // While closed a range is left as it was.
+    // While closed a range is left as it was. The caller's set holds one object, so that its range can be told
+    // apart from the provider's empty ones.
+    CNOLDsgnNet stray(nullptr);
     CNOLDsgnObjSet mine;
+    mine.insert(&stray);
     CNOLDsgnObjIters range;
     range.assign(mine);
     f.data.getObjectIter(noneObjectType, range);

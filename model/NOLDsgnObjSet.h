@@ -1,0 +1,348 @@
+#pragma once
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace NOL::NOLDATALAYER {
+
+class CNOLDsgnObj;
+
+// A vector of trivially copyable values in 16 bytes (pointer, size, capacity): every design object holds several
+// of these, most of them empty or with one or two values, so the three words of std::vector and a node per value
+// of std::set are what a large design cannot afford.
+template <class T>
+class CNOLCompactVector {
+    static_assert(std::is_trivially_copyable_v<T>, "values are moved with memcpy");
+
+public:
+    CNOLCompactVector() = default;
+    CNOLCompactVector(const CNOLCompactVector& other) { assignFrom(other); }
+    CNOLCompactVector(CNOLCompactVector&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0u)),
+          m_capacity(std::exchange(other.m_capacity, 0u)) {}
+    CNOLCompactVector& operator=(const CNOLCompactVector& other) {
+        if (this != &other) {
+            m_size = 0;
+            assignFrom(other);
+        }
+        return *this;
+    }
+    CNOLCompactVector& operator=(CNOLCompactVector&& other) noexcept {
+        if (this != &other) {
+            std::free(m_data);
+            m_data = std::exchange(other.m_data, nullptr);
+            m_size = std::exchange(other.m_size, 0u);
+            m_capacity = std::exchange(other.m_capacity, 0u);
+        }
+        return *this;
+    }
+    ~CNOLCompactVector() { std::free(m_data); }
+
+    T* data() { return m_data; }
+    const T* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    T& operator[](std::size_t i) { return m_data[i]; }
+    const T& operator[](std::size_t i) const { return m_data[i]; }
+    T* begin() { return m_data; }
+    T* end() { return m_data + m_size; }
+    const T* begin() const { return m_data; }
+    const T* end() const { return m_data + m_size; }
+    T& back() { return m_data[m_size - 1]; }
+    const T& back() const { return m_data[m_size - 1]; }
+
+    // Inserts value before position i (0 to size).
+    void insertAt(std::size_t i, const T& value) {
+        assert(i <= m_size);
+        if (m_size == m_capacity)
+            grow(m_size + 1);
+        std::memmove(static_cast<void*>(m_data + i + 1), m_data + i, (m_size - i) * sizeof(T));
+        m_data[i] = value;
+        ++m_size;
+    }
+    void pushBack(const T& value) { insertAt(m_size, value); }
+    void eraseAt(std::size_t i) {
+        assert(i < m_size);
+        std::memmove(static_cast<void*>(m_data + i), m_data + i + 1, (m_size - i - 1) * sizeof(T));
+        --m_size;
+        // A set that shrank far below what it held gives its memory back.
+        if (m_capacity > 16 && m_size < m_capacity / 4)
+            reallocate(m_capacity / 2);
+    }
+    // Keeps the values for which keep is true, in order.
+    template <class Pred>
+    void keepIf(Pred keep) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < m_size; ++i)
+            if (keep(m_data[i]))
+                m_data[out++] = m_data[i];
+        m_size = static_cast<std::uint32_t>(out);
+    }
+    void clear() {
+        std::free(m_data);
+        m_data = nullptr;
+        m_size = 0;
+        m_capacity = 0;
+    }
+    void reserve(std::size_t n) {
+        if (n > m_capacity)
+            reallocate(n);
+    }
+
+private:
+    void assignFrom(const CNOLCompactVector& other) {
+        if (other.m_size > m_capacity)
+            reallocate(other.m_size);
+        if (other.m_size)
+            std::memcpy(static_cast<void*>(m_data), other.m_data, other.m_size * sizeof(T));
+        m_size = other.m_size;
+    }
+    // Small sets grow one value at a time in steps of their size class; larger ones by half again.
+    void grow(std::size_t needed) {
+        std::size_t next = m_capacity < 4 ? m_capacity + 1 : m_capacity + m_capacity / 2;
+        reallocate(std::max(next, needed));
+    }
+    void reallocate(std::size_t capacity) {
+        if (capacity > UINT32_MAX)
+            throw std::bad_alloc();
+        void* grown = std::realloc(static_cast<void*>(m_data), capacity * sizeof(T));
+        if (!grown)
+            throw std::bad_alloc();
+        m_data = static_cast<T*>(grown);
+        m_capacity = static_cast<std::uint32_t>(capacity);
+    }
+
+    T* m_data = nullptr;
+    std::uint32_t m_size = 0;
+    std::uint32_t m_capacity = 0;
+};
+
+// The serial of an object's identity, the order of every set of design objects (defined with the object).
+std::uint32_t serialOf(const CNOLDsgnObj* object);
+
+// A set of design objects ordered by identity serial (two objects with one serial count as one), held as a sorted
+// compact vector: new objects have the highest serials so they are appended, and the sets of a design's hundreds
+// of thousands of objects take a pointer per member instead of a tree node.
+//
+// Unlike a tree, inserting or erasing moves the members after the position: an iterator is good only until the
+// set changes. Code that changes connections while it walks them walks a copy. Debug builds check this: an
+// iterator used after its set changed stops the program.
+class CNOLDsgnObjSet {
+public:
+    using value_type = CNOLDsgnObj*;
+    using size_type = std::size_t;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = CNOLDsgnObj*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = CNOLDsgnObj* const*;
+        using reference = CNOLDsgnObj* const&;
+
+        const_iterator() = default;
+
+        reference operator*() const {
+            check();
+            return *m_at;
+        }
+        pointer operator->() const {
+            check();
+            return m_at;
+        }
+        reference operator[](difference_type n) const { return *(*this + n); }
+        const_iterator& operator++() {
+            check();
+            ++m_at;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        const_iterator& operator--() {
+            check();
+            --m_at;
+            return *this;
+        }
+        const_iterator operator--(int) {
+            const_iterator before = *this;
+            --*this;
+            return before;
+        }
+        const_iterator& operator+=(difference_type n) {
+            check();
+            m_at += n;
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) { return *this += -n; }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.m_at - b.m_at; }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.m_at == b.m_at; }
+        friend bool operator!=(const const_iterator& a, const const_iterator& b) { return a.m_at != b.m_at; }
+        friend bool operator<(const const_iterator& a, const const_iterator& b) { return a.m_at < b.m_at; }
+        friend bool operator>(const const_iterator& a, const const_iterator& b) { return a.m_at > b.m_at; }
+        friend bool operator<=(const const_iterator& a, const const_iterator& b) { return a.m_at <= b.m_at; }
+        friend bool operator>=(const const_iterator& a, const const_iterator& b) { return a.m_at >= b.m_at; }
+
+    private:
+        friend class CNOLDsgnObjSet;
+#ifdef NDEBUG
+        const_iterator(CNOLDsgnObj* const* at, const CNOLDsgnObjSet*) : m_at(at) {}
+        void check() const {}
+#else
+        const_iterator(CNOLDsgnObj* const* at, const CNOLDsgnObjSet* set)
+            : m_at(at), m_set(set), m_version(set->m_version) {}
+        void check() const {
+            if (m_set && m_set->m_version != m_version) {
+                assert(!"a set of design objects changed while it was walked");
+                std::abort();
+            }
+        }
+#endif
+        CNOLDsgnObj* const* m_at = nullptr;
+#ifndef NDEBUG
+        const CNOLDsgnObjSet* m_set = nullptr;
+        std::uint32_t m_version = 0;
+#endif
+    };
+    using iterator = const_iterator;
+
+    CNOLDsgnObjSet() = default;
+    CNOLDsgnObjSet(const CNOLDsgnObjSet& other) : m_members(other.m_members) {}
+    CNOLDsgnObjSet(CNOLDsgnObjSet&& other) noexcept : m_members(std::move(other.m_members)) {
+        other.changed();
+    }
+    template <class It>
+    CNOLDsgnObjSet(It first, It last) {
+        for (; first != last; ++first)
+            insert(*first);
+    }
+    CNOLDsgnObjSet& operator=(const CNOLDsgnObjSet& other) {
+        if (this != &other) {
+            m_members = other.m_members;
+            changed();
+        }
+        return *this;
+    }
+    CNOLDsgnObjSet& operator=(CNOLDsgnObjSet&& other) noexcept {
+        if (this != &other) {
+            m_members = std::move(other.m_members);
+            changed();
+            other.changed();
+        }
+        return *this;
+    }
+
+    const_iterator begin() const {
+        return const_iterator(m_members.begin(), this);
+    }
+    const_iterator end() const {
+        return const_iterator(m_members.end(), this);
+    }
+    size_type size() const {
+        return m_members.size();
+    }
+    bool empty() const {
+        return m_members.empty();
+    }
+
+    // As std::set: the member of the object's serial and whether the object went in.
+    std::pair<const_iterator, bool> insert(CNOLDsgnObj* object) {
+        const std::uint32_t serial = serialOf(object);
+        std::size_t at = m_members.size();
+        if (at != 0 && serialOf(m_members.back()) >= serial) {
+            at = position(serial);
+            if (at < m_members.size() && serialOf(m_members[at]) == serial)
+                return {const_iterator(m_members.begin() + at, this), false};
+        }
+        m_members.insertAt(at, object);
+        changed();
+        return {const_iterator(m_members.begin() + at, this), true};
+    }
+    template <class It>
+    void insert(It first, It last) {
+        for (; first != last; ++first)
+            insert(*first);
+    }
+    // Erases the member of the object's serial; 1 when there was one.
+    size_type erase(const CNOLDsgnObj* object) {
+        const std::size_t at = indexOf(object);
+        if (at == npos)
+            return 0;
+        m_members.eraseAt(at);
+        changed();
+        return 1;
+    }
+    // Erases the member at it; the result is the iterator to the member that followed it.
+    const_iterator erase(const_iterator it) {
+        const std::size_t at = static_cast<std::size_t>(it.m_at - m_members.begin());
+        m_members.eraseAt(at);
+        changed();
+        return const_iterator(m_members.begin() + at, this);
+    }
+    // Erases every member for which drop is true, in one pass.
+    template <class Pred>
+    void eraseIf(Pred drop) {
+        m_members.keepIf([&](CNOLDsgnObj* member) { return !drop(member); });
+        changed();
+    }
+    const_iterator find(const CNOLDsgnObj* object) const {
+        const std::size_t at = indexOf(object);
+        return at == npos ? end() : const_iterator(m_members.begin() + at, this);
+    }
+    size_type count(const CNOLDsgnObj* object) const {
+        return indexOf(object) == npos ? 0 : 1;
+    }
+    bool contains(const CNOLDsgnObj* object) const {
+        return indexOf(object) != npos;
+    }
+    void clear() {
+        m_members.clear();
+        changed();
+    }
+
+    friend bool operator==(const CNOLDsgnObjSet& a, const CNOLDsgnObjSet& b) {
+        return a.size() == b.size() && std::equal(a.m_members.begin(), a.m_members.end(), b.m_members.begin());
+    }
+
+private:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    std::size_t position(std::uint32_t serial) const {
+        const auto it =
+            std::lower_bound(m_members.begin(), m_members.end(), serial,
+                             [](const CNOLDsgnObj* member, std::uint32_t s) { return serialOf(member) < s; });
+        return static_cast<std::size_t>(it - m_members.begin());
+    }
+    std::size_t indexOf(const CNOLDsgnObj* object) const {
+        if (m_members.empty())
+            return npos;
+        const std::uint32_t serial = serialOf(object);
+        const std::size_t at = position(serial);
+        return at < m_members.size() && serialOf(m_members[at]) == serial ? at : npos;
+    }
+#ifdef NDEBUG
+    void changed() {}
+#else
+    void changed() {
+        ++m_version;
+    }
+    std::uint32_t m_version = 0;
+#endif
+
+    CNOLCompactVector<CNOLDsgnObj*> m_members;
+};
+
+} // namespace NOL::NOLDATALAYER
