@@ -18,40 +18,63 @@ std::uint32_t serialOf(const CNOLDsgnObj* object) {
 
 // ---- CNOLObjListMap --------------------------------------------------------------------------------------------
 
+CNOLObjListMap::Entry* CNOLObjListMap::findEntry(std::uint8_t kind) {
+    for (Entry& entry : m_lists)
+        if (entry.kind == kind)
+            return &entry;
+    return nullptr;
+}
+
+CNOLDsgnObjSet* CNOLObjListMap::findInRuns(std::uint8_t kind) const {
+    for (const Run& run : m_runs)
+        for (std::uint8_t i = 0; run.kinds && i < run.kinds[0]; ++i)
+            if (run.kinds[i + 1] == kind)
+                return &run.sets[i];
+    return nullptr;
+}
+
 CNOLDsgnObjSet* CNOLObjListMap::getList(const CNOLObjectType& kind) const {
-    if (kind == noneObjectType)
-        return m_any;
     for (const Entry& entry : m_lists)
         if (entry.kind == kind.getId())
             return entry.set;
-    return nullptr;
+    // The map hands out its own set for change as it does the registered ones.
+    return kind == noneObjectType ? const_cast<CNOLDsgnObjSet*>(&m_all) : findInRuns(kind.getId());
 }
 
 void CNOLObjListMap::addList(const CNOLObjectType& kind, CNOLDsgnObjSet* set) {
     if (!set)
         return;
-    if (kind == noneObjectType) {
-        m_any = set;
-        return;
-    }
-    for (Entry& entry : m_lists)
-        if (entry.kind == kind.getId()) {
-            entry.set = set;
+    if (Entry* entry = findEntry(kind.getId()))
+        entry->set = set;
+    else
+        m_lists.pushBack(Entry{kind.getId(), set});
+}
+
+void CNOLObjListMap::addLists(const std::uint8_t* kinds, CNOLDsgnObjSet* sets) {
+    for (Run& run : m_runs)
+        if (!run.kinds) {
+            // A run registered later takes precedence over earlier single registrations of its kinds.
+            for (std::uint8_t i = 0; i < kinds[0]; ++i)
+                if (findEntry(kinds[i + 1]))
+                    m_lists.eraseAt(static_cast<std::size_t>(findEntry(kinds[i + 1]) - m_lists.begin()));
+            run = Run{kinds, sets};
             return;
         }
-    m_lists.pushBack(Entry{kind.getId(), set});
+    for (std::uint8_t i = 0; i < kinds[0]; ++i)
+        addList(CNOLObjectType(kinds[i + 1]), &sets[i]);
 }
 
 void CNOLObjListMap::removeList(const CNOLObjectType& kind) {
-    if (kind == noneObjectType) {
-        m_any = nullptr;
-        return;
+    // The all-objects set stands for kind 0 unless told otherwise, as a run stands for its kinds.
+    const bool inRuns = kind == noneObjectType || findInRuns(kind.getId()) != nullptr;
+    if (Entry* entry = findEntry(kind.getId())) {
+        if (inRuns)
+            entry->set = nullptr;
+        else
+            m_lists.eraseAt(static_cast<std::size_t>(entry - m_lists.begin()));
+    } else if (inRuns) {
+        m_lists.pushBack(Entry{kind.getId(), nullptr});
     }
-    for (std::size_t i = 0; i < m_lists.size(); ++i)
-        if (m_lists[i].kind == kind.getId()) {
-            m_lists.eraseAt(i);
-            return;
-        }
 }
 
 bool CNOLObjListMap::addObject(const CNOLObjectType& kind, CNOLDsgnObj* object) {
@@ -74,7 +97,9 @@ bool CNOLObjListMap::removeObject(const CNOLObjectType& kind, CNOLDsgnObj* objec
 
 void CNOLObjListMap::clear() {
     m_lists.clear();
-    m_any = nullptr;
+    for (Run& run : m_runs)
+        run = Run{};
+    m_lists.pushBack(Entry{noneObjectType.getId(), nullptr});
 }
 
 unsigned CNOLObjListMap::getCount(const CNOLObjectType& kind) const {
@@ -131,9 +156,9 @@ class CNOLDsgnObj::Impl {
 public:
     Impl(CNOLData* data, const CNOLObjectType& type) : m_data(data), m_uid(type) {}
     Impl(const Impl& other)
-        : m_data(other.m_data), m_parent(other.m_parent), m_uid(other.m_uid), m_name(other.m_name),
-          m_connectCounts(other.m_connectCounts), m_editorType(other.m_editorType), m_lockType(other.m_lockType),
-          m_ignoredByViews(other.m_ignoredByViews) {}
+        : m_data(other.m_data), m_parent(other.m_parent), m_uid(other.m_uid), m_editorType(other.m_editorType),
+          m_lockType(other.m_lockType), m_ignoredByViews(other.m_ignoredByViews), m_name(other.m_name),
+          m_connectCounts(other.m_connectCounts) {}
     virtual ~Impl() = default;
 
     void assignFrom(const Impl& other) {
@@ -171,13 +196,14 @@ public:
     CNOLData* m_data;
     CNOLDsgnObj* m_parent = nullptr;
     CNOLObjectUID m_uid;
+    // The four small states share one word: every loaded object carries them.
+    enumEditState m_editState : 8 = EDIT_CREATED;
+    enumEditorType m_editorType : 8 = EDITOR_TABLE;
+    enumLockType m_lockType : 8 = LOCK_NONE;
+    bool m_ignoredByViews : 1 = false;
     std::string m_name;
-    enumEditState m_editState = EDIT_CREATED;
     CNOLConnectCounts m_connectCounts;
     CNOLObjListMap m_connected;
-    enumEditorType m_editorType = EDITOR_TABLE;
-    enumLockType m_lockType = LOCK_NONE;
-    bool m_ignoredByViews = false;
 };
 
 // ---- CNOLDsgnObj -----------------------------------------------------------------------------------------------

@@ -60,8 +60,11 @@ public:
     CNOLDsgnObjSet* getList(const CNOLObjectType& kind) const;
     // Registers or replaces the set of a kind; a null set is ignored.
     void addList(const CNOLObjectType& kind, CNOLDsgnObjSet* set);
-    // Makes room for n more registrations at once.
-    void reserveLists(std::size_t n) { m_lists.reserve(m_lists.size() + n); }
+    // Registers the sets of a run of kinds at once: kinds[0] is the count n, kinds[1..n] the kinds, sets[0..n-1]
+    // their sets; both arrays belong to the caller and must outlive the registration. A later addList or
+    // removeList of one of those kinds takes precedence. An object's own sets are registered this way, which costs
+    // the map no memory of its own for the first two runs.
+    void addLists(const std::uint8_t* kinds, CNOLDsgnObjSet* sets);
     // Unregisters the set of a kind (the set itself is not deleted).
     void removeList(const CNOLObjectType& kind);
     // Inserts into the kind's set and into the all-objects set; false, and nothing inserted, when the kind has no set.
@@ -73,9 +76,11 @@ public:
     template <class Pred>
     void removeObjectsIf(Pred drop) {
         for (const Entry& entry : m_lists)
-            entry.set->eraseIf(drop);
-        if (m_any && m_any != &m_all)
-            m_any->eraseIf(drop);
+            if (entry.set && entry.set != &m_all)
+                entry.set->eraseIf(drop);
+        for (const Run& run : m_runs)
+            for (std::uint8_t i = 0; run.kinds && i < run.kinds[0]; ++i)
+                run.sets[i].eraseIf(drop);
         m_all.eraseIf(drop);
     }
     // Unregisters every set, the all-objects set's registration under 0 included.
@@ -88,13 +93,19 @@ public:
 private:
     struct Entry {
         std::uint8_t kind;
-        CNOLDsgnObjSet* set;
+        CNOLDsgnObjSet* set; // null: the kind is unregistered although a run names it
     };
-    // Kinds 1 and up, in the order registered.
+    struct Run {
+        const std::uint8_t* kinds = nullptr;
+        CNOLDsgnObjSet* sets = nullptr;
+    };
+    Entry* findEntry(std::uint8_t kind);
+    CNOLDsgnObjSet* findInRuns(std::uint8_t kind) const;
+    // Kinds registered one by one; they take precedence over the runs. Kind 0 stands for the all-objects set
+    // unless an entry for 0 names another set, or none.
     CNOLCompactVector<Entry> m_lists;
+    Run m_runs[2];
     CNOLDsgnObjSet m_all;
-    // What kind 0 stands for: the all-objects set until another set is registered under 0 or clear takes it off.
-    CNOLDsgnObjSet* m_any = &m_all;
 };
 
 // The abstract root of every in-memory design object: identity, name, parent, edit, lock and editor state, the

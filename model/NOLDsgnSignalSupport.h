@@ -139,40 +139,37 @@ class CNOLKindSets {
 public:
     explicit CNOLKindSets(std::initializer_list<CNOLObjectType> kinds) {
         assert(kinds.size() == N && "one set per kind named");
-        std::size_t i = 0;
+        m_kinds[0] = static_cast<std::uint8_t>(N);
+        std::size_t i = 1;
         for (const CNOLObjectType& kind : kinds)
-            m_sets[i++].kind = kind.getId();
+            m_kinds[i++] = kind.getId();
     }
     CNOLKindSets(const CNOLKindSets&) = delete;
     CNOLKindSets& operator=(const CNOLKindSets&) = delete;
 
     void registerWith(CNOLObjListMap& map) {
-        map.reserveLists(N);
-        for (Slot& slot : m_sets)
-            map.addList(CNOLObjectType(slot.kind), &slot.set);
+        map.addLists(m_kinds.data(), m_sets.data());
     }
     // Makes these sets hold what other's hold, keeping the map's all-objects set in step.
     void assignFrom(const CNOLKindSets& other, CNOLObjListMap& map) {
         if (this == &other)
             return;
         for (std::size_t i = 0; i < N; ++i) {
-            const CNOLObjectType kind(m_sets[i].kind);
-            const CNOLDsgnObjSet before = m_sets[i].set;
+            const CNOLObjectType kind(m_kinds[i + 1]);
+            const CNOLDsgnObjSet before = m_sets[i];
             for (CNOLDsgnObj* object : before)
                 map.removeObject(kind, object);
-            const CNOLDsgnObjSet source = other.m_sets[i].set;
+            const CNOLDsgnObjSet source = other.m_sets[i];
             for (CNOLDsgnObj* object : source)
                 map.addObject(kind, object);
         }
     }
 
 private:
-    struct Slot {
-        std::uint8_t kind = 0;
-        CNOLDsgnObjSet set;
-    };
     // One set per kind, in the object itself: the object map points at them.
-    std::array<Slot, N> m_sets;
+    std::array<CNOLDsgnObjSet, N> m_sets;
+    // The count, then the kinds, as the object map takes them.
+    std::array<std::uint8_t, N + 1> m_kinds{};
 };
 
 // How a slot kind reaches its record: the record interface (IPin or IPort), the cache getter and the kind label.

@@ -17,14 +17,15 @@ thread_local bool writeThrough = false;
 CNOLDsgnSrcObj::CNOLDsgnSrcObj(const CNOLObjectType& type, CNOLData* data) : CNOLDsgnObj(data, type) {}
 
 CNOLDsgnSrcObj::CNOLDsgnSrcObj(const CNOLDsgnSrcObj& other)
-    : CNOLDsgnObj(other), m_index(other.m_index), m_slices(other.m_slices) {}
+    : CNOLDsgnObj(other), m_index(other.m_index),
+      m_slices(other.m_slices ? std::make_unique<std::list<std::string>>(*other.m_slices) : nullptr) {}
 
 CNOLDsgnSrcObj& CNOLDsgnSrcObj::operator=(const CNOLDsgnSrcObj& other) {
     if (this != &other) {
         CNOLDsgnObj::operator=(other);
         m_index = other.m_index;
-        m_slices = other.m_slices;
-        m_manager = Quarry::IUIDManager();
+        m_slices = other.m_slices ? std::make_unique<std::list<std::string>>(*other.m_slices) : nullptr;
+        m_manager.reset();
     }
     return *this;
 }
@@ -38,16 +39,20 @@ void CNOLDsgnSrcObj::setUIDSrc(const Quarry::Index& index) {
 }
 
 void CNOLDsgnSrcObj::addSlice(const std::string& name) {
-    if (!isPartOfSlice(name))
-        m_slices.push_back(name);
+    if (isPartOfSlice(name))
+        return;
+    if (!m_slices)
+        m_slices = std::make_unique<std::list<std::string>>();
+    m_slices->push_back(name);
 }
 
 void CNOLDsgnSrcObj::removeSlice(const std::string& name) {
-    m_slices.remove(name);
+    if (m_slices)
+        m_slices->remove(name);
 }
 
 bool CNOLDsgnSrcObj::isPartOfSlice(const std::string& name) const {
-    return std::find(m_slices.begin(), m_slices.end(), name) != m_slices.end();
+    return m_slices && std::find(m_slices->begin(), m_slices->end(), name) != m_slices->end();
 }
 
 const Quarry::ContainerT<const Quarry::ISnapshot>& CNOLDsgnSrcObj::getSnapshot() const {
@@ -56,9 +61,11 @@ const Quarry::ContainerT<const Quarry::ISnapshot>& CNOLDsgnSrcObj::getSnapshot()
 }
 
 Quarry::IUIDManager* CNOLDsgnSrcObj::getSrcUIDManager() const {
-    m_manager = Quarry::IUIDManager();
-    getSnapshot()->GetUIDManager(m_manager);
-    return &m_manager;
+    if (!m_manager)
+        m_manager = std::make_unique<Quarry::IUIDManager>();
+    *m_manager = Quarry::IUIDManager();
+    getSnapshot()->GetUIDManager(*m_manager);
+    return m_manager.get();
 }
 
 bool CNOLDsgnSrcObj::isFromOthersClients() const {

@@ -52,9 +52,11 @@ public:
     void setName(const std::string& name) override;
 
 private:
-    mutable Quarry::IUIDManager m_manager;
+    // Both are made on first use: a loaded design has hundreds of thousands of objects and few of them ever ask
+    // for their record getter or join a slice.
+    mutable std::unique_ptr<Quarry::IUIDManager> m_manager;
     Quarry::Index m_index;
-    std::list<std::string> m_slices;
+    std::unique_ptr<std::list<std::string>> m_slices;
 };
 
 // Turns a database result into the data layer's error: nothing when the result and ok are both true, otherwise
