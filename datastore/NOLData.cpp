@@ -180,13 +180,19 @@ bool CNOLData::isFreeUID(const CNOLObjectUID& uid) const {
 }
 
 void CNOLData::updateChangedList(const CNOLDsgnObj* object) {
-    m_impl->m_changed.insert(object->getUID());
+    const bool first = m_impl->m_changed.insert(object->getUID());
+    const CNOLDsgnObj::enumEditState state = object->getStateEdit();
+    // A created object is bound to its record here as soon as it has one. With write-through off (loading,
+    // following the database) the callers bind what they make themselves and the refresh binds the rest, so an
+    // object already on the changed list is not looked up again each time it changes.
+    if (state == CNOLDsgnObj::EDIT_CREATED && !first && !CNOLDsgnSrcObj::getSrcUpdate())
+        return;
     CNOLDsgnSrcObj* source = CNOLDataImpl::sourceOf(object);
     if (!source)
         return;
-    if (object->getStateEdit() == CNOLDsgnObj::EDIT_CREATED)
+    if (state == CNOLDsgnObj::EDIT_CREATED)
         m_impl->m_sources.emplace(source->getUIDSrc(), source);
-    else if (object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED)
+    else if (state == CNOLDsgnObj::EDIT_DELETED)
         m_impl->m_sources.erase(source->getUIDSrc());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/NOLDsgnObjSet.h"
+#include "model/NOLDsgnObj.h"
 #include "model/NOLObjectUID.h"
 #include "platform/quarry/QuarryValues.h"
 

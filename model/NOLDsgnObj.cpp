@@ -12,10 +12,6 @@ bool CNOLDsgnObjBySerial::operator()(const CNOLDsgnObj* a, const CNOLDsgnObj* b)
     return a->getUID() < b->getUID();
 }
 
-std::uint32_t serialOf(const CNOLDsgnObj* object) {
-    return object->getUID().getSerial();
-}
-
 // ---- CNOLObjListMap --------------------------------------------------------------------------------------------
 
 CNOLObjListMap::Entry* CNOLObjListMap::findEntry(std::uint8_t kind) {
@@ -154,9 +150,9 @@ private:
 
 class CNOLDsgnObj::Impl {
 public:
-    Impl(CNOLData* data, const CNOLObjectType& type) : m_data(data), m_uid(type) {}
+    explicit Impl(CNOLData* data) : m_data(data) {}
     Impl(const Impl& other)
-        : m_data(other.m_data), m_parent(other.m_parent), m_uid(other.m_uid), m_editorType(other.m_editorType),
+        : m_data(other.m_data), m_parent(other.m_parent), m_editorType(other.m_editorType),
           m_lockType(other.m_lockType), m_ignoredByViews(other.m_ignoredByViews), m_name(other.m_name),
           m_connectCounts(other.m_connectCounts) {}
     virtual ~Impl() = default;
@@ -164,7 +160,6 @@ public:
     void assignFrom(const Impl& other) {
         m_data = other.m_data;
         m_parent = other.m_parent;
-        m_uid = other.m_uid;
         m_name = other.m_name;
         m_editState = EDIT_CREATED;
         m_connectCounts = other.m_connectCounts;
@@ -195,7 +190,6 @@ public:
 
     CNOLData* m_data;
     CNOLDsgnObj* m_parent = nullptr;
-    CNOLObjectUID m_uid;
     // The four small states share one word: every loaded object carries them.
     enumEditState m_editState : 8 = EDIT_CREATED;
     enumEditorType m_editorType : 8 = EDITOR_TABLE;
@@ -208,13 +202,15 @@ public:
 
 // ---- CNOLDsgnObj -----------------------------------------------------------------------------------------------
 
-CNOLDsgnObj::CNOLDsgnObj(CNOLData* data, const CNOLObjectType& type) : m_impl(new Impl(data, type)) {}
+CNOLDsgnObj::CNOLDsgnObj(CNOLData* data, const CNOLObjectType& type) : m_impl(new Impl(data)), m_uid(type) {}
 
-CNOLDsgnObj::CNOLDsgnObj(const CNOLDsgnObj& other) : m_impl(new Impl(*other.m_impl)) {}
+CNOLDsgnObj::CNOLDsgnObj(const CNOLDsgnObj& other) : m_impl(new Impl(*other.m_impl)), m_uid(other.m_uid) {}
 
 CNOLDsgnObj& CNOLDsgnObj::operator=(const CNOLDsgnObj& other) {
-    if (this != &other)
+    if (this != &other) {
         m_impl->assignFrom(*other.m_impl);
+        m_uid = other.m_uid;
+    }
     return *this;
 }
 
@@ -284,10 +280,6 @@ CNOLDsgnObj* CNOLDsgnObj::getParent() const {
     return m_impl->m_parent;
 }
 
-const CNOLObjectUID& CNOLDsgnObj::getUID() const {
-    return m_impl->m_uid;
-}
-
 bool CNOLDsgnObj::isConnect(const CNOLObjectUID& uid) const {
     return m_impl->m_connectCounts.count(uid) != 0;
 }
@@ -336,12 +328,12 @@ void CNOLDsgnObj::setPropName(const std::string& name) {
     std::set<CNOLObjectUID> owners;
     CNOLData* data = m_impl->m_data;
     if (data)
-        data->getOwnerConnectionCache(m_impl->m_uid, owners);
+        data->getOwnerConnectionCache(m_uid, owners);
     for (const CNOLObjectUID& owner : owners)
-        data->updateConnectionCacheDisconnect(m_impl->m_uid, owner);
+        data->updateConnectionCacheDisconnect(m_uid, owner);
     m_impl->m_name = name;
     for (const CNOLObjectUID& owner : owners)
-        data->updateConnectionCacheConnect(m_impl->m_uid, owner);
+        data->updateConnectionCacheConnect(m_uid, owner);
 }
 
 void CNOLDsgnObj::setPropParent(CNOLDsgnObj* parent) {
@@ -351,13 +343,13 @@ void CNOLDsgnObj::setPropParent(CNOLDsgnObj* parent) {
 void CNOLDsgnObj::addConnectObjUID(const CNOLObjectUID& uid) {
     m_impl->m_connectCounts.add(uid);
     if (m_impl->m_data)
-        m_impl->m_data->updateConnectionCacheConnect(uid, m_impl->m_uid);
+        m_impl->m_data->updateConnectionCacheConnect(uid, m_uid);
 }
 
 void CNOLDsgnObj::removeConnectObjUID(const CNOLObjectUID& uid) {
     m_impl->m_connectCounts.remove(uid);
     if (m_impl->m_data)
-        m_impl->m_data->updateConnectionCacheDisconnect(uid, m_impl->m_uid);
+        m_impl->m_data->updateConnectionCacheDisconnect(uid, m_uid);
 }
 
 bool CNOLDsgnObj::connectByKind(CNOLDsgnObj* object) {

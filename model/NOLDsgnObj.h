@@ -149,7 +149,7 @@ public:
     void getName(std::string& out) const;
     const std::string& getName() const;
     CNOLDsgnObj* getParent() const;
-    const CNOLObjectUID& getUID() const;
+    const CNOLObjectUID& getUID() const { return m_uid; }
     bool isConnect(const CNOLObjectUID& uid) const;
     // Range over the connected objects of the kind (0: all); empty when the kind has no set.
     void getConnect(CNOLDsgnObjIters& range, const CNOLObjectType& kind) const;
@@ -185,6 +185,13 @@ private:
     class Impl;
     void tellProvider() const;
     Impl* m_impl;
+    // Beside the implementation record rather than in it: every set of objects orders its members by it, so it is
+    // read far more often than anything else, and one pointer less to follow.
+    CNOLObjectUID m_uid;
 };
+
+inline std::uint32_t serialOf(const CNOLDsgnObj* object) {
+    return object->getUID().getSerial();
+}
 
 } // namespace NOL::NOLDATALAYER

@@ -126,7 +126,7 @@ private:
 };
 
 // The serial of an object's identity, the order of every set of design objects (defined with the object).
-std::uint32_t serialOf(const CNOLDsgnObj* object);
+inline std::uint32_t serialOf(const CNOLDsgnObj* object);
 
 // A set of design objects ordered by identity serial (two objects with one serial count as one), held as a sorted
 // compact vector: new objects have the highest serials so they are appended, and the sets of a design's hundreds
