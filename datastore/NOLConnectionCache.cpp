@@ -4,7 +4,9 @@
 #include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -18,171 +20,362 @@ constexpr std::uint32_t serialOf(Packed uid) {
     return uid >> 8;
 }
 
+constexpr std::uint8_t typeOf(Packed uid) {
+    return static_cast<std::uint8_t>(uid);
+}
+
 constexpr std::uint64_t goldenRatio = 0x9E3779B97F4A7C15ull;
 
-// An open-addressing table of flat slots: linear probing from the top bits of the slot's 64-bit hash (multiplicative
-// hashing), at most three quarters full, and erase by shifting the following run back, so no tombstones pile up
-// under churn. A Slot is free when default-made, and gives its Key, whether it holds a key, and the key's hash. The
-// table only places and moves slots; what a slot holds besides its key is the caller's. A slot reference stays
-// valid until the next insert or erase.
-template <class Slot>
-class OpenTable {
+// Heap blocks of trivially copyable records: malloc and realloc, so growing a list moves it at most once and often
+// not at all.
+template <class T>
+T* allocate(std::size_t count, T* old = nullptr) {
+    void* block = std::realloc(old, count * sizeof(T));
+    if (!block)
+        throw std::bad_alloc();
+    return static_cast<T*>(block);
+}
+
+template <class T>
+T* allocateZeroed(std::size_t count) {
+    void* block = std::calloc(count, sizeof(T));
+    if (!block)
+        throw std::bad_alloc();
+    return static_cast<T*>(block);
+}
+
+// Cells indexed by serial, in pages made on first write, as the object table keeps objects. Serials are handed out
+// in increasing order as objects are made, so the objects a loader is busy with share a page or two, and the cells a
+// connect touches are mostly ones touched moments before. A cell is all zero bytes until written.
+template <class Cell>
+class SerialPages {
 public:
-    using Key = typename Slot::Key;
+    SerialPages() = default;
+    SerialPages(const SerialPages&) = delete;
+    SerialPages& operator=(const SerialPages&) = delete;
 
-    Slot* find(const Key& key) {
-        const std::size_t at = locate(key);
-        return at == npos ? nullptr : &m_slots[at];
+    Cell* find(std::uint32_t serial) const {
+        const std::size_t page = serial >> pageBits;
+        return page < m_pages.size() && m_pages[page] ? &m_pages[page][serial & pageMask] : nullptr;
     }
 
-    const Slot* find(const Key& key) const {
-        const std::size_t at = locate(key);
-        return at == npos ? nullptr : &m_slots[at];
+    Cell& make(std::uint32_t serial) {
+        const std::size_t page = serial >> pageBits;
+        if (page >= m_pages.size())
+            m_pages.resize(page + 1);
+        if (!m_pages[page])
+            m_pages[page] = std::make_unique<Cell[]>(pageSize); // value-made: zero bytes
+        return m_pages[page][serial & pageMask];
     }
 
-    // The slot of key and whether it is new: a new one is made by Slot(key), for the caller to fill.
-    std::pair<Slot*, bool> insert(const Key& key) {
-        if ((m_used + 1) * 4 > m_slots.size() * 3)
-            grow();
-        std::size_t at = home(Slot::hash(key));
-        for (; !m_slots[at].isFree(); at = next(at))
-            if (m_slots[at].holds(key))
-                return {&m_slots[at], false};
-        m_slots[at] = Slot(key);
-        ++m_used;
-        return {&m_slots[at], true};
-    }
-
-    void erase(Slot& slot) {
-        std::size_t hole = static_cast<std::size_t>(&slot - m_slots.data());
-        assert(hole < m_slots.size() && !slot.isFree());
-        // A slot further along the run moves into the hole unless its home lies after the hole (it would then sit
-        // before its home, where a probe never looks).
-        for (std::size_t at = next(hole); !m_slots[at].isFree(); at = next(at)) {
-            const std::size_t from = home(m_slots[at].hash());
-            if (((at - from) & mask()) >= ((at - hole) & mask())) {
-                m_slots[hole] = m_slots[at];
-                hole = at;
-            }
-        }
-        m_slots[hole] = Slot();
-        --m_used;
+    template <class Visit>
+    void forEach(Visit visit) {
+        for (const auto& page : m_pages)
+            if (page)
+                for (std::size_t i = 0; i < pageSize; ++i)
+                    visit(page[i]);
     }
 
 private:
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr unsigned pageBits = 12;
+    static constexpr std::size_t pageSize = std::size_t{1} << pageBits;
+    static constexpr std::uint32_t pageMask = pageSize - 1;
 
-    std::size_t locate(const Key& key) const {
-        if (m_slots.empty())
-            return npos;
-        for (std::size_t at = home(Slot::hash(key));; at = next(at)) {
-            if (m_slots[at].isFree())
-                return npos;
-            if (m_slots[at].holds(key))
-                return at;
-        }
-    }
-
-    std::size_t mask() const { return m_slots.size() - 1; }
-    std::size_t next(std::size_t at) const { return (at + 1) & mask(); }
-    std::size_t home(std::uint64_t hash) const { return static_cast<std::size_t>((hash * goldenRatio) >> m_shift); }
-
-    void grow() {
-        const std::vector<Slot> old(std::move(m_slots));
-        m_slots.assign(old.empty() ? 16 : old.size() * 2, Slot());
-        m_shift = 64 - static_cast<unsigned>(std::countr_zero(m_slots.size()));
-        for (const Slot& slot : old) {
-            if (slot.isFree())
-                continue;
-            std::size_t at = home(slot.hash());
-            while (!m_slots[at].isFree())
-                at = next(at);
-            m_slots[at] = slot;
-        }
-    }
-
-    std::vector<Slot> m_slots; // a power of two of them, or none
-    std::size_t m_used = 0;
-    unsigned m_shift = 64;
+    std::vector<std::unique_ptr<Cell[]>> m_pages;
 };
 
-// Owner index slot, 12 bytes: the object's serial and how many owners it has, with up to two of them inline; more
-// go to a heap list (sorted, and a = its index in the pool).
-struct OwnerSlot {
-    using Key = std::uint32_t; // the object's serial
+// ---- owner index ----------------------------------------------------------------------------------------------------
 
-    static constexpr std::uint32_t freeTag = 0xFFFFFFFF;
-    static constexpr std::uint32_t listed = 3; // count meaning "in list a"
+// The owners of one object, 16 bytes: up to two inline (sorted), more in a sorted heap list. The entry mark is kept
+// apart from the count because an entry outlives its owners until forget.
+struct OwnerCell {
+    static constexpr std::uint32_t entered = 1u << 31;
+    static constexpr std::uint32_t firstListCapacity = 4;
 
-    OwnerSlot() = default;
-    explicit OwnerSlot(Key serial) : tag(serial) {}
+    std::uint32_t count() const { return state & ~entered; }
+    bool hasEntry() const { return (state & entered) != 0; }
+    bool listed() const { return capacity != 0; }
+    const Packed* begin() const { return listed() ? list : inl; }
+    const Packed* end() const { return begin() + count(); }
 
-    static std::uint64_t hash(Key serial) { return serial; }
-    std::uint64_t hash() const { return tag & 0xFFFFFF; }
-    bool isFree() const { return tag == freeTag; }
-    bool holds(Key serial) const { return (tag & 0xFFFFFF) == serial; }
-    std::uint32_t count() const { return tag >> 24; }
-    void setCount(std::uint32_t n) { tag = (tag & 0xFFFFFF) | (n << 24); }
-
-    std::uint32_t tag = freeTag; // serial | count << 24
-    Packed a = 0;
-    Packed b = 0;
-};
-static_assert(sizeof(OwnerSlot) == 12);
-
-// Name index slot, 20 bytes: the name's hash, the owner's serial with the object's type, and the set of objects:
-// one inline in first, or a heap list (sorted) when more share the key.
-struct NameSlot {
-    struct Key {
-        std::uint64_t name;    // hash of the name
-        std::uint32_t ownerAs; // owner serial << 8 | object type
+    union {
+        Packed inl[2];
+        Packed* list;
     };
-
-    static constexpr std::uint32_t freeState = 0;
-    static constexpr std::uint32_t inlineState = 1; // else list (state - 2)
-
-    NameSlot() = default;
-    explicit NameSlot(const Key& key)
-        : nameLow(static_cast<std::uint32_t>(key.name)), nameHigh(static_cast<std::uint32_t>(key.name >> 32)),
-          ownerAs(key.ownerAs), state(inlineState) {}
-
-    static std::uint64_t hash(const Key& key) { return key.name ^ key.ownerAs; }
-    std::uint64_t hash() const { return hash(key()); }
-    bool isFree() const { return state == freeState; }
-    bool holds(const Key& key) const {
-        return ownerAs == key.ownerAs && nameLow == static_cast<std::uint32_t>(key.name) &&
-               nameHigh == static_cast<std::uint32_t>(key.name >> 32);
-    }
-    Key key() const { return {static_cast<std::uint64_t>(nameHigh) << 32 | nameLow, ownerAs}; }
-
-    // Two halves keep the slot 4-byte aligned: 20 bytes, not 24.
-    std::uint32_t nameLow = 0;
-    std::uint32_t nameHigh = 0;
-    std::uint32_t ownerAs = 0;
-    Packed first = 0;
-    std::uint32_t state = freeState;
+    std::uint32_t state;    // entered | count
+    std::uint32_t capacity; // of list; 0 while the owners are inline
 };
-static_assert(sizeof(NameSlot) == 20);
-
-bool sameSerial(Packed a, Packed b) {
-    return serialOf(a) == serialOf(b);
-}
+static_assert(sizeof(OwnerCell) == 16);
 
 bool bySerial(Packed a, Packed b) {
     return serialOf(a) < serialOf(b);
 }
 
 // Set semantics keyed by serial: a second identity of a serial is not added.
-void insertSorted(std::vector<Packed>& list, Packed uid) {
-    const auto at = std::lower_bound(list.begin(), list.end(), uid, bySerial);
-    if (at == list.end() || !sameSerial(*at, uid))
-        list.insert(at, uid);
+void addOwner(OwnerCell& cell, Packed owner) {
+    const std::uint32_t n = cell.count();
+    if (!cell.listed()) {
+        for (std::uint32_t i = 0; i < n; ++i)
+            if (serialOf(cell.inl[i]) == serialOf(owner))
+                return;
+        if (n < 2) {
+            cell.inl[n] = owner;
+            if (n == 1 && bySerial(owner, cell.inl[0]))
+                std::swap(cell.inl[0], cell.inl[1]);
+            ++cell.state;
+            return;
+        }
+        Packed* list = allocate<Packed>(OwnerCell::firstListCapacity);
+        list[0] = cell.inl[0];
+        list[1] = cell.inl[1];
+        cell.list = list;
+        cell.capacity = OwnerCell::firstListCapacity;
+    }
+    // Owners are mostly newer than the ones before them, so this is mostly an append.
+    Packed* const first = cell.list;
+    Packed* const at = std::lower_bound(first, first + n, owner, bySerial);
+    if (at != first + n && serialOf(*at) == serialOf(owner))
+        return;
+    const std::size_t index = static_cast<std::size_t>(at - first);
+    if (n == cell.capacity) {
+        cell.capacity *= 2;
+        cell.list = allocate<Packed>(cell.capacity, cell.list);
+    }
+    std::memmove(cell.list + index + 1, cell.list + index, (n - index) * sizeof(Packed));
+    cell.list[index] = owner;
+    ++cell.state;
 }
 
-void eraseSorted(std::vector<Packed>& list, Packed uid) {
-    const auto at = std::lower_bound(list.begin(), list.end(), uid, bySerial);
-    if (at != list.end() && sameSerial(*at, uid))
-        list.erase(at);
+void removeOwner(OwnerCell& cell, Packed owner) {
+    const std::uint32_t n = cell.count();
+    if (!cell.listed()) {
+        for (std::uint32_t i = 0; i < n; ++i)
+            if (serialOf(cell.inl[i]) == serialOf(owner)) {
+                if (i == 0)
+                    cell.inl[0] = cell.inl[1];
+                --cell.state;
+                return;
+            }
+        return;
+    }
+    Packed* const first = cell.list;
+    Packed* const at = std::lower_bound(first, first + n, owner, bySerial);
+    if (at == first + n || serialOf(*at) != serialOf(owner))
+        return;
+    std::memmove(at, at + 1, static_cast<std::size_t>(first + n - at - 1) * sizeof(Packed));
+    --cell.state;
+    if (n - 1 > 2)
+        return;
+    const Packed a = first[0], b = first[1];
+    std::free(first);
+    cell.inl[0] = a;
+    cell.inl[1] = b;
+    cell.capacity = 0;
+}
+
+void dropOwners(OwnerCell& cell) {
+    if (cell.listed())
+        std::free(cell.list);
+    cell = OwnerCell{};
+}
+
+// ---- name index -----------------------------------------------------------------------------------------------------
+
+// A connected object under an owner: 32 bits of its name's hash, and its identity, which carries its type. A free
+// table slot is all zero: the null identity is never entered (find answers it for "none").
+struct NameEntry {
+    std::uint32_t hash;
+    Packed uid;
+
+    bool isFree() const { return uid == 0; }
+    bool keyed(std::uint32_t h, std::uint8_t type) const { return hash == h && typeOf(uid) == type; }
+    friend bool operator==(const NameEntry& a, const NameEntry& b) { return a.hash == b.hash && a.uid == b.uid; }
+};
+static_assert(sizeof(NameEntry) == 8);
+
+// The names connected to one owner, 16 bytes. Most owners have one to eight entries: one is kept in the cell, a few
+// in an unsorted array scanned straight through. An owner with many (a block owns tens of thousands of nets and
+// instances) gets an open-addressing table of its own: linear probing from its (hash, type), at most three quarters
+// full, erase by shifting the run back. The capacity tells the three apart.
+struct NameCell {
+    static constexpr std::uint32_t firstArrayCapacity = 4;
+    static constexpr std::uint32_t arrayCapacity = 16; // the most an array holds; past it, a table
+    static constexpr std::uint32_t firstTableCapacity = 32;
+    static constexpr std::uint32_t backToArray = 8; // a table left with this many goes back to an array
+
+    bool isInline() const { return capacity == 0; }
+    bool isTable() const { return capacity > arrayCapacity; }
+
+    union {
+        NameEntry one;
+        NameEntry* many;
+    };
+    std::uint32_t count;
+    std::uint32_t capacity; // 0: inline; up to arrayCapacity: an array; more: a table (a power of two)
+};
+static_assert(sizeof(NameCell) == 16);
+
+std::size_t homeOf(std::uint32_t hash, std::uint8_t type, std::uint32_t capacity) {
+    const std::uint64_t key = static_cast<std::uint64_t>(hash) << 8 | type;
+    return static_cast<std::size_t>((key * goldenRatio) >> (64 - std::countr_zero(capacity)));
+}
+
+std::size_t homeOf(const NameEntry& entry, std::uint32_t capacity) {
+    return homeOf(entry.hash, typeOf(entry.uid), capacity);
+}
+
+// Places an entry known to be absent; the table has a free slot.
+void placeEntry(NameEntry* slots, std::uint32_t capacity, const NameEntry& entry) {
+    const std::size_t mask = capacity - 1;
+    std::size_t at = homeOf(entry, capacity);
+    while (!slots[at].isFree())
+        at = (at + 1) & mask;
+    slots[at] = entry;
+}
+
+// The slot of entry in the table, or the free slot that ends its run.
+std::size_t probeEntry(const NameEntry* slots, std::uint32_t capacity, const NameEntry& entry) {
+    const std::size_t mask = capacity - 1;
+    std::size_t at = homeOf(entry, capacity);
+    while (!slots[at].isFree() && !(slots[at] == entry))
+        at = (at + 1) & mask;
+    return at;
+}
+
+// Moves the cell's entries to a new table or array of the capacity.
+void reshape(NameCell& cell, std::uint32_t capacity) {
+    NameEntry* const old = cell.many;
+    const std::uint32_t oldCapacity = cell.capacity;
+    const bool wasTable = cell.isTable();
+    NameEntry* const fresh = allocateZeroed<NameEntry>(capacity);
+    const std::uint32_t seen = wasTable ? oldCapacity : cell.count;
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < seen; ++i) {
+        if (old[i].isFree())
+            continue;
+        if (capacity > NameCell::arrayCapacity)
+            placeEntry(fresh, capacity, old[i]);
+        else
+            fresh[kept++] = old[i];
+    }
+    std::free(old);
+    cell.many = fresh;
+    cell.capacity = capacity;
+}
+
+// Set semantics per (name hash, owner): an identity once.
+void addName(NameCell& cell, const NameEntry& entry) {
+    if (cell.isInline()) {
+        if (cell.count == 0) {
+            cell.one = entry;
+            cell.count = 1;
+            return;
+        }
+        if (cell.one == entry)
+            return;
+        NameEntry* const array = allocate<NameEntry>(NameCell::firstArrayCapacity);
+        array[0] = cell.one;
+        array[1] = entry;
+        cell.many = array;
+        cell.capacity = NameCell::firstArrayCapacity;
+        cell.count = 2;
+        return;
+    }
+    if (!cell.isTable()) {
+        for (std::uint32_t i = 0; i < cell.count; ++i)
+            if (cell.many[i] == entry)
+                return;
+        if (cell.count < cell.capacity) {
+            cell.many[cell.count++] = entry;
+            return;
+        }
+        if (cell.capacity < NameCell::arrayCapacity) {
+            cell.capacity *= 2;
+            cell.many = allocate<NameEntry>(cell.capacity, cell.many);
+            cell.many[cell.count++] = entry;
+            return;
+        }
+        reshape(cell, NameCell::firstTableCapacity);
+    }
+    const std::size_t at = probeEntry(cell.many, cell.capacity, entry);
+    if (!cell.many[at].isFree())
+        return;
+    if ((cell.count + 1) * 4 > cell.capacity * 3) {
+        reshape(cell, cell.capacity * 2);
+        placeEntry(cell.many, cell.capacity, entry);
+    } else {
+        cell.many[at] = entry;
+    }
+    ++cell.count;
+}
+
+void removeName(NameCell& cell, const NameEntry& entry) {
+    if (cell.isInline()) {
+        if (cell.count == 1 && cell.one == entry)
+            cell = NameCell{};
+        return;
+    }
+    if (!cell.isTable()) {
+        NameEntry* const array = cell.many;
+        const std::uint32_t n = cell.count;
+        const auto at = std::find(array, array + n, entry);
+        if (at == array + n)
+            return;
+        *at = array[n - 1];
+        if (--cell.count == 1) {
+            const NameEntry last = array[0];
+            std::free(array);
+            cell.one = last;
+            cell.capacity = 0;
+        }
+        return;
+    }
+    NameEntry* const slots = cell.many;
+    const std::size_t mask = cell.capacity - 1;
+    std::size_t hole = probeEntry(slots, cell.capacity, entry);
+    if (slots[hole].isFree())
+        return;
+    // A slot further along the run moves into the hole unless its home lies after the hole (it would then sit
+    // before its home, where a probe never looks).
+    for (std::size_t at = (hole + 1) & mask; !slots[at].isFree(); at = (at + 1) & mask) {
+        const std::size_t from = homeOf(slots[at], cell.capacity);
+        if (((at - from) & mask) >= ((at - hole) & mask)) {
+            slots[hole] = slots[at];
+            hole = at;
+        }
+    }
+    slots[hole] = NameEntry{};
+    --cell.count;
+    if (cell.count <= NameCell::backToArray)
+        reshape(cell, NameCell::arrayCapacity);
+    else if (cell.count * 8 < cell.capacity)
+        reshape(cell, cell.capacity / 2);
+}
+
+// Calls visit(entry) for each entry of the (hash, type) under the owner.
+template <class Visit>
+void forEachNamed(const NameCell& cell, std::uint32_t hash, std::uint8_t type, Visit visit) {
+    if (cell.isInline()) {
+        if (cell.count == 1 && cell.one.keyed(hash, type))
+            visit(cell.one);
+        return;
+    }
+    if (!cell.isTable()) {
+        for (std::uint32_t i = 0; i < cell.count; ++i)
+            if (cell.many[i].keyed(hash, type))
+                visit(cell.many[i]);
+        return;
+    }
+    const std::size_t mask = cell.capacity - 1;
+    for (std::size_t at = homeOf(hash, type, cell.capacity); !cell.many[at].isFree(); at = (at + 1) & mask)
+        if (cell.many[at].keyed(hash, type))
+            visit(cell.many[at]);
+}
+
+void dropNames(NameCell& cell) {
+    if (!cell.isInline())
+        std::free(cell.many);
+    cell = NameCell{};
 }
 
 std::uint64_t mix(std::uint64_t h) {
@@ -199,117 +392,22 @@ std::uint64_t mix(std::uint64_t h) {
 class CNOLConnectionCache::Impl {
 public:
     explicit Impl(NameHash hash) : m_hash(hash ? hash : &CNOLConnectionCache::hashName) {}
+    ~Impl() {
+        m_owners.forEach(dropOwners);
+        m_names.forEach(dropNames);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Both halves of the name hash count, so a hook that hashes into the high half still tells names apart.
+    std::uint32_t nameHash(std::string_view name) const {
+        const std::uint64_t h = m_hash(name);
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    }
 
     NameHash m_hash;
-    OpenTable<OwnerSlot> m_owners;
-    OpenTable<NameSlot> m_names;
-    // The heap lists of sets of more identities than a slot holds, and the free places among them.
-    std::vector<std::vector<Packed>> m_lists;
-    std::vector<std::uint32_t> m_freeLists;
-
-    NameSlot::Key nameKey(std::string_view name, std::uint8_t type, const CNOLObjectUID& owner) const {
-        return {m_hash(name), owner.getSerial() << 8 | type};
-    }
-
-    std::uint32_t newList(Packed a, Packed b) {
-        std::uint32_t index;
-        if (m_freeLists.empty()) {
-            index = static_cast<std::uint32_t>(m_lists.size());
-            m_lists.emplace_back();
-        } else {
-            index = m_freeLists.back();
-            m_freeLists.pop_back();
-        }
-        m_lists[index] = {a, b};
-        return index;
-    }
-
-    void freeList(std::uint32_t index) {
-        std::vector<Packed>().swap(m_lists[index]);
-        m_freeLists.push_back(index);
-    }
-
-    void addOwner(OwnerSlot& slot, Packed owner) {
-        switch (slot.count()) {
-        case 0:
-            slot.a = owner;
-            slot.setCount(1);
-            return;
-        case 1:
-            if (sameSerial(slot.a, owner))
-                return;
-            slot.b = owner;
-            if (bySerial(slot.b, slot.a))
-                std::swap(slot.a, slot.b);
-            slot.setCount(2);
-            return;
-        case 2:
-            if (sameSerial(slot.a, owner) || sameSerial(slot.b, owner))
-                return;
-            slot.a = newList(slot.a, slot.b);
-            slot.setCount(OwnerSlot::listed);
-            [[fallthrough]];
-        default:
-            insertSorted(m_lists[slot.a], owner);
-        }
-    }
-
-    void removeOwner(OwnerSlot& slot, Packed owner) {
-        switch (slot.count()) {
-        case 0:
-            return;
-        case 1:
-            if (sameSerial(slot.a, owner))
-                slot.setCount(0);
-            return;
-        case 2:
-            if (sameSerial(slot.a, owner))
-                slot.a = slot.b;
-            else if (!sameSerial(slot.b, owner))
-                return;
-            slot.setCount(1);
-            return;
-        default: {
-            std::vector<Packed>& list = m_lists[slot.a];
-            eraseSorted(list, owner);
-            if (list.size() > 2)
-                return;
-            const std::uint32_t index = slot.a;
-            slot.a = list[0];
-            slot.b = list[1];
-            slot.setCount(2);
-            freeList(index);
-        }
-        }
-    }
-
-    void addNamed(NameSlot& slot, bool made, Packed object) {
-        if (made) {
-            slot.first = object;
-            return;
-        }
-        if (slot.state == NameSlot::inlineState) {
-            if (sameSerial(slot.first, object))
-                return;
-            slot.state = newList(std::min(slot.first, object, bySerial), std::max(slot.first, object, bySerial)) + 2;
-            return;
-        }
-        insertSorted(m_lists[slot.state - 2], object);
-    }
-
-    // False when the set is left empty: the caller drops the slot.
-    bool removeNamed(NameSlot& slot, Packed object) {
-        if (slot.state == NameSlot::inlineState)
-            return !sameSerial(slot.first, object);
-        std::vector<Packed>& list = m_lists[slot.state - 2];
-        eraseSorted(list, object);
-        if (list.size() == 1) {
-            slot.first = list[0];
-            freeList(slot.state - 2);
-            slot.state = NameSlot::inlineState;
-        }
-        return true;
-    }
+    SerialPages<OwnerCell> m_owners; // by object serial
+    SerialPages<NameCell> m_names;   // by owner serial
 };
 
 CNOLConnectionCache::CNOLConnectionCache(NameHash hash) : m_impl(std::make_unique<Impl>(hash)) {}
@@ -317,77 +415,63 @@ CNOLConnectionCache::CNOLConnectionCache(NameHash hash) : m_impl(std::make_uniqu
 CNOLConnectionCache::~CNOLConnectionCache() = default;
 
 void CNOLConnectionCache::connect(const CNOLObjectUID& object, const CNOLObjectUID& owner, std::string_view name) {
-    m_impl->addOwner(*m_impl->m_owners.insert(object.getSerial()).first, owner.getKey());
-    if (name.empty())
+    OwnerCell& owners = m_impl->m_owners.make(object.getSerial());
+    owners.state |= OwnerCell::entered;
+    addOwner(owners, owner.getKey());
+    if (name.empty() || object.isNull())
         return;
-    const auto [slot, made] = m_impl->m_names.insert(m_impl->nameKey(name, object.getType().getId(), owner));
-    m_impl->addNamed(*slot, made, object.getKey());
+    addName(m_impl->m_names.make(owner.getSerial()), NameEntry{m_impl->nameHash(name), object.getKey()});
 }
 
 void CNOLConnectionCache::disconnect(const CNOLObjectUID& object, const CNOLObjectUID& owner, std::string_view name) {
-    OwnerSlot* owners = m_impl->m_owners.find(object.getSerial());
-    if (!owners)
+    OwnerCell* owners = m_impl->m_owners.find(object.getSerial());
+    if (!owners || !owners->hasEntry())
         return;
-    m_impl->removeOwner(*owners, owner.getKey());
-    if (name.empty())
+    removeOwner(*owners, owner.getKey());
+    if (name.empty() || object.isNull())
         return;
-    NameSlot* slot = m_impl->m_names.find(m_impl->nameKey(name, object.getType().getId(), owner));
-    if (slot && !m_impl->removeNamed(*slot, object.getKey()))
-        m_impl->m_names.erase(*slot);
+    if (NameCell* names = m_impl->m_names.find(owner.getSerial()))
+        removeName(*names, NameEntry{m_impl->nameHash(name), object.getKey()});
 }
 
 CNOLObjectUID CNOLConnectionCache::find(std::string_view name, std::uint8_t type, const CNOLObjectUID& owner,
                                         CNOLNameReader nameOf) const {
     if (name.empty())
         return nullObjectUID;
-    const NameSlot* slot = m_impl->m_names.find(m_impl->nameKey(name, type, owner));
-    if (!slot)
+    const NameCell* names = m_impl->m_names.find(owner.getSerial());
+    if (!names)
         return nullObjectUID;
-    // The key holds only the name's hash: another name may share it, and so may a stale entry of an object that
-    // went away without taking its entry back.
-    const auto isNamed = [&](Packed candidate) {
-        const std::string* current = nameOf(CNOLObjectUID(candidate));
-        return current && *current == name;
-    };
-    if (slot->state == NameSlot::inlineState)
-        return isNamed(slot->first) ? CNOLObjectUID(slot->first) : nullObjectUID;
-    for (const Packed candidate : m_impl->m_lists[slot->state - 2])
-        if (isNamed(candidate))
-            return CNOLObjectUID(candidate);
-    return nullObjectUID;
+    // An entry holds only 32 bits of its name's hash: another name may share them, and so may a stale entry of an
+    // object that went away without taking its entry back. Entries are not in serial order, so each candidate that
+    // would beat the best so far has its current name read back.
+    Packed best = 0;
+    forEachNamed(*names, m_impl->nameHash(name), type, [&](const NameEntry& entry) {
+        if (best != 0 && serialOf(best) <= serialOf(entry.uid))
+            return;
+        const std::string* current = nameOf(CNOLObjectUID(entry.uid));
+        if (current && *current == name)
+            best = entry.uid;
+    });
+    return best != 0 ? CNOLObjectUID(best) : nullObjectUID;
 }
 
 void CNOLConnectionCache::getOwners(const CNOLObjectUID& object, std::set<CNOLObjectUID>& out) const {
     out.clear();
-    const OwnerSlot* slot = m_impl->m_owners.find(object.getSerial());
-    if (!slot)
+    const OwnerCell* cell = m_impl->m_owners.find(object.getSerial());
+    if (!cell)
         return;
-    switch (slot->count()) {
-    case 2:
-        out.insert(CNOLObjectUID(slot->b));
-        [[fallthrough]];
-    case 1:
-        out.insert(CNOLObjectUID(slot->a));
-        [[fallthrough]];
-    case 0:
-        return;
-    default:
-        for (const Packed owner : m_impl->m_lists[slot->a])
-            out.insert(out.end(), CNOLObjectUID(owner));
-    }
+    for (const Packed owner : *cell)
+        out.insert(out.end(), CNOLObjectUID(owner));
 }
 
 bool CNOLConnectionCache::hasOwnerEntry(const CNOLObjectUID& object) const {
-    return m_impl->m_owners.find(object.getSerial()) != nullptr;
+    const OwnerCell* cell = m_impl->m_owners.find(object.getSerial());
+    return cell && cell->hasEntry();
 }
 
 void CNOLConnectionCache::forget(const CNOLObjectUID& object) {
-    OwnerSlot* slot = m_impl->m_owners.find(object.getSerial());
-    if (!slot)
-        return;
-    if (slot->count() == OwnerSlot::listed)
-        m_impl->freeList(slot->a);
-    m_impl->m_owners.erase(*slot);
+    if (OwnerCell* cell = m_impl->m_owners.find(object.getSerial()))
+        dropOwners(*cell);
 }
 
 std::uint64_t CNOLConnectionCache::hashName(std::string_view name) {

@@ -32,11 +32,13 @@ private:
 // object of a name and type is connected to an owner. Sets of identities are ordered by serial and hold a serial
 // once, as ordered sets of identities would, so "the first one" is the one with the smallest serial.
 //
-// A design holds hundreds of thousands of entries, nearly all with one identity, so both indexes are flat
-// open-addressing tables keyed by integers with that one identity stored in the slot; only a set of more
-// identities takes a heap list. The name index keys a name by its 64-bit hash, not by its bytes, so find reads each
-// candidate's current name back and skips one whose name differs: a hash collision can never give a wrong answer.
-// Owner entries are made on first use and kept, even empty, until forget; a name entry goes when its set empties.
+// A design holds hundreds of thousands of entries, and a loader connects each new object to objects made moments
+// before it, so both indexes are tables indexed by serial, in pages made on first use: the owners of an object sit
+// in its object's cell (two inline, more in a sorted heap list), the names connected to an owner in the owner's cell
+// (one inline, a few in a small array, many in a hash table of the owner's own). A name is kept as 32 bits of its
+// hash, not by its bytes, so find reads each candidate's current name back and skips one whose name differs: a hash
+// collision can never give a wrong answer. Owner entries are made on first use and kept, even empty, until forget; a
+// name entry goes with its disconnect.
 class CNOLConnectionCache {
 public:
     // The hash the name index keys names by; tests pass one that collides on purpose.

@@ -16,7 +16,9 @@ void disconnectAll(CNOLData* data, CNOLDsgnObj* object, const CNOLObjectType& ki
         object->getConnect(range, kind);
         if (range.atEnd())
             break;
-        CNOLDsgnObj* connected = *range.current;
+        // The newest first: it is the last member of the sets that hold it, so taking it out moves nothing, where
+        // taking the oldest first would move every other member of a block's sets once per object.
+        CNOLDsgnObj* connected = *(range.last - 1);
         if (!CNOLDsgnAttr::isType(connected))
             connected->disconnectObj(object);
         object->disconnectObj(connected);

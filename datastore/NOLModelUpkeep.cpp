@@ -75,8 +75,10 @@ void removeBlockFromModel(CNOLData* data, CNOLDsgnBlock* block) {
             if (group->getParent() == block)
                 group->setParent(nullptr);
 
-    for (CNOLDsgnObj* object : connectedOf(block, noneObjectType))
-        if (CNOLDsgnSymbol* instance = CNOLAsInstance(object).get())
+    // Newest first, as disconnectAll takes them: each one leaves the end of the block's sets.
+    const std::vector<CNOLDsgnObj*> held = connectedOf(block, noneObjectType);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        if (CNOLDsgnSymbol* instance = CNOLAsInstance(*it).get())
             removeInstanceFromModel(data, instance);
 
     disconnectAll(data, block, CNOLDsgnAttr::isType, true);

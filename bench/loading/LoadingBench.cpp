@@ -2,6 +2,7 @@
 // pins, each on one net) and 50,000 nets, with 2,000 buses of 8 nets. Each measurement against the database
 // substitute merely reading the same records through its own interface, in the same run:
 //   LoadTopBlock   the engine attaching and opening the top block   limit 3 x the plain reads
+//                  (also shown, not limited: a load that fails at its end and takes everything back)
 //   LoadMemory     peak memory the engine adds to the process once the design is open, against the peak the
 //                  design itself takes when it opens (a process of its own)   limit 3 x the design's
 // Run it from a Release build without sanitizers: bench_loading.
@@ -9,6 +10,7 @@
 #include "datastore/NOLData.h"
 #include "model/NOLDsgnSrcObj.h"
 #include "platform/quarry/Quarry.h"
+#include "platform/quarry/QuarryFaults.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -169,6 +171,15 @@ void readSlot(const ContainerT<const I>& slot, std::size_t& touched) {
     ++touched;
 }
 
+// The attribute list of a net, bus or instance: the loader reads it once the block is in, to file the objects
+// under their attribute names.
+template <class I>
+std::size_t readAttributes(const ContainerT<const I>& record) {
+    ListAttribute list;
+    record->GetAttributes(list);
+    return list.GetCount() + 1;
+}
+
 std::size_t plainReads(const std::string& designName) {
     std::size_t touched = 0;
     QRYPI client;
@@ -201,7 +212,7 @@ std::size_t plainReads(const std::string& designName) {
         indexOf(net);
         net->GetLabel(label);
         net->IsGlobal(global);
-        ++touched;
+        touched += readAttributes(net);
     }
     IteratorT<const IBus> buses;
     block->GetIterBuses(buses);
@@ -212,6 +223,7 @@ std::size_t plainReads(const std::string& designName) {
         indexOf(bus);
         bus->GetListSubBuses(subBuses);
         bus->GetLabel(label);
+        touched += readAttributes(bus);
         IteratorT<const INet> members;
         bus->GetIterNetsConnected(members);
         for (std::size_t k = 0; k < members.GetCount(); ++k)
@@ -257,6 +269,7 @@ std::size_t plainReads(const std::string& designName) {
         for (std::size_t p = 0; p < pins.GetCount(); ++p)
             readSlot(pins.GetAt(p), touched);
         comp->GetType(types);
+        touched += readAttributes(comp);
     }
     IteratorT<const IPort> ports;
     block->GetIterPorts(ports);
@@ -301,6 +314,7 @@ struct Measure {
     double ratio() const { return mean(ours) / mean(plain); }
 };
 Measure loadMeasure;
+std::vector<double> discardTimes;
 
 void LoadTopBlock(benchmark::State& state) {
     const std::string file = designFile();
@@ -322,6 +336,21 @@ void LoadTopBlock(benchmark::State& state) {
                 ours = seconds([&] { engineLoad(data); });
                 data.closeProject();
             }
+            {
+                // Not limited, shown so that a load that fails at its very end, and takes back everything it made,
+                // stays in proportion to the load itself.
+                const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
+                CNOLData data(engineInit(), nullptr, nullptr);
+                const ScopedFaults faults;
+                Faults::FailNext("ISnapshot::GetIterGroups");
+                discardTimes.push_back(seconds([&] {
+                    Index index;
+                    NOL::NOLDATALAYER::CNOLObjectUID uid;
+                    if (!data.openProject() || data.openBlock("TOP", index, uid))
+                        throw std::runtime_error("the failing load did not fail");
+                }));
+                data.closeProject();
+            }
             check(host.CloseQRY(), "CloseQRY");
         }
         loadMeasure.ours.push_back(ours);
@@ -331,6 +360,7 @@ void LoadTopBlock(benchmark::State& state) {
     state.counters["engine_ms"] = Measure::mean(loadMeasure.ours) * 1000;
     state.counters["plain_ms"] = Measure::mean(loadMeasure.plain) * 1000;
     state.counters["ratio"] = loadMeasure.ratio();
+    state.counters["failed_load_ms"] = Measure::mean(discardTimes) * 1000;
     state.counters["limit"] = 3;
 }
 

@@ -1,6 +1,9 @@
 #include "datastore/NOLConnectionCache.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -109,7 +112,7 @@ CNOLObjectUID castUID(std::uint32_t serial) {
     return nullObjectUID;
 }
 
-enum class Op { Connect, Disconnect, Rename, Remove, Find, Owners, NoEntry };
+enum class Op { Connect, Disconnect, Rename, Remove, Forget, Find, Owners, NoEntry };
 
 struct Step {
     Op op;
@@ -135,6 +138,9 @@ Step renameTo(std::uint32_t object, std::string name) {
 }
 Step removeObject(std::uint32_t object) {
     return step(Op::Remove, object);
+}
+Step forgetObject(std::uint32_t object) {
+    return step(Op::Forget, object);
 }
 Step expectFind(std::string name, std::uint8_t type, std::uint32_t owner, std::uint32_t answer) {
     return step(Op::Find, answer, owner, std::move(name), type);
@@ -171,6 +177,9 @@ void play(const Script& script) {
             break;
         case Op::Remove:
             h.remove(castUID(s.object));
+            break;
+        case Op::Forget:
+            h.forget(castUID(s.object));
             break;
         case Op::Find:
             EXPECT_EQ(h.find(s.name, s.type, ownerUID(s.owner)), s.object ? castUID(s.object) : nullObjectUID)
@@ -240,6 +249,27 @@ TEST(ConnectionCache, FollowsConnectsDisconnectsAndRenames) {
          {connectTo(10, 1), connectTo(11, 1), connectTo(10, 2), expectOwners(10, {1, 2}), removeObject(10),
           expectNoEntry(10), expectFind("A", netType, 1, 11), expectFind("A", netType, 2, 0), disconnectFrom(10, 1),
           expectFind("A", netType, 1, 11)}},
+        {"a forgotten object connected again starts with no owners, and its name entry is not doubled",
+         {connectTo(10, 1),
+          connectTo(10, 2),
+          connectTo(10, 3),
+          connectTo(10, 4),
+          forgetObject(10),
+          expectNoEntry(10),
+          disconnectFrom(10, 1),
+          expectNoEntry(10),
+          connectTo(10, 5),
+          expectOwners(10, {5}),
+          connectTo(10, 1),
+          expectOwners(10, {1, 5}),
+          disconnectFrom(10, 1),
+          expectFind("A", netType, 1, 0),
+          expectFind("A", netType, 5, 10),
+          forgetObject(10),
+          forgetObject(10),
+          expectNoEntry(10),
+          connectTo(10, 5),
+          expectOwners(10, {5})}},
     };
     for (const Script& script : scripts)
         play(script);
@@ -379,6 +409,156 @@ TEST_P(ConnectionCacheGrowth, AnswersStayRightThroughGrowthAndErasure) {
 INSTANTIATE_TEST_SUITE_P(Hashes, ConnectionCacheGrowth, testing::Values(CNOLConnectionCache::NameHash{}, &byLength),
                          [](const testing::TestParamInfo<CNOLConnectionCache::NameHash>& info) {
                              return info.param ? std::string("NamesCollideByLength") : std::string("DefaultHash");
+                         });
+
+// ---- serials far apart ----------------------------------------------------------------------------------------------
+
+// Objects and owners on neighbouring pages and far beyond them, up to the largest serial: each keeps its own entries,
+// and a serial on a page never made, or past the last one, has none.
+TEST(ConnectionCache, SerialsFarApartKeepTheirOwnEntries) {
+    const std::uint32_t serials[] = {1, 4095, 4096, 4097, 1u << 20, (1u << 24) - 1};
+    const std::uint32_t untouched[] = {2, 8191, 8192, 1u << 19, (1u << 24) - 2};
+    const auto nameOf = [](std::uint32_t serial) { return "N" + std::to_string(serial); };
+    Harness h;
+    for (const std::uint32_t s : serials)
+        h.add(makeUID(s, netType), nameOf(s));
+    // Every one is connected to every other one.
+    for (const std::uint32_t object : serials)
+        for (const std::uint32_t owner : serials)
+            if (object != owner)
+                h.connect(makeUID(object, netType), makeUID(owner, netType));
+
+    for (const std::uint32_t object : serials) {
+        std::set<CNOLObjectUID> expected;
+        for (const std::uint32_t owner : serials)
+            if (owner != object) {
+                expected.insert(makeUID(owner, netType));
+                EXPECT_EQ(h.find(nameOf(object), netType, makeUID(owner, netType)), makeUID(object, netType))
+                    << object << " under " << owner;
+            }
+        EXPECT_EQ(h.owners(makeUID(object, netType)), expected) << object;
+        EXPECT_EQ(h.find(nameOf(object), netType, makeUID(object, netType)), nullObjectUID) << object;
+    }
+    for (const std::uint32_t s : untouched) {
+        EXPECT_FALSE(h.cache().hasOwnerEntry(makeUID(s, netType))) << s;
+        EXPECT_TRUE(h.owners(makeUID(s, netType)).empty()) << s;
+        EXPECT_EQ(h.find(nameOf(1), netType, makeUID(s, netType)), nullObjectUID) << s;
+    }
+
+    for (const std::uint32_t object : serials)
+        for (const std::uint32_t owner : serials)
+            if (object != owner)
+                h.disconnect(makeUID(object, netType), makeUID(owner, netType));
+    for (const std::uint32_t object : serials) {
+        EXPECT_TRUE(h.cache().hasOwnerEntry(makeUID(object, netType))) << object;
+        EXPECT_TRUE(h.owners(makeUID(object, netType)).empty()) << object;
+        for (const std::uint32_t owner : serials)
+            EXPECT_EQ(h.find(nameOf(object), netType, makeUID(owner, netType)), nullObjectUID) << object;
+    }
+}
+
+// ---- against a plain model ------------------------------------------------------------------------------------------
+
+// One busy owner and two quiet ones (one on a far page), objects connected, disconnected and renamed in waves: the
+// busy owner's names go from one entry to a few, to many that outgrow their storage twice over, and back down to
+// none, again and again. Every answer is checked against a plain record of who is connected to whom under which name.
+class ConnectionCacheWaves : public testing::TestWithParam<CNOLConnectionCache::NameHash> {};
+
+TEST_P(ConnectionCacheWaves, AgreesWithAPlainModelFromNoneToManyAndBack) {
+    constexpr std::uint32_t firstObject = 100, objectCount = 200, nameCount = 40;
+    const std::uint32_t owners[] = {1, 2, 5000}; // 1 is the busy one
+    constexpr std::size_t many = 150;            // a wave grows the busy owner to this many names
+    struct Object {
+        std::string name;
+        std::set<std::uint32_t> owners;
+    };
+    std::vector<Object> objects(objectCount);
+    const auto uidOf = [&](std::uint32_t index) {
+        return makeUID(firstObject + index, index % 3 == 0 ? busType : netType);
+    };
+    Harness h(GetParam());
+    std::mt19937 random(20240611);
+    const auto pick = [&](std::size_t n) { return static_cast<std::uint32_t>(random() % n); };
+    for (std::uint32_t i = 0; i < objectCount; ++i) {
+        objects[i].name = "S" + std::to_string(pick(nameCount));
+        h.add(uidOf(i), objects[i].name);
+    }
+
+    const auto expectedFind = [&](const std::string& name, std::uint8_t type, std::uint32_t owner) {
+        for (std::uint32_t i = 0; i < objectCount; ++i)
+            if (uidOf(i).getType() == type && objects[i].name == name && objects[i].owners.count(owner))
+                return uidOf(i);
+        return nullObjectUID;
+    };
+    const auto check = [&](const std::string& name, std::uint8_t type, std::uint32_t owner) {
+        ASSERT_EQ(h.find(name, type, ownerUID(owner)), expectedFind(name, type, owner))
+            << name << " of type " << int(type) << " under " << owner;
+    };
+    const auto checkObject = [&](std::uint32_t index) {
+        std::set<CNOLObjectUID> expected;
+        for (const std::uint32_t owner : objects[index].owners)
+            expected.insert(ownerUID(owner));
+        ASSERT_EQ(h.owners(uidOf(index)), expected) << uidOf(index).toString();
+        for (const std::uint32_t owner : owners)
+            check(objects[index].name, uidOf(index).getType().getId(), owner);
+    };
+    const auto checkAll = [&] {
+        for (std::uint32_t n = 0; n < nameCount; ++n)
+            for (const std::uint8_t type : {netType, busType})
+                for (const std::uint32_t owner : owners)
+                    check("S" + std::to_string(n), type, owner);
+    };
+    const auto busyCount = [&] {
+        return static_cast<std::size_t>(
+            std::count_if(objects.begin(), objects.end(), [](const Object& o) { return o.owners.count(1) != 0; }));
+    };
+
+    for (int wave = 0; wave < 3; ++wave) {
+        for (const bool growing : {true, false}) {
+            SCOPED_TRACE(std::string(growing ? "growing" : "shrinking") + " in wave " + std::to_string(wave));
+            for (int step = 0; growing ? busyCount() < many : busyCount() > 0; ++step) {
+                ASSERT_LT(step, 50000) << "the wave does not end";
+                const std::uint32_t index = pick(objectCount);
+                Object& object = objects[index];
+                const std::uint32_t roll = pick(20);
+                if (roll < 2) {
+                    object.name = "S" + std::to_string(pick(nameCount));
+                    h.rename(uidOf(index), object.name);
+                } else if ((roll < 16) == growing) {
+                    // While the busy owner drains, only the quiet ones gain.
+                    const std::uint32_t owner = growing && pick(3) ? 1 : owners[1 + pick(2)];
+                    h.connect(uidOf(index), ownerUID(owner));
+                    object.owners.insert(owner);
+                } else {
+                    // Mostly an owner it has; now and then one it has not.
+                    std::uint32_t owner = owners[pick(3)];
+                    if (!object.owners.empty() && pick(8))
+                        owner = *std::next(object.owners.begin(), pick(object.owners.size()));
+                    h.disconnect(uidOf(index), ownerUID(owner));
+                    object.owners.erase(owner);
+                }
+                checkObject(index);
+                check("S" + std::to_string(pick(nameCount)), pick(2) ? netType : busType, owners[pick(3)]);
+                if (step % 64 == 0)
+                    checkAll();
+                if (HasFatalFailure())
+                    return;
+            }
+            checkAll();
+        }
+    }
+}
+
+std::uint64_t oneHashForAllNames(std::string_view) {
+    return 0xFEEDull << 32;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hashes, ConnectionCacheWaves,
+                         testing::Values(CNOLConnectionCache::NameHash{}, &byLength, &oneHashForAllNames),
+                         [](const testing::TestParamInfo<CNOLConnectionCache::NameHash>& info) {
+                             if (!info.param)
+                                 return std::string("DefaultHash");
+                             return std::string(info.param == &byLength ? "NamesCollideByLength" : "AllNamesCollide");
                          });
 
 } // namespace
