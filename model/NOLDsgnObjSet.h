@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/NOLObjectUID.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
@@ -262,10 +264,22 @@ public:
     std::pair<const_iterator, bool> insert(CNOLDsgnObj* object) {
         const std::uint32_t serial = serialOf(object);
         std::size_t at = m_members.size();
-        if (at != 0 && serialOf(m_members.back()) >= serial) {
-            at = position(serial);
-            if (at < m_members.size() && serialOf(m_members[at]) == serial)
-                return {const_iterator(m_members.begin() + at, this), false};
+        if (at != 0) {
+            const CNOLDsgnObj* last = m_members.back();
+            if (last == object)
+                return {const_iterator(m_members.begin() + at - 1, this), false};
+            // The newest object of the process goes at the end without reading the last member's serial: that
+            // member is often an object nobody touched for a while, and reading it costs a cache miss.
+            if (!CNOLObjectUID::isNewestSerial(serial)) {
+                const std::uint32_t lastSerial = serialOf(last);
+                if (lastSerial == serial)
+                    return {const_iterator(m_members.begin() + at - 1, this), false};
+                if (lastSerial > serial) {
+                    at = position(serial);
+                    if (serialOf(m_members[at]) == serial)
+                        return {const_iterator(m_members.begin() + at, this), false};
+                }
+            }
         }
         m_members.insertAt(at, object);
         changed();

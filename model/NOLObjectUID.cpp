@@ -37,4 +37,9 @@ CNOLObjectUID CNOLObjectUID::getPending() {
     return pendingUID;
 }
 
+bool CNOLObjectUID::isNewestSerial(std::uint32_t serial) {
+    const std::int32_t last = serialCounter.load(std::memory_order_relaxed);
+    return last >= 0 && static_cast<std::uint32_t>(last) <= serialMask && static_cast<std::uint32_t>(last) == serial;
+}
+
 } // namespace NOL::NOLDATALAYER

@@ -60,6 +60,9 @@ public:
     // only: the new object's own kind replaces the reserved type). A second reservation replaces the first.
     static void setPending(const CNOLObjectUID& uid);
     static CNOLObjectUID getPending();
+    // Whether the serial is the last one handed out, so that no identity made so far has a greater one (false once
+    // the counter has wrapped).
+    static bool isNewestSerial(std::uint32_t serial);
 
 private:
     std::uint32_t m_serial = 0; // low 24 bits only
