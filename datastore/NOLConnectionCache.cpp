@@ -1,5 +1,7 @@
 #include "datastore/NOLConnectionCache.h"
 
+#include "model/NOLSerialPages.h"
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -43,46 +45,6 @@ T* allocateZeroed(std::size_t count) {
         throw std::bad_alloc();
     return static_cast<T*>(block);
 }
-
-// Cells indexed by serial, in pages made on first write, as the object table keeps objects. Serials are handed out
-// in increasing order as objects are made, so the objects a loader is busy with share a page or two, and the cells a
-// connect touches are mostly ones touched moments before. A cell is all zero bytes until written.
-template <class Cell>
-class SerialPages {
-public:
-    SerialPages() = default;
-    SerialPages(const SerialPages&) = delete;
-    SerialPages& operator=(const SerialPages&) = delete;
-
-    Cell* find(std::uint32_t serial) const {
-        const std::size_t page = serial >> pageBits;
-        return page < m_pages.size() && m_pages[page] ? &m_pages[page][serial & pageMask] : nullptr;
-    }
-
-    Cell& make(std::uint32_t serial) {
-        const std::size_t page = serial >> pageBits;
-        if (page >= m_pages.size())
-            m_pages.resize(page + 1);
-        if (!m_pages[page])
-            m_pages[page] = std::make_unique<Cell[]>(pageSize); // value-made: zero bytes
-        return m_pages[page][serial & pageMask];
-    }
-
-    template <class Visit>
-    void forEach(Visit visit) {
-        for (const auto& page : m_pages)
-            if (page)
-                for (std::size_t i = 0; i < pageSize; ++i)
-                    visit(page[i]);
-    }
-
-private:
-    static constexpr unsigned pageBits = 12;
-    static constexpr std::size_t pageSize = std::size_t{1} << pageBits;
-    static constexpr std::uint32_t pageMask = pageSize - 1;
-
-    std::vector<std::unique_ptr<Cell[]>> m_pages;
-};
 
 // ---- owner index ----------------------------------------------------------------------------------------------------
 
@@ -406,8 +368,8 @@ public:
     }
 
     NameHash m_hash;
-    SerialPages<OwnerCell> m_owners; // by object serial
-    SerialPages<NameCell> m_names;   // by owner serial
+    CNOLSerialPages<OwnerCell> m_owners; // by object serial
+    CNOLSerialPages<NameCell> m_names;   // by owner serial
 };
 
 CNOLConnectionCache::CNOLConnectionCache(NameHash hash) : m_impl(std::make_unique<Impl>(hash)) {}

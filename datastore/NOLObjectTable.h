@@ -2,6 +2,8 @@
 
 #include "model/NOLDsgnObj.h"
 #include "model/NOLObjectUID.h"
+#include "model/NOLSerialPages.h"
+#include "model/NOLUIDMap.h"
 #include "platform/quarry/QuarryValues.h"
 
 #include <algorithm>
@@ -22,20 +24,13 @@ class CNOLDsgnObj;
 class CNOLObjectTable {
 public:
     CNOLDsgnObj* find(const CNOLObjectUID& uid) const {
-        const std::uint32_t serial = uid.getSerial();
-        const std::size_t page = serial >> pageBits;
-        return page < m_pages.size() && m_pages[page] ? m_pages[page][serial & pageMask] : nullptr;
+        CNOLDsgnObj* const* at = m_objects.find(uid.getSerial());
+        return at ? *at : nullptr;
     }
     bool contains(const CNOLObjectUID& uid) const { return find(uid) != nullptr; }
     // Enters the object under its identity's serial; false, and nothing changed, when the serial is taken.
     bool insert(const CNOLObjectUID& uid, CNOLDsgnObj* object) {
-        const std::uint32_t serial = uid.getSerial();
-        const std::size_t page = serial >> pageBits;
-        if (page >= m_pages.size())
-            m_pages.resize(page + 1);
-        if (!m_pages[page])
-            m_pages[page] = std::make_unique<CNOLDsgnObj*[]>(pageSize);
-        CNOLDsgnObj*& at = m_pages[page][serial & pageMask];
+        CNOLDsgnObj*& at = m_objects.make(uid.getSerial());
         if (at)
             return false;
         at = object;
@@ -44,125 +39,49 @@ public:
     }
     // Takes the serial's entry out; false when there was none.
     bool erase(const CNOLObjectUID& uid) {
-        const std::uint32_t serial = uid.getSerial();
-        const std::size_t page = serial >> pageBits;
-        if (page >= m_pages.size() || !m_pages[page] || !m_pages[page][serial & pageMask])
+        CNOLDsgnObj** at = m_objects.find(uid.getSerial());
+        if (!at || !*at)
             return false;
-        m_pages[page][serial & pageMask] = nullptr;
+        *at = nullptr;
         --m_count;
         return true;
     }
     std::size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
     void clear() {
-        m_pages.clear();
+        m_objects.clear();
         m_count = 0;
     }
     // Calls visit(object) for every entry, by ascending serial. visit must not change the table.
     template <class Visit>
     void forEach(Visit visit) const {
-        for (const auto& page : m_pages)
-            if (page)
-                for (std::size_t i = 0; i < pageSize; ++i)
-                    if (page[i])
-                        visit(page[i]);
+        m_objects.forEach([&](CNOLDsgnObj* object) {
+            if (object)
+                visit(object);
+        });
     }
 
 private:
-    static constexpr unsigned pageBits = 12;
-    static constexpr std::size_t pageSize = std::size_t{1} << pageBits;
-    static constexpr std::uint32_t pageMask = pageSize - 1;
-
-    std::vector<std::unique_ptr<CNOLDsgnObj*[]>> m_pages;
+    CNOLSerialPages<CNOLDsgnObj*> m_objects;
     std::size_t m_count = 0;
-};
-
-// Identities with a value each, sorted by serial (one entry per serial, as the identities' order has it) in one
-// compact vector. Entries are mostly made for the newest objects, so most inserts append.
-template <class V>
-class CNOLUIDMap {
-public:
-    struct Entry {
-        CNOLObjectUID uid;
-        V value;
-    };
-
-    const Entry* begin() const { return m_entries.begin(); }
-    const Entry* end() const { return m_entries.end(); }
-    std::size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
-    void clear() { m_entries.clear(); }
-
-    const V* find(const CNOLObjectUID& uid) const {
-        const std::size_t at = position(uid);
-        return matches(at, uid) ? &m_entries[at].value : nullptr;
-    }
-    bool contains(const CNOLObjectUID& uid) const { return find(uid) != nullptr; }
-    // Enters the value unless the serial has one already; whether it went in.
-    bool emplace(const CNOLObjectUID& uid, const V& value) {
-        const std::size_t at = position(uid);
-        if (matches(at, uid))
-            return false;
-        m_entries.insertAt(at, Entry{uid, value});
-        return true;
-    }
-    bool erase(const CNOLObjectUID& uid) {
-        const std::size_t at = position(uid);
-        if (!matches(at, uid))
-            return false;
-        m_entries.eraseAt(at);
-        return true;
-    }
-    // Erases, in one pass, every entry for which drop(entry) is true.
-    template <class Pred>
-    void eraseIf(Pred drop) {
-        m_entries.keepIf([&](const Entry& entry) { return !drop(entry); });
-    }
-
-private:
-    std::size_t position(const CNOLObjectUID& uid) const {
-        const std::size_t n = m_entries.size();
-        if (n == 0 || m_entries[n - 1].uid < uid)
-            return n;
-        const Entry* it = std::lower_bound(m_entries.begin(), m_entries.end(), uid,
-                                           [](const Entry& entry, const CNOLObjectUID& u) { return entry.uid < u; });
-        return static_cast<std::size_t>(it - m_entries.begin());
-    }
-    bool matches(std::size_t at, const CNOLObjectUID& uid) const {
-        return at < m_entries.size() && m_entries[at].uid.getSerial() == uid.getSerial();
-    }
-
-    CNOLCompactVector<Entry> m_entries;
 };
 
 // One bit per serial, in pages made on first use.
 class CNOLSerialBits {
 public:
     bool test(std::uint32_t serial) const {
-        const std::size_t page = serial >> pageBits;
-        return page < m_pages.size() && m_pages[page] &&
-               (m_pages[page][(serial & pageMask) >> 6] >> (serial & 63) & 1u) != 0;
+        const std::uint64_t* word = m_words.find(serial >> 6);
+        return word && (*word >> (serial & 63) & 1u) != 0;
     }
-    void set(std::uint32_t serial) {
-        const std::size_t page = serial >> pageBits;
-        if (page >= m_pages.size())
-            m_pages.resize(page + 1);
-        if (!m_pages[page])
-            m_pages[page] = std::make_unique<std::uint64_t[]>(pageSize / 64);
-        m_pages[page][(serial & pageMask) >> 6] |= std::uint64_t{1} << (serial & 63);
-    }
+    void set(std::uint32_t serial) { m_words.make(serial >> 6) |= std::uint64_t{1} << (serial & 63); }
     void reset(std::uint32_t serial) {
-        const std::size_t page = serial >> pageBits;
-        if (page < m_pages.size() && m_pages[page])
-            m_pages[page][(serial & pageMask) >> 6] &= ~(std::uint64_t{1} << (serial & 63));
+        if (std::uint64_t* word = m_words.find(serial >> 6))
+            *word &= ~(std::uint64_t{1} << (serial & 63));
     }
-    void clear() { m_pages.clear(); }
+    void clear() { m_words.clear(); }
 
 private:
-    static constexpr unsigned pageBits = 15;
-    static constexpr std::size_t pageSize = std::size_t{1} << pageBits;
-    static constexpr std::uint32_t pageMask = pageSize - 1;
-    std::vector<std::unique_ptr<std::uint64_t[]>> m_pages;
+    CNOLSerialPages<std::uint64_t> m_words;
 };
 
 // Identities sorted by serial, each serial once: the set of identities of the provider's changed objects. Objects

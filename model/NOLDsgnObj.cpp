@@ -2,15 +2,12 @@
 
 #include "datastore/NOLData.h"
 #include "model/NOLDsgnDesign.h"
+#include "model/NOLUIDMap.h"
 
 #include <algorithm>
 #include <set>
 
 namespace NOL::NOLDATALAYER {
-
-bool CNOLDsgnObjBySerial::operator()(const CNOLDsgnObj* a, const CNOLDsgnObj* b) const {
-    return a->getUID() < b->getUID();
-}
 
 // ---- CNOLObjListMap --------------------------------------------------------------------------------------------
 
@@ -111,37 +108,23 @@ namespace {
 class CNOLConnectCounts {
 public:
     int count(const CNOLObjectUID& uid) const {
-        const std::size_t at = position(uid);
-        return at < m_counts.size() && m_counts[at].uid.getSerial() == uid.getSerial() ? m_counts[at].count : 0;
+        const int* count = m_counts.find(uid);
+        return count ? *count : 0;
     }
     void add(const CNOLObjectUID& uid) {
-        const std::size_t at = position(uid);
-        if (at < m_counts.size() && m_counts[at].uid.getSerial() == uid.getSerial())
-            ++m_counts[at].count;
+        if (int* count = m_counts.find(uid))
+            ++*count;
         else
-            m_counts.insertAt(at, Entry{uid, 1});
+            m_counts.emplace(uid, 1);
     }
     void remove(const CNOLObjectUID& uid) {
-        const std::size_t at = position(uid);
-        if (at < m_counts.size() && m_counts[at].uid.getSerial() == uid.getSerial() && --m_counts[at].count <= 0)
-            m_counts.eraseAt(at);
+        int* count = m_counts.find(uid);
+        if (count && --*count <= 0)
+            m_counts.erase(uid);
     }
 
 private:
-    struct Entry {
-        CNOLObjectUID uid;
-        int count;
-    };
-    std::size_t position(const CNOLObjectUID& uid) const {
-        const std::size_t n = m_counts.size();
-        // Connections are mostly made to the newest objects: look at the end first.
-        if (n == 0 || m_counts[n - 1].uid.getSerial() < uid.getSerial())
-            return n;
-        const Entry* it = std::lower_bound(m_counts.begin(), m_counts.end(), uid,
-                                           [](const Entry& e, const CNOLObjectUID& u) { return e.uid < u; });
-        return static_cast<std::size_t>(it - m_counts.begin());
-    }
-    CNOLCompactVector<Entry> m_counts;
+    CNOLUIDMap<int> m_counts;
 };
 
 } // namespace

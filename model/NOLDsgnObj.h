@@ -42,11 +42,6 @@ namespace NOL::NOLDATALAYER {
 
 class CNOLData;
 
-// Sets of design objects are ordered by identity serial, not by address, so that every walk over them, and every
-// "first one" taken from them, is the same from run to run.
-struct CNOLDsgnObjBySerial {
-    bool operator()(const CNOLDsgnObj* a, const CNOLDsgnObj* b) const;
-};
 using CNOLDsgnObjIters = ContainerItersT<CNOLDsgnObjSet::const_iterator, CNOLDsgnObjSet>;
 
 // Design objects by kind, plus an all-objects set that the map holds itself, registered under kind 0 (any).

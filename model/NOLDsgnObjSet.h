@@ -130,7 +130,8 @@ private:
 // The serial of an object's identity, the order of every set of design objects (defined with the object).
 inline std::uint32_t serialOf(const CNOLDsgnObj* object);
 
-// A set of design objects ordered by identity serial (two objects with one serial count as one), held as a sorted
+// A set of design objects ordered by identity serial (two objects with one serial count as one), not by address, so
+// that every walk over it, and every "first one" taken from it, is the same from run to run. It is held as a sorted
 // compact vector: new objects have the highest serials so they are appended, and the sets of a design's hundreds
 // of thousands of objects take a pointer per member instead of a tree node.
 //

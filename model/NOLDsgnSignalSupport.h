@@ -147,9 +147,7 @@ public:
     CNOLKindSets(const CNOLKindSets&) = delete;
     CNOLKindSets& operator=(const CNOLKindSets&) = delete;
 
-    void registerWith(CNOLObjListMap& map) {
-        map.addLists(m_kinds.data(), m_sets.data());
-    }
+    void registerWith(CNOLObjListMap& map) { map.addLists(m_kinds.data(), m_sets.data()); }
     // Makes these sets hold what other's hold, keeping the map's all-objects set in step.
     void assignFrom(const CNOLKindSets& other, CNOLObjListMap& map) {
         if (this == &other)

@@ -7,6 +7,7 @@
 //                  design itself takes when it opens (a process of its own)   limit 3 x the design's
 // Run it from a Release build without sanitizers: bench_loading.
 
+#include "bench/support/BenchSupport.h"
 #include "datastore/NOLData.h"
 #include "model/NOLDsgnSrcObj.h"
 #include "platform/quarry/Quarry.h"
@@ -32,99 +33,12 @@ using NOL::NOLDATALAYER::CNOLData;
 
 namespace {
 
-constexpr int kNets = 50000;
-constexpr int kComps = 10000;
-constexpr int kPinsPerComp = 20;
-constexpr int kBuses = 2000;
-constexpr int kNetsPerBus = 8;
-constexpr int kDefs = 10;
+using namespace NOLBENCH;
+
 constexpr const char* kDesign = "loading-bench";
 
-std::string numbered(const char* prefix, int n) {
-    std::string s(prefix);
-    s.append(std::to_string(n));
-    return s;
-}
-
-void check(const Result& r, const char* what) {
-    if (!r)
-        throw std::runtime_error(std::string(what) + ": " + r.GetMessage());
-}
-
-double seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::filesystem::path workDir() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("loading-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
 std::string designFile() {
-    return (workDir() / "design.qdb").string();
-}
-
-// Writes the design once, in one transaction.
-void buildDesign(const std::string& file) {
-    QRYPI host;
-    ProjectData data;
-    data.databaseName = kDesign;
-    data.location = file;
-    data.create = true;
-    check(host.CreateQRY(data), "CreateQRY");
-    check(host.CreateSnapshot("main"), "CreateSnapshot");
-    ContainerT<const ISnapshot> snap;
-    check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
-    check(snap->BeginTransaction(), "BeginTransaction");
-    {
-        MutableContainerT<ISnapshot> s;
-        check(LockerT<ISnapshot>::Lock(snap, s), "lock snapshot");
-        std::vector<MutableContainerT<IComp>> defs(kDefs);
-        for (int d = 0; d < kDefs; ++d) {
-            check(s->AddCompDefinition(defs[d], "lib", numbered("DEF", d), {eCompSymbol, eCompPlaceable}),
-                  "AddCompDefinition");
-            for (int p = 0; p < kPinsPerComp; ++p) {
-                MutableContainerT<IPin> pin;
-                check(defs[d]->AddPin(pin, numbered("P", p), ePinBidirectional), "AddPin");
-            }
-        }
-        MutableContainerT<IBlock> top;
-        check(s->AddBlock(top, "TOP", true), "AddBlock");
-        MutableContainerT<IConfig> cfg;
-        check(s->AddDefaultConfig(cfg, "TOP"), "AddDefaultConfig");
-        std::vector<MutableContainerT<INet>> nets(kNets);
-        for (int i = 0; i < kNets; ++i)
-            check(top->AddNet(nets[i], numbered("N", i), {eNetSignal, eNetConnectivity}), "AddNet");
-        for (int b = 0; b < kBuses; ++b) {
-            MutableContainerT<IBus> bus;
-            check(top->AddBus(bus, numbered("B", b) + "[7:0]"), "AddBus");
-            ListT<ContainerT<const INet>> members;
-            for (int k = 0; k < kNetsPerBus; ++k)
-                members.Add(nets[(b * kNetsPerBus + k) % kNets]);
-            check(bus->ReplaceNets(members), "ReplaceNets");
-        }
-        for (int c = 0; c < kComps; ++c) {
-            MutableContainerT<IComp> comp;
-            check(top->AddComp(comp, defs[c % kDefs], numbered("U", c)), "AddComp");
-            IteratorT<const IPin> pins;
-            check(comp->GetIterPins(pins), "GetIterPins");
-            int j = 0;
-            for (auto p : pins) {
-                MutableContainerT<IPin> pin;
-                check(LockerT<IPin>::Lock(p, pin), "lock pin");
-                check(nets[(c * kPinsPerComp + j) % kNets]->Connect(*pin, -2), "Connect");
-                ++j;
-            }
-        }
-    }
-    check(snap->CommitTransaction(), "CommitTransaction");
-    check(host.CloseQRY(), "CloseQRY");
+    return (workDir("loading-bench-") / "design.qdb").string();
 }
 
 void openHost(QRYPI& host, const std::string& file) {
@@ -366,15 +280,6 @@ void LoadTopBlock(benchmark::State& state) {
 
 // --- memory, in a process of its own ---
 
-long statusKB(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + std::string(key).size());
-    return -1;
-}
-
 // The child: opens the design, then loads TOP into the engine; prints the peak and heap growth of each step.
 int memoryProbe(const std::string& file) {
     const long hwm0 = statusKB("VmHWM:");
@@ -440,7 +345,7 @@ int main(int argc, char** argv) {
         return 1;
     int status = 0;
     try {
-        buildDesign(designFile());
+        writeGeneratedDesign(designFile(), kDesign, "[7:0]");
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     } catch (const std::exception& e) {
@@ -465,6 +370,6 @@ int main(int argc, char** argv) {
             status = 1;
     }
     std::error_code ec;
-    std::filesystem::remove_all(workDir(), ec);
+    std::filesystem::remove_all(workDir("loading-bench-"), ec);
     return status;
 }

@@ -9,6 +9,7 @@
 //   EventDelivery      100,000 renames in one transaction: from the start of the commit until a registered
 //                      observer has heard the whole bracket, against the commit itself   limit 2 x the commit
 
+#include "bench/support/BenchSupport.h"
 #include "platform/quarry/Quarry.h"
 
 #include <benchmark/benchmark.h>
@@ -34,50 +35,18 @@ using namespace Quarry;
 
 namespace {
 
-constexpr int kNets = 50000;
-constexpr int kComps = 10000;
-constexpr int kPinsPerComp = 20;
-constexpr int kBuses = 2000;
-constexpr int kNetsPerBus = 8;
-constexpr int kDefs = 10;
+using namespace NOLBENCH;
+
 constexpr int kChanges = 10000;
 constexpr int kEventChanges = 100000;
-
-// Names with a number: "N" 12 -> "N12". (Built by appending: GCC 12 warns wrongly on "literal" + std::string
-// chains at -O3.)
-std::string numbered(const char* prefix, int n) {
-    std::string s(prefix);
-    s.append(std::to_string(n));
-    return s;
-}
-
-void check(const Result& r, const char* what) {
-    if (!r)
-        throw std::runtime_error(std::string(what) + ": " + r.GetMessage());
-}
 
 void checkRc(int rc, sqlite3* db, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
         throw std::runtime_error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
 }
 
-double seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::filesystem::path workDir() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("quarry-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
 std::string fileIn(const std::string& name) {
-    return (workDir() / name).string();
+    return (workDir("quarry-bench-") / name).string();
 }
 
 void removeDesign(const std::string& file) {
@@ -89,59 +58,7 @@ void removeDesign(const std::string& file) {
 
 void buildThroughQuarry(const std::string& file) {
     removeDesign(file);
-    QRYPI host;
-    ProjectData data;
-    data.databaseName = "bench";
-    data.location = file;
-    data.create = true;
-    check(host.CreateQRY(data), "CreateQRY");
-    check(host.CreateSnapshot("main"), "CreateSnapshot");
-    ContainerT<const ISnapshot> snap;
-    check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
-    check(snap->BeginTransaction(), "BeginTransaction");
-    {
-        MutableContainerT<ISnapshot> s;
-        check(LockerT<ISnapshot>::Lock(snap, s), "lock snapshot");
-        std::vector<MutableContainerT<IComp>> defs(kDefs);
-        for (int d = 0; d < kDefs; ++d) {
-            check(s->AddCompDefinition(defs[d], "lib", numbered("DEF", d), {eCompSymbol, eCompPlaceable}),
-                  "AddCompDefinition");
-            for (int p = 0; p < kPinsPerComp; ++p) {
-                MutableContainerT<IPin> pin;
-                check(defs[d]->AddPin(pin, numbered("P", p), ePinBidirectional), "AddPin");
-            }
-        }
-        MutableContainerT<IBlock> top;
-        check(s->AddBlock(top, "TOP", true), "AddBlock");
-        MutableContainerT<IConfig> cfg;
-        check(s->AddDefaultConfig(cfg, "TOP"), "AddDefaultConfig");
-        std::vector<MutableContainerT<INet>> nets(kNets);
-        for (int i = 0; i < kNets; ++i)
-            check(top->AddNet(nets[i], numbered("N", i), {eNetSignal, eNetConnectivity}), "AddNet");
-        for (int b = 0; b < kBuses; ++b) {
-            MutableContainerT<IBus> bus;
-            check(top->AddBus(bus, numbered("B", b)), "AddBus");
-            ListT<ContainerT<const INet>> members;
-            for (int k = 0; k < kNetsPerBus; ++k)
-                members.Add(nets[(b * kNetsPerBus + k) % kNets]);
-            check(bus->ReplaceNets(members), "ReplaceNets");
-        }
-        for (int c = 0; c < kComps; ++c) {
-            MutableContainerT<IComp> comp;
-            check(top->AddComp(comp, defs[c % kDefs], numbered("U", c)), "AddComp");
-            IteratorT<const IPin> pins;
-            check(comp->GetIterPins(pins), "GetIterPins");
-            int j = 0;
-            for (auto p : pins) {
-                MutableContainerT<IPin> pin;
-                check(LockerT<IPin>::Lock(p, pin), "lock pin");
-                check(nets[(c * kPinsPerComp + j) % kNets]->Connect(*pin, -2), "Connect");
-                ++j;
-            }
-        }
-    }
-    check(snap->CommitTransaction(), "CommitTransaction");
-    check(host.CloseQRY(), "CloseQRY");
+    writeGeneratedDesign(file, "bench", "");
 }
 
 void reopenThroughQuarry(const std::string& file) {
@@ -593,15 +510,6 @@ void EventDelivery(benchmark::State& state) {
 
 // --- memory: the open design in a process of its own ---
 
-long statusKB(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + std::string(key).size());
-    return -1;
-}
-
 // Runs in the child: opens the design and prints the growth of the peak resident size and of the heap.
 int openOnly(const std::string& file) {
     const long hwmBefore = statusKB("VmHWM:");
@@ -689,6 +597,6 @@ int main(int argc, char** argv) {
             status = 1;
     }
     std::error_code ec;
-    std::filesystem::remove_all(workDir(), ec);
+    std::filesystem::remove_all(workDir("quarry-bench-"), ec);
     return status;
 }
