@@ -139,6 +139,9 @@ void CNOLData::CNOLDataImpl::updateAttrsCollections(bool silent) {
         CollectionTable table = tableOf(m_objectsByKind, CNOLDsgnAttrs::isType);
         const std::vector<CNOLObjectUID> changed(m_changed.begin(), m_changed.end());
         for (const CNOLObjectUID& uid : changed) {
+            // Pins, the bulk of a design, are neither: told apart by identity without reading the object.
+            if (CNOLDsgnPin::isType.isUIDOfType(uid))
+                continue;
             CNOLDsgnObj* object = m_objects.find(uid);
             if (!object)
                 continue;

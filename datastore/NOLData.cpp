@@ -126,6 +126,10 @@ CNOLObjectUID CNOLData::getObjectBySourceUID(const Quarry::Index& index) const {
     return source ? source->getUID() : nullObjectUID;
 }
 
+CNOLDsgnSrcObj* CNOLData::getObjectBySource(const Quarry::Index& index) const {
+    return m_impl->m_sources.find(index);
+}
+
 void CNOLData::eraseObject(const CNOLObjectUID& uid) {
     if (!m_impl->m_open)
         return;

@@ -118,6 +118,8 @@ public:
     const CNOLDsgnObj* getObject(const CNOLObjectUID& uid) const;
     // Identity of the object bound to that database record, the null identity when none.
     CNOLObjectUID getObjectBySourceUID(const Quarry::Index& index) const;
+    // The object itself bound to that record, null when none: one lookup where the identity would take two.
+    CNOLDsgnSrcObj* getObjectBySource(const Quarry::Index& index) const;
     // Marks the object deleted; it stays found until the next refresh frees it. Nothing while closed.
     void eraseObject(const CNOLObjectUID& uid);
     // Range over the objects of a kind (0: all), deleted ones included until the next refresh. While closed the

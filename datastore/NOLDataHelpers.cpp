@@ -51,7 +51,7 @@ T* loadedObjectOf(CNOLData* data, const Quarry::ContainerT<const I>& record) {
     Quarry::Index index;
     if (!record.IsValid() || !record->GetIndex(index) || index.IsEmpty())
         return nullptr;
-    return T::isType.cast(data->getObject(data->getObjectBySourceUID(index)));
+    return T::isType.cast(data->getObjectBySource(index));
 }
 
 } // namespace

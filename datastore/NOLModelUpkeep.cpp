@@ -108,9 +108,15 @@ void removeInstanceFromModel(CNOLData* data, CNOLDsgnSymbol* instance) {
 }
 
 void refreshLocks(CNOLData* data) {
+    // Only the objects locked by others have anything to undo; the walk reads no more than each object's own
+    // states, as a design holds hundreds of thousands of objects.
     CNOLDsgnObjIters all;
     data->getObjectIter(noneObjectType, all);
-    for (const std::vector<CNOLDsgnObj*> objects(all.first, all.last); CNOLDsgnObj * object : objects)
+    std::vector<CNOLDsgnObj*> lockedByOthers;
+    for (; !all.atEnd(); ++all.current)
+        if ((*all.current)->isLocked() == CNOLDsgnObj::LOCK_OTHER_CLIENT)
+            lockedByOthers.push_back(*all.current);
+    for (CNOLDsgnObj* object : lockedByOthers)
         object->Unlock(CNOLDsgnObj::LOCK_OTHER_CLIENT);
 
     Quarry::SubClientInfo me;

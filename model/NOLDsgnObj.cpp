@@ -135,49 +135,18 @@ class CNOLDsgnObj::Impl {
 public:
     explicit Impl(CNOLData* data) : m_data(data) {}
     Impl(const Impl& other)
-        : m_data(other.m_data), m_parent(other.m_parent), m_editorType(other.m_editorType),
-          m_lockType(other.m_lockType), m_ignoredByViews(other.m_ignoredByViews), m_name(other.m_name),
-          m_connectCounts(other.m_connectCounts) {}
-    virtual ~Impl() = default;
+        : m_data(other.m_data), m_parent(other.m_parent), m_name(other.m_name), m_connectCounts(other.m_connectCounts) {
+    }
 
     void assignFrom(const Impl& other) {
         m_data = other.m_data;
         m_parent = other.m_parent;
         m_name = other.m_name;
-        m_editState = EDIT_CREATED;
         m_connectCounts = other.m_connectCounts;
-        m_editorType = other.m_editorType;
-        m_lockType = other.m_lockType;
-        m_ignoredByViews = other.m_ignoredByViews;
-    }
-
-    // Only over state 0, or to mark deleted: a created object stays created, a deleted one stays deleted.
-    void storeEditState(enumEditState state) {
-        if (m_editState == EDIT_NONE || state == EDIT_DELETED)
-            m_editState = state;
-    }
-
-    // An object locked by one party cannot be locked by the other until it is unlocked.
-    virtual void lockStep(enumLockType type) {
-        if (m_lockType != LOCK_NONE)
-            return;
-        m_lockType = type;
-        storeEditState(EDIT_MODIFIED);
-    }
-    virtual void unlockStep(enumLockType type) {
-        if (type != m_lockType)
-            return;
-        m_lockType = LOCK_NONE;
-        storeEditState(EDIT_MODIFIED);
     }
 
     CNOLData* m_data;
     CNOLDsgnObj* m_parent = nullptr;
-    // The four small states share one word: every loaded object carries them.
-    enumEditState m_editState : 8 = EDIT_CREATED;
-    enumEditorType m_editorType : 8 = EDITOR_TABLE;
-    enumLockType m_lockType : 8 = LOCK_NONE;
-    bool m_ignoredByViews : 1 = false;
     std::string m_name;
     CNOLConnectCounts m_connectCounts;
     CNOLObjListMap m_connected;
@@ -187,12 +156,18 @@ public:
 
 CNOLDsgnObj::CNOLDsgnObj(CNOLData* data, const CNOLObjectType& type) : m_impl(new Impl(data)), m_uid(type) {}
 
-CNOLDsgnObj::CNOLDsgnObj(const CNOLDsgnObj& other) : m_impl(new Impl(*other.m_impl)), m_uid(other.m_uid) {}
+CNOLDsgnObj::CNOLDsgnObj(const CNOLDsgnObj& other)
+    : m_impl(new Impl(*other.m_impl)), m_uid(other.m_uid), m_editorType(other.m_editorType),
+      m_lockType(other.m_lockType), m_ignoredByViews(other.m_ignoredByViews) {}
 
 CNOLDsgnObj& CNOLDsgnObj::operator=(const CNOLDsgnObj& other) {
     if (this != &other) {
         m_impl->assignFrom(*other.m_impl);
         m_uid = other.m_uid;
+        m_editState = EDIT_CREATED;
+        m_editorType = other.m_editorType;
+        m_lockType = other.m_lockType;
+        m_ignoredByViews = other.m_ignoredByViews;
     }
     return *this;
 }
@@ -202,7 +177,7 @@ CNOLDsgnObj::~CNOLDsgnObj() {
 }
 
 void CNOLDsgnObj::tellProvider() const {
-    if (m_impl->m_editState != EDIT_NONE && m_impl->m_data)
+    if (m_editState != EDIT_NONE && m_impl->m_data)
         m_impl->m_data->updateChangedList(this);
 }
 
@@ -215,35 +190,38 @@ void CNOLDsgnObj::getFullPath(std::string& out) const {
     }
 }
 
+// An object locked by one party cannot be locked by the other until it is unlocked.
 void CNOLDsgnObj::Lock(enumLockType type) {
-    m_impl->lockStep(type);
+    if (m_lockType == LOCK_NONE) {
+        m_lockType = type;
+        storeEditState(EDIT_MODIFIED);
+    }
     tellProvider();
 }
 
 void CNOLDsgnObj::Unlock(enumLockType type) {
-    m_impl->unlockStep(type);
+    if (type == m_lockType) {
+        m_lockType = LOCK_NONE;
+        storeEditState(EDIT_MODIFIED);
+    }
     tellProvider();
 }
 
 void CNOLDsgnObj::setAsAlterableBy(enumEditorType type) {
-    m_impl->m_editorType = type;
+    m_editorType = type;
 }
 
 bool CNOLDsgnObj::isFromOthersClients() const {
     return false;
 }
 
-CNOLDsgnObj::enumEditState CNOLDsgnObj::getStateEdit() const {
-    return m_impl->m_editState;
-}
-
 void CNOLDsgnObj::setStateEditNone() {
-    m_impl->m_editState = EDIT_NONE;
+    m_editState = EDIT_NONE;
 }
 
 void CNOLDsgnObj::forceStateEditModified() {
-    if (m_impl->m_editState == EDIT_NONE)
-        m_impl->m_editState = EDIT_MODIFIED;
+    if (m_editState == EDIT_NONE)
+        m_editState = EDIT_MODIFIED;
     tellProvider();
 }
 
@@ -284,24 +262,12 @@ unsigned CNOLDsgnObj::getCountConnect(const CNOLObjectType& kind) const {
     return m_impl->m_connected.getCount(kind);
 }
 
-CNOLDsgnObj::enumLockType CNOLDsgnObj::isLocked() const {
-    return m_impl->m_lockType;
-}
-
-CNOLDsgnObj::enumEditorType CNOLDsgnObj::isAlterableBy() const {
-    return m_impl->m_editorType;
-}
-
-bool CNOLDsgnObj::isIgnoredByViews() const {
-    return m_impl->m_ignoredByViews;
-}
-
 void CNOLDsgnObj::setIgnoredByViews(bool ignored) {
-    m_impl->m_ignoredByViews = ignored;
+    m_ignoredByViews = ignored;
 }
 
 void CNOLDsgnObj::setPropEditState(enumEditState state) {
-    m_impl->storeEditState(state);
+    storeEditState(state);
     tellProvider();
 }
 

@@ -135,7 +135,7 @@ public:
     virtual void setAsAlterableBy(enumEditorType type);
     virtual bool isFromOthersClients() const;
 
-    enumEditState getStateEdit() const;
+    enumEditState getStateEdit() const { return m_editState; }
     // Edit state 0; nobody is told (revival by the factories, settling by the provider's refresh).
     void setStateEditNone();
     // 0 becomes 1, other states stay; the provider is told.
@@ -149,9 +149,9 @@ public:
     // Range over the connected objects of the kind (0: all); empty when the kind has no set.
     void getConnect(CNOLDsgnObjIters& range, const CNOLObjectType& kind) const;
     unsigned getCountConnect(const CNOLObjectType& kind) const;
-    enumLockType isLocked() const;
-    enumEditorType isAlterableBy() const;
-    bool isIgnoredByViews() const;
+    enumLockType isLocked() const { return m_lockType; }
+    enumEditorType isAlterableBy() const { return m_editorType; }
+    bool isIgnoredByViews() const { return m_ignoredByViews; }
     void setIgnoredByViews(bool ignored);
 
 protected:
@@ -179,10 +179,20 @@ protected:
 private:
     class Impl;
     void tellProvider() const;
+    // Only over state 0, or to mark deleted: a created object stays created, a deleted one stays deleted.
+    void storeEditState(enumEditState state) {
+        if (m_editState == EDIT_NONE || state == EDIT_DELETED)
+            m_editState = state;
+    }
     Impl* m_impl;
-    // Beside the implementation record rather than in it: every set of objects orders its members by it, so it is
-    // read far more often than anything else, and one pointer less to follow.
+    // The identity and the small states sit beside the implementation record rather than in it: every set of
+    // objects orders its members by the identity, and walks over every object of a design (settling a load,
+    // refreshing locks) read the states, so they cost one cache line per object instead of two.
     CNOLObjectUID m_uid;
+    enumEditState m_editState : 8 = EDIT_CREATED;
+    enumEditorType m_editorType : 8 = EDITOR_TABLE;
+    enumLockType m_lockType : 8 = LOCK_NONE;
+    bool m_ignoredByViews : 1 = false;
 };
 
 inline std::uint32_t serialOf(const CNOLDsgnObj* object) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <malloc.h>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -112,6 +113,8 @@ private:
         std::size_t next = m_capacity < 4 ? m_capacity + 1 : m_capacity + m_capacity / 2;
         reallocate(std::max(next, needed));
     }
+    // Takes whatever room the allocator actually gave: its blocks come in size classes, so a set of one member
+    // often has room for two or three, and growing into it moves nothing.
     void reallocate(std::size_t capacity) {
         if (capacity > UINT32_MAX)
             throw std::bad_alloc();
@@ -119,7 +122,15 @@ private:
         if (!grown)
             throw std::bad_alloc();
         m_data = static_cast<T*>(grown);
-        m_capacity = static_cast<std::uint32_t>(capacity);
+        m_capacity =
+            static_cast<std::uint32_t>(std::clamp<std::size_t>(usableBytes(grown) / sizeof(T), capacity, UINT32_MAX));
+    }
+    static std::size_t usableBytes(void* block) {
+#if defined(_WIN32)
+        return _msize(block);
+#else
+        return malloc_usable_size(block);
+#endif
     }
 
     T* m_data = nullptr;

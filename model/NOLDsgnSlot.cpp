@@ -89,8 +89,11 @@ void CNOLDsgnSlot::connectToSignal(CNOLDsgnSrcObj* signal) {
             connectToSignalInSrc(net);
         signal->setAsAlterableBy(isAlterableBy());
         --m_impl->m_currentWidth;
-        // A bus all of whose member nets now hold the slot takes the slot, in memory only.
-        for (CNOLDsgnBus* bus : connectedOf<CNOLDsgnBus>(*net)) {
+        // A bus all of whose member nets now hold the slot takes the slot, in memory only. Most nets are in no bus.
+        const std::vector<CNOLDsgnBus*> buses = net->getCountConnect(CNOLDsgnBus::isType) == 0
+                                                    ? std::vector<CNOLDsgnBus*>()
+                                                    : connectedOf<CNOLDsgnBus>(*net);
+        for (CNOLDsgnBus* bus : buses) {
             if (isConnect(bus->getUID()))
                 continue;
             bus->incRefCount(getUID());
