@@ -284,12 +284,16 @@ public:
     void loadDefinitionContents(CNOLDsgnSymbol* definition, const Quarry::ContainerT<const Quarry::IComp>& record);
     void loadDefinitionChildBlock(CNOLDsgnSrcObj* definition, const Quarry::ContainerT<const Quarry::IComp>& record);
     bool loadAllComponentDefinitions();
-    void loadPin(CNOLDsgnSlot* pin, const Quarry::ContainerT<const Quarry::IPin>& record, bool skipConnections);
+    // nameLoaded: the caller has read the name already (loadSlotName).
+    void loadPin(CNOLDsgnSlot* pin, const Quarry::ContainerT<const Quarry::IPin>& record, bool skipConnections,
+                 bool nameLoaded = false);
     void loadPort(CNOLDsgnSlot* port, const Quarry::ContainerT<const Quarry::IPort>& record, bool skipConnections);
     // The pin and the port loader: they differ in their texts and in reading the width before the type.
     template <class I>
     void loadSlot(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record, bool skipConnections,
-                  const char* label, const char* connectedMessage, bool widthFirst);
+                  const char* label, const char* connectedMessage, bool widthFirst, bool nameLoaded = false);
+    template <class I>
+    void loadSlotName(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record, const char* label);
     bool filterAttribute(CNOLDsgnObj* object, const std::string& stored, const std::string& value);
     void applyPinNumberAttribute(CNOLDsgnPin* pin, const std::string& name, const std::string& value);
     // The definition object of a database definition record: the loaded one, or one made and read now (null when

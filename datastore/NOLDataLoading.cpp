@@ -748,8 +748,11 @@ void CNOLData::CNOLDataImpl::loadInstance(CNOLDsgnSymbol* instance,
         pin->setUIDSrc(pinIndex);
         enterSource(m_sources, pin);
         pin->setParent(instance);
+        // Named before the instance takes it, so that the instance files it under its name once instead of
+        // under no name first and again on the rename.
+        loadSlotName(pin, pinRecord, LBL_PIN);
         instance->connectObj(pin);
-        loadPin(pin, pinRecord, skipPinConnections);
+        loadPin(pin, pinRecord, skipPinConnections, true);
     }
 
     if (noChildBlock)
@@ -872,14 +875,21 @@ bool CNOLData::CNOLDataImpl::loadAllComponentDefinitions() {
 // ---- pins and ports ---------------------------------------------------------------------------------------------
 
 template <class I>
-void CNOLData::CNOLDataImpl::loadSlot(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record,
-                                      bool skipConnections, const char* label, const char* connectedMessage,
-                                      bool widthFirst) {
-    // The callers bind the slot to its record before they load it.
+void CNOLData::CNOLDataImpl::loadSlotName(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record,
+                                          const char* label) {
     Quarry::String name;
     if (!record->GetName(name))
         failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, label);
     slot->setName(name);
+}
+
+template <class I>
+void CNOLData::CNOLDataImpl::loadSlot(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record,
+                                      bool skipConnections, const char* label, const char* connectedMessage,
+                                      bool widthFirst, bool nameLoaded) {
+    // The callers bind the slot to its record before they load it.
+    if (!nameLoaded)
+        loadSlotName(slot, record, label);
 
     const auto readType = [&] {
         Quarry::EPinType type = Quarry::ePinNone;
@@ -929,8 +939,8 @@ void CNOLData::CNOLDataImpl::loadSlot(CNOLDsgnSlot* slot, const Quarry::Containe
 }
 
 void CNOLData::CNOLDataImpl::loadPin(CNOLDsgnSlot* pin, const Quarry::ContainerT<const Quarry::IPin>& record,
-                                     bool skipConnections) {
-    loadSlot(pin, record, skipConnections, LBL_PIN, MSG_CANNOT_READ_OBJECTS_ON_PIN, false);
+                                     bool skipConnections, bool nameLoaded) {
+    loadSlot(pin, record, skipConnections, LBL_PIN, MSG_CANNOT_READ_OBJECTS_ON_PIN, false, nameLoaded);
 }
 
 void CNOLData::CNOLDataImpl::loadPort(CNOLDsgnSlot* port, const Quarry::ContainerT<const Quarry::IPort>& record,

@@ -154,21 +154,22 @@ private:
 
 class CNOLDsgnSrcObj;
 
-// Objects by the database index of their record: an open-addressing table (linear probing, at most three quarters full,
-// erasure by shifting back, so no tombstones). The loader asks it for every record it reads; a node per entry and
-// an allocation per insert would cost more than the reading.
+// Objects by the database index of their record. The database numbers the records it makes in runs, and a loader
+// reads a block's records in about the order they were made, so the table keeps the records of each run of 64
+// consecutive numbers (same session, type and third word) together in one page of 64 slots: a load walks its pages
+// in order instead of jumping across one large hash table for every record, and the page of the last lookup is
+// kept at hand. Pages are found by their run in a small open-addressing table (linear probing, at most half full,
+// erasure by shifting back, so no tombstones); a page goes as soon as it is empty.
 class CNOLSourceTable {
 public:
+    CNOLSourceTable() = default;
+    CNOLSourceTable(const CNOLSourceTable&) = delete;
+    CNOLSourceTable& operator=(const CNOLSourceTable&) = delete;
+    ~CNOLSourceTable() { clear(); }
+
     CNOLDsgnSrcObj* find(const Quarry::Index& index) const {
-        if (m_count == 0)
-            return nullptr;
-        for (std::size_t at = home(index);; at = (at + 1) & m_mask) {
-            const Slot& slot = m_slots[at];
-            if (!slot.object)
-                return nullptr;
-            if (slot.index == index)
-                return slot.object;
-        }
+        const Page* page = m_count == 0 ? nullptr : findPage(Run::of(index));
+        return page ? page->objects[slotOf(index)] : nullptr;
     }
     std::size_t count(const Quarry::Index& index) const { return find(index) ? 1 : 0; }
     // Binds the index to the object, replacing what it was bound to.
@@ -179,44 +180,59 @@ public:
     bool erase(const Quarry::Index& index, const CNOLDsgnSrcObj* onlyIf = nullptr) {
         if (m_count == 0)
             return false;
-        std::size_t at = home(index);
-        for (;; at = (at + 1) & m_mask) {
-            if (!m_slots[at].object)
-                return false;
-            if (m_slots[at].index == index)
-                break;
-        }
-        if (onlyIf && m_slots[at].object != onlyIf)
+        const Run run = Run::of(index);
+        Page* page = findPage(run);
+        if (!page)
             return false;
-        // Shift back the entries after the hole that would no longer be reached from their home slot.
-        std::size_t hole = at;
-        for (std::size_t next = (hole + 1) & m_mask; m_slots[next].object; next = (next + 1) & m_mask) {
-            const std::size_t want = home(m_slots[next].index);
-            if (((next - want) & m_mask) >= ((next - hole) & m_mask)) {
-                m_slots[hole] = m_slots[next];
-                hole = next;
-            }
-        }
-        m_slots[hole] = Slot{};
+        CNOLDsgnSrcObj*& slot = page->objects[slotOf(index)];
+        if (!slot || (onlyIf && slot != onlyIf))
+            return false;
+        slot = nullptr;
         --m_count;
+        if (--page->count == 0)
+            dropPage(run);
         return true;
     }
     std::size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
     void clear() {
-        m_slots.clear();
-        m_slots.shrink_to_fit();
+        for (const Group& group : m_groups)
+            delete group.page;
+        m_groups.clear();
+        m_groups.shrink_to_fit();
         m_mask = 0;
+        m_pages = 0;
         m_count = 0;
+        m_lastPage = nullptr;
     }
 
 private:
-    struct Slot {
-        Quarry::Index index;
-        CNOLDsgnSrcObj* object = nullptr;
+    static constexpr unsigned kSlotBits = 6;
+    static constexpr std::uint32_t kSlots = 1u << kSlotBits;
+
+    // Every word of an index but the low bits of the second, which pick the slot in the page.
+    struct Run {
+        std::uint32_t first = 0;
+        std::uint32_t second = 0;
+        std::uint32_t third = 0;
+        static Run of(const Quarry::Index& index) {
+            return Run{index.GetFirstWord(), index.GetSecondWord() >> kSlotBits, index.GetThirdWord()};
+        }
+        friend bool operator==(const Run&, const Run&) = default;
     };
-    static std::size_t hash(const Quarry::Index& index) {
-        std::uint64_t h = index.GetValue() ^ (static_cast<std::uint64_t>(index.GetThirdWord()) << 17);
+    struct Page {
+        CNOLDsgnSrcObj* objects[kSlots] = {};
+        std::uint32_t count = 0;
+    };
+    struct Group {
+        Run run;
+        Page* page = nullptr; // null: a free slot of the group table
+    };
+
+    static std::uint32_t slotOf(const Quarry::Index& index) { return index.GetSecondWord() & (kSlots - 1); }
+    static std::size_t hash(const Run& run) {
+        std::uint64_t h =
+            (static_cast<std::uint64_t>(run.second) << 32 | run.first) ^ (static_cast<std::uint64_t>(run.third) << 17);
         h ^= h >> 33;
         h *= 0xFF51AFD7ED558CCDull;
         h ^= h >> 33;
@@ -224,39 +240,90 @@ private:
         h ^= h >> 33;
         return static_cast<std::size_t>(h);
     }
-    std::size_t home(const Quarry::Index& index) const { return hash(index) & m_mask; }
-    bool put(const Quarry::Index& index, CNOLDsgnSrcObj* object, bool replace) {
-        if (!object)
-            return false;
-        if ((m_count + 1) * 4 > m_slots.size() * 3)
-            rehash(m_slots.empty() ? 64 : m_slots.size() * 2);
-        for (std::size_t at = home(index);; at = (at + 1) & m_mask) {
-            Slot& slot = m_slots[at];
-            if (!slot.object) {
-                slot = Slot{index, object};
-                ++m_count;
-                return true;
-            }
-            if (slot.index == index) {
-                if (replace)
-                    slot.object = object;
-                return replace;
+
+    Page* findPage(const Run& run) const {
+        if (m_lastPage && m_lastRun == run)
+            return m_lastPage;
+        if (m_pages == 0)
+            return nullptr;
+        for (std::size_t at = hash(run) & m_mask;; at = (at + 1) & m_mask) {
+            const Group& group = m_groups[at];
+            if (!group.page)
+                return nullptr;
+            if (group.run == run) {
+                m_lastRun = run;
+                m_lastPage = group.page;
+                return group.page;
             }
         }
     }
+    Page* makePage(const Run& run) {
+        if (Page* page = findPage(run))
+            return page;
+        if ((m_pages + 1) * 2 > m_groups.size())
+            rehash(m_groups.empty() ? 16 : m_groups.size() * 2);
+        auto page = std::make_unique<Page>();
+        place(Group{run, page.get()});
+        ++m_pages;
+        m_lastRun = run;
+        m_lastPage = page.get();
+        return page.release();
+    }
+    void place(const Group& group) {
+        std::size_t at = hash(group.run) & m_mask;
+        while (m_groups[at].page)
+            at = (at + 1) & m_mask;
+        m_groups[at] = group;
+    }
     void rehash(std::size_t size) {
-        std::vector<Slot> old = std::move(m_slots);
-        m_slots.assign(size, Slot{});
+        std::vector<Group> old = std::move(m_groups);
+        m_groups.assign(size, Group{});
         m_mask = size - 1;
-        m_count = 0;
-        for (const Slot& slot : old)
-            if (slot.object)
-                put(slot.index, slot.object, true);
+        for (const Group& group : old)
+            if (group.page)
+                place(group);
+    }
+    void dropPage(const Run& run) {
+        std::size_t at = hash(run) & m_mask;
+        while (!(m_groups[at].run == run))
+            at = (at + 1) & m_mask;
+        delete m_groups[at].page;
+        if (m_lastPage == m_groups[at].page)
+            m_lastPage = nullptr;
+        // Shift back the groups after the hole that would no longer be reached from their home slot.
+        std::size_t hole = at;
+        for (std::size_t next = (hole + 1) & m_mask; m_groups[next].page; next = (next + 1) & m_mask) {
+            const std::size_t want = hash(m_groups[next].run) & m_mask;
+            if (((next - want) & m_mask) >= ((next - hole) & m_mask)) {
+                m_groups[hole] = m_groups[next];
+                hole = next;
+            }
+        }
+        m_groups[hole] = Group{};
+        --m_pages;
+    }
+    bool put(const Quarry::Index& index, CNOLDsgnSrcObj* object, bool replace) {
+        if (!object)
+            return false;
+        Page* page = makePage(Run::of(index));
+        CNOLDsgnSrcObj*& slot = page->objects[slotOf(index)];
+        if (!slot) {
+            slot = object;
+            ++page->count;
+            ++m_count;
+            return true;
+        }
+        if (replace)
+            slot = object;
+        return replace;
     }
 
-    std::vector<Slot> m_slots;
+    std::vector<Group> m_groups;
     std::size_t m_mask = 0;
+    std::size_t m_pages = 0;
     std::size_t m_count = 0;
+    mutable Run m_lastRun;
+    mutable Page* m_lastPage = nullptr;
 };
 
 } // namespace NOL::NOLDATALAYER

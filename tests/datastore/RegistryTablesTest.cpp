@@ -364,11 +364,12 @@ void expectBound(const CNOLSourceTable& table, const std::vector<bool>& bound, c
     EXPECT_EQ(table.size(), count);
 }
 
-// A table filled to just under its limit has long runs of keys that probe past each other. Erasing any one of them,
-// wherever it stands in its run (the wrap past the last slot included), must leave every other key reachable.
+// Indexes of different sessions fall in pages of their own, so a table of many of them has long runs of pages that
+// probe past each other. Erasing any key, and with it its page, wherever the page stands in its run (the wrap past
+// the last slot included), must leave every other key reachable.
 TEST(SourceTable, EraseOfAnyKeyOfAFullTableLeavesTheOthersFindable) {
     const Objects objects(7);
-    for (std::uint32_t keys : {48u, 96u}) { // three quarters of 64 and of 128 slots
+    for (std::uint32_t keys : {32u, 64u}) { // half of 64 and of 128 slots
         SCOPED_TRACE(keys);
         CNOLSourceTable table;
         std::vector<bool> bound(keys, true);
@@ -409,40 +410,75 @@ TEST(SourceTable, ErasingEveryThirdOfManyKeysLeavesTheRestFindable) {
     expectBound(table, bound, objects);
 }
 
-// Interleaved binds and erasures against a std::map, so that erasures hit runs as they are being built.
-TEST(SourceTable, AgreesWithAMapThroughRandomChurn) {
+// Interleaved binds and erasures against a std::map, so that erasures hit runs as they are being built: indexes of
+// many sessions (a page each), and dense indexes of one session that share pages, so that pages empty and come back
+// while the last page used is held at hand.
+Index denseNumber(std::uint32_t n) {
+    return Index(7, 0x0A000000u | n, n >= 2000 ? 1u : 0u);
+}
+
+struct ChurnCase {
+    const char* name;
+    Index (*index)(std::uint32_t);
+    std::uint32_t keys;
+};
+
+void PrintTo(const ChurnCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SourceTableChurn : public testing::TestWithParam<ChurnCase> {};
+
+TEST_P(SourceTableChurn, AgreesWithAMap) {
+    const auto indexOf = GetParam().index;
+    const std::uint32_t keys = GetParam().keys;
     const Objects objects(5);
     CNOLSourceTable table;
     std::map<std::uint32_t, std::size_t> expected; // index number -> object
     std::mt19937 random(9);
     for (int step = 0; step < 40000; ++step) {
-        const std::uint32_t n = random() % 3000;
+        const std::uint32_t n = random() % keys;
         const std::size_t object = random() % 5;
         switch (random() % 4) {
         case 0:
         case 1: {
             const bool wentIn = expected.emplace(n, object).second;
-            ASSERT_EQ(table.emplace(indexNumber(n), objects[object]), wentIn);
+            ASSERT_EQ(table.emplace(indexOf(n), objects[object]), wentIn);
             break;
         }
         case 2:
-            table.assign(indexNumber(n), objects[object]);
+            table.assign(indexOf(n), objects[object]);
             expected[n] = object;
             break;
         default: {
             const bool erased = expected.erase(n) != 0;
-            ASSERT_EQ(table.erase(indexNumber(n)), erased);
+            ASSERT_EQ(table.erase(indexOf(n)), erased);
             break;
         }
         }
+        // Right after a change, the key and its neighbours on both sides of a page boundary.
+        for (std::uint32_t m = n > 0 ? n - 1 : n; m <= n + 1 && m < keys; ++m) {
+            const auto want = expected.find(m);
+            ASSERT_EQ(table.find(indexOf(m)), want == expected.end() ? nullptr : objects[want->second]) << m;
+        }
         if (step % 4000 == 3999) {
             ASSERT_EQ(table.size(), expected.size());
-            for (std::uint32_t m = 0; m < 3000; ++m) {
+            for (std::uint32_t m = 0; m < keys; ++m) {
                 const auto want = expected.find(m);
-                ASSERT_EQ(table.find(indexNumber(m)), want == expected.end() ? nullptr : objects[want->second]) << m;
+                ASSERT_EQ(table.find(indexOf(m)), want == expected.end() ? nullptr : objects[want->second]) << m;
             }
         }
     }
 }
+
+const ChurnCase churnCases[] = {
+    {"ManySessions", &indexNumber, 3000},
+    // Few keys per page, so that pages often empty and are dropped.
+    {"DenseFewKeys", &denseNumber, 200},
+    {"DenseAcrossThirdWords", &denseNumber, 4000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SourceTableChurn, testing::ValuesIn(churnCases),
+                         [](const testing::TestParamInfo<ChurnCase>& info) { return info.param.name; });
 
 } // namespace
