@@ -42,25 +42,11 @@ CNOLDsgnPort* findConnectedPort(CNOLData* data, const CNOLDsgnObj* object, const
     return CNOLDsgnPort::isType.cast(data->getObject(found));
 }
 
-namespace {
-
-// The loaded object of kind T bound to the iterator entry's record; null when the record is gone, has an empty
-// index or the model holds no such object.
-template <class T, class I>
-T* loadedObjectOf(CNOLData* data, const Quarry::ContainerT<const I>& record) {
-    Quarry::Index index;
-    if (!record.IsValid() || !record->GetIndex(index) || index.IsEmpty())
-        return nullptr;
-    return T::isType.cast(data->getObjectBySource(index));
-}
-
-} // namespace
-
-void connectNetsOfSlot(CNOLData* data, const Quarry::IteratorT<const Quarry::INet>& nets, CNOLDsgnSlot* slot) {
+void connectNetsOfSlot(CNOLData* data, const Quarry::Index* first, const Quarry::Index* last, CNOLDsgnSlot* slot) {
     if (!data || !slot)
         return;
-    for (std::size_t i = 0; i < nets.GetCount(); ++i) {
-        CNOLDsgnNet* net = loadedObjectOf<CNOLDsgnNet>(data, nets.GetAt(i));
+    for (; first != last; ++first) {
+        CNOLDsgnNet* net = CNOLDsgnNet::isType.cast(data->getObjectBySource(*first));
         if (!net)
             continue;
         net->connectObj(slot);
@@ -68,16 +54,28 @@ void connectNetsOfSlot(CNOLData* data, const Quarry::IteratorT<const Quarry::INe
     }
 }
 
-void connectBusesOfSlot(CNOLData* data, const Quarry::IteratorT<const Quarry::IBus>& buses, CNOLDsgnSlot* slot) {
+void connectBusesOfSlot(CNOLData* data, const Quarry::Index* first, const Quarry::Index* last, CNOLDsgnSlot* slot) {
     if (!data || !slot)
         return;
-    for (std::size_t i = 0; i < buses.GetCount(); ++i) {
-        CNOLDsgnBus* bus = loadedObjectOf<CNOLDsgnBus>(data, buses.GetAt(i));
+    for (; first != last; ++first) {
+        CNOLDsgnBus* bus = CNOLDsgnBus::isType.cast(data->getObjectBySource(*first));
         if (!bus || bus->getNets().size() != bus->getCountConnect(CNOLDsgnNet::isType))
             continue;
         bus->connectObj(slot);
         slot->connectObj(bus);
     }
+}
+
+void connectNetsOfSlot(CNOLData* data, const Quarry::IteratorT<const Quarry::INet>& nets, CNOLDsgnSlot* slot) {
+    std::vector<Quarry::Index> indexes;
+    appendSignalIndexes(nets, indexes);
+    connectNetsOfSlot(data, indexes.data(), indexes.data() + indexes.size(), slot);
+}
+
+void connectBusesOfSlot(CNOLData* data, const Quarry::IteratorT<const Quarry::IBus>& buses, CNOLDsgnSlot* slot) {
+    std::vector<Quarry::Index> indexes;
+    appendSignalIndexes(buses, indexes);
+    connectBusesOfSlot(data, indexes.data(), indexes.data() + indexes.size(), slot);
 }
 
 int compTypeMask(const Quarry::BitContainerT<Quarry::ECompType>& types) {

@@ -5,6 +5,7 @@
 #include "platform/quarry/QuarryValues.h"
 
 #include <string>
+#include <vector>
 
 namespace NOL::NOLDATALAYER {
 
@@ -29,6 +30,20 @@ void connectNetsOfSlot(CNOLData* data, const Quarry::IteratorT<const Quarry::INe
 // The same for buses, taking only a bus whose member names are all there as connected nets: a bus still missing
 // member nets would count the slot wrongly.
 void connectBusesOfSlot(CNOLData* data, const Quarry::IteratorT<const Quarry::IBus>& buses, CNOLDsgnSlot* slot);
+
+// The two steps of each, for a loader that reads first and connects later: the indexes of the entries whose record
+// is there and whose index is not empty, appended to out in order; then the connections by those indexes.
+template <class I>
+void appendSignalIndexes(const Quarry::IteratorT<const I>& records, std::vector<Quarry::Index>& out) {
+    for (std::size_t i = 0; i < records.GetCount(); ++i) {
+        const Quarry::ContainerT<const I> record = records.GetAt(i);
+        Quarry::Index index;
+        if (record.IsValid() && record->GetIndex(index) && !index.IsEmpty())
+            out.push_back(index);
+    }
+}
+void connectNetsOfSlot(CNOLData* data, const Quarry::Index* first, const Quarry::Index* last, CNOLDsgnSlot* slot);
+void connectBusesOfSlot(CNOLData* data, const Quarry::Index* first, const Quarry::Index* last, CNOLDsgnSlot* slot);
 
 // True for an object whose parent is the candidate.
 class isParentOf {

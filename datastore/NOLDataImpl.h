@@ -284,16 +284,25 @@ public:
     void loadDefinitionContents(CNOLDsgnSymbol* definition, const Quarry::ContainerT<const Quarry::IComp>& record);
     void loadDefinitionChildBlock(CNOLDsgnSrcObj* definition, const Quarry::ContainerT<const Quarry::IComp>& record);
     bool loadAllComponentDefinitions();
-    // nameLoaded: the caller has read the name already (loadSlotName).
-    void loadPin(CNOLDsgnSlot* pin, const Quarry::ContainerT<const Quarry::IPin>& record, bool skipConnections,
-                 bool nameLoaded = false);
+    void loadPin(CNOLDsgnSlot* pin, const Quarry::ContainerT<const Quarry::IPin>& record, bool skipConnections);
     void loadPort(CNOLDsgnSlot* port, const Quarry::ContainerT<const Quarry::IPort>& record, bool skipConnections);
-    // The pin and the port loader: they differ in their texts and in reading the width before the type.
+    // What the database holds of a pin or a port: read first, applied to the model after. The indexes of the
+    // connected nets and buses are ranges of a list the reads share.
+    struct SlotRead {
+        Quarry::Index index;
+        std::string name;
+        CNOLDsgnSlot::enumSlotType type = CNOLDsgnSlot::SLOT_ANY;
+        int width = 0;
+        std::uint32_t netsBegin = 0, netsEnd = 0, busesBegin = 0, busesEnd = 0;
+    };
+    // The pin and the port reader: they differ in their texts and in reading the width before the type.
     template <class I>
-    void loadSlot(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record, bool skipConnections,
-                  const char* label, const char* connectedMessage, bool widthFirst, bool nameLoaded = false);
-    template <class I>
-    void loadSlotName(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record, const char* label);
+    void readSlot(const Quarry::ContainerT<const I>& record, bool skipConnections, const char* label,
+                  const char* connectedMessage, bool widthFirst, SlotRead& out, std::vector<Quarry::Index>& signals);
+    // Names the slot, then, when it is told, files it with its owner (before its connections, which take the
+    // owner's editor type through it), then sets its type and width and connects it.
+    void applySlot(CNOLDsgnSlot* slot, const SlotRead& read, const std::vector<Quarry::Index>& signals,
+                   CNOLDsgnObj* owner = nullptr);
     bool filterAttribute(CNOLDsgnObj* object, const std::string& stored, const std::string& value);
     void applyPinNumberAttribute(CNOLDsgnPin* pin, const std::string& name, const std::string& value);
     // The definition object of a database definition record: the loaded one, or one made and read now (null when

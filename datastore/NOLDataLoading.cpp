@@ -739,20 +739,32 @@ void CNOLData::CNOLDataImpl::loadInstance(CNOLDsgnSymbol* instance,
     Quarry::IteratorT<const Quarry::IPin> pins;
     if (!record->GetIterPins(pins))
         failLoad(313, MSG_CANNOT_READ_OBJECTS_ON_COMPONENT, LBL_PINS);
+    // Every pin is read first and made after: the database is read in one run, as it would be by itself, instead
+    // of between the making of pins, which pushes its records out of the caches. The reads and their order are
+    // the same.
+    std::vector<SlotRead> reads;
+    std::vector<Quarry::Index> signals;
+    reads.reserve(pins.GetCount());
     for (std::size_t i = 0; i < pins.GetCount(); ++i) {
         const Quarry::ContainerT<const Quarry::IPin> pinRecord = pins.GetAt(i);
         const Quarry::Index pinIndex = indexOf(pinRecord);
         if (loadedAt(m_sources, pinIndex))
             continue;
+        SlotRead& read = reads.emplace_back();
+        read.index = pinIndex;
+        readSlot(pinRecord, skipPinConnections, LBL_PIN, MSG_CANNOT_READ_OBJECTS_ON_PIN, false, read, signals);
+    }
+    for (const SlotRead& read : reads) {
+        // A record listed twice is loaded once.
+        if (loadedAt(m_sources, read.index))
+            continue;
         CNOLDsgnPin* pin = make(m_owner, &createOrReusePin);
-        pin->setUIDSrc(pinIndex);
+        pin->setUIDSrc(read.index);
         enterSource(m_sources, pin);
         pin->setParent(instance);
-        // Named before the instance takes it, so that the instance files it under its name once instead of
-        // under no name first and again on the rename.
-        loadSlotName(pin, pinRecord, LBL_PIN);
-        instance->connectObj(pin);
-        loadPin(pin, pinRecord, skipPinConnections, true);
+        // Named before the instance takes it, so that the instance files it under its name once instead of under
+        // no name first and again on the rename.
+        applySlot(pin, read, signals, instance);
     }
 
     if (noChildBlock)
@@ -875,39 +887,24 @@ bool CNOLData::CNOLDataImpl::loadAllComponentDefinitions() {
 // ---- pins and ports ---------------------------------------------------------------------------------------------
 
 template <class I>
-void CNOLData::CNOLDataImpl::loadSlotName(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record,
-                                          const char* label) {
+void CNOLData::CNOLDataImpl::readSlot(const Quarry::ContainerT<const I>& record, bool skipConnections,
+                                      const char* label, const char* connectedMessage, bool widthFirst, SlotRead& out,
+                                      std::vector<Quarry::Index>& signals) {
     Quarry::String name;
     if (!record->GetName(name))
         failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, label);
-    slot->setName(name);
-}
-
-template <class I>
-void CNOLData::CNOLDataImpl::loadSlot(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record,
-                                      bool skipConnections, const char* label, const char* connectedMessage,
-                                      bool widthFirst, bool nameLoaded) {
-    // The callers bind the slot to its record before they load it.
-    if (!nameLoaded)
-        loadSlotName(slot, record, label);
+    out.name = name;
 
     const auto readType = [&] {
         Quarry::EPinType type = Quarry::ePinNone;
         if (!record->GetType(type))
             failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, label);
-        CNOLDsgnSlot::enumSlotType slotType = CNOLDsgnSlot::SLOT_ANY;
-        if (!CNOLDsgnSlot::dirQuarry2NOL.lookup(type, slotType))
+        if (!CNOLDsgnSlot::dirQuarry2NOL.lookup(type, out.type))
             failLoad(318, MSG_CANNOT_CONVERT_TYPE, label);
-        slot->setTypeSlot(slotType);
     };
     const auto readWidth = [&] {
-        int width = 0;
-        if (!record->GetWidth(width))
+        if (!record->GetWidth(out.width))
             failLoad(319, MSG_CANNOT_GET_OBJECT_WIDTH, label);
-        std::vector<std::string> members;
-        if (busContentsSignals(slot->getName(), members))
-            width = static_cast<int>(members.size());
-        slot->setWidth(width);
     };
     if (widthFirst) {
         readWidth();
@@ -916,6 +913,7 @@ void CNOLData::CNOLDataImpl::loadSlot(CNOLDsgnSlot* slot, const Quarry::Containe
         readType();
         readWidth();
     }
+    out.netsBegin = out.netsEnd = out.busesBegin = out.busesEnd = static_cast<std::uint32_t>(signals.size());
     if (skipConnections)
         return;
 
@@ -926,26 +924,51 @@ void CNOLData::CNOLDataImpl::loadSlot(CNOLDsgnSlot* slot, const Quarry::Containe
         Quarry::IteratorT<const Quarry::INet> nets;
         if (!record->GetIterNetsConnected(nets))
             failLoad(320, connectedMessage, LBL_NET);
-        connectNetsOfSlot(m_owner, nets, slot);
+        appendSignalIndexes(nets, signals);
     }
+    out.netsEnd = out.busesBegin = static_cast<std::uint32_t>(signals.size());
     if (!record->IsConnected(connected))
         failLoad(321, MSG_CANNOT_READ_OBJECT_STATUS, label);
     if (connected) {
         Quarry::IteratorT<const Quarry::IBus> buses;
         if (!record->GetIterBusesConnected(buses))
             failLoad(320, connectedMessage, LBL_BUS);
-        connectBusesOfSlot(m_owner, buses, slot);
+        appendSignalIndexes(buses, signals);
     }
+    out.busesEnd = static_cast<std::uint32_t>(signals.size());
+}
+
+void CNOLData::CNOLDataImpl::applySlot(CNOLDsgnSlot* slot, const SlotRead& read,
+                                       const std::vector<Quarry::Index>& signals, CNOLDsgnObj* owner) {
+    slot->setName(read.name);
+    if (owner)
+        owner->connectObj(slot);
+    slot->setTypeSlot(read.type);
+    int width = read.width;
+    std::vector<std::string> members;
+    if (busContentsSignals(slot->getName(), members))
+        width = static_cast<int>(members.size());
+    slot->setWidth(width);
+    const Quarry::Index* const list = signals.data();
+    connectNetsOfSlot(m_owner, list + read.netsBegin, list + read.netsEnd, slot);
+    connectBusesOfSlot(m_owner, list + read.busesBegin, list + read.busesEnd, slot);
 }
 
 void CNOLData::CNOLDataImpl::loadPin(CNOLDsgnSlot* pin, const Quarry::ContainerT<const Quarry::IPin>& record,
-                                     bool skipConnections, bool nameLoaded) {
-    loadSlot(pin, record, skipConnections, LBL_PIN, MSG_CANNOT_READ_OBJECTS_ON_PIN, false, nameLoaded);
+                                     bool skipConnections) {
+    // The callers bind the pin to its record before they load it.
+    SlotRead read;
+    std::vector<Quarry::Index> signals;
+    readSlot(record, skipConnections, LBL_PIN, MSG_CANNOT_READ_OBJECTS_ON_PIN, false, read, signals);
+    applySlot(pin, read, signals);
 }
 
 void CNOLData::CNOLDataImpl::loadPort(CNOLDsgnSlot* port, const Quarry::ContainerT<const Quarry::IPort>& record,
                                       bool skipConnections) {
-    loadSlot(port, record, skipConnections, LBL_PORT, MSG_CANNOT_READ_OBJECTS_ON_PORT, true);
+    SlotRead read;
+    std::vector<Quarry::Index> signals;
+    readSlot(record, skipConnections, LBL_PORT, MSG_CANNOT_READ_OBJECTS_ON_PORT, true, read, signals);
+    applySlot(port, read, signals);
 }
 
 // ---- special attributes -----------------------------------------------------------------------------------------
