@@ -89,12 +89,13 @@ void CNOLDsgnSlot::connectToSignal(CNOLDsgnSrcObj* signal) {
             connectToSignalInSrc(net);
         signal->setAsAlterableBy(isAlterableBy());
         --m_impl->m_currentWidth;
-        // A bus all of whose member nets now hold the slot takes the slot, in memory only. Most nets are in no bus.
-        const std::vector<CNOLDsgnBus*> buses = net->getCountConnect(CNOLDsgnBus::isType) == 0
-                                                    ? std::vector<CNOLDsgnBus*>()
-                                                    : connectedOf<CNOLDsgnBus>(*net);
-        for (CNOLDsgnBus* bus : buses) {
-            if (isConnect(bus->getUID()))
+        // A bus all of whose member nets now hold the slot takes the slot, in memory only. Taking it changes the
+        // slot's and the bus's sets, not the net's, so the net's buses are walked in place.
+        CNOLDsgnObjIters buses;
+        net->getConnect(buses, CNOLDsgnBus::isType);
+        for (; !buses.atEnd(); ++buses.current) {
+            CNOLDsgnBus* bus = CNOLDsgnBus::isType.cast(*buses.current);
+            if (!bus || isConnect(bus->getUID()))
                 continue;
             bus->incRefCount(getUID());
             if (bus->getWidth() != bus->getRefCount(getUID()))
