@@ -20,17 +20,19 @@ class CNOLDsgnObj;
 
 // A vector of trivially copyable values in 16 bytes (pointer, size, capacity): every design object holds several
 // of these, most of them empty or with one or two values, so the three words of std::vector and a node per value
-// of std::set are what a large design cannot afford.
+// of std::set are what a large design cannot afford. Values that fit in the pointer's eight bytes (one object
+// pointer, two ints) are kept there, without a heap block, until there are more of them: a pin's sets of one net
+// cost no allocation.
 template <class T>
 class CNOLCompactVector {
     static_assert(std::is_trivially_copyable_v<T>, "values are moved with memcpy");
+    static constexpr std::uint32_t kInline =
+        alignof(T) <= alignof(T*) ? static_cast<std::uint32_t>(sizeof(T*) / sizeof(T)) : 0u;
 
 public:
-    CNOLCompactVector() = default;
+    CNOLCompactVector() noexcept {}
     CNOLCompactVector(const CNOLCompactVector& other) { assignFrom(other); }
-    CNOLCompactVector(CNOLCompactVector&& other) noexcept
-        : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0u)),
-          m_capacity(std::exchange(other.m_capacity, 0u)) {}
+    CNOLCompactVector(CNOLCompactVector&& other) noexcept { takeFrom(other); }
     CNOLCompactVector& operator=(const CNOLCompactVector& other) {
         if (this != &other) {
             m_size = 0;
@@ -40,41 +42,41 @@ public:
     }
     CNOLCompactVector& operator=(CNOLCompactVector&& other) noexcept {
         if (this != &other) {
-            std::free(m_data);
-            m_data = std::exchange(other.m_data, nullptr);
-            m_size = std::exchange(other.m_size, 0u);
-            m_capacity = std::exchange(other.m_capacity, 0u);
+            release();
+            takeFrom(other);
         }
         return *this;
     }
-    ~CNOLCompactVector() { std::free(m_data); }
+    ~CNOLCompactVector() { release(); }
 
-    T* data() { return m_data; }
-    const T* data() const { return m_data; }
+    T* data() { return onHeap() ? m_store.heap : local(); }
+    const T* data() const { return onHeap() ? m_store.heap : const_cast<CNOLCompactVector*>(this)->local(); }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    T& operator[](std::size_t i) { return m_data[i]; }
-    const T& operator[](std::size_t i) const { return m_data[i]; }
-    T* begin() { return m_data; }
-    T* end() { return m_data + m_size; }
-    const T* begin() const { return m_data; }
-    const T* end() const { return m_data + m_size; }
-    T& back() { return m_data[m_size - 1]; }
-    const T& back() const { return m_data[m_size - 1]; }
+    T& operator[](std::size_t i) { return data()[i]; }
+    const T& operator[](std::size_t i) const { return data()[i]; }
+    T* begin() { return data(); }
+    T* end() { return data() + m_size; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + m_size; }
+    T& back() { return data()[m_size - 1]; }
+    const T& back() const { return data()[m_size - 1]; }
 
     // Inserts value before position i (0 to size).
     void insertAt(std::size_t i, const T& value) {
         assert(i <= m_size);
-        if (m_size == m_capacity)
+        if (m_size == capacity())
             grow(m_size + 1);
-        std::memmove(static_cast<void*>(m_data + i + 1), m_data + i, (m_size - i) * sizeof(T));
-        m_data[i] = value;
+        T* values = data();
+        std::memmove(static_cast<void*>(values + i + 1), values + i, (m_size - i) * sizeof(T));
+        values[i] = value;
         ++m_size;
     }
     void pushBack(const T& value) { insertAt(m_size, value); }
     void eraseAt(std::size_t i) {
         assert(i < m_size);
-        std::memmove(static_cast<void*>(m_data + i), m_data + i + 1, (m_size - i - 1) * sizeof(T));
+        T* values = data();
+        std::memmove(static_cast<void*>(values + i), values + i + 1, (m_size - i - 1) * sizeof(T));
         --m_size;
         // A set that shrank far below what it held gives its memory back.
         if (m_capacity > 16 && m_size < m_capacity / 4)
@@ -83,29 +85,49 @@ public:
     // Keeps the values for which keep is true, in order.
     template <class Pred>
     void keepIf(Pred keep) {
+        T* values = data();
         std::size_t out = 0;
         for (std::size_t i = 0; i < m_size; ++i)
-            if (keep(m_data[i]))
-                m_data[out++] = m_data[i];
+            if (keep(values[i]))
+                values[out++] = values[i];
         m_size = static_cast<std::uint32_t>(out);
     }
     void clear() {
-        std::free(m_data);
-        m_data = nullptr;
+        release();
+        m_store.heap = nullptr;
         m_size = 0;
         m_capacity = 0;
     }
     void reserve(std::size_t n) {
-        if (n > m_capacity)
+        if (n > capacity())
             reallocate(n);
     }
 
 private:
+    // m_capacity 0: the values (at most kInline) are in m_store.local; otherwise on the heap.
+    bool onHeap() const { return m_capacity != 0; }
+    T* local() {
+        if constexpr (kInline > 0)
+            return m_store.local;
+        else
+            return nullptr;
+    }
+    std::size_t capacity() const { return onHeap() ? m_capacity : kInline; }
+    void release() {
+        if (onHeap())
+            std::free(m_store.heap);
+    }
+    void takeFrom(CNOLCompactVector& other) {
+        m_store = other.m_store;
+        m_size = std::exchange(other.m_size, 0u);
+        m_capacity = std::exchange(other.m_capacity, 0u);
+        other.m_store.heap = nullptr;
+    }
     void assignFrom(const CNOLCompactVector& other) {
-        if (other.m_size > m_capacity)
+        if (other.m_size > capacity())
             reallocate(other.m_size);
         if (other.m_size)
-            std::memcpy(static_cast<void*>(m_data), other.m_data, other.m_size * sizeof(T));
+            std::memcpy(static_cast<void*>(data()), other.data(), other.m_size * sizeof(T));
         m_size = other.m_size;
     }
     // Small sets grow one value at a time in steps of their size class; larger ones by half again.
@@ -118,10 +140,20 @@ private:
     void reallocate(std::size_t capacity) {
         if (capacity > UINT32_MAX)
             throw std::bad_alloc();
-        void* grown = std::realloc(static_cast<void*>(m_data), capacity * sizeof(T));
-        if (!grown)
-            throw std::bad_alloc();
-        m_data = static_cast<T*>(grown);
+        void* grown = nullptr;
+        if (onHeap()) {
+            grown = std::realloc(static_cast<void*>(m_store.heap), capacity * sizeof(T));
+            if (!grown)
+                throw std::bad_alloc();
+        } else {
+            grown = std::malloc(capacity * sizeof(T));
+            if (!grown)
+                throw std::bad_alloc();
+            if constexpr (kInline > 0)
+                if (m_size)
+                    std::memcpy(grown, local(), m_size * sizeof(T));
+        }
+        m_store.heap = static_cast<T*>(grown);
         m_capacity =
             static_cast<std::uint32_t>(std::clamp<std::size_t>(usableBytes(grown) / sizeof(T), capacity, UINT32_MAX));
     }
@@ -133,7 +165,13 @@ private:
 #endif
     }
 
-    T* m_data = nullptr;
+    // Values larger than the pointer are never kept in it, and take no room beside it.
+    static constexpr std::uint32_t kLocal = kInline > 0 ? kInline : 1u;
+    using Local = std::conditional_t<(kInline > 0), T[kLocal], T*>;
+    union Store {
+        T* heap = nullptr;
+        Local local;
+    } m_store;
     std::uint32_t m_size = 0;
     std::uint32_t m_capacity = 0;
 };

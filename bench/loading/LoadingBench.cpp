@@ -275,6 +275,13 @@ void LoadTopBlock(benchmark::State& state) {
     state.counters["plain_ms"] = Measure::mean(loadMeasure.plain) * 1000;
     state.counters["ratio"] = loadMeasure.ratio();
     state.counters["failed_load_ms"] = Measure::mean(discardTimes) * 1000;
+    // Shown, not limited: the first load of the process, whose model takes memory the process never had, and the
+    // later ones, which reuse what the loads before them gave back.
+    if (loadMeasure.ours.size() > 1) {
+        state.counters["engine_first_ms"] = loadMeasure.ours.front() * 1000;
+        state.counters["engine_later_ms"] =
+            Measure::mean(std::vector<double>(loadMeasure.ours.begin() + 1, loadMeasure.ours.end())) * 1000;
+    }
     state.counters["limit"] = 3;
 }
 
@@ -358,6 +365,12 @@ int main(int argc, char** argv) {
         std::printf("  %-14s %9.1f ms vs %9.1f ms  ratio %.2f  (limit 3) %s\n", "LoadTopBlock",
                     Measure::mean(loadMeasure.ours) * 1000, Measure::mean(loadMeasure.plain) * 1000,
                     loadMeasure.ratio(), ok ? "ok" : "OVER");
+        if (loadMeasure.ours.size() > 1) {
+            const std::vector<double> later(loadMeasure.ours.begin() + 1, loadMeasure.ours.end());
+            std::printf("  %-14s first load of the process %.1f ms, later loads %.1f ms (ratio %.2f)\n", "",
+                        loadMeasure.ours.front() * 1000, Measure::mean(later) * 1000,
+                        Measure::mean(later) / Measure::mean(loadMeasure.plain));
+        }
         if (!ok)
             status = 1;
     }

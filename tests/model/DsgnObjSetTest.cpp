@@ -133,7 +133,7 @@ TEST(CompactVector, MoveTakesTheValuesAndLeavesTheSourceEmpty) {
     EXPECT_EQ(moved.data(), storage);
     EXPECT_EQ(moved.size(), 20u);
     EXPECT_TRUE(source.empty());
-    EXPECT_EQ(source.data(), nullptr);
+    EXPECT_EQ(source.begin(), source.end());
 
     CNOLCompactVector<int> target = countingTo(3);
     target = std::move(moved);
@@ -144,11 +144,43 @@ TEST(CompactVector, MoveTakesTheValuesAndLeavesTheSourceEmpty) {
     EXPECT_EQ(valuesOf(moved), (std::vector<int>{5}));
 }
 
+bool keptInside(const CNOLCompactVector<int>& v) {
+    const auto* self = reinterpret_cast<const unsigned char*>(&v);
+    const auto* values = reinterpret_cast<const unsigned char*>(v.data());
+    return values >= self && values < self + sizeof(v);
+}
+
+// Two ints fit in the vector itself: no heap block until a third, and copies and moves of such a vector carry the
+// values, not a pointer to the source.
+TEST(CompactVector, ValuesThatFitInThePointerStayInside) {
+    for (int n : {0, 1, 2, 3}) {
+        SCOPED_TRACE(n);
+        CNOLCompactVector<int> v = countingTo(n);
+        EXPECT_EQ(keptInside(v), n <= 2);
+        CNOLCompactVector<int> copy(v);
+        EXPECT_EQ(valuesOf(copy), valuesOf(countingTo(n)));
+        EXPECT_EQ(keptInside(copy), n <= 2);
+        CNOLCompactVector<int> moved(std::move(v));
+        EXPECT_EQ(valuesOf(moved), valuesOf(countingTo(n)));
+        EXPECT_TRUE(v.empty());
+        CNOLCompactVector<int> assigned = countingTo(5);
+        assigned = std::move(moved);
+        EXPECT_EQ(valuesOf(assigned), valuesOf(countingTo(n)));
+        // Growing out of the vector keeps the values, in order.
+        assigned.insertAt(0, -1);
+        assigned.pushBack(99);
+        std::vector<int> expected = valuesOf(countingTo(n));
+        expected.insert(expected.begin(), -1);
+        expected.push_back(99);
+        EXPECT_EQ(valuesOf(assigned), expected);
+    }
+}
+
 TEST(CompactVector, ClearAndReserveKeepItUsable) {
     CNOLCompactVector<int> v = countingTo(50);
     v.clear();
     EXPECT_TRUE(v.empty());
-    EXPECT_EQ(v.data(), nullptr);
+    EXPECT_EQ(v.begin(), v.end());
     v.reserve(40);
     const int* reserved = v.data();
     for (int i = 0; i < 40; ++i)
