@@ -11,6 +11,7 @@ namespace Quarry {
 namespace {
 
 struct Armed {
+    int passes = 0;    // calls let through before the failures start
     int remaining = 0; // -1: always
     int hits = 0;
     Result failure;
@@ -27,10 +28,11 @@ Table& table() {
     return *t;
 }
 
-void arm(const std::string& call, int times, const Result& failure) {
+void arm(const std::string& call, int times, const Result& failure, int passes = 0) {
     Table& t = table();
     std::lock_guard<std::mutex> g(t.mutex);
     Armed& a = t.calls[call];
+    a.passes = passes < 0 ? 0 : passes;
     a.remaining = times;
     a.hits = 0;
     a.failure = failure ? Result::Failure(eErrorDesign, ErrorCode::Injected, "Injected failure of " + call) : failure;
@@ -41,6 +43,10 @@ void arm(const std::string& call, int times, const Result& failure) {
 
 void Faults::FailNext(const std::string& call, int times, const Result& failure) {
     arm(call, times < 1 ? 1 : times, failure);
+}
+
+void Faults::FailAfter(const std::string& call, int passes, int times, const Result& failure) {
+    arm(call, times < 1 ? 1 : times, failure, passes);
 }
 
 void Faults::FailAlways(const std::string& call, const Result& failure) {
@@ -77,6 +83,10 @@ Result Faults::Check(const char* call) {
     if (it == t.calls.end() || it->second.remaining == 0)
         return {};
     Armed& a = it->second;
+    if (a.passes > 0) {
+        --a.passes;
+        return {};
+    }
     if (a.remaining > 0)
         --a.remaining;
     ++a.hits;

@@ -16,6 +16,8 @@ class Faults {
 public:
     // Makes the next `times` calls of `call` fail with `failure` (by default category 1, ErrorCode::Injected).
     static void FailNext(const std::string& call, int times = 1, const Result& failure = Result());
+    // The same after letting the next `passes` calls of `call` through: a failure in the middle of a run of calls.
+    static void FailAfter(const std::string& call, int passes, int times = 1, const Result& failure = Result());
     static void FailAlways(const std::string& call, const Result& failure = Result());
     static void Clear(const std::string& call);
     static void ClearAll();

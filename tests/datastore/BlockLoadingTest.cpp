@@ -255,6 +255,38 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ISnapshot::GetListLocks", "(346) [Quarry Snapshot ] Cannot get locks status "}));
 
 // A failure deep in the hierarchy (the child block's net) takes out the half-loaded child block as well.
+// An instance's pins are all read before any of them is made: a failure at any pin, after other pins of the
+// instance were read and pins of earlier instances made, still leaves nothing behind.
+TEST(BlockLoadingPins, FailureAtAnyPinLeavesNothingBehind) {
+    int failedLoads = 0;
+    for (int passes = 0;; ++passes) {
+        SCOPED_TRACE(passes);
+        LoadFixture f;
+        const std::size_t before = f.objectCount();
+        bool loaded = false;
+        {
+            const Quarry::ScopedFaults faults;
+            Quarry::Faults::FailAfter("IPin::GetWidth", passes);
+            CNOLObjectUID uid;
+            loaded = f.data.openTopBlock(f.idx.at("TOP"), uid);
+            ASSERT_EQ(loaded, Quarry::Faults::GetHits("IPin::GetWidth") == 0);
+        }
+        if (loaded)
+            break;
+        ++failedLoads;
+        EXPECT_TRUE(contains(f.output.drain(), "(319) [Pin ] Cannot get object width. "));
+        EXPECT_EQ(f.objectCount(), before);
+        EXPECT_EQ(f.data.getObjectBySourceUID(f.idx.at("U1.A")), nullObjectUID);
+        EXPECT_EQ(f.data.getObjectBySourceUID(f.idx.at("TOP")), nullObjectUID);
+        CNOLDsgnObj* top = f.openTop();
+        ASSERT_NE(top, nullptr);
+        EXPECT_NE(f.loaded("U1.B"), nullptr);
+        EXPECT_NE(f.loaded("U9.A"), nullptr);
+    }
+    // Every pin read: the definitions', U1's two, X1's, X2's, FU1's and U9's in the child block.
+    EXPECT_GT(failedLoads, 6);
+}
+
 TEST_F(BlockLoading, FailureInAChildBlockTakesItOutToo) {
     const std::size_t before = f.objectCount();
     {

@@ -211,6 +211,19 @@ TEST(Faults, ACountedFailureRunsOut) {
     QUARRY_OK(host.SetAPIMode(1));
 }
 
+TEST(Faults, AFailureAfterPassesLetsThatManyCallsThroughFirst) {
+    QRYPI host;
+    QUARRY_OK(host.CreateQRY(inMemory("after")));
+    ScopedFaults scope;
+    Faults::FailAfter("QRYPI::SetAPIMode", 2, 2);
+    QUARRY_OK(host.SetAPIMode(1));
+    QUARRY_OK(host.SetAPIMode(1));
+    EXPECT_FALSE(host.SetAPIMode(1));
+    EXPECT_FALSE(host.SetAPIMode(1));
+    QUARRY_OK(host.SetAPIMode(1));
+    EXPECT_EQ(Faults::GetHits("QRYPI::SetAPIMode"), 2);
+}
+
 TEST(Faults, AFailedOpenLeavesNoDesignBehind) {
     TempDir dir;
     ScopedFaults scope;
