@@ -169,7 +169,8 @@ private:
     static constexpr std::uint32_t kLocal = kInline > 0 ? kInline : 1u;
     using Local = std::conditional_t<(kInline > 0), T[kLocal], T*>;
     union Store {
-        T* heap = nullptr;
+        Store() : heap(nullptr) {}
+        T* heap;
         Local local;
     } m_store;
     std::uint32_t m_size = 0;

@@ -14,23 +14,24 @@ CNOLObjectUID pendingUID;
 
 } // namespace
 
-CNOLObjectUID::CNOLObjectUID(const CNOLObjectType& type) : m_type(type.getId()) {
+CNOLObjectUID::CNOLObjectUID(const CNOLObjectType& type) {
+    std::uint32_t serial = 0;
     if (pendingUID != nullObjectUID) {
-        m_serial = pendingUID.m_serial;
+        serial = pendingUID.getSerial();
         pendingUID = nullObjectUID;
-        return;
+    } else {
+        // Past 24 bits the serial wraps; nothing in a session comes near 16 million objects.
+        serial = static_cast<std::uint32_t>(serialCounter.fetch_add(1) + 1) & serialMask;
     }
-    // Past 24 bits the serial wraps; nothing in a session comes near 16 million objects.
-    m_serial = static_cast<std::uint32_t>(serialCounter.fetch_add(1) + 1) & serialMask;
+    m_key = (serial << 8) | type.getId();
 }
 
 std::string CNOLObjectUID::toString() const {
-    return std::to_string(m_serial) + "." + std::to_string(m_type);
+    return std::to_string(getSerial()) + "." + std::to_string(getType().getId());
 }
 
 void CNOLObjectUID::setPending(const CNOLObjectUID& uid) {
-    pendingUID.m_serial = uid.m_serial & serialMask;
-    pendingUID.m_type = uid.m_type;
+    pendingUID = uid;
 }
 
 CNOLObjectUID CNOLObjectUID::getPending() {

@@ -34,25 +34,25 @@ public:
     // The null identity (serial 0, type 0).
     constexpr CNOLObjectUID() = default;
     // Unpacks a key: serial = bits 8 to 31, type = bits 0 to 7.
-    constexpr explicit CNOLObjectUID(std::uint32_t key) : m_serial(key >> 8), m_type(static_cast<std::uint8_t>(key)) {}
+    constexpr explicit CNOLObjectUID(std::uint32_t key) : m_key(key) {}
     // A new identity of the kind: takes the pending identity's serial when one is reserved, else the next serial.
     explicit CNOLObjectUID(const CNOLObjectType& type);
     constexpr CNOLObjectUID(const CNOLObjectUID&) = default;
     constexpr CNOLObjectUID& operator=(const CNOLObjectUID&) = default;
 
-    constexpr CNOLObjectType getType() const { return CNOLObjectType(m_type); }
-    constexpr std::uint32_t getSerial() const { return m_serial; }
+    constexpr CNOLObjectType getType() const { return CNOLObjectType(static_cast<std::uint8_t>(m_key)); }
+    constexpr std::uint32_t getSerial() const { return m_key >> 8; }
     // The packed key serial << 8 | type.
-    constexpr std::uint32_t getKey() const { return (m_serial << 8) | m_type; }
+    constexpr std::uint32_t getKey() const { return m_key; }
     // Decimal serial, ".", decimal type: 12.10; the null identity is 0.0.
     std::string toString() const;
-    constexpr bool isNull() const { return m_serial == 0 && m_type == 0; }
+    constexpr bool isNull() const { return m_key == 0; }
 
-    friend constexpr bool operator==(const CNOLObjectUID& a, const CNOLObjectUID& b) {
-        return a.m_serial == b.m_serial && a.m_type == b.m_type;
-    }
+    friend constexpr bool operator==(const CNOLObjectUID& a, const CNOLObjectUID& b) { return a.m_key == b.m_key; }
     friend constexpr bool operator!=(const CNOLObjectUID& a, const CNOLObjectUID& b) { return !(a == b); }
-    friend constexpr bool operator<(const CNOLObjectUID& a, const CNOLObjectUID& b) { return a.m_serial < b.m_serial; }
+    friend constexpr bool operator<(const CNOLObjectUID& a, const CNOLObjectUID& b) {
+        return a.getSerial() < b.getSerial();
+    }
     friend constexpr bool operator==(const CNOLObjectUID& a, const CNOLObjectType& t) { return a.getType() == t; }
     friend constexpr bool operator!=(const CNOLObjectUID& a, const CNOLObjectType& t) { return a.getType() != t; }
 
@@ -65,8 +65,9 @@ public:
     static bool isNewestSerial(std::uint32_t serial);
 
 private:
-    std::uint32_t m_serial = 0; // low 24 bits only
-    std::uint8_t m_type = 0;
+    // Packed in one word, as the key: every set, count and index of a design's hundreds of thousands of objects
+    // holds identities.
+    std::uint32_t m_key = 0;
 };
 
 // The null identity, for every unit.
