@@ -12,6 +12,7 @@
 #include "model/NOLDsgnPort.h"
 #include "model/NOLDsgnSignalSupport.h"
 #include "model/NOLTypePredicates.h"
+#include "model/NOLUIDMap.h"
 
 #include <optional>
 #include <set>
@@ -75,7 +76,8 @@ public:
     CNOLLockHolder<Quarry::IBus> m_lockHolder;
     CNOLKindSets<7> m_sets;
     int m_width = 0;
-    std::map<CNOLObjectUID, int> m_refCounts;
+    // Per slot, how many of the member nets hold it; one entry per serial, as an ordered map of identities.
+    CNOLUIDMap<int> m_refCounts;
     CNOLDsgnBus* m_owner = nullptr;
     std::vector<std::string> m_names;
 };
@@ -389,27 +391,30 @@ void CNOLDsgnBus::getSignalsMap(std::map<int, std::string>& out) const {
 }
 
 int CNOLDsgnBus::getRefCount(const CNOLObjectUID& uid) const {
-    const auto it = m_impl->m_refCounts.find(uid);
-    return it == m_impl->m_refCounts.end() ? 0 : it->second;
+    const int* count = m_impl->m_refCounts.find(uid);
+    return count ? *count : 0;
 }
 
 void CNOLDsgnBus::incRefCount(const CNOLObjectUID& uid) {
-    ++m_impl->m_refCounts[uid];
+    if (int* count = m_impl->m_refCounts.find(uid))
+        ++*count;
+    else
+        m_impl->m_refCounts.emplace(uid, 1);
 }
 
 void CNOLDsgnBus::decRefCount(const CNOLObjectUID& uid) {
-    const auto it = m_impl->m_refCounts.find(uid);
-    if (it == m_impl->m_refCounts.end())
-        return;
-    if (--it->second <= 0)
-        m_impl->m_refCounts.erase(it);
+    int* count = m_impl->m_refCounts.find(uid);
+    if (count && --*count <= 0)
+        m_impl->m_refCounts.erase(uid);
 }
 
 void CNOLDsgnBus::setRefCount(const CNOLObjectUID& uid, int count) {
     if (count == 0)
         m_impl->m_refCounts.erase(uid);
+    else if (int* held = m_impl->m_refCounts.find(uid))
+        *held = count;
     else
-        m_impl->m_refCounts[uid] = count;
+        m_impl->m_refCounts.emplace(uid, count);
 }
 
 // ---- owner and lock ----------------------------------------------------------------------------------------------
