@@ -20,19 +20,17 @@ CNOLSrcUIDManagerCache::~CNOLSrcUIDManagerCache() {
 template <class T>
 bool CNOLSrcUIDManagerCache::lookup(const Map& map, const Index& index, T& out) {
     const auto it = map.find(index);
-    return it != map.end() && it->second->get(out) && out.IsValid();
+    return it != map.end() && it->second.get(out) && out.IsValid();
 }
 
 template <class T>
 void CNOLSrcUIDManagerCache::store(Map& map, const Index& index, const T& container) {
-    auto& entry = map[index];
-    if (!entry)
-        entry = std::make_unique<CNOLContainerAny>();
+    CNOLContainerAny& entry = map[index];
     // A stale container of this kind is replaced; a live one of another kind under the same index is kept.
     T held;
-    if (!entry->isEmpty() && !entry->get(held))
+    if (!entry.isEmpty() && !entry.get(held))
         return;
-    entry->set(container);
+    entry.set(container);
 }
 
 template <class I>
@@ -108,12 +106,11 @@ Result CNOLSrcUIDManagerCache::getMutableGroup(MutableContainerT<IGroup>& out, c
 namespace {
 
 template <class T>
-bool insertNew(std::map<Index, std::unique_ptr<CNOLContainerAny>>& map, const T& container, const Index& index) {
-    if (map.count(index) != 0)
+bool insertNew(std::map<Index, CNOLContainerAny>& map, const T& container, const Index& index) {
+    const auto [entry, made] = map.try_emplace(index);
+    if (!made)
         return false;
-    auto entry = std::make_unique<CNOLContainerAny>();
-    entry->set(container);
-    map.emplace(index, std::move(entry));
+    entry->second.set(container);
     return true;
 }
 

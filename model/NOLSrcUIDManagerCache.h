@@ -26,7 +26,7 @@ public:
     bool get(T& out) const {
         if (!m_holder || m_type != typeNumber<T>())
             return false;
-        out = *static_cast<const Allocator<T>&>(*m_holder).m_container;
+        out = static_cast<const Allocator<T>&>(*m_holder).m_container;
         return true;
     }
     void reset() {
@@ -41,8 +41,8 @@ private:
     };
     template <class T>
     struct Allocator : Item {
-        explicit Allocator(const T& container) : m_container(std::make_unique<T>(container)) {}
-        std::unique_ptr<T> m_container;
+        explicit Allocator(const T& container) : m_container(container) {}
+        T m_container;
     };
 
     static constexpr std::int32_t noType = 0;
@@ -101,7 +101,8 @@ public:
     void releaseLocks();
 
 private:
-    using Map = std::map<Quarry::Index, std::unique_ptr<CNOLContainerAny>>;
+    // Entries stay where the map made them, so each holds its container in place.
+    using Map = std::map<Quarry::Index, CNOLContainerAny>;
 
     template <class I>
     Quarry::Result getConst(Quarry::ContainerT<const I>& out, const Quarry::Index& index,
