@@ -5,6 +5,7 @@
 #include "model/NOLObjectUID.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace NOL {
@@ -94,11 +95,30 @@ private:
         const std::uint8_t* kinds = nullptr;
         CNOLDsgnObjSet* sets = nullptr;
     };
+    // The single registrations, made on first use: most objects register their sets as runs only, and a pointer
+    // is half the room of an empty vector.
+    class Lists {
+    public:
+        Entry* begin() { return m_entries ? m_entries->begin() : nullptr; }
+        Entry* end() { return m_entries ? m_entries->end() : nullptr; }
+        const Entry* begin() const { return m_entries ? m_entries->begin() : nullptr; }
+        const Entry* end() const { return m_entries ? m_entries->end() : nullptr; }
+        void pushBack(const Entry& entry) {
+            if (!m_entries)
+                m_entries = std::make_unique<CNOLCompactVector<Entry>>();
+            m_entries->pushBack(entry);
+        }
+        void eraseAt(std::size_t i) { m_entries->eraseAt(i); }
+        void clear() { m_entries.reset(); }
+
+    private:
+        std::unique_ptr<CNOLCompactVector<Entry>> m_entries;
+    };
     Entry* findEntry(std::uint8_t kind);
     CNOLDsgnObjSet* findInRuns(std::uint8_t kind) const;
     // Kinds registered one by one; they take precedence over the runs. Kind 0 stands for the all-objects set
     // unless an entry for 0 names another set, or none.
-    CNOLCompactVector<Entry> m_lists;
+    Lists m_lists;
     Run m_runs[2];
     CNOLDsgnObjSet m_all;
 };
