@@ -122,7 +122,7 @@ const CNOLDsgnObj* CNOLData::getObject(const CNOLObjectUID& uid) const {
 }
 
 CNOLObjectUID CNOLData::getObjectBySourceUID(const Quarry::Index& index) const {
-    const CNOLDsgnSrcObj* source = m_impl->m_sources.find(index);
+    const CNOLDsgnSrcObj* source = getObjectBySource(index);
     return source ? source->getUID() : nullObjectUID;
 }
 

@@ -20,6 +20,7 @@
 #include "model/NOLDsgnPort.h"
 #include "model/NOLDsgnSymbol.h"
 #include "model/NOLFindConnected.h"
+#include "model/NOLTypePredicates.h"
 
 #include <exception>
 #include <string>
@@ -31,29 +32,6 @@ namespace {
 
 constexpr int portComponentBit = 0x4000;
 constexpr char databaseUpdatePrefix[] = "Database Update ";
-
-// Every instance and definition class, as the symbol they build on.
-class CNOLAsSymbol : public CNOLDsgnObjVoyager {
-public:
-    explicit CNOLAsSymbol(CNOLDsgnObj* object) {
-        if (object)
-            object->acceptVoyager(this);
-    }
-    CNOLDsgnSymbol* get() const { return m_symbol; }
-
-    using CNOLDsgnObjVoyager::acceptObject;
-    void acceptObject(CNOLDsgnFubDef* o) override { m_symbol = o; }
-    void acceptObject(CNOLDsgnFub* o) override { m_symbol = o; }
-    void acceptObject(CNOLDsgnSymbolDef* o) override { m_symbol = o; }
-    void acceptObject(CNOLDsgnSymbol* o) override { m_symbol = o; }
-    void acceptObject(CNOLDsgnFPGADef* o) override { m_symbol = o; }
-    void acceptObject(CNOLDsgnFPGA* o) override { m_symbol = o; }
-    void acceptObject(CNOLDsgnCompDef* o) override { m_symbol = o; }
-    void acceptObject(CNOLDsgnComp* o) override { m_symbol = o; }
-
-private:
-    CNOLDsgnSymbol* m_symbol = nullptr;
-};
 
 template <class I>
 Quarry::Index indexOf(const Quarry::ContainerT<const I>& record) {
@@ -71,7 +49,7 @@ T* make(CNOLData* data, void (*factory)(T*&, CNOLData*, const CNOLObjectUID&)) {
 }
 
 bool isPortComponent(CNOLDsgnObj* object) {
-    const CNOLDsgnSymbol* symbol = CNOLAsSymbol(object).get();
+    const CNOLDsgnSymbol* symbol = CNOLAsComponentObject(object).get();
     if (!symbol || !CNOLIsInstance(symbol).getResult())
         return false;
     int types = 0;
@@ -119,7 +97,7 @@ public:
 
 private:
     CNOLDsgnObj* objectAt(const Quarry::Index& index) const {
-        return index.IsEmpty() ? nullptr : m_data->getObject(m_data->getObjectBySourceUID(index));
+        return index.IsEmpty() ? nullptr : m_data->getObjectBySource(index);
     }
     // The instance a component index stands for (its database object type is 8), or the object at the index.
     CNOLDsgnObj* instanceOrObjectAt(const Quarry::Index& index) const;
@@ -271,7 +249,7 @@ void CNOLData::CNOLDataImpl::DataEvents::applyChange(CNOLDataEventChange& event)
         break;
     case 62: {
         // A flag that cannot be read keeps the old value.
-        CNOLDsgnSymbol* symbol = CNOLAsSymbol(object).get();
+        CNOLDsgnSymbol* symbol = CNOLAsComponentObject(object).get();
         Quarry::ContainerT<const Quarry::IComp> record;
         Quarry::EForwardPCBFlag flag = Quarry::eForwardDefault;
         if (symbol && manager().GetComp(record, event.getIndex()) && record->GetInstanceForwardPCBFlag(flag))
@@ -279,7 +257,7 @@ void CNOLData::CNOLDataImpl::DataEvents::applyChange(CNOLDataEventChange& event)
         break;
     }
     case 63: {
-        CNOLDsgnSymbol* symbol = CNOLAsSymbol(object).get();
+        CNOLDsgnSymbol* symbol = CNOLAsComponentObject(object).get();
         Quarry::ContainerT<const Quarry::IComp> record;
         Quarry::ListT<Quarry::String> names;
         if (symbol && manager().GetComp(record, event.getIndex()) && record->GetArray(names))
@@ -430,14 +408,14 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterDelete* e
                 block->disconnectObj(port);
                 m_data->eraseObject(port->getUID());
             }
-        if (CNOLDsgnSymbol* instance = CNOLAsSymbol(object).get())
+        if (CNOLDsgnSymbol* instance = CNOLAsComponentObject(object).get())
             removeInstanceFromModel(m_data, instance);
         if (block && block->isConnect(object->getUID()))
             block->disconnectObj(object);
         break;
     }
     case 42:
-        if (CNOLDsgnSymbol* definition = CNOLAsSymbol(object).get()) {
+        if (CNOLDsgnSymbol* definition = CNOLAsComponentObject(object).get()) {
             removeInstanceFromModel(m_data, definition);
             if (m_impl->m_design && m_impl->m_design->isConnect(definition->getUID()))
                 m_impl->m_design->disconnectObj(definition);

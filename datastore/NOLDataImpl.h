@@ -295,6 +295,10 @@ public:
         int width = 0;
         std::uint32_t netsBegin = 0, netsEnd = 0, busesBegin = 0, busesEnd = 0;
     };
+    // Reads, then applies.
+    template <class I>
+    void loadSlot(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record, bool skipConnections,
+                  const char* label, const char* connectedMessage, bool widthFirst);
     // The pin and the port reader: they differ in their texts and in reading the width before the type.
     template <class I>
     void readSlot(const Quarry::ContainerT<const I>& record, bool skipConnections, const char* label,

@@ -17,6 +17,7 @@
 #include "model/NOLDsgnPin.h"
 #include "model/NOLDsgnPort.h"
 #include "model/NOLDsgnSymbol.h"
+#include "model/NOLTypePredicates.h"
 #include "platform/host/PropertyMangler.h"
 #include "platform/quarry/QuarryErrors.h"
 
@@ -35,22 +36,6 @@ constexpr char readOnlySheetAttr[] = "$$Internal___ReadOnlySheet";
 constexpr char msgComponentNotCreatedOnBlock[] = "Component cannot be created on the block";
 
 using CompTypes = Quarry::BitContainerT<Quarry::ECompType>;
-
-// The instance classes as the symbol they all build on.
-class CNOLAsInstance : public CNOLDsgnObjVoyager {
-public:
-    explicit CNOLAsInstance(CNOLDsgnObj* object) { object->acceptVoyager(this); }
-    CNOLDsgnSymbol* get() const { return m_symbol; }
-
-    using CNOLDsgnObjVoyager::acceptObject;
-    void acceptObject(CNOLDsgnFub* o) override { m_symbol = o; }
-    void acceptObject(CNOLDsgnSymbol* o) override { m_symbol = o; }
-    void acceptObject(CNOLDsgnFPGA* o) override { m_symbol = o; }
-    void acceptObject(CNOLDsgnComp* o) override { m_symbol = o; }
-
-private:
-    CNOLDsgnSymbol* m_symbol = nullptr;
-};
 
 // Definitions that take their child block as a connection: those of the component family. A symbol definition
 // takes no block, so a symbol record that names a child block only records the instance on it.
@@ -954,21 +939,25 @@ void CNOLData::CNOLDataImpl::applySlot(CNOLDsgnSlot* slot, const SlotRead& read,
     connectBusesOfSlot(m_owner, list + read.busesBegin, list + read.busesEnd, slot);
 }
 
-void CNOLData::CNOLDataImpl::loadPin(CNOLDsgnSlot* pin, const Quarry::ContainerT<const Quarry::IPin>& record,
-                                     bool skipConnections) {
-    // The callers bind the pin to its record before they load it.
+template <class I>
+void CNOLData::CNOLDataImpl::loadSlot(CNOLDsgnSlot* slot, const Quarry::ContainerT<const I>& record,
+                                      bool skipConnections, const char* label, const char* connectedMessage,
+                                      bool widthFirst) {
+    // The callers bind the slot to its record before they load it.
     SlotRead read;
     std::vector<Quarry::Index> signals;
-    readSlot(record, skipConnections, LBL_PIN, MSG_CANNOT_READ_OBJECTS_ON_PIN, false, read, signals);
-    applySlot(pin, read, signals);
+    readSlot(record, skipConnections, label, connectedMessage, widthFirst, read, signals);
+    applySlot(slot, read, signals);
+}
+
+void CNOLData::CNOLDataImpl::loadPin(CNOLDsgnSlot* pin, const Quarry::ContainerT<const Quarry::IPin>& record,
+                                     bool skipConnections) {
+    loadSlot(pin, record, skipConnections, LBL_PIN, MSG_CANNOT_READ_OBJECTS_ON_PIN, false);
 }
 
 void CNOLData::CNOLDataImpl::loadPort(CNOLDsgnSlot* port, const Quarry::ContainerT<const Quarry::IPort>& record,
                                       bool skipConnections) {
-    SlotRead read;
-    std::vector<Quarry::Index> signals;
-    readSlot(record, skipConnections, LBL_PORT, MSG_CANNOT_READ_OBJECTS_ON_PORT, true, read, signals);
-    applySlot(port, read, signals);
+    loadSlot(port, record, skipConnections, LBL_PORT, MSG_CANNOT_READ_OBJECTS_ON_PORT, true);
 }
 
 // ---- special attributes -----------------------------------------------------------------------------------------

@@ -168,7 +168,7 @@ void CNOLData::CNOLDataImpl::reportKeepingWriteThrough(const CNOLDataLayerError&
 bool CNOLData::CNOLDataImpl::makeRollbackBlockCopy(const Quarry::Index& block) {
     if (!m_open)
         return false;
-    const CNOLDsgnObj* object = m_owner->getObject(m_owner->getObjectBySourceUID(block));
+    const CNOLDsgnObj* object = m_owner->getObjectBySource(block);
     if (!object)
         return false;
     const std::string stamp = SkR::Utils::time_stamp::current(SkR::Utils::time_stamp::utcZone);
@@ -224,7 +224,7 @@ bool CNOLData::CNOLDataImpl::doRollbackBlock(const Quarry::Index& block, const s
 
     try {
         // A block that was never loaded has nothing to unload: the restored one is simply opened.
-        if (CNOLDsgnBlock* old = CNOLDsgnBlock::isType.cast(m_owner->getObject(m_owner->getObjectBySourceUID(block))))
+        if (CNOLDsgnBlock* old = CNOLDsgnBlock::isType.cast(m_owner->getObjectBySource(block)))
             removeBlockFromModel(m_owner, old);
         Quarry::Index opened;
         CNOLObjectUID uid;

@@ -58,7 +58,7 @@ private:
 };
 
 CNOLDsgnObj* objectAt(CNOLData* data, const Quarry::Index& index) {
-    return index.IsEmpty() ? nullptr : data->getObject(data->getObjectBySourceUID(index));
+    return index.IsEmpty() ? nullptr : data->getObjectBySource(index);
 }
 
 } // namespace

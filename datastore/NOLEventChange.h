@@ -137,7 +137,7 @@ public:
 // model does not hold changes nothing.
 template <class V>
 void applyEventChange(const CNOLDataEventChange& event, CNOLData* data) {
-    CNOLDsgnObj* object = data->getObject(data->getObjectBySourceUID(event.getIndex()));
+    CNOLDsgnObj* object = data->getObjectBySource(event.getIndex());
     if (!object)
         return;
     V voyager(data);

@@ -25,23 +25,6 @@ std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const CNOLObjec
     return {range.first, range.last};
 }
 
-// The instance classes as the symbol they all build on.
-class CNOLAsInstance : public CNOLDsgnObjVoyager {
-public:
-    explicit CNOLAsInstance(CNOLDsgnObj* object) { object->acceptVoyager(this); }
-    CNOLDsgnSymbol* get() const { return m_symbol; }
-
-    using CNOLDsgnObjVoyager::acceptObject;
-
-    void acceptObject(CNOLDsgnFub* o) override { m_symbol = o; }
-    void acceptObject(CNOLDsgnSymbol* o) override { m_symbol = o; }
-    void acceptObject(CNOLDsgnFPGA* o) override { m_symbol = o; }
-    void acceptObject(CNOLDsgnComp* o) override { m_symbol = o; }
-
-private:
-    CNOLDsgnSymbol* m_symbol = nullptr;
-};
-
 bool hasInstances(const CNOLDsgnBlock* block) {
     CNOLDsgnObjIters range;
     block->getInstanceObj(range);
@@ -132,7 +115,7 @@ void refreshLocks(CNOLData* data) {
                                              SEVERITY_ERROR, false))
             .raise();
     for (const Quarry::LockInfo& lock : locks) {
-        CNOLDsgnObj* object = data->getObject(data->getObjectBySourceUID(lock.GetIndex()));
+        CNOLDsgnObj* object = data->getObjectBySource(lock.GetIndex());
         if (!object)
             continue;
         if (lock.text1 == me.text1 && lock.text2 == me.text2)

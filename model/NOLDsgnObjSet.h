@@ -50,7 +50,7 @@ public:
     ~CNOLCompactVector() { release(); }
 
     T* data() { return onHeap() ? m_store.heap : local(); }
-    const T* data() const { return onHeap() ? m_store.heap : const_cast<CNOLCompactVector*>(this)->local(); }
+    const T* data() const { return onHeap() ? m_store.heap : local(); }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     T& operator[](std::size_t i) { return data()[i]; }
@@ -106,7 +106,8 @@ public:
 private:
     // m_capacity 0: the values (at most kInline) are in m_store.local; otherwise on the heap.
     bool onHeap() const { return m_capacity != 0; }
-    T* local() {
+    T* local() { return const_cast<T*>(std::as_const(*this).local()); }
+    const T* local() const {
         if constexpr (kInline > 0)
             return m_store.local;
         else

@@ -94,4 +94,50 @@ void CNOLIsSourceObject::acceptObject(const CNOLDsgnAttr* o) {
     found(o);
 }
 
+CNOLAsInstance::CNOLAsInstance(CNOLDsgnObj* object) {
+    if (object)
+        object->acceptVoyager(this);
+}
+void CNOLAsInstance::acceptObject(CNOLDsgnFub* o) {
+    m_symbol = o;
+}
+void CNOLAsInstance::acceptObject(CNOLDsgnSymbol* o) {
+    m_symbol = o;
+}
+void CNOLAsInstance::acceptObject(CNOLDsgnFPGA* o) {
+    m_symbol = o;
+}
+void CNOLAsInstance::acceptObject(CNOLDsgnComp* o) {
+    m_symbol = o;
+}
+
+CNOLAsComponentObject::CNOLAsComponentObject(CNOLDsgnObj* object) {
+    if (object)
+        object->acceptVoyager(this);
+}
+void CNOLAsComponentObject::acceptObject(CNOLDsgnFubDef* o) {
+    m_symbol = o;
+}
+void CNOLAsComponentObject::acceptObject(CNOLDsgnFub* o) {
+    m_symbol = o;
+}
+void CNOLAsComponentObject::acceptObject(CNOLDsgnSymbolDef* o) {
+    m_symbol = o;
+}
+void CNOLAsComponentObject::acceptObject(CNOLDsgnSymbol* o) {
+    m_symbol = o;
+}
+void CNOLAsComponentObject::acceptObject(CNOLDsgnFPGADef* o) {
+    m_symbol = o;
+}
+void CNOLAsComponentObject::acceptObject(CNOLDsgnFPGA* o) {
+    m_symbol = o;
+}
+void CNOLAsComponentObject::acceptObject(CNOLDsgnCompDef* o) {
+    m_symbol = o;
+}
+void CNOLAsComponentObject::acceptObject(CNOLDsgnComp* o) {
+    m_symbol = o;
+}
+
 } // namespace NOL::NOLDATALAYER

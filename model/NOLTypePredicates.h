@@ -126,4 +126,41 @@ private:
     CNOLDsgnSrcObj* m_object = nullptr;
 };
 
+// Instances (FUB, symbol, FPGA, component) as the symbol level that carries their properties; null for any other
+// object, and for null.
+class CNOLAsInstance final : public CNOLDsgnObjVoyager {
+public:
+    explicit CNOLAsInstance(CNOLDsgnObj* object);
+    CNOLDsgnSymbol* get() const { return m_symbol; }
+
+    using CNOLDsgnObjVoyager::acceptObject;
+    void acceptObject(CNOLDsgnFub* o) override;
+    void acceptObject(CNOLDsgnSymbol* o) override;
+    void acceptObject(CNOLDsgnFPGA* o) override;
+    void acceptObject(CNOLDsgnComp* o) override;
+
+private:
+    CNOLDsgnSymbol* m_symbol = nullptr;
+};
+
+// Instances and definitions alike, as the symbol level; null for any other object, and for null.
+class CNOLAsComponentObject final : public CNOLDsgnObjVoyager {
+public:
+    explicit CNOLAsComponentObject(CNOLDsgnObj* object);
+    CNOLDsgnSymbol* get() const { return m_symbol; }
+
+    using CNOLDsgnObjVoyager::acceptObject;
+    void acceptObject(CNOLDsgnFubDef* o) override;
+    void acceptObject(CNOLDsgnFub* o) override;
+    void acceptObject(CNOLDsgnSymbolDef* o) override;
+    void acceptObject(CNOLDsgnSymbol* o) override;
+    void acceptObject(CNOLDsgnFPGADef* o) override;
+    void acceptObject(CNOLDsgnFPGA* o) override;
+    void acceptObject(CNOLDsgnCompDef* o) override;
+    void acceptObject(CNOLDsgnComp* o) override;
+
+private:
+    CNOLDsgnSymbol* m_symbol = nullptr;
+};
+
 } // namespace NOL::NOLDATALAYER

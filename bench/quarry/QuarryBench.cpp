@@ -455,14 +455,7 @@ void EventDelivery(benchmark::State& state) {
         const std::string file = fileIn("events.qdb");
         removeDesign(file);
         QRYPI host;
-        ProjectData data;
-        data.databaseName = "events";
-        data.location = file;
-        data.create = true;
-        check(host.CreateQRY(data), "CreateQRY");
-        check(host.CreateSnapshot("main"), "CreateSnapshot");
-        ContainerT<const ISnapshot> snap;
-        check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
+        const ContainerT<const ISnapshot> snap = createDesign(host, file, "events");
         std::vector<MutableContainerT<INet>> nets(kEventChanges);
         check(snap->BeginTransaction(), "BeginTransaction");
         {

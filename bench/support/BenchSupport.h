@@ -65,11 +65,10 @@ inline long statusKB(const char* key) {
     return -1;
 }
 
-// Writes the generated design to file as design databaseName, snapshot "main", in one transaction. Buses are named
-// "B<n>" followed by busSuffix.
-inline void writeGeneratedDesign(const std::string& file, const std::string& databaseName, const char* busSuffix) {
+// Creates the design databaseName in file, with its snapshot "main", through host; the snapshot.
+inline Quarry::ContainerT<const Quarry::ISnapshot> createDesign(Quarry::QRYPI& host, const std::string& file,
+                                                                const std::string& databaseName) {
     using namespace Quarry;
-    QRYPI host;
     ProjectData data;
     data.databaseName = databaseName;
     data.location = file;
@@ -78,6 +77,15 @@ inline void writeGeneratedDesign(const std::string& file, const std::string& dat
     check(host.CreateSnapshot("main"), "CreateSnapshot");
     ContainerT<const ISnapshot> snap;
     check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
+    return snap;
+}
+
+// Writes the generated design to file as design databaseName, snapshot "main", in one transaction. Buses are named
+// "B<n>" followed by busSuffix.
+inline void writeGeneratedDesign(const std::string& file, const std::string& databaseName, const char* busSuffix) {
+    using namespace Quarry;
+    QRYPI host;
+    const ContainerT<const ISnapshot> snap = createDesign(host, file, databaseName);
     check(snap->BeginTransaction(), "BeginTransaction");
     {
         MutableContainerT<ISnapshot> s;

@@ -226,6 +226,18 @@ protected:
         return hostLock(record);
     }
 
+    // Adds an input pin to a definition through the host; whether it could, and the new pin's index in pin.
+    bool hostAddDefinitionPin(const std::string& definition, const std::string& name, Quarry::Index& pin) {
+        Quarry::ContainerT<const Quarry::IComp> record;
+        if (!hostRecords().GetComp(record, idx.at(definition)))
+            return false;
+        Quarry::MutableContainerT<Quarry::IPin> added;
+        if (!hostLock(record)->AddPin(added, name, Quarry::ePinInput))
+            return false;
+        added->GetIndex(pin);
+        return true;
+    }
+
     // Sets or (with the empty index) clears a definition's child block through the host.
     bool hostSetChildBlock(const std::string& definition, const Quarry::Index& block) {
         Quarry::ContainerT<const Quarry::IComp> record;
@@ -344,13 +356,7 @@ TEST_F(Handlers, ANetAddedToABlockNotLoadedIsNotAdded) {
 TEST_F(Handlers, ADefinitionPinComesWithThePinsOfEveryInstanceOnce) {
     CNOLDsgnObj* definition = loaded("R");
     Quarry::Index pin;
-    {
-        Quarry::ContainerT<const Quarry::IComp> record;
-        ASSERT_TRUE(hostRecords().GetComp(record, idx.at("R")));
-        Quarry::MutableContainerT<Quarry::IPin> added;
-        ASSERT_TRUE(hostLock(record)->AddPin(added, "C", Quarry::ePinInput));
-        added->GetIndex(pin);
-    }
+    ASSERT_TRUE(hostAddDefinitionPin("R", "C", pin));
     const std::size_t objects = objectCount();
     apply<CNOLDataEventAfterAdd>(pin, idx.at("R"), 58, true);
     apply<CNOLDataEventAfterAdd>(pin, idx.at("R"), 58, true);
@@ -363,13 +369,7 @@ TEST_F(Handlers, ADefinitionPinComesWithThePinsOfEveryInstanceOnce) {
 
 TEST_F(Handlers, ADefinitionPinWhoseInstancePinCannotBeReadIsRolledBackSilently) {
     Quarry::Index pin;
-    {
-        Quarry::ContainerT<const Quarry::IComp> record;
-        ASSERT_TRUE(hostRecords().GetComp(record, idx.at("R")));
-        Quarry::MutableContainerT<Quarry::IPin> added;
-        ASSERT_TRUE(hostLock(record)->AddPin(added, "C", Quarry::ePinInput));
-        added->GetIndex(pin);
-    }
+    ASSERT_TRUE(hostAddDefinitionPin("R", "C", pin));
     const std::size_t objects = objectCount();
     Quarry::ScopedFaults faults;
     Quarry::Faults::FailAlways("IPin::GetDefinitionIndex");

@@ -92,12 +92,6 @@ protected:
     Fixture f;
 };
 
-std::string caseName(const ::testing::TestParamInfo<FaultCase>& info) {
-    std::string s = info.param.call;
-    s.replace(s.find("::"), 2, "_");
-    return s;
-}
-
 } // namespace
 
 TEST_P(InjectedEventFailures, TheArmedCallFailsOnceAndChangesNothing) {
@@ -111,4 +105,4 @@ TEST_P(InjectedEventFailures, TheArmedCallFailsOnceAndChangesNothing) {
     QUARRY_OK(GetParam().run(host, f, rec));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCall, InjectedEventFailures, ::testing::ValuesIn(faultCases), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryCall, InjectedEventFailures, ::testing::ValuesIn(faultCases), faultCaseName<FaultCase>);

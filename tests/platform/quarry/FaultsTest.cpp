@@ -164,12 +164,6 @@ protected:
     Fixture f;
 };
 
-std::string caseName(const ::testing::TestParamInfo<FaultCase>& info) {
-    std::string s = info.param.call;
-    s.replace(s.find("::"), 2, "_");
-    return s;
-}
-
 } // namespace
 
 TEST_P(InjectedFailures, TheArmedCallFailsOnceAndChangesNothing) {
@@ -183,7 +177,7 @@ TEST_P(InjectedFailures, TheArmedCallFailsOnceAndChangesNothing) {
     QUARRY_OK(GetParam().run(host, f));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCall, InjectedFailures, ::testing::ValuesIn(faultCases), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryCall, InjectedFailures, ::testing::ValuesIn(faultCases), faultCaseName<FaultCase>);
 
 TEST(Faults, AnArmedCallFailsUntilClearedAndCarriesTheChosenResult) {
     QRYPI host;

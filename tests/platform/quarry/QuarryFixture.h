@@ -117,4 +117,12 @@ std::string dump(const Quarry::ContainerT<const Quarry::ISnapshot>& snap);
 // The bytes of a file, to show that a refused file was not touched.
 std::string fileBytes(const std::string& path);
 
+// The test name of a case of injected failures: its call, "::" made "_" ("INet_SetLabel").
+template <class Case>
+std::string faultCaseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.call;
+    name.replace(name.find("::"), 2, "_");
+    return name;
+}
+
 } // namespace QuarryTest
