@@ -230,8 +230,11 @@ LoadFixture::LoadFixture()
 LoadFixture::~LoadFixture() {
     data.closeProject();
     host.CloseQRY();
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
+    // The design file and what the store keeps beside it: its writer lock and the journals.
+    for (const char* suffix : {"", "-writer", "-writer-journal", "-wal", "-shm", "-journal"}) {
+        std::error_code ignored;
+        std::filesystem::remove(file.string() + suffix, ignored);
+    }
 }
 
 NOLDATALAYER::CNOLDsgnObj* LoadFixture::loaded(const std::string& name) {
