@@ -54,7 +54,7 @@ CNOLDsgnNet* partnerIn(const CNOLDsgnDiffPair& pair, const CNOLDsgnNet& net) {
 
 } // namespace
 
-class CNOLDsgnNet::Impl {
+class CNOLDsgnNet::Impl : public CNOLSmallObject {
 public:
     Impl()
         : m_sets({CNOLDsgnPin::isType, CNOLDsgnPort::isType, CNOLDsgnAttr::isType, CNOLDsgnAttrs::isType,

@@ -131,7 +131,7 @@ private:
 
 // ---- CNOLDsgnObj::Impl -----------------------------------------------------------------------------------------
 
-class CNOLDsgnObj::Impl {
+class CNOLDsgnObj::Impl : public CNOLSmallObject {
 public:
     explicit Impl(CNOLData* data) : m_data(data) {}
     Impl(const Impl& other)

@@ -3,6 +3,7 @@
 #include "model/NOLDsgnObjSet.h"
 #include "model/NOLDsgnObjVoyager.h"
 #include "model/NOLObjectUID.h"
+#include "model/NOLSmallBlocks.h"
 
 #include <cstdint>
 #include <memory>
@@ -127,7 +128,7 @@ private:
 // ignored-by-views mark and the connections by kind. It tells the owning data provider whenever its edit or lock
 // state is stored non-zero, so that the provider can refresh its views. Everything that depends on the concrete
 // class goes through acceptVoyager.
-class CNOLDsgnObj {
+class CNOLDsgnObj : public CNOLSmallObject {
 public:
     enum enumEditState { EDIT_NONE = 0, EDIT_MODIFIED = 1, EDIT_CREATED = 2, EDIT_DELETED = 3 };
     enum enumLockType { LOCK_NONE = 0, LOCK_THIS_CLIENT = 1, LOCK_OTHER_CLIENT = 2 };

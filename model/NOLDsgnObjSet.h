@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/NOLObjectUID.h"
+#include "model/NOLSmallBlocks.h"
 
 #include <algorithm>
 #include <cassert>
@@ -114,8 +115,15 @@ private:
             return nullptr;
     }
     std::size_t capacity() const { return onHeap() ? m_capacity : kInline; }
+    // Blocks of up to CNOLBlockPool::kLargest bytes come from the design objects' pool, larger ones from the
+    // heap; the capacity tells which, as a pooled block never holds more than that and a heap one always does.
+    static bool pooledBytes(std::size_t bytes) { return bytes <= CNOLBlockPool::kLargest; }
     void release() {
-        if (onHeap())
+        if (!onHeap())
+            return;
+        if (pooledBytes(m_capacity * sizeof(T)))
+            CNOLSmallBlocks::release(m_store.heap, m_capacity * sizeof(T));
+        else
             std::free(m_store.heap);
     }
     void takeFrom(CNOLCompactVector& other) {
@@ -139,24 +147,34 @@ private:
     // Takes whatever room the allocator actually gave: its blocks come in size classes, so a set of one member
     // often has room for two or three, and growing into it moves nothing.
     void reallocate(std::size_t capacity) {
-        if (capacity > UINT32_MAX)
+        if (capacity > UINT32_MAX / sizeof(T))
             throw std::bad_alloc();
+        const std::size_t bytes = capacity * sizeof(T);
+        const bool wasPooled = onHeap() && pooledBytes(m_capacity * sizeof(T));
         void* grown = nullptr;
-        if (onHeap()) {
-            grown = std::realloc(static_cast<void*>(m_store.heap), capacity * sizeof(T));
+        std::size_t room = 0;
+        if (onHeap() && !wasPooled && !pooledBytes(bytes)) {
+            // From heap to heap: realloc moves the values and frees the old block itself.
+            grown = std::realloc(static_cast<void*>(m_store.heap), bytes);
             if (!grown)
                 throw std::bad_alloc();
+            room = usableBytes(grown);
         } else {
-            grown = std::malloc(capacity * sizeof(T));
-            if (!grown)
-                throw std::bad_alloc();
-            if constexpr (kInline > 0)
-                if (m_size)
-                    std::memcpy(grown, local(), m_size * sizeof(T));
+            if (pooledBytes(bytes)) {
+                room = CNOLSmallBlocks::roomFor(bytes);
+                grown = CNOLSmallBlocks::allocate(room);
+            } else {
+                grown = std::malloc(bytes);
+                if (!grown)
+                    throw std::bad_alloc();
+                room = usableBytes(grown);
+            }
+            if (m_size)
+                std::memcpy(grown, data(), std::min<std::size_t>(m_size, capacity) * sizeof(T));
+            release();
         }
         m_store.heap = static_cast<T*>(grown);
-        m_capacity =
-            static_cast<std::uint32_t>(std::clamp<std::size_t>(usableBytes(grown) / sizeof(T), capacity, UINT32_MAX));
+        m_capacity = static_cast<std::uint32_t>(std::clamp<std::size_t>(room / sizeof(T), capacity, UINT32_MAX));
     }
     static std::size_t usableBytes(void* block) {
 #if defined(_WIN32)

@@ -12,7 +12,7 @@ namespace NOL::NOLDATALAYER {
 
 using namespace SIGNALS;
 
-class CNOLDsgnPin::Impl {
+class CNOLDsgnPin::Impl : public CNOLSmallObject {
 public:
     Impl() : m_sets({CNOLDsgnAttr::isType}) {}
 

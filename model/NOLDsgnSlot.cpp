@@ -18,7 +18,7 @@ CNOLDsgnSlot::enumSlotType operator++(CNOLDsgnSlot::enumSlotType& type, int) {
     return type;
 }
 
-class CNOLDsgnSlot::Impl {
+class CNOLDsgnSlot::Impl : public CNOLSmallObject {
 public:
     Impl() : m_sets({CNOLDsgnNet::isType, CNOLDsgnBus::isType}) {}
 

@@ -287,21 +287,26 @@ void LoadTopBlock(benchmark::State& state) {
 
 // --- memory, in a process of its own ---
 
+// The bytes in use on the runtime heap and in the design objects' pool.
+std::size_t heapInUse() {
+    return mallinfo2().uordblks + NOL::NOLDATALAYER::CNOLSmallBlocks::usage().bytesInUse;
+}
+
 // The child: opens the design, then loads TOP into the engine; prints the peak and heap growth of each step.
 int memoryProbe(const std::string& file) {
     const long hwm0 = statusKB("VmHWM:");
-    const std::size_t heap0 = mallinfo2().uordblks;
+    const std::size_t heap0 = heapInUse();
     QRYPI host;
     openHost(host, file);
     ContainerT<const ISnapshot> snap;
     check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
     const long hwm1 = statusKB("VmHWM:");
-    const std::size_t heap1 = mallinfo2().uordblks;
+    const std::size_t heap1 = heapInUse();
     const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
     CNOLData data(engineInit(), nullptr, nullptr);
     engineLoad(data);
     const long hwm2 = statusKB("VmHWM:");
-    const std::size_t heap2 = mallinfo2().uordblks;
+    const std::size_t heap2 = heapInUse();
     std::printf("db_peak_kb %ld db_heap_kb %zu engine_peak_kb %ld engine_heap_kb %zu\n", hwm1 - hwm0,
                 (heap1 - heap0) / 1024, hwm2 - hwm1, (heap2 - heap1) / 1024);
     std::fflush(stdout);
