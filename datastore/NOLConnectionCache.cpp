@@ -1,6 +1,7 @@
 #include "datastore/NOLConnectionCache.h"
 
 #include "model/NOLSerialPages.h"
+#include "model/NOLSmallBlocks.h"
 
 #include <algorithm>
 #include <bit>
@@ -28,22 +29,32 @@ constexpr std::uint8_t typeOf(Packed uid) {
 
 constexpr std::uint64_t goldenRatio = 0x9E3779B97F4A7C15ull;
 
-// Heap blocks of trivially copyable records: malloc and realloc, so growing a list moves it at most once and often
-// not at all.
+// Blocks of trivially copyable records from the design objects' pool, beside the objects they index; the cells
+// keep their capacities, which give the sizes back.
 template <class T>
-T* allocate(std::size_t count, T* old = nullptr) {
-    void* block = std::realloc(old, count * sizeof(T));
-    if (!block)
-        throw std::bad_alloc();
-    return static_cast<T*>(block);
+T* allocate(std::size_t count) {
+    return static_cast<T*>(CNOLSmallBlocks::allocate(count * sizeof(T)));
+}
+
+template <class T>
+void release(T* block, std::size_t count) {
+    CNOLSmallBlocks::release(block, count * sizeof(T));
+}
+
+// Moves the first min(count, oldCount) records to a block of count.
+template <class T>
+T* reallocate(T* old, std::size_t oldCount, std::size_t count) {
+    T* const fresh = allocate<T>(count);
+    std::memcpy(static_cast<void*>(fresh), old, std::min(oldCount, count) * sizeof(T));
+    release(old, oldCount);
+    return fresh;
 }
 
 template <class T>
 T* allocateZeroed(std::size_t count) {
-    void* block = std::calloc(count, sizeof(T));
-    if (!block)
-        throw std::bad_alloc();
-    return static_cast<T*>(block);
+    T* const block = allocate<T>(count);
+    std::memset(static_cast<void*>(block), 0, count * sizeof(T));
+    return block;
 }
 
 // ---- owner index ----------------------------------------------------------------------------------------------------
@@ -100,8 +111,8 @@ void addOwner(OwnerCell& cell, Packed owner) {
         return;
     const std::size_t index = static_cast<std::size_t>(at - first);
     if (n == cell.capacity) {
+        cell.list = reallocate(cell.list, cell.capacity, std::size_t{cell.capacity} * 2);
         cell.capacity *= 2;
-        cell.list = allocate<Packed>(cell.capacity, cell.list);
     }
     std::memmove(cell.list + index + 1, cell.list + index, (n - index) * sizeof(Packed));
     cell.list[index] = owner;
@@ -129,7 +140,7 @@ void removeOwner(OwnerCell& cell, Packed owner) {
     if (n - 1 > 2)
         return;
     const Packed a = first[0], b = first[1];
-    std::free(first);
+    release(first, cell.capacity);
     cell.inl[0] = a;
     cell.inl[1] = b;
     cell.capacity = 0;
@@ -137,7 +148,7 @@ void removeOwner(OwnerCell& cell, Packed owner) {
 
 void dropOwners(OwnerCell& cell) {
     if (cell.listed())
-        std::free(cell.list);
+        release(cell.list, cell.capacity);
     cell = OwnerCell{};
 }
 
@@ -220,7 +231,7 @@ void reshape(NameCell& cell, std::uint32_t capacity) {
         else
             fresh[kept++] = old[i];
     }
-    std::free(old);
+    release(old, oldCapacity);
     cell.many = fresh;
     cell.capacity = capacity;
 }
@@ -252,8 +263,8 @@ void addName(NameCell& cell, const NameEntry& entry) {
             return;
         }
         if (cell.capacity < NameCell::arrayCapacity) {
+            cell.many = reallocate(cell.many, cell.capacity, std::size_t{cell.capacity} * 2);
             cell.capacity *= 2;
-            cell.many = allocate<NameEntry>(cell.capacity, cell.many);
             cell.many[cell.count++] = entry;
             return;
         }
@@ -286,7 +297,7 @@ void removeName(NameCell& cell, const NameEntry& entry) {
         *at = array[n - 1];
         if (--cell.count == 1) {
             const NameEntry last = array[0];
-            std::free(array);
+            release(array, cell.capacity);
             cell.one = last;
             cell.capacity = 0;
         }
@@ -336,7 +347,7 @@ void forEachNamed(const NameCell& cell, std::uint32_t hash, std::uint8_t type, V
 
 void dropNames(NameCell& cell) {
     if (!cell.isInline())
-        std::free(cell.many);
+        release(cell.many, cell.capacity);
     cell = NameCell{};
 }
 

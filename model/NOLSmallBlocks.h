@@ -88,4 +88,23 @@ struct CNOLSmallObject {
     static void operator delete(void* block, std::size_t size) noexcept { CNOLSmallBlocks::release(block, size); }
 };
 
+// An allocator for node containers of the design's records (std::map, std::set): their nodes come from the
+// process's pool like the objects they index.
+template <class T>
+struct CNOLSmallAllocator {
+    static_assert(alignof(T) <= CNOLBlockPool::kGrain, "pool blocks are aligned to kGrain only");
+    using value_type = T;
+
+    CNOLSmallAllocator() noexcept = default;
+    template <class U>
+    CNOLSmallAllocator(const CNOLSmallAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) { return static_cast<T*>(CNOLSmallBlocks::allocate(n * sizeof(T))); }
+    void deallocate(T* block, std::size_t n) noexcept { CNOLSmallBlocks::release(block, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const CNOLSmallAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
 } // namespace NOL::NOLDATALAYER

@@ -105,8 +105,8 @@ Result CNOLSrcUIDManagerCache::getMutableGroup(MutableContainerT<IGroup>& out, c
 
 namespace {
 
-template <class T>
-bool insertNew(std::map<Index, CNOLContainerAny>& map, const T& container, const Index& index) {
+template <class Map, class T>
+bool insertNew(Map& map, const T& container, const Index& index) {
     const auto [entry, made] = map.try_emplace(index);
     if (!made)
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/NOLSmallBlocks.h"
 #include "platform/quarry/QuarryContainers.h"
 #include "platform/quarry/QuarryRecords.h"
 
@@ -36,7 +37,7 @@ public:
     bool isEmpty() const { return !m_holder; }
 
 private:
-    struct Item {
+    struct Item : CNOLSmallObject {
         virtual ~Item() = default;
     };
     template <class T>
@@ -102,7 +103,8 @@ public:
 
 private:
     // Entries stay where the map made them, so each holds its container in place.
-    using Map = std::map<Quarry::Index, CNOLContainerAny>;
+    using Map = std::map<Quarry::Index, CNOLContainerAny, std::less<Quarry::Index>,
+                         CNOLSmallAllocator<std::pair<const Quarry::Index, CNOLContainerAny>>>;
 
     template <class I>
     Quarry::Result getConst(Quarry::ContainerT<const I>& out, const Quarry::Index& index,
