@@ -3,6 +3,7 @@
 #include "interpreter/NOLInterpreter.h"
 #include "interpreter/NOLInterpreterContext.h"
 #include "interpreter/NOLParserObject.h"
+#include "model/NOLSmallBlocks.h"
 
 #include <string>
 
@@ -38,7 +39,7 @@ private:
     std::vector<std::string>* m_list = nullptr;
 };
 
-class CNOLBusContents::Impl {
+class CNOLBusContents::Impl : public CNOLSmallObject {
 public:
     CNOLInterpreterContextBusContents m_context;
     std::map<std::string, std::vector<std::string>> m_table;

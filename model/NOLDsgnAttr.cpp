@@ -178,7 +178,7 @@ private:
 
 } // namespace
 
-class CNOLDsgnAttr::Impl {
+class CNOLDsgnAttr::Impl : public CNOLSmallObject {
 public:
     std::string m_value;
     Quarry::ListT<Quarry::Index> m_path;

@@ -105,7 +105,7 @@ std::vector<CNOLDsgnObj*> connectedOfKind(const CNOLDsgnObj* object, const CNOLO
 
 } // namespace
 
-class CNOLDsgnBlock::Impl {
+class CNOLDsgnBlock::Impl : public CNOLSmallObject {
 public:
     explicit Impl(CNOLDsgnBlock* owner) : m_owner(owner) {}
 

@@ -58,7 +58,7 @@ CNOLDsgnSlot* slotOf(CNOLDsgnObj* object) {
 
 } // namespace
 
-class CNOLDsgnBus::Impl {
+class CNOLDsgnBus::Impl : public CNOLSmallObject {
 public:
     Impl()
         : m_sets({CNOLDsgnNet::isType, CNOLDsgnPin::isType, CNOLDsgnPort::isType, CNOLDsgnAttr::isType,

@@ -15,7 +15,7 @@ using namespace SIGNALS;
 
 // ---- CNOLDsgnCollObj --------------------------------------------------------------------------------------------
 
-class CNOLDsgnCollObj::Impl {
+class CNOLDsgnCollObj::Impl : public CNOLSmallObject {
 public:
     explicit Impl(const CNOLObjectType& itemType) : m_itemType(itemType) {}
     CNOLObjectType m_itemType;
@@ -66,7 +66,7 @@ void CNOLDsgnCollObj::renameCollection(const std::string& name) {
 
 // ---- CNOLDsgnAttrs ----------------------------------------------------------------------------------------------
 
-class CNOLDsgnAttrs::Impl {
+class CNOLDsgnAttrs::Impl : public CNOLSmallObject {
 public:
     // Every kind that can carry an attribute shown as a head of its own. No set for attributes themselves: the
     // item type says what the collection stands for, not what it holds.
@@ -125,7 +125,7 @@ void CNOLDsgnAttrs::setName(const std::string& name) {
 
 // ---- CNOLDsgnNets -----------------------------------------------------------------------------------------------
 
-class CNOLDsgnNets::Impl {
+class CNOLDsgnNets::Impl : public CNOLSmallObject {
 public:
     Impl() : m_sets({CNOLDsgnNet::isType}) {}
     CNOLKindSets<1> m_sets;

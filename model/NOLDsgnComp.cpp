@@ -8,7 +8,7 @@ namespace NOL::NOLDATALAYER {
 
 // The component level's record: the child blocks, and the two steps the component adds to the symbol's
 // connection and disconnection.
-class CNOLDsgnComp::Impl {
+class CNOLDsgnComp::Impl : public CNOLSmallObject {
 public:
     void registerSets(CNOLObjListMap& map) { map.addList(CNOLDsgnBlock::isType, &m_blocks); }
 
@@ -135,7 +135,7 @@ void CNOLDsgnCompDef::setDefinition(CNOLDsgnSymbol* /*definition*/) {}
 
 // ---- CNOLDsgnFPGA ------------------------------------------------------------------------------------------------
 
-class CNOLDsgnFPGA::Impl {
+class CNOLDsgnFPGA::Impl : public CNOLSmallObject {
 public:
     enumFPGAType m_type = FPGA_TYPE_NONE;
 };

@@ -54,7 +54,7 @@ bool initRulConfig(CNOLData* data, Quarry::MutableContainerT<Quarry::ISnapshot>&
 
 } // namespace
 
-class CNOLDsgnDesign::Impl {
+class CNOLDsgnDesign::Impl : public CNOLSmallObject {
 public:
     explicit Impl(CNOLDsgnDesign* owner) : m_owner(owner) {}
 

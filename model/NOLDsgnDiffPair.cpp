@@ -22,7 +22,7 @@ const CNOLDsgnObj* memberParent(const CNOLDsgnObj* object) {
 
 } // namespace
 
-class CNOLDsgnDiffPair::Impl {
+class CNOLDsgnDiffPair::Impl : public CNOLSmallObject {
 public:
     Impl() : m_sets({CNOLDsgnAttr::isType, CNOLDsgnNet::isType, CNOLDsgnBus::isType, CNOLDsgnGroup::isType}) {}
 

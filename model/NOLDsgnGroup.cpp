@@ -70,7 +70,7 @@ CNOLCanBeInGroup::CNOLCanBeInGroup(const CNOLDsgnObj* object) {
         object->acceptVoyager(this);
 }
 
-class CNOLDsgnGroup::Impl {
+class CNOLDsgnGroup::Impl : public CNOLSmallObject {
 public:
     // The admission test by the receiving group's type: signals only into a group that holds no instances,
     // instances only into one that holds no signals. A joining group is a signal or an instance by its own type;

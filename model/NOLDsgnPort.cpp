@@ -13,7 +13,7 @@ namespace NOL::NOLDATALAYER {
 
 using namespace SIGNALS;
 
-class CNOLDsgnPort::Impl {
+class CNOLDsgnPort::Impl : public CNOLSmallObject {
 public:
     Impl() : m_sets({CNOLDsgnAttr::isType, CNOLDsgnGroup::isType}) {}
 

@@ -32,7 +32,7 @@ void refile(CNOLDsgnObjSet& set, const CNOLDsgnObjSet& source, const CNOLObjectT
 
 } // namespace
 
-class CNOLDsgnSymbol::Impl {
+class CNOLDsgnSymbol::Impl : public CNOLSmallObject {
 public:
     void registerSets(CNOLObjListMap& map) {
         map.addList(CNOLDsgnPin::isType, &m_pins);
