@@ -16,18 +16,30 @@ thread_local bool writeThrough = false;
 
 CNOLDsgnSrcObj::CNOLDsgnSrcObj(const CNOLObjectType& type, CNOLData* data) : CNOLDsgnObj(data, type) {}
 
-CNOLDsgnSrcObj::CNOLDsgnSrcObj(const CNOLDsgnSrcObj& other)
-    : CNOLDsgnObj(other), m_index(other.m_index),
-      m_slices(other.m_slices ? std::make_unique<std::list<std::string>>(*other.m_slices) : nullptr) {}
+CNOLDsgnSrcObj::CNOLDsgnSrcObj(const CNOLDsgnSrcObj& other) : CNOLDsgnObj(other), m_index(other.m_index) {
+    if (other.m_rare && !other.m_rare->slices.empty())
+        rare().slices = other.m_rare->slices;
+}
 
 CNOLDsgnSrcObj& CNOLDsgnSrcObj::operator=(const CNOLDsgnSrcObj& other) {
     if (this != &other) {
         CNOLDsgnObj::operator=(other);
         m_index = other.m_index;
-        m_slices = other.m_slices ? std::make_unique<std::list<std::string>>(*other.m_slices) : nullptr;
-        m_manager.reset();
+        // The slices are the other's; the record getter is fetched afresh at the next call.
+        if (other.m_rare && !other.m_rare->slices.empty()) {
+            rare().slices = other.m_rare->slices;
+            m_rare->manager = Quarry::IUIDManager();
+        } else {
+            m_rare.reset();
+        }
     }
     return *this;
+}
+
+CNOLDsgnSrcObj::Rare& CNOLDsgnSrcObj::rare() const {
+    if (!m_rare)
+        m_rare = std::make_unique<Rare>();
+    return *m_rare;
 }
 
 Quarry::Index CNOLDsgnSrcObj::getUIDSrc() const {
@@ -41,18 +53,16 @@ void CNOLDsgnSrcObj::setUIDSrc(const Quarry::Index& index) {
 void CNOLDsgnSrcObj::addSlice(const std::string& name) {
     if (isPartOfSlice(name))
         return;
-    if (!m_slices)
-        m_slices = std::make_unique<std::list<std::string>>();
-    m_slices->push_back(name);
+    rare().slices.push_back(name);
 }
 
 void CNOLDsgnSrcObj::removeSlice(const std::string& name) {
-    if (m_slices)
-        m_slices->remove(name);
+    if (m_rare)
+        m_rare->slices.remove(name);
 }
 
 bool CNOLDsgnSrcObj::isPartOfSlice(const std::string& name) const {
-    return m_slices && std::find(m_slices->begin(), m_slices->end(), name) != m_slices->end();
+    return m_rare && std::find(m_rare->slices.begin(), m_rare->slices.end(), name) != m_rare->slices.end();
 }
 
 const Quarry::ContainerT<const Quarry::ISnapshot>& CNOLDsgnSrcObj::getSnapshot() const {
@@ -61,11 +71,10 @@ const Quarry::ContainerT<const Quarry::ISnapshot>& CNOLDsgnSrcObj::getSnapshot()
 }
 
 Quarry::IUIDManager* CNOLDsgnSrcObj::getSrcUIDManager() const {
-    if (!m_manager)
-        m_manager = std::make_unique<Quarry::IUIDManager>();
-    *m_manager = Quarry::IUIDManager();
-    getSnapshot()->GetUIDManager(*m_manager);
-    return m_manager.get();
+    Quarry::IUIDManager& manager = rare().manager;
+    manager = Quarry::IUIDManager();
+    getSnapshot()->GetUIDManager(manager);
+    return &manager;
 }
 
 bool CNOLDsgnSrcObj::isFromOthersClients() const {

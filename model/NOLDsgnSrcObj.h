@@ -52,11 +52,16 @@ public:
     void setName(const std::string& name) override;
 
 private:
-    // Both are made on first use: a loaded design has hundreds of thousands of objects and few of them ever ask
-    // for their record getter or join a slice.
-    mutable std::unique_ptr<Quarry::IUIDManager> m_manager;
+    // What few objects ever need, made on first use behind one pointer: a loaded design has hundreds of thousands
+    // of objects, and a pointer less puts a pin in a smaller size class.
+    struct Rare {
+        Quarry::IUIDManager manager;
+        std::list<std::string> slices;
+    };
+    Rare& rare() const;
+
     Quarry::Index m_index;
-    std::unique_ptr<std::list<std::string>> m_slices;
+    mutable std::unique_ptr<Rare> m_rare;
 };
 
 // Turns a database result into the data layer's error: nothing when the result and ok are both true, otherwise

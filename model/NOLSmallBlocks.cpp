@@ -9,7 +9,7 @@
 #include <thread>
 
 #ifdef _WIN32
-#include <malloc.h>
+#include <windows.h>
 #else
 #include <sys/mman.h>
 #endif
@@ -33,7 +33,20 @@ constexpr std::size_t kClasses = CNOLBlockPool::kLargest / CNOLBlockPool::kGrain
 void* mapChunk() {
     constexpr std::size_t size = CNOLBlockPool::kChunkSize;
 #ifdef _WIN32
-    return _aligned_malloc(size, size);
+    // The system aligns to 64 KB only: find an aligned start inside a reservation twice the size, give the
+    // reservation back and take the chunk at that start. Another thread may take the range in between; then again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        void* probe = ::VirtualAlloc(nullptr, 2 * size, MEM_RESERVE, PAGE_NOACCESS);
+        if (!probe)
+            return nullptr;
+        const auto first = reinterpret_cast<std::uintptr_t>(probe);
+        const std::uintptr_t start = (first + size - 1) & ~(std::uintptr_t{size} - 1);
+        ::VirtualFree(probe, 0, MEM_RELEASE);
+        if (void* chunk =
+                ::VirtualAlloc(reinterpret_cast<void*>(start), size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE))
+            return chunk;
+    }
+    return nullptr;
 #else
     // Twice the size, then the ends outside the aligned chunk go back.
     void* raw = ::mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -55,7 +68,7 @@ void* mapChunk() {
 
 void unmapChunk(void* chunk) {
 #ifdef _WIN32
-    _aligned_free(chunk);
+    ::VirtualFree(chunk, 0, MEM_RELEASE);
 #else
     ::munmap(chunk, CNOLBlockPool::kChunkSize);
 #endif
@@ -143,6 +156,7 @@ struct CNOLBlockPool::Impl {
             void* memory = mapChunk();
             if (!memory)
                 return nullptr;
+            assert(reinterpret_cast<std::uintptr_t>(memory) % kChunkSize == 0);
             chunk = new (memory) Chunk;
             NOL_POISON(chunk->begin(), kChunkSize - kHeader);
             const std::lock_guard<std::mutex> guard(chunksLock);
