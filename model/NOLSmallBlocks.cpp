@@ -89,8 +89,8 @@ struct CNOLBlockPool::Impl {
         bool hasRoomListed = false;
 
         char* begin() { return reinterpret_cast<char*>(this) + kHeader; }
-        char* end() { return reinterpret_cast<char*>(this) + kChunkSize; }
-        bool full() const { return !freeBlocks && bump + blockSize > const_cast<Chunk*>(this)->end(); }
+        const char* end() const { return reinterpret_cast<const char*>(this) + kChunkSize; }
+        bool full() const { return !freeBlocks && bump + blockSize > end(); }
     };
     // The header takes the first cache line of the chunk; blocks follow.
     static constexpr std::size_t kHeader = (sizeof(Chunk) + 63) / 64 * 64;
