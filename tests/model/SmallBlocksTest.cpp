@@ -1,3 +1,5 @@
+#include "model/NOLDsgnNet.h"
+#include "model/NOLDsgnPin.h"
 #include "model/NOLSmallBlocks.h"
 
 #include <algorithm>
@@ -170,6 +172,20 @@ TEST(SmallBlocks, TheProcessHeapGivesTheRoomItPromises) {
         CNOLSmallBlocks::release(block, room);
     }
     EXPECT_EQ(CNOLSmallBlocks::roomFor(24), CNOLSmallBlocks::kPooled ? 32u : 24u);
+}
+
+// A pin is four blocks (the object and three implementations), a net three; all of them go back with the object.
+TEST(SmallBlocks, DesignObjectsAndTheirPartsLiveInTheProcessPool) {
+    if (!CNOLSmallBlocks::kPooled)
+        GTEST_SKIP() << "with the address sanitizer, design objects live on the global heap";
+    const std::size_t before = CNOLSmallBlocks::usage().blocksInUse;
+    auto pin = std::make_unique<CNOLDsgnPin>(nullptr);
+    EXPECT_EQ(CNOLSmallBlocks::usage().blocksInUse - before, 4u);
+    auto net = std::make_unique<CNOLDsgnNet>(nullptr);
+    EXPECT_EQ(CNOLSmallBlocks::usage().blocksInUse - before, 7u);
+    pin.reset();
+    net.reset();
+    EXPECT_EQ(CNOLSmallBlocks::usage().blocksInUse, before);
 }
 
 #ifdef NOL_ADDRESS_SANITIZER
