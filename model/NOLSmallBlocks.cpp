@@ -1,6 +1,5 @@
 #include "model/NOLSmallBlocks.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cstdint>
@@ -215,8 +214,8 @@ CNOLBlockPool::~CNOLBlockPool() {
 void* CNOLBlockPool::allocate(std::size_t size) {
     if (size > kLargest)
         return ::operator new(size);
-    const std::size_t index = (std::max<std::size_t>(size, 1) + kGrain - 1) / kGrain - 1;
-    const std::size_t blockSize = (index + 1) * kGrain;
+    const std::size_t blockSize = blockSizeFor(size);
+    const std::size_t index = blockSize / kGrain - 1;
     Impl::SizeClass& sizeClass = m_impl->classes[index];
     const std::lock_guard<Impl::SpinLock> guard(sizeClass.lock);
     Impl::Chunk* chunk = sizeClass.withRoom;
@@ -252,7 +251,7 @@ void CNOLBlockPool::release(void* block, std::size_t size) noexcept {
     }
     Impl::Chunk* chunk = Impl::chunkOf(block);
     const std::size_t index = chunk->blockSize / kGrain - 1;
-    assert(index == (std::max<std::size_t>(size, 1) + kGrain - 1) / kGrain - 1);
+    assert(chunk->blockSize == blockSizeFor(size));
     Impl::SizeClass& sizeClass = m_impl->classes[index];
     const std::lock_guard<Impl::SpinLock> guard(sizeClass.lock);
     --sizeClass.blocksInUse;
@@ -316,10 +315,6 @@ void CNOLSmallBlocks::release(void* block, std::size_t size) noexcept {
         processPool().release(block, size);
     else
         ::operator delete(block);
-}
-
-std::size_t CNOLSmallBlocks::releaseEmptyChunks() noexcept {
-    return kPooled ? processPool().releaseEmptyChunks() : 0;
 }
 
 CNOLBlockPool::SUsage CNOLSmallBlocks::usage() noexcept {

@@ -43,6 +43,11 @@ public:
     CNOLBlockPool(const CNOLBlockPool&) = delete;
     CNOLBlockPool& operator=(const CNOLBlockPool&) = delete;
 
+    // The size of the blocks a request of size bytes (at most kLargest) gets: its size class.
+    static constexpr std::size_t blockSizeFor(std::size_t size) noexcept {
+        return size == 0 ? kGrain : (size + kGrain - 1) / kGrain * kGrain;
+    }
+
     // A block of at least size bytes, aligned to kGrain; throws std::bad_alloc when the system has no more memory.
     void* allocate(std::size_t size);
     // Gives back a block that allocate(size) of this pool returned, with the same size.
@@ -68,16 +73,11 @@ public:
 
     static void* allocate(std::size_t size);
     static void release(void* block, std::size_t size) noexcept;
-    // Gives the chunks no design object uses back to the system; how many it gave back.
-    static std::size_t releaseEmptyChunks() noexcept;
     static CNOLBlockPool::SUsage usage() noexcept;
     // The bytes a block asked for with size holds: its size class where pooled, else size itself. A caller may
     // ask for that much and use all of it.
     static constexpr std::size_t roomFor(std::size_t size) noexcept {
-        if (!kPooled || size > CNOLBlockPool::kLargest)
-            return size;
-        return size == 0 ? CNOLBlockPool::kGrain
-                         : (size + CNOLBlockPool::kGrain - 1) / CNOLBlockPool::kGrain * CNOLBlockPool::kGrain;
+        return !kPooled || size > CNOLBlockPool::kLargest ? size : CNOLBlockPool::blockSizeFor(size);
     }
 };
 
