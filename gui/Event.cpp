@@ -167,12 +167,6 @@ struct CMouseEvent::Impl {
     int y = 0;
     CMouseButton button = CMouseButton::Button;
     int clickCount = 0;
-    bool altDown = false;
-    bool shiftDown = false;
-    bool controlDown = false;
-    bool leftButtonDown = false;
-    bool middleButtonDown = false;
-    bool rightButtonDown = false;
 };
 
 CMouseEvent::CMouseEvent() = default;
@@ -195,30 +189,6 @@ int CMouseEvent::clickCount() const {
     return m_impl->clickCount;
 }
 
-bool CMouseEvent::altDown() const {
-    return m_impl->altDown;
-}
-
-bool CMouseEvent::shiftDown() const {
-    return m_impl->shiftDown;
-}
-
-bool CMouseEvent::controlDown() const {
-    return m_impl->controlDown;
-}
-
-bool CMouseEvent::leftButtonDown() const {
-    return m_impl->leftButtonDown;
-}
-
-bool CMouseEvent::middleButtonDown() const {
-    return m_impl->middleButtonDown;
-}
-
-bool CMouseEvent::rightButtonDown() const {
-    return m_impl->rightButtonDown;
-}
-
 void CMouseEvent::setX(int x) {
     m_impl->x = x;
 }
@@ -233,30 +203,6 @@ void CMouseEvent::setButton(CMouseButton button) {
 
 void CMouseEvent::setClickCount(int count) {
     m_impl->clickCount = count;
-}
-
-void CMouseEvent::setAltDown(bool down) {
-    m_impl->altDown = down;
-}
-
-void CMouseEvent::setShiftDown(bool down) {
-    m_impl->shiftDown = down;
-}
-
-void CMouseEvent::setControlDown(bool down) {
-    m_impl->controlDown = down;
-}
-
-void CMouseEvent::setLeftButtonDown(bool down) {
-    m_impl->leftButtonDown = down;
-}
-
-void CMouseEvent::setMiddleButtonDown(bool down) {
-    m_impl->middleButtonDown = down;
-}
-
-void CMouseEvent::setRightButtonDown(bool down) {
-    m_impl->rightButtonDown = down;
 }
 
 LT_GUI_EVENT_VISITED(CMousePressEvent)
@@ -294,12 +240,6 @@ struct CContextMenuEvent::Impl {
     CPoint pos;
     CPoint globalPos;
     int reason = 0;
-    bool altDown = false;
-    bool shiftDown = false;
-    bool controlDown = false;
-    bool leftButtonDown = false;
-    bool middleButtonDown = false;
-    bool rightButtonDown = false;
 };
 
 CContextMenuEvent::CContextMenuEvent() = default;
@@ -320,54 +260,6 @@ const CPoint& CContextMenuEvent::globalPos() const {
 
 int CContextMenuEvent::reason() const {
     return m_impl->reason;
-}
-
-bool CContextMenuEvent::altDown() const {
-    return m_impl->altDown;
-}
-
-bool CContextMenuEvent::shiftDown() const {
-    return m_impl->shiftDown;
-}
-
-bool CContextMenuEvent::controlDown() const {
-    return m_impl->controlDown;
-}
-
-bool CContextMenuEvent::leftButtonDown() const {
-    return m_impl->leftButtonDown;
-}
-
-bool CContextMenuEvent::middleButtonDown() const {
-    return m_impl->middleButtonDown;
-}
-
-bool CContextMenuEvent::rightButtonDown() const {
-    return m_impl->rightButtonDown;
-}
-
-void CContextMenuEvent::setAltDown(bool down) {
-    m_impl->altDown = down;
-}
-
-void CContextMenuEvent::setShiftDown(bool down) {
-    m_impl->shiftDown = down;
-}
-
-void CContextMenuEvent::setControlDown(bool down) {
-    m_impl->controlDown = down;
-}
-
-void CContextMenuEvent::setLeftButtonDown(bool down) {
-    m_impl->leftButtonDown = down;
-}
-
-void CContextMenuEvent::setMiddleButtonDown(bool down) {
-    m_impl->middleButtonDown = down;
-}
-
-void CContextMenuEvent::setRightButtonDown(bool down) {
-    m_impl->rightButtonDown = down;
 }
 
 struct CToolTipEvent::Impl {

@@ -149,9 +149,35 @@ private:
     CImplPtr<Impl> m_impl;
 };
 
-// The fields every mouse event has. The button flags describe the buttons as they were just before the event;
-// button is the one that acted (Button when none did).
-class CMouseEvent : public CEvent {
+// Which modifier keys and mouse buttons were down, as mouse and context-menu events report them. For mouse events
+// the button flags describe the buttons as they were just before the event.
+class CInputState {
+public:
+    bool altDown() const { return m_altDown; }
+    bool shiftDown() const { return m_shiftDown; }
+    bool controlDown() const { return m_controlDown; }
+    bool leftButtonDown() const { return m_leftButtonDown; }
+    bool middleButtonDown() const { return m_middleButtonDown; }
+    bool rightButtonDown() const { return m_rightButtonDown; }
+
+    void setAltDown(bool down) { m_altDown = down; }
+    void setShiftDown(bool down) { m_shiftDown = down; }
+    void setControlDown(bool down) { m_controlDown = down; }
+    void setLeftButtonDown(bool down) { m_leftButtonDown = down; }
+    void setMiddleButtonDown(bool down) { m_middleButtonDown = down; }
+    void setRightButtonDown(bool down) { m_rightButtonDown = down; }
+
+private:
+    bool m_altDown = false;
+    bool m_shiftDown = false;
+    bool m_controlDown = false;
+    bool m_leftButtonDown = false;
+    bool m_middleButtonDown = false;
+    bool m_rightButtonDown = false;
+};
+
+// The fields every mouse event has; button is the one that acted (Button when none did).
+class CMouseEvent : public CEvent, public CInputState {
 public:
     CMouseEvent();
     CMouseEvent(const CMouseEvent& other);
@@ -163,23 +189,11 @@ public:
     CPoint pos() const { return {x(), y()}; }
     CMouseButton button() const;
     int clickCount() const;
-    bool altDown() const;
-    bool shiftDown() const;
-    bool controlDown() const;
-    bool leftButtonDown() const;
-    bool middleButtonDown() const;
-    bool rightButtonDown() const;
 
     void setX(int x);
     void setY(int y);
     void setButton(CMouseButton button);
     void setClickCount(int count);
-    void setAltDown(bool down);
-    void setShiftDown(bool down);
-    void setControlDown(bool down);
-    void setLeftButtonDown(bool down);
-    void setMiddleButtonDown(bool down);
-    void setRightButtonDown(bool down);
 
 private:
     void visitWith(IEventVisitor& visitor) override;
@@ -260,8 +274,9 @@ private:
     void visitWith(IEventVisitor& visitor) override;
 };
 
-// A context menu was asked for: reason 0 with the mouse, 1 from the keyboard. Positions are screen coordinates.
-class CContextMenuEvent : public CEvent {
+// A context menu was asked for: reason 0 with the mouse, 1 from the keyboard. Positions are screen coordinates; the
+// button flags stay false.
+class CContextMenuEvent : public CEvent, public CInputState {
 public:
     CContextMenuEvent();
     CContextMenuEvent(int reason, const CPoint& pos, const CPoint& globalPos);
@@ -276,19 +291,6 @@ public:
     int globalX() const { return globalPos().x(); }
     int globalY() const { return globalPos().y(); }
     int reason() const;
-    bool altDown() const;
-    bool shiftDown() const;
-    bool controlDown() const;
-    bool leftButtonDown() const;
-    bool middleButtonDown() const;
-    bool rightButtonDown() const;
-
-    void setAltDown(bool down);
-    void setShiftDown(bool down);
-    void setControlDown(bool down);
-    void setLeftButtonDown(bool down);
-    void setMiddleButtonDown(bool down);
-    void setRightButtonDown(bool down);
 
 private:
     void visitWith(IEventVisitor& visitor) override;

@@ -97,6 +97,14 @@ std::string describe(CEvent& event) {
 // A stand-in for a widget: events only carry the pointer.
 CWidget* const someWidget = reinterpret_cast<CWidget*>(0x1000);
 
+// A new event as the window procedure hands it to a widget.
+template <class E, class... Args>
+std::unique_ptr<E> delivered(Args... args) {
+    auto event = std::make_unique<E>(args...);
+    event->setWidget(someWidget);
+    return event;
+}
+
 struct SEventCase {
     const char* what;
     std::function<std::unique_ptr<CEvent>()> make;
@@ -314,7 +322,6 @@ TEST(EventTest, CopiesCarryEveryField) {
 // 32767, a negative wheel delta, the key of a virtual key).
 TEST(EventTest, MessagesBecomeTheirEvents) {
     const auto mouse = [](auto event, int x, int y, const CMouseButton& button, int clicks) {
-        event->setWidget(someWidget);
         event->setX(x);
         event->setY(y);
         event->setButton(button);
@@ -328,11 +335,11 @@ TEST(EventTest, MessagesBecomeTheirEvents) {
         {"WM_KILLFOCUS", [] { return std::make_unique<CFocusEvent>(false); }, "Focus lost"},
         {"WM_SIZE lParam 0x0001FFFF", [] { return std::make_unique<CResizeEvent>(0xFFFF, 1); }, "Resize 65535x1"},
         {"WM_LBUTTONDOWN lParam 0x0007FFFB wParam MK_LBUTTON",
-         [&] { return mouse(std::make_unique<CMousePressEvent>(), -5, 7, CMouseButton::Left, 1); },
+         [&] { return mouse(delivered<CMousePressEvent>(), -5, 7, CMouseButton::Left, 1); },
          "Press widget (-5,7) Left clicks=1"},
         {"WM_RBUTTONUP wParam MK_SHIFT",
          [&] {
-             auto e = mouse(std::make_unique<CMouseReleaseEvent>(), 1, 2, CMouseButton::Right, 1);
+             auto e = mouse(delivered<CMouseReleaseEvent>(), 1, 2, CMouseButton::Right, 1);
              e->setShiftDown(true);
              e->setRightButtonDown(true);
              return e;
@@ -340,33 +347,32 @@ TEST(EventTest, MessagesBecomeTheirEvents) {
          "Release widget (1,2) Right clicks=1 shift R"},
         {"WM_MBUTTONDBLCLK wParam MK_MBUTTON|MK_CONTROL",
          [&] {
-             auto e = mouse(std::make_unique<CMouseDoubleClickEvent>(), 1, 2, CMouseButton::Middle, 2);
+             auto e = mouse(delivered<CMouseDoubleClickEvent>(), 1, 2, CMouseButton::Middle, 2);
              e->setControlDown(true);
              return e;
          },
          "DoubleClick widget (1,2) Middle clicks=2 ctrl"},
         {"WM_MOUSEMOVE wParam MK_LBUTTON",
          [&] {
-             auto e = mouse(std::make_unique<CMouseMoveEvent>(), 4, 4, CMouseButton::Button, 0);
+             auto e = mouse(delivered<CMouseMoveEvent>(), 4, 4, CMouseButton::Button, 0);
              e->setLeftButtonDown(true);
              return e;
          },
          "Move widget (4,4) Button clicks=0 L"},
         {"WM_MOUSEWHEEL wParam 0xFF880000",
          [&] {
-             auto e = mouse(std::make_unique<CMouseWheelEvent>(), 300, 200, CMouseButton::Button, 0);
+             auto e = mouse(delivered<CMouseWheelEvent>(), 300, 200, CMouseButton::Button, 0);
              e->setDelta(-120);
              return e;
          },
          "Wheel accepted widget (300,200) Button clicks=0 delta=-120"},
-        {"WM_MOUSELEAVE", [&] { return mouse(std::make_unique<CMouseLeaveEvent>(), 0, 0, CMouseButton::Button, 0); },
+        {"WM_MOUSELEAVE", [&] { return mouse(delivered<CMouseLeaveEvent>(), 0, 0, CMouseButton::Button, 0); },
          "Leave widget (0,0) Button clicks=0"},
-        {"WM_MOUSEHOVER", [&] { return mouse(std::make_unique<CMouseEnterEvent>(), 6, 6, CMouseButton::Button, 0); },
+        {"WM_MOUSEHOVER", [&] { return mouse(delivered<CMouseEnterEvent>(), 6, 6, CMouseButton::Button, 0); },
          "Enter widget (6,6) Button clicks=0"},
         {"WM_KEYDOWN VK_RETURN with WM_CHAR behind it",
          [] {
-             auto e = std::make_unique<CKeyEvent>();
-             e->setWidget(someWidget);
+             auto e = delivered<CKeyEvent>();
              e->setPressed(true);
              e->setKey(keyFromVirtualKey(0x0D));
              e->setText(L"\r");
@@ -375,46 +381,27 @@ TEST(EventTest, MessagesBecomeTheirEvents) {
          "Key widget down Return=16777220 text=\r"},
         {"WM_KEYUP VK_LEFT with shift held",
          [] {
-             auto e = std::make_unique<CKeyEvent>();
-             e->setWidget(someWidget);
+             auto e = delivered<CKeyEvent>();
              e->setKey(keyFromVirtualKey(0x25));
              e->setShiftDown(true);
              return e;
          },
          "Key widget up Left=16777234 shift text="},
-        {"WM_SHOWWINDOW wParam 1",
-         [] {
-             auto e = std::make_unique<CShowEvent>();
-             e->setWidget(someWidget);
-             return e;
-         },
-         "Show widget"},
-        {"WM_SHOWWINDOW wParam 0",
-         [] {
-             auto e = std::make_unique<CHideEvent>();
-             e->setWidget(someWidget);
-             return e;
-         },
-         "Hide widget"},
+        {"WM_SHOWWINDOW wParam 1", [] { return delivered<CShowEvent>(); }, "Show widget"},
+        {"WM_SHOWWINDOW wParam 0", [] { return delivered<CHideEvent>(); }, "Hide widget"},
         {"WM_CONTEXTMENU lParam 0xFFFFFFFF",
-         [] {
-             auto e = std::make_unique<CContextMenuEvent>(1, CPoint(-1, -1), CPoint(-1, -1));
-             e->setWidget(someWidget);
-             return e;
-         },
+         [] { return delivered<CContextMenuEvent>(1, CPoint(-1, -1), CPoint(-1, -1)); },
          "ContextMenu widget reason=1 (-1,-1) global(-1,-1)"},
         {"WM_CONTEXTMENU lParam 0x00C80064 with alt held",
          [] {
-             auto e = std::make_unique<CContextMenuEvent>(0, CPoint(100, 200), CPoint(100, 200));
-             e->setWidget(someWidget);
+             auto e = delivered<CContextMenuEvent>(0, CPoint(100, 200), CPoint(100, 200));
              e->setAltDown(true);
              return e;
          },
          "ContextMenu widget reason=0 (100,200) global(100,200) alt"},
         {"WM_NOTIFY TTN_GETDISPINFOA, answered by the handler",
          [] {
-             auto e = std::make_unique<CToolTipEvent>();
-             e->setWidget(someWidget);
+             auto e = delivered<CToolTipEvent>();
              e->setPos(CPoint(8, 9));
              e->setText("Net name");
              return e;
@@ -422,8 +409,7 @@ TEST(EventTest, MessagesBecomeTheirEvents) {
          "ToolTip widget (8,9) text=Net name"},
         {"message 0x401 wParam 2 lParam -3, accepted with result 7",
          [] {
-             auto e = std::make_unique<CUserEvent>();
-             e->setWidget(someWidget);
+             auto e = delivered<CUserEvent>();
              e->setMessage(0x401 - 0x400);
              e->setWParam(2);
              e->setLParam(-3);
@@ -432,13 +418,7 @@ TEST(EventTest, MessagesBecomeTheirEvents) {
              return e;
          },
          "User accepted widget message=1 w=2 l=-3 result=7"},
-        {"WM_PASTE",
-         [] {
-             auto e = std::make_unique<CPasteEvent>();
-             e->setWidget(someWidget);
-             return e;
-         },
-         "Paste widget"},
+        {"WM_PASTE", [] { return delivered<CPasteEvent>(); }, "Paste widget"},
     };
     for (const SEventCase& c : cases) {
         SCOPED_TRACE(c.what);
