@@ -170,31 +170,23 @@ SelectionListener::~SelectionListener() {
     if (!m_entry)
         return;
     m_bus->remove(m_entry.get());
-    std::vector<sink_i*> sinks;
-    {
-        std::unique_lock<std::mutex> lock(m_entry->mutex);
-        m_entry->alive = false;
-        const std::thread::id self = std::this_thread::get_id();
-        m_entry->idle.wait(lock, [&] {
-            return std::all_of(m_entry->callers.begin(), m_entry->callers.end(),
-                               [&](const std::thread::id& caller) { return caller == self; });
-        });
-        sinks.swap(m_entry->sinks);
-    }
-    for (sink_i* sink : sinks)
-        sink->OnDetached(*this);
+    std::unique_lock<std::mutex> lock(m_entry->mutex);
+    m_entry->alive = false;
+    m_entry->sinks.clear();
+    const std::thread::id self = std::this_thread::get_id();
+    m_entry->idle.wait(lock, [&] {
+        return std::all_of(m_entry->callers.begin(), m_entry->callers.end(),
+                           [&](const std::thread::id& caller) { return caller == self; });
+    });
 }
 
 bool SelectionListener::AddSink(sink_i* sink) {
     if (!sink || !m_entry)
         return false;
-    {
-        const std::lock_guard<std::mutex> lock(m_entry->mutex);
-        if (std::find(m_entry->sinks.begin(), m_entry->sinks.end(), sink) != m_entry->sinks.end())
-            return false;
-        m_entry->sinks.push_back(sink);
-    }
-    sink->OnAttached(*this);
+    const std::lock_guard<std::mutex> lock(m_entry->mutex);
+    if (std::find(m_entry->sinks.begin(), m_entry->sinks.end(), sink) != m_entry->sinks.end())
+        return false;
+    m_entry->sinks.push_back(sink);
     return true;
 }
 
@@ -202,6 +194,19 @@ namespace {
 
 // Owners of groups may be groups; a cycle among them ends the search.
 constexpr int maxGroupDepth = 16;
+
+// The block a record of kind I lies on, read through the UID manager's getter for that kind.
+template <class I>
+Quarry::ContainerT<const Quarry::IBlock>
+parentBlock(const Quarry::IUIDManager& uid,
+            Quarry::Result (Quarry::IUIDManager::*get)(Quarry::ContainerT<const I>&, const Quarry::Index&) const,
+            const Quarry::Index& index) {
+    Quarry::ContainerT<const I> record;
+    Quarry::ContainerT<const Quarry::IBlock> block;
+    if ((uid.*get)(record, index))
+        record->GetParentBlock(block);
+    return block;
+}
 
 Quarry::ContainerT<const Quarry::IBlock> blockOf(const Quarry::IUIDManager& uid, const Quarry::Index& index,
                                                  int depth = 0) {
@@ -211,30 +216,14 @@ Quarry::ContainerT<const Quarry::IBlock> blockOf(const Quarry::IUIDManager& uid,
         uid.GetBlock(block, index);
         break;
     case Quarry::eObjectComp:
-    case Quarry::eObjectCompOccurrence: {
-        Quarry::ContainerT<const Quarry::IComp> comp;
-        if (uid.GetComp(comp, index))
-            comp->GetParentBlock(block);
-        break;
-    }
-    case Quarry::eObjectNet: {
-        Quarry::ContainerT<const Quarry::INet> net;
-        if (uid.GetNet(net, index))
-            net->GetParentBlock(block);
-        break;
-    }
-    case Quarry::eObjectBus: {
-        Quarry::ContainerT<const Quarry::IBus> bus;
-        if (uid.GetBus(bus, index))
-            bus->GetParentBlock(block);
-        break;
-    }
-    case Quarry::eObjectPort: {
-        Quarry::ContainerT<const Quarry::IPort> port;
-        if (uid.GetPort(port, index))
-            port->GetParentBlock(block);
-        break;
-    }
+    case Quarry::eObjectCompOccurrence:
+        return parentBlock(uid, &Quarry::IUIDManager::GetComp, index);
+    case Quarry::eObjectNet:
+        return parentBlock(uid, &Quarry::IUIDManager::GetNet, index);
+    case Quarry::eObjectBus:
+        return parentBlock(uid, &Quarry::IUIDManager::GetBus, index);
+    case Quarry::eObjectPort:
+        return parentBlock(uid, &Quarry::IUIDManager::GetPort, index);
     case Quarry::eObjectPin:
     case Quarry::eObjectPinOccurrence: {
         Quarry::ContainerT<const Quarry::IPin> pin;

@@ -81,17 +81,13 @@ private:
 
 class SelectionListener {
 public:
-    // What a listener tells. A sink outlives the listeners it is added to.
+    // What a listener tells. A sink outlives the listeners it is added to; the toolkit calls it for nothing but
+    // selections.
     class sink_i {
     public:
-        // Operation 0: a selection and the sender's tag.
-        virtual void OnSelect(const SelectionT& selection, const std::string& tag) = 0;
-        // Operation 1: the sink was added to the listener.
-        virtual void OnAttached(SelectionListener&) {}
-        // Operation 2: the listener lets the sink go (it is being destroyed).
-        virtual void OnDetached(SelectionListener&) {}
-        // Operation 3.
         virtual ~sink_i() = default;
+        // A selection and the sender's tag.
+        virtual void OnSelect(const SelectionT& selection, const std::string& tag) = 0;
     };
 
     explicit SelectionListener(const Quarry::QRYPI& client);
