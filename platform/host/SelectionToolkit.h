@@ -28,7 +28,10 @@ class SelectionBus;
 struct SListenerEntry;
 } // namespace detail
 
-// One element of a selection: objects as seen under a hierarchy path, and flag strings ("NotOpenDocument").
+// The flag a sender puts on an element whose blocks the receivers should show only where they are open already.
+inline constexpr const char* notOpenDocumentFlag = "NotOpenDocument";
+
+// One element of a selection: objects as seen under a hierarchy path, and flag strings (notOpenDocumentFlag).
 class SelectionElement {
 public:
     // Operation 0: the instances from a top block down; empty for objects seen in their own block.

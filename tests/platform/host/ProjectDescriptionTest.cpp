@@ -55,6 +55,13 @@ TEST(ProjectDescription, ReadsEveryPartOfAFullDescription) {
     EXPECT_EQ(description->getPropertyDefinitions()->getDefinitions().size(), 4u);
     ASSERT_TRUE(description->getSecondaryPropertyDefinitions());
     EXPECT_TRUE(description->getSecondaryPropertyDefinitions()->isValidValue("SPEED", "medium"));
+
+    const std::map<std::string, std::string> buses = {{"DATA", "D[7:0],CLK"}, {"EMPTY", ""}};
+    EXPECT_EQ(description->getBusDefinitions(), buses);
+    const std::vector<NProjectTools::SProjectDesign> designs = {{"top_design", "TOP", "templates/board.tpl"},
+                                                                {"mid_design", "MID", ""}};
+    EXPECT_EQ(description->getDesigns(), designs);
+    EXPECT_EQ(description->getPath(), sampleFile("full_project.xml"));
 }
 
 TEST(ProjectDescription, SmallestDescriptionHasNoFileAndNoSecondarySource) {

@@ -83,7 +83,7 @@ TEST(SelectionToolkit, EveryListenerOfTheDesignHearsABroadcastBeforeSelectReturn
     broadcaster.AddHierarchicalPathElement(f["TOP/M1"]);
     broadcaster.AddSelectionElement(f["MIDBLK/L1"]);
     broadcaster.AddSelectionElement(f["MIDBLK/L2"]);
-    broadcaster.AddElementFlag("NotOpenDocument");
+    broadcaster.AddElementFlag(QuarrieToolkit::notOpenDocumentFlag);
     broadcaster.AddHierarchicalPathElement(f["TOP/M1"]);
     broadcaster.AddHierarchicalPathElement(f["MIDBLK/L1"]);
     broadcaster.AddSelectionElement(f["LEAFBLK/R9"]);
