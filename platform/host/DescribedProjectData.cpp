@@ -4,9 +4,68 @@
 
 namespace SkR {
 
-CDescribedProjectData::CDescribedProjectData(std::shared_ptr<const NProjectTools::CProjectDescription> description)
+BusDefinitions CDescribedConfigSource::getBusDefinitions() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_definitions;
+}
+
+BusDefinitions CDescribedConfigSource::getActiveBusDefinitions() const {
+    return getBusDefinitions();
+}
+
+bool CDescribedConfigSource::storeBusDefinitions(const BusDefinitions& definitions) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_definitions = definitions;
+    return true;
+}
+
+CDescribedDesign::CDescribedDesign(std::shared_ptr<const NProjectTools::CProjectDescription> description)
     : m_description(std::move(description)) {
     assert(m_description);
+}
+
+std::shared_ptr<const NProjectTools::CProjectDescription> CDescribedDesign::current() const {
+    if (m_description->getPath().empty())
+        return m_description;
+    std::string error;
+    return NProjectTools::CProjectDescription::read(m_description->getPath(), error);
+}
+
+BusDefinitions CDescribedDesign::readBusDefinitions(int source) const {
+    if (source != 1)
+        return {};
+    const auto description = current();
+    return description ? description->getBusDefinitions() : BusDefinitions();
+}
+
+std::string CDescribedDesign::getDesignName(const std::string& blockName) const {
+    const auto description = current();
+    const NProjectTools::SProjectDesign* design = description ? description->findDesignOfBlock(blockName) : nullptr;
+    return design ? design->name : std::string();
+}
+
+bool CDescribedDesign::renameDesignBlock(const std::string& blockName, const std::string& newBlockName) {
+    const auto description = current();
+    if (m_description->getPath().empty() || !description)
+        return false;
+    const NProjectTools::SProjectDesign* design = description->findDesignOfBlock(blockName);
+    if (!design)
+        return false;
+    if (blockName == newBlockName)
+        return true;
+    NProjectTools::SProjectDesign renamed = *design;
+    renamed.block = newBlockName;
+    std::string error;
+    return NProjectTools::CProjectDescription::updateDesign(m_description->getPath(), renamed, error);
+}
+
+CDescribedProjectData::CDescribedProjectData(std::shared_ptr<const NProjectTools::CProjectDescription> description)
+    : CDescribedProjectData(description, std::make_shared<CDescribedConfigSource>(description->getBusDefinitions())) {}
+
+CDescribedProjectData::CDescribedProjectData(std::shared_ptr<const NProjectTools::CProjectDescription> description,
+                                             std::shared_ptr<IProjectConfigSource> configSource)
+    : m_description(std::move(description)), m_configSource(std::move(configSource)) {
+    assert(m_description && m_configSource);
 }
 
 std::shared_ptr<const NProjectTools::CProjectFileData> CDescribedProjectData::getProjectFileData() const {
@@ -33,14 +92,23 @@ std::shared_ptr<const IPropertyDefinitionSource> CDescribedProjectData::getSecon
     return m_description->getSecondaryPropertyDefinitions();
 }
 
+std::shared_ptr<IProjectConfigSource> CDescribedProjectData::getConfigSource() const {
+    return m_configSource;
+}
+
+std::shared_ptr<IProjectDesign> CDescribedProjectData::getDesign() const {
+    return std::make_shared<CDescribedDesign>(m_description);
+}
+
 CDescribedProjectDataFactory::CDescribedProjectDataFactory(
     std::shared_ptr<const NProjectTools::CProjectDescription> description)
     : m_description(std::move(description)) {
     assert(m_description);
+    m_configSource = std::make_shared<CDescribedConfigSource>(m_description->getBusDefinitions());
 }
 
 std::shared_ptr<IInterface> CDescribedProjectDataFactory::createInterface() {
-    return std::make_shared<CDescribedProjectData>(m_description);
+    return std::make_shared<CDescribedProjectData>(m_description, m_configSource);
 }
 
 bool registerProjectDescription(const std::string& path, std::string& error) {

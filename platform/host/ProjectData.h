@@ -38,6 +38,39 @@ struct SAttributeDefinition {
     friend bool operator==(const SAttributeDefinition&, const SAttributeDefinition&) = default;
 };
 
+// The project's bus definitions as the host keeps them: bus name to its member-list text ("D[7:0],CLK"), the
+// form the engine's bus table loads.
+using BusDefinitions = std::map<std::string, std::string>;
+
+// The configuration source of the project (the host's project-data operation 9). It holds the bus definitions the
+// engine works with; what is stored into it is what it answers afterwards, to every holder of the same project.
+class IProjectConfigSource {
+public:
+    virtual ~IProjectConfigSource() = default;
+    // Operation 3: the bus definitions, as the project is first loaded.
+    virtual BusDefinitions getBusDefinitions() const = 0;
+    // Operation 4: the bus definitions for a block's sheet and when settings are applied.
+    virtual BusDefinitions getActiveBusDefinitions() const = 0;
+    // Operation 1: replaces the bus definitions; false when the source keeps nothing.
+    virtual bool storeBusDefinitions(const BusDefinitions& definitions) = 0;
+};
+
+// The project's design object (the host's project-data operation 3): the project file as it is now, with the
+// designs it lists, each standing for one block.
+class IProjectDesign {
+public:
+    virtual ~IProjectDesign() = default;
+    // Operation 21: the bus definitions read anew from the project file; `source` 1 is the only one a project
+    // file has, any other answers none.
+    virtual BusDefinitions readBusDefinitions(int source) const = 0;
+    // Operation 6: the name of the design that stands for the block; empty when none does.
+    virtual std::string getDesignName(const std::string& blockName) const = 0;
+    // Operation 7: the design entry that stands for the block `blockName` stands for `newBlockName` from now on,
+    // written to the project file. False, the file unchanged, when no entry stands for the block, another one
+    // stands for the new name already, or the file cannot be written.
+    virtual bool renameDesignBlock(const std::string& blockName, const std::string& newBlockName) = 0;
+};
+
 class IProjectData : public IInterface {
 public:
     static constexpr const char* interfaceName = "IProjectData";
@@ -54,6 +87,10 @@ public:
     virtual std::shared_ptr<const IPropertyDefinitionSource> getPropertyDefinitions() const = 0;
     // Further property definitions asked when the first refuse a value; null when the project has none.
     virtual std::shared_ptr<const IPropertyDefinitionSource> getSecondaryPropertyDefinitions() const = 0;
+    // Operation 9: the configuration source; null when the project has none.
+    virtual std::shared_ptr<IProjectConfigSource> getConfigSource() const { return nullptr; }
+    // Operation 3: the design object; null when the project has no project file.
+    virtual std::shared_ptr<IProjectDesign> getDesign() const { return nullptr; }
 };
 
 } // namespace SkR

@@ -5,6 +5,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
 
 #include <algorithm>
 #include <cctype>
@@ -235,6 +236,10 @@ public:
                 readList(element);
             else if (isElement(element, "propertyDefinitions"))
                 readPropertyDefinitions(element);
+            else if (isElement(element, "bus"))
+                readBus(element);
+            else if (isElement(element, "design"))
+                readDesign(element);
             else
                 failUnknown(element, root);
         }
@@ -316,6 +321,26 @@ private:
             m_description.m_secondaryProperties = std::move(definitions);
     }
 
+    void readBus(const xmlNode* element) {
+        const CAttributes attributes(element, {"name"});
+        std::string name = attributes.requiredName("name");
+        if (!m_description.m_busDefinitions.emplace(name, textContent(element)).second)
+            fail(element, "the bus " + inQuotes(name) + " is defined twice");
+    }
+
+    void readDesign(const xmlNode* element) {
+        const CAttributes attributes(element, {"name", "block", "layoutTemplate"});
+        SProjectDesign design{attributes.requiredName("name"), attributes.requiredName("block"),
+                              attributes.get("layoutTemplate")};
+        requireEmpty(element);
+        if (m_description.findDesign(design.name))
+            fail(element, "the design " + inQuotes(design.name) + " is listed twice");
+        if (const SProjectDesign* other = m_description.findDesignOfBlock(design.block))
+            fail(element, "the designs " + inQuotes(other->name) + " and " + inQuotes(design.name) +
+                              " stand for the same block " + inQuotes(design.block));
+        m_description.m_designs.push_back(std::move(design));
+    }
+
     static void readProperty(const xmlNode* element, SkR::CPropertyDefinitions& definitions) {
         const CAttributes attributes(element, {"name", "type"});
         const std::string name = attributes.requiredName("name");
@@ -358,31 +383,34 @@ private:
     std::set<std::string> m_sources;
 };
 
-std::shared_ptr<const CProjectDescription> CProjectDescription::read(const std::string& path, std::string& error) {
+namespace {
+
+using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
+
+// The whole file as bytes; false with the reason when it is missing, too large or unreadable.
+bool readFileText(const std::string& path, std::string& text, std::string& error) {
     const std::filesystem::path file = utf8ToPath(path);
     std::error_code code;
     if (!std::filesystem::is_regular_file(file, code)) {
         error = path + ": " + (std::filesystem::exists(file, code) ? "is not a file" : "no such file");
-        return nullptr;
+        return false;
     }
     const std::uintmax_t size = std::filesystem::file_size(file, code);
     if (code || size > maxDescriptionSize) {
         error = path + ": " + (code ? "cannot read the file's size" : "too large for a project description");
-        return nullptr;
+        return false;
     }
     std::ifstream stream(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    text.assign((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     if (!stream && !stream.eof()) {
         error = path + ": cannot read the file";
-        return nullptr;
+        return false;
     }
-    return parse(text, path, pathToUtf8(file.parent_path()), error);
+    return true;
 }
 
-std::shared_ptr<const CProjectDescription> CProjectDescription::parse(const std::string& text,
-                                                                      const std::string& sourceName,
-                                                                      const std::string& directory,
-                                                                      std::string& error) {
+// The document tree of a text, or null with the parser's first error.
+XmlDocPtr parseDocument(const std::string& text, const std::string& sourceName, std::string& error) {
     if (text.size() > maxDescriptionSize) {
         error = sourceName + ": too large for a project description";
         return nullptr;
@@ -400,7 +428,7 @@ std::shared_ptr<const CProjectDescription> CProjectDescription::parse(const std:
     context->_private = &first;
     context->sax->serror = keepFirstError;
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
-    const std::unique_ptr<xmlDoc, XmlDocFree> doc(
+    XmlDocPtr doc(
         xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, options));
     if (!doc) {
         if (!first.set) {
@@ -412,13 +440,81 @@ std::shared_ptr<const CProjectDescription> CProjectDescription::parse(const std:
         while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
             message.pop_back();
         error = sourceName + (first.line > 0 ? ":" + std::to_string(first.line) : std::string()) + ": " + message;
-        return nullptr;
     }
+    return doc;
+}
+
+// The tree's text with the changes made to it; a declaration only when the file had one.
+bool serializeDocument(xmlDoc* doc, bool withDeclaration, std::string& text) {
+    const std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(xmlBufferCreate(), &xmlBufferFree);
+    if (!buffer)
+        return false;
+    const char* encoding = doc->encoding ? reinterpret_cast<const char*>(doc->encoding) : "UTF-8";
+    xmlSaveCtxt* save = xmlSaveToBuffer(buffer.get(), encoding, withDeclaration ? 0 : XML_SAVE_NO_DECL);
+    if (!save)
+        return false;
+    const long written = xmlSaveDoc(save, doc);
+    if (xmlSaveClose(save) < 0 || written < 0)
+        return false;
+    text.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                static_cast<std::size_t>(xmlBufferLength(buffer.get())));
+    return true;
+}
+
+// Replaces the file by the text through a new file beside it, so that a failed write leaves the old one whole.
+bool replaceFile(const std::filesystem::path& file, const std::string& text, std::string& error) {
+    std::error_code code;
+    const std::filesystem::perms permissions = std::filesystem::status(file, code).permissions();
+    std::filesystem::path temporary = file;
+    temporary += ".writing";
+    {
+        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+        stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+        stream.close();
+        if (!stream) {
+            std::filesystem::remove(temporary, code);
+            error = "cannot write " + pathToUtf8(temporary);
+            return false;
+        }
+    }
+    std::filesystem::permissions(temporary, permissions, code);
+    std::filesystem::rename(temporary, file, code);
+    if (code) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        error = "cannot replace the file: " + code.message();
+        return false;
+    }
+    return true;
+}
+
+xmlNode* findDesignElement(xmlNode* root, const std::string& name) {
+    for (xmlNode* child = root->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || !isElement(child, "design"))
+            continue;
+        const std::unique_ptr<xmlChar, XmlTextFree> value(xmlGetProp(child, reinterpret_cast<const xmlChar*>("name")));
+        if (toString(value.get()) == name)
+            return child;
+    }
+    return nullptr;
+}
+
+const xmlChar* xmlText(const char* text) {
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+const xmlChar* xmlText(const std::string& text) {
+    return xmlText(text.c_str());
+}
+
+// A description of a parsed document; null with the reason when the document is not one.
+std::shared_ptr<CProjectDescription> describeDocument(xmlDoc* doc, const std::string& sourceName,
+                                                      const std::string& directory, std::string& error) {
     try {
         // A document type could declare entities; a description has no use for one.
         if (doc->intSubset || doc->extSubset)
             throw SMalformed{0, "a document type declaration is not allowed"};
-        const xmlNode* root = xmlDocGetRootElement(doc.get());
+        const xmlNode* root = xmlDocGetRootElement(doc);
         if (!root)
             throw SMalformed{0, "no root element"};
         auto description = std::make_shared<CProjectDescription>();
@@ -429,6 +525,93 @@ std::shared_ptr<const CProjectDescription> CProjectDescription::parse(const std:
                 malformed.problem;
         return nullptr;
     }
+}
+
+// Sets or, for an empty value, removes an attribute; false when out of memory.
+bool setOptionalProp(xmlNode* element, const char* name, const std::string& value) {
+    if (!value.empty())
+        return xmlSetProp(element, xmlText(name), xmlText(value)) != nullptr;
+    return !xmlHasProp(element, xmlText(name)) || xmlUnsetProp(element, xmlText(name)) == 0;
+}
+
+} // namespace
+
+std::shared_ptr<const CProjectDescription> CProjectDescription::read(const std::string& path, std::string& error) {
+    std::string text;
+    if (!readFileText(path, text, error))
+        return nullptr;
+    const XmlDocPtr doc = parseDocument(text, path, error);
+    if (!doc)
+        return nullptr;
+    std::shared_ptr<CProjectDescription> description =
+        describeDocument(doc.get(), path, pathToUtf8(utf8ToPath(path).parent_path()), error);
+    if (description)
+        description->m_path = path;
+    return description;
+}
+
+std::shared_ptr<const CProjectDescription> CProjectDescription::parse(const std::string& text,
+                                                                      const std::string& sourceName,
+                                                                      const std::string& directory,
+                                                                      std::string& error) {
+    const XmlDocPtr doc = parseDocument(text, sourceName, error);
+    return doc ? describeDocument(doc.get(), sourceName, directory, error) : nullptr;
+}
+
+bool CProjectDescription::updateDesign(const std::string& path, const SProjectDesign& design, std::string& error) {
+    const std::filesystem::path file = utf8ToPath(path);
+    std::string text;
+    if (!readFileText(path, text, error))
+        return false;
+    // The write goes through a new file, which a read-only file would not stop; its flag is honoured here.
+    std::error_code code;
+    const std::filesystem::perms permissions = std::filesystem::status(file, code).permissions();
+    if (code || (permissions & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
+        error = path + ": the file is read-only";
+        return false;
+    }
+    const XmlDocPtr doc = parseDocument(text, path, error);
+    if (!doc)
+        return false;
+    const std::string directory = pathToUtf8(file.parent_path());
+    if (!describeDocument(doc.get(), path, directory, error))
+        return false;
+    xmlNode* element = findDesignElement(xmlDocGetRootElement(doc.get()), design.name);
+    if (!element) {
+        error = path + ": lists no design " + inQuotes(design.name);
+        return false;
+    }
+    if (!setOptionalProp(element, "block", design.block) ||
+        !setOptionalProp(element, "layoutTemplate", design.layoutTemplate)) {
+        error = path + ": out of memory";
+        return false;
+    }
+    std::string updated;
+    if (!serializeDocument(doc.get(), text.compare(0, 5, "<?xml") == 0, updated)) {
+        error = path + ": cannot write the description";
+        return false;
+    }
+    // What is written must read back as a description: a block named twice is refused before the file changes.
+    const XmlDocPtr check = parseDocument(updated, path, error);
+    if (!check || !describeDocument(check.get(), path, directory, error))
+        return false;
+    if (!replaceFile(file, updated, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+const SProjectDesign* CProjectDescription::findDesignOfBlock(const std::string& blockName) const {
+    const auto it = std::find_if(m_designs.begin(), m_designs.end(),
+                                 [&](const SProjectDesign& design) { return design.block == blockName; });
+    return it == m_designs.end() ? nullptr : &*it;
+}
+
+const SProjectDesign* CProjectDescription::findDesign(const std::string& designName) const {
+    const auto it = std::find_if(m_designs.begin(), m_designs.end(),
+                                 [&](const SProjectDesign& design) { return design.name == designName; });
+    return it == m_designs.end() ? nullptr : &*it;
 }
 
 } // namespace NProjectTools

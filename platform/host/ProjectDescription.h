@@ -14,14 +14,20 @@
 //       <property name="VOLTAGE" type="real"/>
 //     </propertyDefinitions>
 //     <propertyDefinitions source="secondary">...</propertyDefinitions>
+//     <bus name="DATA">D[7:0],CLK</bus>
+//     <design name="top_design" block="TOP" layoutTemplate="templates/board.tpl"/>
 //   </project>
 //
 // Every element but <project> is optional; <file>, and each source of <propertyDefinitions>, at most once.
 // `flow` is any name; `owner` a number from 0 to 255; `key` a decimal integer; `type` one of text (the
 // default), integer, real, choice, and only a choice has <value> children. Names (of libraries, attributes,
-// properties) and keys are unique where they are listed. Relative paths start from the description's folder.
-// Anything else (an unknown element or attribute, text between elements, a document type declaration) makes
-// the description malformed: reading it fails with the file, the line and what is wrong.
+// properties, buses, designs) and keys are unique where they are listed. Relative paths start from the
+// description's folder. Anything else (an unknown element or attribute, text between elements, a document type
+// declaration) makes the description malformed: reading it fails with the file, the line and what is wrong.
+//
+// A <bus> defines a bus of the project: its text is the member list exactly as written. A <design> is one of the
+// project's designs: the block it stands for (no two designs stand for one block) and its layout template (none
+// when the attribute is missing or empty). updateDesign writes a design entry back into the file.
 
 #include "platform/host/ProjectData.h"
 #include "platform/host/ProjectFileData.h"
@@ -35,6 +41,15 @@
 
 namespace NProjectTools {
 
+// One design the project lists.
+struct SProjectDesign {
+    std::string name;
+    std::string block;
+    std::string layoutTemplate;
+
+    friend bool operator==(const SProjectDesign&, const SProjectDesign&) = default;
+};
+
 class CProjectDescription {
 public:
     // Reads and checks the file (a UTF-8 path). On failure gives null and says in `error` what is wrong, as
@@ -44,6 +59,14 @@ public:
     static std::shared_ptr<const CProjectDescription> parse(const std::string& text, const std::string& sourceName,
                                                             const std::string& directory, std::string& error);
 
+    // Sets the block and the layout template of the design named `design.name` in the description file and writes
+    // the file back; the rest of the file stays as it was. False, with the reason in `error` and the file
+    // untouched, when the file is malformed or read-only, lists no such design, would become malformed (another
+    // design stands for the block), or cannot be written.
+    static bool updateDesign(const std::string& path, const SProjectDesign& design, std::string& error);
+
+    // The file the description was read from; empty for one parsed from memory.
+    const std::string& getPath() const { return m_path; }
     // Null when the description has no <file>.
     const std::shared_ptr<const CProjectFileData>& getFileData() const { return m_fileData; }
     const std::string& getFlowName() const { return m_flowName; }
@@ -56,15 +79,26 @@ public:
         return m_secondaryProperties;
     }
 
+    // Bus name to member-list text.
+    const std::map<std::string, std::string>& getBusDefinitions() const { return m_busDefinitions; }
+    // The designs in the order they are listed.
+    const std::vector<SProjectDesign>& getDesigns() const { return m_designs; }
+    // The design standing for the block; null when none does.
+    const SProjectDesign* findDesignOfBlock(const std::string& blockName) const;
+    const SProjectDesign* findDesign(const std::string& designName) const;
+
 private:
     friend class CProjectDescriptionReader;
 
+    std::string m_path;
     std::shared_ptr<const CProjectFileData> m_fileData;
     std::string m_flowName;
     std::vector<SkR::SAttributeDefinition> m_attributes;
     std::map<std::int32_t, std::vector<std::string>> m_lists;
     std::shared_ptr<const SkR::CPropertyDefinitions> m_properties = std::make_shared<SkR::CPropertyDefinitions>();
     std::shared_ptr<const SkR::CPropertyDefinitions> m_secondaryProperties;
+    std::map<std::string, std::string> m_busDefinitions;
+    std::vector<SProjectDesign> m_designs;
 };
 
 } // namespace NProjectTools

@@ -55,6 +55,13 @@ TEST(ProjectDescription, ReadsEveryPartOfAFullDescription) {
     EXPECT_EQ(description->getPropertyDefinitions()->getDefinitions().size(), 4u);
     ASSERT_TRUE(description->getSecondaryPropertyDefinitions());
     EXPECT_TRUE(description->getSecondaryPropertyDefinitions()->isValidValue("SPEED", "medium"));
+
+    const std::map<std::string, std::string> buses = {{"DATA", "D[7:0],CLK"}, {"EMPTY", ""}};
+    EXPECT_EQ(description->getBusDefinitions(), buses);
+    const std::vector<NProjectTools::SProjectDesign> designs = {{"top_design", "TOP", "templates/board.tpl"},
+                                                                {"mid_design", "MID", ""}};
+    EXPECT_EQ(description->getDesigns(), designs);
+    EXPECT_EQ(description->getPath(), sampleFile("full_project.xml"));
 }
 
 TEST(ProjectDescription, SmallestDescriptionHasNoFileAndNoSecondarySource) {
@@ -172,6 +179,18 @@ TEST(ProjectDescription, MalformedDescriptionsSayWhereAndWhat) {
         {"<!DOCTYPE project [<!ENTITY a \"aaaa\">]>\n<project flow=\"&a;\"/>", ":",
          "a document type declaration is not allowed"},
         {"<project flow=\"&undeclared;\"/>", ":1:", "Entity 'undeclared' not defined"},
+        {"<project><bus>a</bus></project>", ":1:", "<bus> needs the attribute \"name\""},
+        {"<project>\n<bus name=\"D\">a</bus>\n<bus name=\"D\">b</bus>\n</project>",
+         ":3:", "the bus \"D\" is defined twice"},
+        {"<project><bus name=\"D\">a<b/></bus></project>", ":1:", "<bus> holds text only"},
+        {"<project><design name=\"d\"/></project>", ":1:", "<design> needs the attribute \"block\""},
+        {"<project><design name=\"d\" block=\"\"/></project>", ":1:", "\"block\" of <design> is empty"},
+        {"<project><design name=\"d\" block=\"B\" template=\"t\"/></project>",
+         ":1:", "<design> has no attribute \"template\""},
+        {"<project>\n<design name=\"d\" block=\"A\"/>\n<design name=\"d\" block=\"B\"/>\n</project>",
+         ":3:", "the design \"d\" is listed twice"},
+        {"<project>\n<design name=\"d\" block=\"A\"/>\n<design name=\"e\" block=\"A\"/>\n</project>",
+         ":3:", "the designs \"d\" and \"e\" stand for the same block \"A\""},
     };
     TempDir dir;
     for (const Case& c : cases) {
