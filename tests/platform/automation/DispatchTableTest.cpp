@@ -61,16 +61,7 @@ TEST(DispatchTable, CallsMembersByNameAndChecksTheirArguments) {
     for (const CallCase& c : cases) {
         SCOPED_TRACE(c.what);
         Probe probe;
-        const Result<Value> answer = invokeByName(probe, c.name, c.kind, c.args);
-        if (c.code == Codes::kOk) {
-            ASSERT_TRUE(answer) << answer.error().text;
-            EXPECT_EQ(answer.value(), c.answer);
-        } else {
-            ASSERT_FALSE(answer);
-            EXPECT_EQ(answer.error().code, c.code) << answer.error().text;
-            EXPECT_EQ(answer.error().argument, c.argument);
-            EXPECT_FALSE(answer.error().text.empty());
-        }
+        expectAnswer(invokeByName(probe, c.name, c.kind, c.args), c.answer, c.code, c.argument);
     }
 }
 

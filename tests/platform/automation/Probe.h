@@ -7,6 +7,7 @@
 #include "platform/automation/EventSource.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -114,5 +115,18 @@ public:
 private:
     int* m_destroyed;
 };
+
+// Checks a call's answer: the value when `code` is kOk, else the error's code, refused argument and some text.
+inline void expectAnswer(const Result<Value>& answer, const Value& value, ResultCode code, int argument) {
+    if (code == Codes::kOk) {
+        ASSERT_TRUE(answer) << answer.error().text;
+        EXPECT_EQ(answer.value(), value);
+    } else {
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.error().code, code) << answer.error().text;
+        EXPECT_EQ(answer.error().argument, argument);
+        EXPECT_FALSE(answer.error().text.empty());
+    }
+}
 
 } // namespace NOL::TEST
