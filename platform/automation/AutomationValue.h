@@ -92,7 +92,7 @@ public:
     Value(std::int32_t value) : m_data(value) {}
     Value(double value) : m_data(value) {}
     Value(std::string value) : m_data(std::move(value)) {}
-    Value(const char* value) : m_data(std::string(value)) {}
+    Value(const char* value) : m_data(std::string(value ? value : "")) {}
     Value(ObjectPtr object) : m_data(std::move(object)) {}
     // Any other pointer would turn into a bool silently.
     template <class T>

@@ -91,8 +91,10 @@ Result<Value> CComClientObject::invoke(DispId id, InvokeKind kind, std::span<con
     CVariant result;
     EXCEPINFO exception{};
     UINT argumentError = 0;
+    // A put answers nothing, and some servers refuse a place for an answer there.
+    VARIANT* answer = kind == InvokeKind::PropertyPut ? nullptr : result.get();
     const HRESULT hr =
-        m_dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result.get(), &exception, &argumentError);
+        m_dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, answer, &exception, &argumentError);
     if (hr == DISP_E_EXCEPTION)
         return errorOfException(exception);
     if (FAILED(hr)) {

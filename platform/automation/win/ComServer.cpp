@@ -292,7 +292,7 @@ private:
             if (!arg) {
                 if (argumentError)
                     *argumentError = count - 1 - i;
-                return DISP_E_TYPEMISMATCH;
+                return arg.error().code == Codes::kOverflow ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
             }
             args.push_back(std::move(arg).value());
         }

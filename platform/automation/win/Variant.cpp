@@ -69,8 +69,12 @@ Result<Value> fromVariant(const VARIANT& variant, bool keepReferences) {
     if (variant.vt & VT_BYREF) {
         if (!variant.byref)
             return Error{Codes::kInvalidArgument, "A null reference was given", -1};
-        if (variant.vt == (VT_BYREF | VT_VARIANT))
+        if (variant.vt == (VT_BYREF | VT_VARIANT)) {
+            // A caller's variant holding a word: the callee writes the word in place.
+            if (variant.pvarVal->vt == VT_I4 && keepReferences)
+                return Value::reference(reinterpret_cast<std::int32_t*>(&variant.pvarVal->lVal));
             return fromVariant(*variant.pvarVal, keepReferences);
+        }
         if (variant.vt == (VT_BYREF | VT_I4) && keepReferences)
             return Value::reference(reinterpret_cast<std::int32_t*>(variant.plVal));
         // Any other reference is read as the value it refers to.

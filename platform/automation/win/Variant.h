@@ -32,7 +32,7 @@ private:
 // references, a reference VT_BYREF|VT_I4 on the caller's word.
 HRESULT toVariant(const Value& value, VARIANT& out);
 
-// The value of a VARIANT. With `keepReferences`, VT_BYREF|VT_I4 (also inside VT_BYREF|VT_VARIANT) becomes a
+// The value of a VARIANT. With `keepReferences`, VT_BYREF|VT_I4 (or a VT_I4 a VT_BYREF|VT_VARIANT holds) becomes a
 // reference to the variant's word, for a callee to write; otherwise every reference is read. Kinds automation
 // values cannot hold are a type mismatch.
 Result<Value> fromVariant(const VARIANT& variant, bool keepReferences);

@@ -204,6 +204,23 @@ TEST_F(ComBridge, ServerTakesCommonDispatchParameters) {
               DISP_E_TYPEMISMATCH);
     EXPECT_EQ(argumentError, 0u);
 
+    // A word inside a by-reference variant is written through too; an unsigned word beyond the range overflows.
+    VARIANT inner;
+    inner.vt = VT_I4;
+    inner.lVal = 9;
+    VARIANT outer;
+    outer.vt = VT_BYREF | VT_VARIANT;
+    outer.pvarVal = &inner;
+    DISPPARAMS bump = {&outer, nullptr, 1, 0};
+    EXPECT_EQ(dispatch->Invoke(kBump, IID_NULL, 0, DISPATCH_METHOD, &bump, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(inner.lVal, 10);
+    VARIANT big;
+    big.vt = VT_UI4;
+    big.ulVal = 0xFFFFFFFFu;
+    DISPPARAMS tooBig = {&big, nullptr, 1, 0};
+    EXPECT_EQ(dispatch->Invoke(kEcho, IID_NULL, 0, DISPATCH_METHOD, &tooBig, nullptr, nullptr, nullptr),
+              DISP_E_OVERFLOW);
+
     // Names are found without regard to case; named parameters are not offered.
     std::wstring names[] = {L"bUMP", L"word"};
     LPOLESTR pointers[] = {names[0].data(), names[1].data()};
