@@ -248,6 +248,16 @@ TEST_F(ComBridge, EventsReachASinkAdvisedThroughTheConnectionPointUntilUnadvised
         IID iid{};
         ASSERT_EQ(point->GetConnectionInterface(&iid), S_OK);
         EXPECT_EQ(fromGUID(iid), kProbeEventsIid);
+        ComPtr<IEnumConnectionPoints> points;
+        ASSERT_EQ(container->EnumConnectionPoints(points.put()), S_OK);
+        IConnectionPoint* listed[2] = {};
+        ULONG listedCount = 0;
+        EXPECT_EQ(points->Next(2, listed, &listedCount), S_FALSE);
+        ASSERT_EQ(listedCount, 1u);
+        ASSERT_EQ(listed[0]->GetConnectionInterface(&iid), S_OK);
+        listed[0]->Release();
+        EXPECT_EQ(fromGUID(iid), kProbeEventsIid);
+        points.reset();
 
         // The sink is reached through COM: the source sees only a foreign IDispatch.
         DWORD cookie = 0;
