@@ -83,7 +83,8 @@ private:
 
 // The base of the string sorters of the views and the grid: the natural name compare over names taken from the
 // compared values by the derived sorter. Not copyable (it holds a name interpreter); standard algorithms take it
-// through a small function object that refers to it.
+// through a small function object that refers to it. One sorter serves one thread at a time: the compare parses
+// with its own interpreter.
 template <class T>
 class CSortTypeByString : public CCompareType<T> {
 public:

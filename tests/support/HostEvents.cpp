@@ -54,11 +54,15 @@ HostEvents::~HostEvents() {
     m_fixture.data.getQRYPI().RemoveBroadcastObserver(&m_observer, 1);
 }
 
-// A broadcast sent after the changes is delivered after their events; once the queue is empty, the batch that took
-// the last of them ends when the data-busy lock is free.
-bool HostEvents::sync() {
+// A broadcast sent after the changes is delivered after their events.
+bool HostEvents::queued() {
     const std::string mark = "sync " + std::to_string(++m_syncs);
-    if (!m_fixture.host.SendBroadcast(1, 0, 0, mark) || !m_queue.waitMark(mark))
+    return m_fixture.host.SendBroadcast(1, 0, 0, mark) && m_queue.waitMark(mark);
+}
+
+// Once the queue is empty, the batch that took the last event ends when the data-busy lock is free.
+bool HostEvents::sync() {
+    if (!queued())
         return false;
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     while (m_queue.getEventCount() != 0) {

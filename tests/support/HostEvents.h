@@ -24,6 +24,9 @@ public:
     HostEvents(const HostEvents&) = delete;
     HostEvents& operator=(const HostEvents&) = delete;
 
+    // Waits until everything the host changed so far is queued, not yet applied; false after the time limit. A test
+    // that holds the data-busy lock meanwhile gets the host's changes applied as one batch, with one refresh.
+    bool queued();
     // Waits until everything the host changed so far is applied and refreshed; false after the time limit.
     bool sync();
 

@@ -61,10 +61,15 @@ TEST_F(TopBlocksObserver, HostRenamesAndDeletionsOfBlocksReachTheReceiverOnceEac
     const std::string deleted = "deleted " + idx.at("OTHER").ToString();
 
     HostEvents host(*this);
-    host.block("CHILD")->SetName("CHILD2");
-    host.net("B")->SetLabel("B2");
-    host.comp("U1")->SetLabel("U7");
-    host.snapshot()->RemoveBlock(idx.at("OTHER"));
+    {
+        // The notification thread waits meanwhile, so that the host's locks, changes and unlocks make one batch.
+        const CNOLDataBusyGuard busy(&data);
+        host.block("CHILD")->SetName("CHILD2");
+        host.net("B")->SetLabel("B2");
+        host.comp("U1")->SetLabel("U7");
+        host.snapshot()->RemoveBlock(idx.at("OTHER"));
+        ASSERT_TRUE(host.queued());
+    }
     ASSERT_TRUE(host.sync());
 
     const std::vector<std::string> inSetOrder =
