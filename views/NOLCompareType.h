@@ -54,11 +54,11 @@ bool splitTrailingNumber(const std::string& name, int& number, std::string& pref
 //
 // A name is read as a sequence of characters in which one run of digits counts as a single number: its trailing
 // digits, or for an indexed name NAME[n] (as the name interpreter reads it) the digits of n. Numbers compare by
-// value (D007 and D7 are equivalent, however long the run), characters by CCharLess, and a number goes before any
-// character that could stand at its place, just as a digit goes before the characters after '/' in ASCII, and
-// before the digits themselves (so the numbered names of one base stay together). Sequences compare
-// lexicographically, so the order is a strict weak order, which the standard sorts need: comparing whole names
-// whenever the bases differ, as a simpler rule would, lets D9 < D10 < D5x < D9 go round in a circle.
+// value (D007 and D7 are equivalent, however long the run), characters by CCharLess, and a number sorts where a
+// digit would, above the characters below '0' and below '0' and everything above it (so D2 goes before D[10] and
+// D2x, and the numbered names of one base stay together). Sequences compare lexicographically, so the order is a
+// strict weak order, which the standard sorts need: comparing whole names whenever the bases differ, as a simpler
+// rule would, lets D9 < D10 < D5x < D9 go round in a circle.
 class CNOLNaturalCompare {
 public:
     explicit CNOLNaturalCompare(bool ignoreCase);
