@@ -2,17 +2,20 @@
 
 #include "datastore/NOLData.h"
 #include "model/NOLDsgnObj.h"
+#include "model/NOLDsgnPin.h"
 #include "model/NOLIsType.h"
 
 #include <string>
+#include <type_traits>
 
 namespace NOL::NOLDATALAYER {
 
 // The object of kind T named name that is connected to owner, found through the provider's connection cache
-// (no scan of the connections), or null. Without type numbers (before the type objects are built) it walks the
-// owner's connections of kind T instead.
-template <class T>
-T* findConnectedByName(CNOLData* data, const CNOLDsgnObj* owner, const std::string& name) {
+// (no scan of the connections), or null; const when the provider is. Without type numbers (before the type objects
+// are built) it walks the owner's connections of kind T instead.
+template <class T, class Data>
+std::conditional_t<std::is_const_v<Data>, const T*, T*> findConnectedByName(Data* data, const CNOLDsgnObj* owner,
+                                                                            const std::string& name) {
     if (T::isType != noneObjectType) {
         if (!data)
             return nullptr;
@@ -26,6 +29,12 @@ T* findConnectedByName(CNOLData* data, const CNOLDsgnObj* owner, const std::stri
         if ((*range.current)->getName() == name)
             return T::isType.cast(*range.current);
     return nullptr;
+}
+
+// The owner's pin of exactly that name, or null; const when the provider is.
+template <class Data>
+auto findPinByName(Data* data, const CNOLDsgnObj* owner, const std::string& name) {
+    return findConnectedByName<CNOLDsgnPin>(data, owner, name);
 }
 
 } // namespace NOL::NOLDATALAYER
