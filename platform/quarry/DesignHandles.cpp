@@ -2,6 +2,7 @@
 
 #include "platform/quarry/DesignAccess.h"
 #include "platform/quarry/DesignEvents.h"
+#include "platform/quarry/DesignRules.h"
 #include "platform/quarry/QuarryFaults.h"
 
 #include <algorithm>
@@ -419,14 +420,6 @@ bool checkPinType(Access& a, int type) {
     return true;
 }
 
-// The block a pin or port lies in: an instance pin lies in its instance's block; a definition pin in none.
-std::uint64_t blockOfSlot(const Snap& s, const Rec& slot) {
-    if (slot.type() == eObjectPort)
-        return slot.owner;
-    const Rec* owner = s.find(slot.owner);
-    return owner && owner->type() == eObjectComp ? owner->owner : 0;
-}
-
 std::size_t netCount(const Snap& s, const Rec& slot) {
     (void)s;
     return static_cast<std::size_t>(
@@ -446,7 +439,7 @@ Result connectSlot(Access& a, Rec& slot, const Rec& signal, int bit) {
                    "The " + describe(slot.idx) + " belongs to a definition and connects to nothing");
         return a.result();
     }
-    if (signal.owner != block) {
+    if (!mayConnect(s, slot, signal)) {
         a.failWith(ErrorCode::OtherBlock,
                    "The " + describe(slot.idx) + " and the " + describe(signal.idx) + " lie in different blocks");
         return a.result();
@@ -1152,7 +1145,7 @@ public:
         Rec& mate = *s.find(other);
         if (other == m_ref.idx)
             return fail(ErrorCode::BadValue, "A net cannot be its own differential-pair partner");
-        if (mate.owner != self.owner)
+        if (!inOneBlock(mate, self))
             return fail(ErrorCode::OtherBlock,
                         "The nets " + self.name + " and " + mate.name + " lie in different blocks");
         if (self.ref == other && mate.ref == m_ref.idx)
@@ -1270,7 +1263,7 @@ public:
             std::uint64_t idx = 0;
             if (!a.argument(n.GetShared().get(), {eObjectNet}, "net", idx) || !a.notChangedByOther(idx))
                 return a.result();
-            if (a.snap().find(idx)->owner != a.rec().owner)
+            if (!inOneBlock(*a.snap().find(idx), a.rec()))
                 return fail(ErrorCode::OtherBlock,
                             "The " + describe(idx) + " lies in another block than the bus " + a.rec().name);
             if (std::find(links.begin(), links.end(), idx) != links.end())
@@ -1298,7 +1291,7 @@ public:
         if (!a.write({eObjectBus}) || !a.lockedArgument(&owner, {eObjectBus}, "owner bus", ownerIdx))
             return a.result();
         Snap& s = a.snap();
-        if (s.find(ownerIdx)->owner != a.rec().owner)
+        if (!inOneBlock(*s.find(ownerIdx), a.rec()))
             return fail(ErrorCode::OtherBlock, "A bus and its parent bus lie in one block");
         for (std::uint64_t up = ownerIdx; up; up = s.find(up)->ref)
             if (up == m_ref.idx)
@@ -1553,7 +1546,7 @@ public:
         const Rec* r = a.snap().find(m);
         if (!r || member.GetThirdWord())
             return fail(ErrorCode::NoSuchRecord, "There is no record " + member.ToString() + " to add to a group");
-        if (m == m_ref.idx || isOccurrence(r->type()) || r->type() == eObjectConfig)
+        if (!mayBeGroupMember(a.rec(), *r))
             return fail(ErrorCode::WrongKind, "A " + describe(m) + " cannot be a member of the group " + a.rec().name);
         if (std::find(a.rec().links.begin(), a.rec().links.end(), m) != a.rec().links.end())
             return a.finish();
