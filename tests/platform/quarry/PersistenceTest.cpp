@@ -475,6 +475,92 @@ TEST_P(RefusedFiles, OpeningFailsClearlyAndTheFileIsLeftAlone) {
 INSTANTIATE_TEST_SUITE_P(EveryKindOfBadFile, RefusedFiles, ::testing::ValuesIn(refusedCases),
                          [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
 
+// --- contradictory designs ---
+
+namespace {
+
+// The index of the record of that name and type (the top byte of its index), as SQL.
+std::string rec(const char* name, int type) {
+    return std::string("(SELECT idx FROM quarry_record WHERE name = CAST('") + name +
+           "' AS BLOB) AND (idx >> 56) = " + std::to_string(type) + ")";
+}
+std::string pinOf(const char* instance, const char* pin) {
+    return std::string("(SELECT idx FROM quarry_record WHERE name = CAST('") + pin +
+           "' AS BLOB) AND (idx >> 56) = 10 AND owner = " + rec(instance, 8) + ")";
+}
+
+struct ContradictionCase {
+    const char* name;
+    std::string sql;      // turns the valid design into the contradictory one
+    const char* fragment; // of the message, which names the record and the broken rule
+};
+
+const ContradictionCase contradictions[] = {
+    {"pin_on_a_net_of_another_block",
+     "UPDATE quarry_record SET links = (SELECT links FROM quarry_record WHERE idx = " + pinOf("R9", "A") +
+         ") WHERE idx = " + pinOf("U1", "P3") + ";",
+     "is connected to the net 0x"},
+    {"instance_missing_a_pin_of_its_definition", "DELETE FROM quarry_record WHERE idx = " + pinOf("U1", "P3") + ";",
+     "lacks the pin P3"},
+    {"two_blocks_of_one_name",
+     "UPDATE quarry_record SET name = CAST('TOP' AS BLOB) WHERE idx = " + rec("MIDBLK", 5) + ";",
+     "has the name TOP of another block"},
+    {"two_definitions_of_one_name_in_a_partition",
+     "UPDATE quarry_record SET name = CAST('MID' AS BLOB) WHERE idx = " + rec("LEAF", 7) + ";",
+     "has the name MID of another definition"},
+    {"two_default_configurations_of_a_block",
+     "INSERT INTO quarry_record SELECT snap, idx + (100 << 32), owner, ref, name, types, num, width, flags, links, "
+     "extra FROM quarry_record WHERE (idx >> 56) = 20 LIMIT 1;",
+     "is a second default configuration"},
+    {"net_owned_by_a_definition",
+     "UPDATE quarry_record SET owner = " + rec("RES", 7) + " WHERE idx = " + rec("MN", 12) + ";", "lies in no block"},
+    {"pin_owned_by_a_net",
+     "UPDATE quarry_record SET owner = " + rec("N3", 12) + " WHERE idx = " + pinOf("U1", "P4") + ";",
+     "belongs to no component"},
+    {"pair_partner_in_another_block_not_paired_back",
+     "UPDATE quarry_record SET ref = " + rec("N3", 12) + " WHERE idx = " + rec("MN", 12) + ";",
+     "which is no partner of it"},
+    {"bus_holding_a_net_of_another_block",
+     "UPDATE quarry_record SET links = (SELECT links FROM quarry_record WHERE idx = " + pinOf("R9", "A") +
+         ") WHERE idx = " + rec("D", 13) + ";",
+     "which lies in another block"},
+};
+
+class ContradictoryDesigns : public ::testing::TestWithParam<ContradictionCase> {};
+
+} // namespace
+
+TEST_P(ContradictoryDesigns, AreRefusedAsDamagedNamingTheRecordAndLeftAlone) {
+    TempDir dir;
+    const std::string file = dir.file("design.qdb");
+    {
+        QRYPI host;
+        must(host.CreateQRY(inFile("valid", file)));
+        Fixture f = buildFixture(host);
+        decorate(f);
+        must(host.CloseQRY());
+    }
+    std::filesystem::remove(file + "-writer");
+    sql(file, GetParam().sql);
+    const std::string bytes = fileBytes(file);
+    for (const bool readOnly : {true, false}) {
+        QRYPI client;
+        ProjectData data = existing(file);
+        data.readOnly = readOnly;
+        const Result r = client.OpenQRY(data);
+        EXPECT_TRUE(r.Is(eErrorDesign, ErrorCode::Damaged))
+            << (readOnly ? "read-only: " : "read-write: ") << r.GetMessage();
+        EXPECT_NE(r.GetMessage().find(GetParam().fragment), std::string::npos) << r.GetMessage();
+        EXPECT_TRUE(fileBytes(file) == bytes);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file + "-writer"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBrokenRule, ContradictoryDesigns, ::testing::ValuesIn(contradictions),
+                         [](const ::testing::TestParamInfo<ContradictionCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
 // --- the stored format ---
 
 // A design stored by the first format version stays readable: the file under tests/data/quarry was written once
