@@ -380,14 +380,14 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterDelete* e
     case 47:
     case 48:
     case 49: {
+        // The object goes whether or not its owner is loaded; only the owner's side of the link needs the owner.
         CNOLDsgnObj* parent = objectAt(owner);
-        if (!parent)
-            break;
         const std::string name = object->getName();
         detachObject(m_data, object);
-        parent->disconnectObj(object);
+        if (parent)
+            parent->disconnectObj(object);
         m_data->eraseObject(object->getUID());
-        if (kind == 48) {
+        if (kind == 48 && parent) {
             // The same-named pins of the definition's instances go with the definition's pin.
             CNOLInstancesForDef instances(m_data);
             parent->acceptVoyager(&instances);
