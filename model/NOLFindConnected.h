@@ -8,6 +8,17 @@
 
 namespace NOL::NOLDATALAYER {
 
+// The first object of kind T named name that is connected to owner, by walking owner's connections; or null.
+template <class T>
+T* findOwnConnectedByName(const CNOLDsgnObj* owner, const std::string& name) {
+    CNOLDsgnObjIters range;
+    owner->getConnect(range, T::isType);
+    for (; range.current != range.last; ++range.current)
+        if ((*range.current)->getName() == name)
+            return T::isType.cast(*range.current);
+    return nullptr;
+}
+
 // The object of kind T named name that is connected to owner, found through the provider's connection cache
 // (no scan of the connections), or null. Without type numbers (before the type objects are built) it walks the
 // owner's connections of kind T instead.
@@ -20,12 +31,7 @@ T* findConnectedByName(CNOLData* data, const CNOLDsgnObj* owner, const std::stri
         data->getConnectedConnectionCache(name, T::isType.getId(), owner->getUID(), found);
         return found == nullObjectUID ? nullptr : T::isType.cast(data->getObject(found));
     }
-    CNOLDsgnObjIters range;
-    owner->getConnect(range, T::isType);
-    for (; range.current != range.last; ++range.current)
-        if ((*range.current)->getName() == name)
-            return T::isType.cast(*range.current);
-    return nullptr;
+    return findOwnConnectedByName<T>(owner, name);
 }
 
 } // namespace NOL::NOLDATALAYER
