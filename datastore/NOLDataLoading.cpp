@@ -651,15 +651,10 @@ void CNOLData::CNOLDataImpl::loadComponent(const CompTypes& types, CNOLDsgnBlock
 
     Quarry::Index definitionIndex;
     record->GetDefinitionIndex(definitionIndex);
+    // A definition that cannot be read ends the block's load with 324, a functional block's too.
     CNOLDsgnSrcObj* found = loadedAt(m_sources, definitionIndex);
-    if (!found && fub) {
-        // A functional block without a readable definition is reported and loaded without one.
-        Quarry::ContainerT<const Quarry::IComp> definitionRecord;
-        if (m_snapshot->GetCompDefinition(definitionRecord, definitionIndex))
-            found = loadDefinition(types, definitionIndex);
-    } else if (!found) {
+    if (!found)
         found = loadDefinition(types, definitionIndex);
-    }
     CNOLDsgnSymbol* definition = nullptr;
     if (fub)
         definition = CNOLDsgnFubDef::isType.cast(found);
