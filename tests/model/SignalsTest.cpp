@@ -282,6 +282,35 @@ TEST(DiffPairStorage, EachFlowStoresThePairItsOwnWay) {
     }
 }
 
+TEST(DiffPairStorage, APairTheDatabaseCannotDissolveIs349AndStays) {
+    struct Case {
+        const char* flow;
+        const char* failingCall; // the write that dissolves the pair in that flow
+    };
+    const Case cases[] = {{"SK", "INet::UnDiffPair"}, {"NETLIST", "INet::RemoveAttribute"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flow);
+        SignalFixture f(c.flow);
+        CNOLDsgnNet* n1 = f.makeNet(f.n1, "N1");
+        CNOLDsgnNet* n2 = f.makeNet(f.n2, "N2");
+        CNOLDsgnDiffPair* pair = f.makePair("N");
+        const CNOLSrcUpdateGuard writing(true);
+        pair->connectObj(n1);
+        pair->connectObj(n2);
+        n1->connectObj(pair);
+        n2->connectObj(pair);
+        const Quarry::ScopedFaults faults;
+        Quarry::Faults::FailAlways(c.failingCall);
+        const CNOLDataLayerError error = errorOf([&] { n1->disconnectObj(pair); });
+        EXPECT_EQ(error.getCode(), 349);
+        EXPECT_EQ(error.getMessage(), MSG_CANNOT_UNDIFFPAIR_NETS);
+        EXPECT_EQ(error.getDetail(), std::string(LBL_NET) + "N1");
+        EXPECT_EQ(error.getPath().second, Quarry::ListT<Quarry::Index>{f.n1});
+        EXPECT_TRUE(n1->isConnect(pair->getUID()));
+        EXPECT_GE(Quarry::Faults::GetHits(c.failingCall), 1);
+    }
+}
+
 TEST(DiffPairStorage, OnlyAPairOfThisNetAndOneOtherIsWritten) {
     struct Case {
         const char* name;
