@@ -445,7 +445,8 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterDelete* e
             parent->disconnectObj(object);
             break;
         }
-        // The member leaves the group the database names; its other groups keep it, as the database does.
+        // Follows the settled rule on group-member events: the member leaves the group the event names only (the
+        // database sends one event per group it leaves).
         if (group && CNOLDsgnGroup::isType(group) && object->isConnect(group->getUID())) {
             group->disconnectObj(object);
             object->disconnectObj(group);

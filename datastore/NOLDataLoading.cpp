@@ -370,7 +370,7 @@ void CNOLData::CNOLDataImpl::loadBlock(CNOLDsgnBlock* block, const Quarry::Conta
         loadBus(bus, busRecord, false);
         block->connectObj(bus);
     }
-    // A sub-bus belongs to its bus; buses take no buses as connections, so the owner is the whole link.
+    // Follows the settled rule on sub-buses: a sub-bus gets its bus as owner and is no member connection of it.
     for (const auto& [bus, subBuses] : withSubBuses)
         for (const Quarry::BusInfo& info : subBuses)
             if (CNOLDsgnBus* sub = CNOLDsgnBus::isType.cast(loadedAt(m_sources, info.GetIndex())); sub && sub != bus)
