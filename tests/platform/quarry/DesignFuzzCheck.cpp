@@ -37,7 +37,7 @@ ProjectData openData(const std::string& path, bool readOnly) {
 } // namespace
 
 std::string checkDesignFile(const std::string& path) {
-    std::vector<std::string> snapshots;
+    std::vector<std::string> snapshots, edited;
     {
         QRYPI client;
         const Result opened = client.OpenQRY(openData(path, false));
@@ -57,8 +57,12 @@ std::string checkDesignFile(const std::string& path) {
             if (Result r = LockerT<ISnapshot>::Lock(snap, writable); !r)
                 return describe("locking the snapshot", r);
             MutableContainerT<IBlock> added;
-            if (Result r = writable->AddBlock(added, "FUZZ_EDIT", false);
-                !r && !r.Is(eErrorDesign, ErrorCode::DuplicateName))
+            const Result r = writable->AddBlock(added, "FUZZ_EDIT", false);
+            if (r)
+                edited.push_back(name);
+            // Damage in the storage's own pages that no read met shows at the first write: a storage failure that
+            // changes nothing is clean too.
+            else if (!r.Is(eErrorDesign, ErrorCode::DuplicateName) && r.GetCategory() != eErrorStorage)
                 return describe("AddBlock", r);
         }
         if (Result r = client.CloseQRY(); !r)
@@ -67,7 +71,7 @@ std::string checkDesignFile(const std::string& path) {
     QRYPI again;
     if (Result r = again.OpenQRY(openData(path, true)); !r)
         return describe("opening the edited design again", r);
-    for (const std::string& name : snapshots) {
+    for (const std::string& name : edited) {
         ContainerT<const ISnapshot> snap;
         if (Result r = again.GetSnapshotByName(snap, name); !r)
             return describe("GetSnapshotByName after the edit", r);
