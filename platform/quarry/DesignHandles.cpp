@@ -480,9 +480,8 @@ public:
         Access a(m_ref, CALL("SetName"));
         if (!a.write({eObjectBlock}) || !checkName(a, name.str(), "block"))
             return a.result();
-        for (std::uint64_t b : childrenOfType(a.snap(), 0, eObjectBlock))
-            if (b != m_ref.idx && a.snap().find(b)->name == name.str())
-                return fail(ErrorCode::DuplicateName, "A block named " + name.str() + " exists already");
+        if (nameHolder(a.snap(), eObjectBlock, uniqueNameKey(eObjectBlock, {}, name.str()), m_ref.idx))
+            return fail(ErrorCode::DuplicateName, "A block named " + name.str() + " exists already");
         if (a.rec().name != name.str()) {
             a.touch(a.rec(), AspectRow);
             a.rec().name = name.str();
@@ -759,12 +758,10 @@ public:
         if (!a.write({eObjectCompDefinition}) || !checkName(a, name.str(), "definition"))
             return a.result();
         const std::string& partition = partitionOf(a.rec());
-        for (std::uint64_t d : childrenOfType(a.snap(), 0, eObjectCompDefinition)) {
-            const Rec* other = a.snap().find(d);
-            if (d != m_ref.idx && other->name == name.str() && partitionOf(*other) == partition)
-                return fail(ErrorCode::DuplicateName,
-                            "A definition " + name.str() + " exists already in the partition " + partition);
-        }
+        if (nameHolder(a.snap(), eObjectCompDefinition, uniqueNameKey(eObjectCompDefinition, partition, name.str()),
+                       m_ref.idx))
+            return fail(ErrorCode::DuplicateName,
+                        "A definition " + name.str() + " exists already in the partition " + partition);
         if (a.rec().name != name.str()) {
             a.touch(a.rec(), AspectRow);
             a.rec().name = name.str();
@@ -1939,9 +1936,8 @@ public:
         Access a(m_ref, CALL("AddBlock"));
         if (!a.write({eObjectSnapshot}) || !checkName(a, name.str(), "block"))
             return a.result();
-        for (std::uint64_t b : childrenOfType(a.snap(), 0, eObjectBlock))
-            if (a.snap().find(b)->name == name.str())
-                return fail(ErrorCode::DuplicateName, "A block named " + name.str() + " exists already");
+        if (nameHolder(a.snap(), eObjectBlock, uniqueNameKey(eObjectBlock, {}, name.str()), 0))
+            return fail(ErrorCode::DuplicateName, "A block named " + name.str() + " exists already");
         Rec r;
         if (Result res = a.design().newIndex(m_ref.session, eObjectBlock, r.idx); !res)
             return res;
@@ -1965,13 +1961,10 @@ public:
             return fail(ErrorCode::BadName, "A partition name cannot hold a NUL character");
         if (types.Contains(eCompAll) || types.GetWords()[1] | types.GetWords()[2] | types.GetWords()[3])
             return fail(ErrorCode::BadValue, "A component type set holds values 1 to 63");
-        for (std::uint64_t d : childrenOfType(a.snap(), 0, eObjectCompDefinition)) {
-            const Rec* other = a.snap().find(d);
-            const std::string part = other->extOrNull() ? other->extOrNull()->partition : std::string();
-            if (other->name == name.str() && part == partition.str())
-                return fail(ErrorCode::DuplicateName,
-                            "A definition " + name.str() + " exists already in the partition " + partition.str());
-        }
+        if (nameHolder(a.snap(), eObjectCompDefinition,
+                       uniqueNameKey(eObjectCompDefinition, partition.str(), name.str()), 0))
+            return fail(ErrorCode::DuplicateName,
+                        "A definition " + name.str() + " exists already in the partition " + partition.str());
         Rec r;
         if (Result res = a.design().newIndex(m_ref.session, eObjectCompDefinition, r.idx); !res)
             return res;

@@ -15,12 +15,20 @@ std::uint64_t blockOfSlot(const Snap& s, const Rec& slot) {
     return owner && owner->type() == eObjectComp ? owner->owner : 0;
 }
 
+std::string uniqueNameKey(EObjectType type, const std::string& partition, const std::string& name) {
+    // Names and partitions hold no NUL character, so the key is unambiguous.
+    return type == eObjectCompDefinition ? partition + '\0' + name : name;
+}
+
 std::string uniqueNameKey(const Rec& r) {
-    if (r.type() != eObjectCompDefinition)
-        return r.name;
-    // Names hold no NUL character, so the key is unambiguous.
-    const std::string partition = r.extOrNull() ? r.extOrNull()->partition : std::string();
-    return partition + '\0' + r.name;
+    return uniqueNameKey(r.type(), r.extOrNull() ? r.extOrNull()->partition : std::string(), r.name);
+}
+
+std::uint64_t nameHolder(const Snap& s, EObjectType type, const std::string& key, std::uint64_t except) {
+    for (std::uint64_t c : s.childrenOf(0))
+        if (c != except && typeOf(c) == type && uniqueNameKey(*s.find(c)) == key)
+            return c;
+    return 0;
 }
 
 namespace {

@@ -35,7 +35,10 @@ inline bool mayBeGroupMember(const Rec& group, const Rec& member) {
 
 // The name under which a block or definition must be alone: a block's name, a definition's name within its
 // partition. Two records with the same key are refused as DuplicateName.
+std::string uniqueNameKey(EObjectType type, const std::string& partition, const std::string& name);
 std::string uniqueNameKey(const Rec& r);
+// The block or definition (by type) other than `except` that holds the key; 0 when none does.
+std::uint64_t nameHolder(const Snap& s, EObjectType type, const std::string& key, std::uint64_t except);
 
 // The first rule the snapshot's records break, naming the record; empty when they keep every rule. The records
 // are already checked one by one, and the snapshot's indexes built.
