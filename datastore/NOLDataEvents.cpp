@@ -380,14 +380,14 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterDelete* e
     case 47:
     case 48:
     case 49: {
+        // The object goes whether or not its owner is loaded; only the owner's side of the link needs the owner.
         CNOLDsgnObj* parent = objectAt(owner);
-        if (!parent)
-            break;
         const std::string name = object->getName();
         detachObject(m_data, object);
-        parent->disconnectObj(object);
+        if (parent)
+            parent->disconnectObj(object);
         m_data->eraseObject(object->getUID());
-        if (kind == 48) {
+        if (kind == 48 && parent) {
             // The same-named pins of the definition's instances go with the definition's pin.
             CNOLInstancesForDef instances(m_data);
             parent->acceptVoyager(&instances);
@@ -445,7 +445,8 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterDelete* e
             parent->disconnectObj(object);
             break;
         }
-        // The member leaves the group the database names; its other groups keep it, as the database does.
+        // Follows the settled rule on group-member events: the member leaves the group the event names only (the
+        // database sends one event per group it leaves).
         if (group && CNOLDsgnGroup::isType(group) && object->isConnect(group->getUID())) {
             group->disconnectObj(object);
             object->disconnectObj(group);

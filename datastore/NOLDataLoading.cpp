@@ -370,7 +370,7 @@ void CNOLData::CNOLDataImpl::loadBlock(CNOLDsgnBlock* block, const Quarry::Conta
         loadBus(bus, busRecord, false);
         block->connectObj(bus);
     }
-    // A sub-bus belongs to its bus; buses take no buses as connections, so the owner is the whole link.
+    // Follows the settled rule on sub-buses: a sub-bus gets its bus as owner and is no member connection of it.
     for (const auto& [bus, subBuses] : withSubBuses)
         for (const Quarry::BusInfo& info : subBuses)
             if (CNOLDsgnBus* sub = CNOLDsgnBus::isType.cast(loadedAt(m_sources, info.GetIndex())); sub && sub != bus)
@@ -651,15 +651,10 @@ void CNOLData::CNOLDataImpl::loadComponent(const CompTypes& types, CNOLDsgnBlock
 
     Quarry::Index definitionIndex;
     record->GetDefinitionIndex(definitionIndex);
+    // A definition that cannot be read ends the block's load with 324, a functional block's too.
     CNOLDsgnSrcObj* found = loadedAt(m_sources, definitionIndex);
-    if (!found && fub) {
-        // A functional block without a readable definition is reported and loaded without one.
-        Quarry::ContainerT<const Quarry::IComp> definitionRecord;
-        if (m_snapshot->GetCompDefinition(definitionRecord, definitionIndex))
-            found = loadDefinition(types, definitionIndex);
-    } else if (!found) {
+    if (!found)
         found = loadDefinition(types, definitionIndex);
-    }
     CNOLDsgnSymbol* definition = nullptr;
     if (fub)
         definition = CNOLDsgnFubDef::isType.cast(found);

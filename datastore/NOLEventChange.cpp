@@ -350,7 +350,8 @@ void CNOLEventChangeSetChildBlock::follow(CNOLDsgnSrcObj* definition, const CNOL
         childRecord->GetIndex(childIndex);
         child = CNOLDsgnBlock::isType.cast(objectAt(m_data, childIndex));
     } else if (!read.Is(Quarry::eErrorDesign, Quarry::ErrorCode::NoChildBlock)) {
-        // A definition that has no child block any more is not a failure: it lets go of its blocks below.
+        // Follows the settled rule on a read answered "no child block": no failure (314); the definition lets go
+        // of its blocks below.
         fail(314, MSG_CANNOT_READ_BLOCK_FOR_COMPOSITE_COMPONENT, LBL_BLOCK);
     }
     // Blocks the definition no longer has as its child lose their instances and the definition lets go of them.

@@ -107,7 +107,7 @@ bool runCreateAttrFunc(CNOLData* data, FunctionCollector* collector, bool srcUpd
 
 // Creation: uid is the identity to revive, or null for a new object. On success out is the object created or
 // revived (null when the identity's object is of another class) and the answer is true; when nothing was created the
-// answer is false and out is left as the caller set it.
+// answer is false and out is left as the caller set it (the settled rule: a failure is never answered as success).
 bool runCreatePinFunc(CNOLData* data, FunctionCollector* collector, bool srcUpdate, const CNOLObjectUID& uid,
                       CNOLDsgnPin*& out);
 bool runCreateDiffPairFunc(CNOLData* data, FunctionCollector* collector, bool srcUpdate, const CNOLObjectUID& uid,

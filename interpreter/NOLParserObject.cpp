@@ -106,10 +106,10 @@ std::string CNOLParser_Range::getBoundsText() const {
     return std::to_string(getFirstWritten()) + ":" + std::to_string(getSecondWritten());
 }
 
-CNOLParser_Range CNOLParser_Range::fromTokens(const CNOLInterpreterTokens& tokens, std::size_t offset) {
+std::optional<CNOLParser_Range> CNOLParser_Range::fromTokens(const CNOLInterpreterTokens& tokens, std::size_t offset) {
     const std::size_t count = tokens.size() > offset ? tokens.size() - offset : 0;
     if (count != 3 && count != 4)
-        return CNOLParser_Range(0, 0, false, std::string(), std::string());
+        return std::nullopt;
     const int low = tokens[offset].getValue();
     const int high = count == 4 ? tokens[offset + 1].getValue() : low;
     const std::string& open = tokens[offset + count - 2].getText();
@@ -120,7 +120,8 @@ CNOLParser_Range CNOLParser_Range::fromTokens(const CNOLInterpreterTokens& token
 }
 
 CNOLParserObjectPtr CNOLParser_Range::build(const CNOLInterpreterTokens& tokens) {
-    return std::make_unique<CNOLParser_Range>(fromTokens(tokens, 0));
+    std::optional<CNOLParser_Range> range = fromTokens(tokens, 0);
+    return range ? std::make_unique<CNOLParser_Range>(std::move(*range)) : nullptr;
 }
 
 bool CNOLParser_Range::accept(CNOLInterpreterContext& context) const {
@@ -128,7 +129,8 @@ bool CNOLParser_Range::accept(CNOLInterpreterContext& context) const {
 }
 
 CNOLParserObjectPtr CNOLParser_Bus::build(const CNOLInterpreterTokens& tokens) {
-    return std::make_unique<CNOLParser_Bus>(nameFrom(tokens), CNOLParser_Range::fromTokens(tokens, 1));
+    const std::optional<CNOLParser_Range> range = CNOLParser_Range::fromTokens(tokens, 1);
+    return range ? std::make_unique<CNOLParser_Bus>(nameFrom(tokens), *range) : nullptr;
 }
 
 bool CNOLParser_Bus::accept(CNOLInterpreterContext& context) const {

@@ -3,6 +3,7 @@
 #include "interpreter/NOLInterpreterToken.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -124,9 +125,11 @@ public:
     bool accept(CNOLInterpreterContext& context) const override;
 
     // Reads the bounds from the tokens after the offset: four tokens give low, high and the two brackets, three
-    // give one bound for both and the two brackets; any other count gives 0:0 without brackets. A high bound
-    // below the low one is swapped and marks the range reversed.
-    static CNOLParser_Range fromTokens(const CNOLInterpreterTokens& tokens, std::size_t offset);
+    // give one bound for both and the two brackets. Any other count (a caller's pattern with a range mark among
+    // the tokens, say) gives nothing, so that the builders refuse the text rather than read it as 0:0. A high
+    // bound below the low one is swapped and marks the range reversed.
+    static std::optional<CNOLParser_Range> fromTokens(const CNOLInterpreterTokens& tokens, std::size_t offset);
+    // Null when fromTokens gives nothing.
     static CNOLParserObjectPtr build(const CNOLInterpreterTokens& tokens);
 
 private:
@@ -146,7 +149,7 @@ public:
     // Refuses, without asking the context, when the two brackets make no pair.
     bool accept(CNOLInterpreterContext& context) const override;
 
-    // Name from the first token, the range from the tokens after it.
+    // Name from the first token, the range from the tokens after it; null when they make no range.
     static CNOLParserObjectPtr build(const CNOLInterpreterTokens& tokens);
 };
 

@@ -299,7 +299,8 @@ void CNOLDsgnBlock::setName(const std::string& name) {
 
 void CNOLDsgnBlock::Lock(enumLockType type) {
     CNOLDsgnObj::Lock(type);
-    if (isLocked() != type || !getSrcUpdate())
+    // Follows the settled rule on lock type 2: only this client's lock takes the record, the block's included.
+    if (type != LOCK_THIS_CLIENT || isLocked() != type || !getSrcUpdate())
         return;
     const Quarry::Index index = getUIDSrc();
     const std::string what = getName() + " " + isType.getName();

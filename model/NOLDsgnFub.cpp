@@ -84,7 +84,10 @@ void CNOLDsgnFubDef::connectObj(CNOLDsgnObj* object) {
     const std::string what = getDsgnObjTypeName(object) + " " + object->getName();
     const std::string detail = isType.getName() + getName();
     if (getSrcUpdate()) {
-        const CNOLDsgnPin* twin = findConnectedByName<CNOLDsgnPin>(getDataProvider(), this, object->getName());
+        // Without a provider there is no name cache: the definition's own pins are asked.
+        const CNOLDsgnPin* twin = getDataProvider()
+                                      ? findConnectedByName<CNOLDsgnPin>(getDataProvider(), this, object->getName())
+                                      : findOwnConnectedByName<CNOLDsgnPin>(this, object->getName());
         if (twin && twin != object)
             fail(duplicateName, MSG_CANNOT_CREATE_DUPLICATED_OBJECT + what, detail, index);
     }

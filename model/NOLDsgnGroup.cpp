@@ -338,7 +338,7 @@ void CNOLDsgnGroup::setName(const std::string& name) {
 
 void CNOLDsgnGroup::Lock(enumLockType type) {
     CNOLDsgnSrcObj::Lock(type);
-    // Only this client's lock takes the record; another client's lock is what the database already says.
+    // Follows the settled rule on lock type 2: only this client's lock takes the record.
     if (type != LOCK_THIS_CLIENT || isLocked() != type || !getSrcUpdate())
         return;
     if (m_impl->m_lockHolder && m_impl->m_lockHolder->IsValid())

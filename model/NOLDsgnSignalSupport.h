@@ -114,7 +114,7 @@ Quarry::MutableContainerT<I> takeRecordLock(const CNOLDsgnSrcObj& object,
 }
 
 // Whether a Lock call that left the object with lockType must also take the record: only this client's lock
-// does, only with write-through on, and not again while a valid lock is held.
+// does (the settled rule on lock type 2), only with write-through on, and not again while a valid lock is held.
 inline bool needsRecordLock(const CNOLDsgnObj& object, CNOLDsgnObj::enumLockType type, bool held) {
     return object.isLocked() == type && type == CNOLDsgnObj::LOCK_THIS_CLIENT && CNOLDsgnSrcObj::getSrcUpdate() &&
            !held;

@@ -71,6 +71,13 @@ const Quarry::ContainerT<const Quarry::ISnapshot>& CNOLDsgnSrcObj::getSnapshot()
 }
 
 Quarry::IUIDManager* CNOLDsgnSrcObj::getSrcUIDManager() const {
+    // An object made without a provider has no design to read: said plainly rather than as an empty handle's
+    // failure further on.
+    if (!getDataProvider()) {
+        SrcUIDPath path;
+        path.second.Add(m_index);
+        throw CNOLDataLayerError(1, MSG_DESIGN_NOT_OPENED, LBL_DESIGN, path, SEVERITY_ERROR, false);
+    }
     Quarry::IUIDManager& manager = rare().manager;
     manager = Quarry::IUIDManager();
     getSnapshot()->GetUIDManager(manager);
@@ -92,22 +99,6 @@ void CNOLDsgnSrcObj::setSrcNoUpdate() {
 
 bool CNOLDsgnSrcObj::getSrcUpdate() {
     return writeThrough;
-}
-
-void CNOLDsgnSrcObj::setParent(CNOLDsgnObj* parent) {
-    reparentInMemory(parent);
-}
-
-void CNOLDsgnSrcObj::connectObj(CNOLDsgnObj* object) {
-    connectByKind(object);
-}
-
-void CNOLDsgnSrcObj::disconnectObj(CNOLDsgnObj* object) {
-    disconnectByKind(object);
-}
-
-void CNOLDsgnSrcObj::setName(const std::string& name) {
-    renameInMemory(name);
 }
 
 CNOLSrcUpdateGuard::CNOLSrcUpdateGuard(bool on) : m_previous(writeThrough) {

@@ -37,7 +37,7 @@ public:
     // The provider's project snapshot.
     const Quarry::ContainerT<const Quarry::ISnapshot>& getSnapshot() const;
     // The snapshot's record getter, fetched afresh into the object's own handle at each call; the handle stays
-    // empty when the provider has no snapshot.
+    // empty when the provider has no snapshot. Without a provider: CNOLDataLayerError 1 "Design isn't opened.".
     Quarry::IUIDManager* getSrcUIDManager() const;
     // Whether the record was made by another client: its index's first word is not this provider's session id.
     bool isFromOthersClients() const override;
@@ -46,10 +46,8 @@ public:
     static void setSrcNoUpdate();
     static bool getSrcUpdate();
 
-    void setParent(CNOLDsgnObj* parent) override;
-    void connectObj(CNOLDsgnObj* object) override;
-    void disconnectObj(CNOLDsgnObj* object) override;
-    void setName(const std::string& name) override;
+    // setParent, connectObj, disconnectObj and setName stay pure: each source class writes them through to its own
+    // record, and one that leaves any out cannot be made.
 
 private:
     // What few objects ever need, made on first use behind one pointer: a loaded design has hundreds of thousands

@@ -10,6 +10,17 @@
 
 namespace NOL::NOLDATALAYER {
 
+// The first object of kind T named name that is connected to owner, by walking owner's connections; or null.
+template <class T>
+T* findOwnConnectedByName(const CNOLDsgnObj* owner, const std::string& name) {
+    CNOLDsgnObjIters range;
+    owner->getConnect(range, T::isType);
+    for (; range.current != range.last; ++range.current)
+        if ((*range.current)->getName() == name)
+            return T::isType.cast(*range.current);
+    return nullptr;
+}
+
 // The object of kind T named name that is connected to owner, found through the provider's connection cache
 // (no scan of the connections), or null; const when the provider is. Without type numbers (before the type objects
 // are built) it walks the owner's connections of kind T instead.
@@ -23,12 +34,7 @@ std::conditional_t<std::is_const_v<Data>, const T*, T*> findConnectedByName(Data
         data->getConnectedConnectionCache(name, T::isType.getId(), owner->getUID(), found);
         return found == nullObjectUID ? nullptr : T::isType.cast(data->getObject(found));
     }
-    CNOLDsgnObjIters range;
-    owner->getConnect(range, T::isType);
-    for (; range.current != range.last; ++range.current)
-        if ((*range.current)->getName() == name)
-            return T::isType.cast(*range.current);
-    return nullptr;
+    return findOwnConnectedByName<T>(owner, name);
 }
 
 // The owner's pin of exactly that name, or null; const when the provider is.

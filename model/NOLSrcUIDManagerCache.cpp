@@ -26,7 +26,8 @@ bool CNOLSrcUIDManagerCache::lookup(const Map& map, const Index& index, T& out) 
 template <class T>
 void CNOLSrcUIDManagerCache::store(Map& map, const Index& index, const T& container) {
     CNOLContainerAny& entry = map[index];
-    // A stale container of this kind is replaced; a live one of another kind under the same index is kept.
+    // Follows the settled rule on stale entries: a stale container is replaced when read again, a valid one never
+    // (nor a live one of another kind under the same index).
     T held;
     if (!entry.isEmpty() && !entry.get(held))
         return;

@@ -2,6 +2,8 @@
 // each measurement against plain SQLite doing the same row work with prepared statements, in the same run:
 //   CreateDesign       building it in one transaction and committing       limit 3 x plain SQLite
 //   ReopenDesign       opening the file and reading it whole                limit 3 x plain SQLite
+//   ReopenChecked      the same reopen with the check of how records relate, against the reopen without it
+//                                                                            limit 1.2 x the unchecked reopen
 //   SingleRecordCommits 10,000 renames, each committed on its own           limit 2 x plain SQLite
 //   OpenDesignMemory   peak memory of opening the design (its own process)  limit 120 MB
 // The plain SQLite side writes and reads the very rows the database stores (taken from a file it wrote), with
@@ -10,6 +12,7 @@
 //                      observer has heard the whole bracket, against the commit itself   limit 2 x the commit
 
 #include "bench/support/BenchSupport.h"
+#include "platform/quarry/DesignRules.h"
 #include "platform/quarry/Quarry.h"
 
 #include <benchmark/benchmark.h>
@@ -332,6 +335,31 @@ void ReopenDesign(benchmark::State& state) {
     report(state, m, 3);
 }
 
+void ReopenChecked(benchmark::State& state) {
+    const std::string file = fileIn("reopen-checked.qdb");
+    std::filesystem::copy_file(referenceFile(), file, std::filesystem::copy_options::overwrite_existing);
+    Measure& m = results["ReopenChecked"];
+    const auto reopen = [&](bool checked) {
+        detail::relationChecks = checked;
+        const double t = seconds([&] { reopenThroughQuarry(file); });
+        detail::relationChecks = true;
+        return t;
+    };
+    for (auto _ : state) {
+        const bool checkedFirst = m.ours.size() % 2 == 0;
+        double checked = 0, unchecked = 0;
+        if (checkedFirst)
+            checked = reopen(true);
+        unchecked = reopen(false);
+        if (!checkedFirst)
+            checked = reopen(true);
+        m.ours.push_back(checked);
+        m.plain.push_back(unchecked);
+        state.SetIterationTime(checked);
+    }
+    report(state, m, 1.2);
+}
+
 void SingleRecordCommits(benchmark::State& state) {
     const Rows& rows = referenceRows();
     Measure& m = results["SingleRecordCommits"];
@@ -548,6 +576,7 @@ void OpenDesignMemory(benchmark::State& state) {
 
 BENCHMARK(CreateDesign)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReopenDesign)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReopenChecked)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(SingleRecordCommits)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenDesignMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(EventDelivery)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -568,16 +597,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         status = 1;
     }
-    std::printf("\nSummary (quarry / plain SQLite, same run; EventDelivery: delivered / committed):\n");
-    const std::pair<const char*, double> limits[] = {
-        {"CreateDesign", 3}, {"ReopenDesign", 3}, {"SingleRecordCommits", 2}, {"EventDelivery", 2}};
+    std::printf("\nSummary (quarry / plain SQLite, same run; ReopenChecked: checked / unchecked; EventDelivery: "
+                "delivered / committed):\n");
+    const std::pair<const char*, double> limits[] = {{"CreateDesign", 3},
+                                                     {"ReopenDesign", 3},
+                                                     {"ReopenChecked", 1.2},
+                                                     {"SingleRecordCommits", 2},
+                                                     {"EventDelivery", 2}};
     for (const auto& [name, limit] : limits) {
         auto it = results.find(name);
         if (it == results.end() || it->second.ours.empty())
             continue;
         const Measure& m = it->second;
         const bool ok = m.ratio() <= limit;
-        std::printf("  %-20s %9.1f ms vs %9.1f ms  ratio %.2f  (limit %.0f) %s\n", name, m.mean(m.ours) * 1000,
+        std::printf("  %-20s %9.1f ms vs %9.1f ms  ratio %.2f  (limit %.1f) %s\n", name, m.mean(m.ours) * 1000,
                     m.mean(m.plain) * 1000, m.ratio(), limit, ok ? "ok" : "OVER");
         if (!ok)
             status = 1;

@@ -1,5 +1,7 @@
 #include "platform/quarry/DesignCore.h"
 
+#include "platform/quarry/DesignRules.h"
+
 #include "platform/quarry/DesignEvents.h"
 #include "platform/quarry/QuarryFaults.h"
 
@@ -654,6 +656,9 @@ Result loadDesign(Design& design, Store& store) {
                 return damaged("snapshot " + s.name + ": " + problem);
         }
         snap->rebuildIndexes();
+        if (relationChecks.load(std::memory_order_relaxed))
+            if (std::string problem = checkRelations(*snap); !problem.empty())
+                return damaged("snapshot " + s.name + ": " + problem);
         // Parent buses and group owners form chains; a loop would never end a walk up one.
         for (const auto& [idx, r] : snap->recs) {
             if (r.type() != eObjectBus && r.type() != eObjectGroup)

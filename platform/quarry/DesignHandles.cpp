@@ -2,6 +2,7 @@
 
 #include "platform/quarry/DesignAccess.h"
 #include "platform/quarry/DesignEvents.h"
+#include "platform/quarry/DesignRules.h"
 #include "platform/quarry/QuarryFaults.h"
 
 #include <algorithm>
@@ -419,14 +420,6 @@ bool checkPinType(Access& a, int type) {
     return true;
 }
 
-// The block a pin or port lies in: an instance pin lies in its instance's block; a definition pin in none.
-std::uint64_t blockOfSlot(const Snap& s, const Rec& slot) {
-    if (slot.type() == eObjectPort)
-        return slot.owner;
-    const Rec* owner = s.find(slot.owner);
-    return owner && owner->type() == eObjectComp ? owner->owner : 0;
-}
-
 std::size_t netCount(const Snap& s, const Rec& slot) {
     (void)s;
     return static_cast<std::size_t>(
@@ -446,7 +439,7 @@ Result connectSlot(Access& a, Rec& slot, const Rec& signal, int bit) {
                    "The " + describe(slot.idx) + " belongs to a definition and connects to nothing");
         return a.result();
     }
-    if (signal.owner != block) {
+    if (!mayConnect(s, slot, signal)) {
         a.failWith(ErrorCode::OtherBlock,
                    "The " + describe(slot.idx) + " and the " + describe(signal.idx) + " lie in different blocks");
         return a.result();
@@ -487,9 +480,8 @@ public:
         Access a(m_ref, CALL("SetName"));
         if (!a.write({eObjectBlock}) || !checkName(a, name.str(), "block"))
             return a.result();
-        for (std::uint64_t b : childrenOfType(a.snap(), 0, eObjectBlock))
-            if (b != m_ref.idx && a.snap().find(b)->name == name.str())
-                return fail(ErrorCode::DuplicateName, "A block named " + name.str() + " exists already");
+        if (nameHolder(a.snap(), eObjectBlock, uniqueNameKey(eObjectBlock, {}, name.str()), m_ref.idx))
+            return fail(ErrorCode::DuplicateName, "A block named " + name.str() + " exists already");
         if (a.rec().name != name.str()) {
             a.touch(a.rec(), AspectRow);
             a.rec().name = name.str();
@@ -766,12 +758,10 @@ public:
         if (!a.write({eObjectCompDefinition}) || !checkName(a, name.str(), "definition"))
             return a.result();
         const std::string& partition = partitionOf(a.rec());
-        for (std::uint64_t d : childrenOfType(a.snap(), 0, eObjectCompDefinition)) {
-            const Rec* other = a.snap().find(d);
-            if (d != m_ref.idx && other->name == name.str() && partitionOf(*other) == partition)
-                return fail(ErrorCode::DuplicateName,
-                            "A definition " + name.str() + " exists already in the partition " + partition);
-        }
+        if (nameHolder(a.snap(), eObjectCompDefinition, uniqueNameKey(eObjectCompDefinition, partition, name.str()),
+                       m_ref.idx))
+            return fail(ErrorCode::DuplicateName,
+                        "A definition " + name.str() + " exists already in the partition " + partition);
         if (a.rec().name != name.str()) {
             a.touch(a.rec(), AspectRow);
             a.rec().name = name.str();
@@ -1152,7 +1142,7 @@ public:
         Rec& mate = *s.find(other);
         if (other == m_ref.idx)
             return fail(ErrorCode::BadValue, "A net cannot be its own differential-pair partner");
-        if (mate.owner != self.owner)
+        if (!inOneBlock(mate, self))
             return fail(ErrorCode::OtherBlock,
                         "The nets " + self.name + " and " + mate.name + " lie in different blocks");
         if (self.ref == other && mate.ref == m_ref.idx)
@@ -1270,7 +1260,7 @@ public:
             std::uint64_t idx = 0;
             if (!a.argument(n.GetShared().get(), {eObjectNet}, "net", idx) || !a.notChangedByOther(idx))
                 return a.result();
-            if (a.snap().find(idx)->owner != a.rec().owner)
+            if (!inOneBlock(*a.snap().find(idx), a.rec()))
                 return fail(ErrorCode::OtherBlock,
                             "The " + describe(idx) + " lies in another block than the bus " + a.rec().name);
             if (std::find(links.begin(), links.end(), idx) != links.end())
@@ -1298,7 +1288,7 @@ public:
         if (!a.write({eObjectBus}) || !a.lockedArgument(&owner, {eObjectBus}, "owner bus", ownerIdx))
             return a.result();
         Snap& s = a.snap();
-        if (s.find(ownerIdx)->owner != a.rec().owner)
+        if (!inOneBlock(*s.find(ownerIdx), a.rec()))
             return fail(ErrorCode::OtherBlock, "A bus and its parent bus lie in one block");
         for (std::uint64_t up = ownerIdx; up; up = s.find(up)->ref)
             if (up == m_ref.idx)
@@ -1553,7 +1543,7 @@ public:
         const Rec* r = a.snap().find(m);
         if (!r || member.GetThirdWord())
             return fail(ErrorCode::NoSuchRecord, "There is no record " + member.ToString() + " to add to a group");
-        if (m == m_ref.idx || isOccurrence(r->type()) || r->type() == eObjectConfig)
+        if (!mayBeGroupMember(a.rec(), *r))
             return fail(ErrorCode::WrongKind, "A " + describe(m) + " cannot be a member of the group " + a.rec().name);
         if (std::find(a.rec().links.begin(), a.rec().links.end(), m) != a.rec().links.end())
             return a.finish();
@@ -1946,9 +1936,8 @@ public:
         Access a(m_ref, CALL("AddBlock"));
         if (!a.write({eObjectSnapshot}) || !checkName(a, name.str(), "block"))
             return a.result();
-        for (std::uint64_t b : childrenOfType(a.snap(), 0, eObjectBlock))
-            if (a.snap().find(b)->name == name.str())
-                return fail(ErrorCode::DuplicateName, "A block named " + name.str() + " exists already");
+        if (nameHolder(a.snap(), eObjectBlock, uniqueNameKey(eObjectBlock, {}, name.str()), 0))
+            return fail(ErrorCode::DuplicateName, "A block named " + name.str() + " exists already");
         Rec r;
         if (Result res = a.design().newIndex(m_ref.session, eObjectBlock, r.idx); !res)
             return res;
@@ -1972,13 +1961,10 @@ public:
             return fail(ErrorCode::BadName, "A partition name cannot hold a NUL character");
         if (types.Contains(eCompAll) || types.GetWords()[1] | types.GetWords()[2] | types.GetWords()[3])
             return fail(ErrorCode::BadValue, "A component type set holds values 1 to 63");
-        for (std::uint64_t d : childrenOfType(a.snap(), 0, eObjectCompDefinition)) {
-            const Rec* other = a.snap().find(d);
-            const std::string part = other->extOrNull() ? other->extOrNull()->partition : std::string();
-            if (other->name == name.str() && part == partition.str())
-                return fail(ErrorCode::DuplicateName,
-                            "A definition " + name.str() + " exists already in the partition " + partition.str());
-        }
+        if (nameHolder(a.snap(), eObjectCompDefinition,
+                       uniqueNameKey(eObjectCompDefinition, partition.str(), name.str()), 0))
+            return fail(ErrorCode::DuplicateName,
+                        "A definition " + name.str() + " exists already in the partition " + partition.str());
         Rec r;
         if (Result res = a.design().newIndex(m_ref.session, eObjectCompDefinition, r.idx); !res)
             return res;

@@ -3,8 +3,10 @@
 #include "platform/quarry/DesignCore.h"
 #include "platform/quarry/QuarryFaults.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sqlite3.h>
 #include <string>
 #include <system_error>
@@ -149,6 +151,61 @@ Result classifyOpenError(int rc, const std::string& path, const char* detail) {
     return storageFail(rc, "Cannot read the design file " + path + " (" + detail + ")");
 }
 
+Result readOnlyFile(const std::string& path) {
+    return fail(ErrorCode::ReadOnly,
+                "The design file " + path + " or its folder is read-only; open the design read-only to read it");
+}
+
+// Whether the file and, off Windows, its folder may be written. The permission bits are read rather than tried,
+// so that the answer is the same for every user; on Windows a folder's read-only mark does not keep files out.
+bool writable(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto canWrite = [&](const std::filesystem::path& p) {
+        const auto perms = std::filesystem::status(p, ec).permissions();
+        return !ec && (perms & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
+    };
+    if (!canWrite(file))
+        return false;
+#ifdef _WIN32
+    return true;
+#else
+    const std::filesystem::path folder = std::filesystem::absolute(file, ec).parent_path();
+    return ec || folder.empty() || canWrite(folder);
+#endif
+}
+
+// Whether the file's header marks it as kept with a write-ahead log (bytes 18 and 19 of an SQLite header).
+bool inLogMode(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[20] = {};
+    if (!in.read(header, sizeof header))
+        return false;
+    return std::memcmp(header, "SQLite format 3", 16) == 0 && (header[18] == 2 || header[19] == 2);
+}
+
+// The file as an SQLite URI: the characters a URI gives meaning to are escaped.
+std::string uriOf(const std::string& path) {
+    std::string p = path;
+#ifdef _WIN32
+    std::replace(p.begin(), p.end(), '\\', '/');
+#endif
+    std::string out = "file:";
+    if (!p.empty() && p[0] == '/')
+        out += "//";
+    else if (p.size() > 1 && p[1] == ':')
+        out += "///";
+    static const char hex[] = "0123456789abcdef";
+    for (char c : p) {
+        if (c == '%' || c == '?' || c == '#') {
+            out += '%';
+            out += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            out += hex[static_cast<unsigned char>(c) & 0xF];
+        } else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 Statement::~Statement() {
@@ -164,8 +221,9 @@ Store::~Store() {
     if (!m_db)
         return;
     // At rest a design file keeps a rollback journal, so that it can also be opened read-only (a read-only
-    // connection cannot make the write-ahead log it would need). Switching back checkpoints the log.
-    if (!m_readOnly && !m_inMemory) {
+    // connection cannot make the write-ahead log it would need). Switching back checkpoints the log. A store
+    // that refused its file never wrote it and leaves its journal mode, and any log beside it, as they were.
+    if (m_writing && !m_inMemory) {
         rollback();
         sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     }
@@ -299,13 +357,35 @@ Result Store::open(const std::string& path, bool readOnly, std::unique_ptr<Store
     if (!std::filesystem::is_regular_file(fsPath, ec))
         return detail::fail(ErrorCode::NotADesign, "The path " + path + " is not a design file");
 
+    if (!readOnly && !writable(fsPath))
+        return readOnlyFile(path);
+
     std::unique_ptr<Store> s(new Store());
     s->m_path = path;
     s->m_readOnly = readOnly;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path.c_str(), &s->m_db, flags, nullptr);
+    // A file in write-ahead-log mode with no log beside it holds all it has committed. A read-only connection
+    // would make an empty log and index beside it and leave them, so it reads the file as it is instead.
+    const bool logMode = inLogMode(fsPath);
+    const bool hasLog = std::filesystem::exists(pathFromUtf8(path + "-wal"), ec);
+    const bool asIs = readOnly && logMode && !hasLog;
+    std::string target = path;
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    if (asIs) {
+        target = uriOf(path) + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    int rc = sqlite3_open_v2(target.c_str(), &s->m_db, flags, nullptr);
     if (rc != SQLITE_OK)
         return classifyOpenError(rc, path, s->m_db ? sqlite3_errmsg(s->m_db) : sqlite3_errstr(rc));
+    if (!readOnly && sqlite3_db_readonly(s->m_db, "main") == 1)
+        return readOnlyFile(path);
+    // A log left by a writer that stopped is not folded into a file that may yet be refused: closing keeps it.
+    if (!readOnly && hasLog) {
+        s->m_keepLog = true;
+        int on = 1;
+        sqlite3_db_config(s->m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &on);
+        sqlite3_file_control(s->m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+    }
     // Another process may be committing: its locks last a moment.
     sqlite3_busy_timeout(s->m_db, kBusyWaitMs);
 
@@ -371,10 +451,6 @@ Result Store::open(const std::string& path, bool readOnly, std::unique_ptr<Store
         // A header without the tables it names: damaged.
         return detail::fail(ErrorCode::Damaged, "The design file " + path + " is damaged (" + r.GetMessage() + ")");
     }
-    // Before the records are read: what this design loads is what no other writer changes any more.
-    if (!readOnly)
-        if (Result r = s->takeWriterLock(); !r)
-            return r;
     out = std::move(s);
     return {};
 }
@@ -392,6 +468,8 @@ Result Store::takeWriterLock() {
         sqlite3_close_v2(m_writer.db);
         m_writer.db = nullptr;
     }
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM)
+        return readOnlyFile(m_path);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return detail::fail(ErrorCode::FileInUse,
                             "The design file " + m_path +
@@ -406,7 +484,46 @@ Result Store::beginRead() {
 }
 
 void Store::endRead() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        m_loadVersion = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
     rollback();
+}
+
+Result Store::checkUnchangedSinceLoad() {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &st, nullptr);
+    std::int64_t now = -1;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        now = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW)
+        return fail(rc, "Cannot read the file's version");
+    if (now != m_loadVersion)
+        return detail::fail(ErrorCode::FileInUse, "The design file " + m_path +
+                                                      " was changed by another writer while it was being opened; "
+                                                      "open it again");
+    return {};
+}
+
+Result Store::startWriting() {
+    if (m_readOnly || m_inMemory)
+        return {};
+    // The lock is taken once the file has proved a design, so that a refused file gets no lock file beside it;
+    // what was loaded is still what the file holds when no other writer committed meanwhile.
+    if (Result r = takeWriterLock(); !r)
+        return r;
+    if (Result r = checkUnchangedSinceLoad(); !r)
+        return r;
+    if (m_keepLog) {
+        int off = 0;
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, &off);
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &off);
+        m_keepLog = false;
+    }
+    return prepareForWriting();
 }
 
 Result Store::prepareForWriting() {
@@ -422,6 +539,7 @@ Result Store::prepareForWriting() {
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         return fail(rc, "Cannot switch the design file to its write-ahead log");
+    m_writing = true;
     // Every committed change reaches the disk before the commit returns.
     return exec("PRAGMA synchronous=FULL", "Cannot set the design file's sync mode");
 }

@@ -3,7 +3,8 @@
 // The design file: one SQLite database per design. The design is held in memory (DesignCore.h); the file keeps
 // the committed state of every snapshot, written one storage transaction per committed change, and is read whole
 // (in one read transaction) when the design opens. A file is checked completely before anything is written to
-// it, so a foreign, damaged or newer file is refused untouched.
+// it, so a foreign, damaged or newer file is refused untouched: only a store that opened a design as its writer
+// takes the writer lock, switches the file to its write-ahead log and back, and folds the log into the file.
 //
 // One writer at a time: a design that writes the file holds an exclusive lock on a companion file beside it
 // ("<file>-writer", empty, left in place: deleting a lock file races with its next taker). Readers take no such
@@ -73,7 +74,9 @@ public:
 
     // A new design file (or an in-memory database when path is empty). Fails when the file exists.
     static Result create(const std::string& path, const StoredMeta& meta, std::unique_ptr<Store>& out);
-    // Opens and checks an existing design file; nothing is written before load() has read it all.
+    // Opens and checks an existing design file; nothing is written, and nothing made beside it, before the
+    // design has been read and checked whole and startWriting() has succeeded. A read-write open of a read-only
+    // file (or of a file in a read-only folder) fails with ErrorCode::ReadOnly.
     static Result open(const std::string& path, bool readOnly, std::unique_ptr<Store>& out, StoredMeta& meta);
     // The companion file of a design file, whose lock marks its writer.
     static std::string writerLockPath(const std::string& path) { return path + "-writer"; }
@@ -85,8 +88,9 @@ public:
     // Reads every snapshot and its records. Failures say NotADesign / Damaged / storage errors.
     Result loadSnapshots(std::vector<StoredSnapshot>& out);
     Result loadRecords(std::int64_t snap, std::unordered_map<std::uint64_t, Rec>& out);
-    // After a successful load of a writable file: switches to the write-ahead log.
-    Result prepareForWriting();
+    // After a successful load of a writable file: takes the writer lock (failing when another writer committed
+    // since the load began) and switches to the write-ahead log. Does nothing for a read-only store.
+    Result startWriting();
 
     // One storage transaction around the writes of a change.
     Result begin();
@@ -114,6 +118,10 @@ private:
     Result fail(int rc, const std::string& what) const;
     // Takes the writer lock of a file design, or fails with ErrorCode::FileInUse.
     Result takeWriterLock();
+    // Switches to the write-ahead log; from then on the store writes the file.
+    Result prepareForWriting();
+    // Whether another connection committed since the load's read began.
+    Result checkUnchangedSinceLoad();
     Result exec(const char* sql, const std::string& what);
     Result prepareAll();
     // Runs a statement; the message names the record only when it fails.
@@ -133,6 +141,11 @@ private:
     std::string m_path;
     bool m_inMemory = false;
     bool m_readOnly = false;
+    // Set once this store writes the file: only then may it change the journal mode or fold the log in.
+    bool m_writing = false;
+    // A read-write open found a log left beside the file: it stays as it is unless the design opens.
+    bool m_keepLog = false;
+    std::int64_t m_loadVersion = -1; // the file's data version as the load read it
 
     Statement m_begin, m_commit, m_rollback, m_beginRead;
     Statement m_insRec, m_updRec, m_delRec;

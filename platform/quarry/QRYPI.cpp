@@ -210,7 +210,7 @@ Result QRYPI::OpenQRY(const ProjectData& data) {
     design->store->endRead();
     if (!loaded)
         return loaded;
-    if (Result r = design->store->prepareForWriting(); !r)
+    if (Result r = design->store->startWriting(); !r)
         return r;
     std::uint32_t session = 0;
     if (Result r = design->attach(data.application.empty() ? "host" : data.application, session); !r)

@@ -578,3 +578,60 @@ TEST_F(Handlers, PairNamesComeFromTheNegativePostfixOrJoinBothNames) {
 }
 
 } // namespace
+
+// ---- deletions whose owner the model does not hold ----------------------------------------------------------------
+
+namespace {
+
+struct OrphanCase {
+    const char* name;
+    const char* record; // a name of the fixture, or "R.B" for the pin B of the definition R
+    const char* owner;
+    int kind;
+};
+
+const OrphanCase orphanCases[] = {
+    {"net", "N1", "TOP", 4},
+    {"bus", "DATA[0:0]", "TOP", 47},
+    {"definition_pin", "R.B", "R", 48},
+    {"port", "IN", "TOP", 49},
+};
+
+} // namespace
+
+class OrphanDeletions : public Handlers, public testing::WithParamInterface<OrphanCase> {};
+
+// The owner's object went first (here: taken out of the model), as when the owner was never loaded; the second
+// client's deletion still takes the object of the record out of the registry and the source map.
+TEST_P(OrphanDeletions, LeaveNoObjectOfTheDeletedRecord) {
+    const OrphanCase& c = GetParam();
+    const bool definitionPin = std::string(c.record) == "R.B";
+    CNOLDsgnObj* object = definitionPin ? findConnectedByName<CNOLDsgnPin>(&data, loaded("R"), "B") : loaded(c.record);
+    auto* source = dynamic_cast<CNOLDsgnSrcObj*>(object);
+    ASSERT_NE(source, nullptr);
+    const Quarry::Index record = source->getUIDSrc();
+    const CNOLObjectUID uid = object->getUID();
+    data.eraseObject(loaded(c.owner)->getUID());
+    data.Refresh(true);
+    ASSERT_EQ(loaded(c.owner), nullptr);
+    ASSERT_NE(data.getObjectBySource(record), nullptr);
+
+    if (definitionPin) {
+        Quarry::ContainerT<const Quarry::IComp> definition;
+        ASSERT_TRUE(hostRecords().GetComp(definition, idx.at("R")));
+        ASSERT_TRUE(hostLock(definition)->RemovePin(record));
+    } else if (c.kind == 4) {
+        ASSERT_TRUE(hostBlock(c.owner)->RemoveNet(record));
+    } else if (c.kind == 47) {
+        ASSERT_TRUE(hostBlock(c.owner)->RemoveBus(record));
+    } else {
+        ASSERT_TRUE(hostBlock(c.owner)->RemovePort(record));
+    }
+    apply<CNOLDataEventAfterDelete>(record, idx.at(c.owner), c.kind, true);
+    data.Refresh(true);
+    EXPECT_EQ(data.getObjectBySource(record), nullptr);
+    EXPECT_EQ(data.getObject(uid), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOwnedKind, OrphanDeletions, testing::ValuesIn(orphanCases),
+                         [](const testing::TestParamInfo<OrphanCase>& i) { return std::string(i.param.name); });

@@ -167,24 +167,23 @@ TEST_F(InstanceLoading, ChildHierarchyIsLoadedOnce) {
     EXPECT_EQ(definitionOf(f.loaded("U9")), definitionOf(f.loaded("U1")));
 }
 
-TEST_F(InstanceLoading, FubWithoutReadableDefinitionIsReportedAndLoaded) {
+TEST_F(InstanceLoading, FubWithoutReadableDefinitionEndsTheLoadWith324) {
     {
         const Quarry::ScopedFaults faults;
         // KINDS' first instance is the FUB T2: its definition is the first one read.
         Quarry::Faults::FailNext("ISnapshot::GetCompDefinition");
-        open("KINDS");
+        CNOLObjectUID uid;
+        EXPECT_FALSE(f.data.openTopBlock(f.idx.at("KINDS"), uid));
     }
-    CNOLDsgnObj* fub = f.loaded("T2");
-    ASSERT_TRUE(CNOLDsgnFub::isType(fub));
-    EXPECT_EQ(definitionOf(fub), nullptr);
-    EXPECT_NE(f.loaded("T2.P"), nullptr);
     const std::vector<std::string> reports = f.output.drain();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("Component cannot be created on the block"), std::string::npos);
-    EXPECT_NE(reports[0].find(NOLOUTPUT::CNOLOutputFmt::objIndexField(f.idx.at("T2"))), std::string::npos)
-        << reports[0];
-    // The rest of the block is loaded.
-    EXPECT_NE(f.loaded("T2_10"), nullptr);
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [](const std::string& m) {
+        return m.find("(324) [Component definition ] Cannot read objects from snapshot. ") != std::string::npos;
+    })) << testing::PrintToString(reports);
+    EXPECT_TRUE(std::none_of(reports.begin(), reports.end(), [](const std::string& m) {
+        return m.find("Component cannot be created on the block") != std::string::npos;
+    }));
+    EXPECT_EQ(f.loaded("T2"), nullptr);
+    EXPECT_EQ(f.loaded("T2_10"), nullptr);
 }
 
 TEST_F(InstanceLoading, UnreadableForwardFlagEndsTheLoad) {

@@ -2,12 +2,14 @@
 #include "model/NOLDsgnComp.h"
 #include "model/NOLDsgnDesign.h"
 #include "model/NOLDsgnNet.h"
+#include "model/NOLDsgnObjVoyager.h"
 #include "model/NOLSrcUIDManagerCache.h"
 #include "platform/quarry/Quarry.h"
 #include "tests/support/ProjectFixture.h"
 
 #include <gtest/gtest.h>
 #include <thread>
+#include <type_traits>
 
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::ProjectFixture;
@@ -216,6 +218,47 @@ TEST(SourceObject, RecordGetterFollowsTheSnapshot) {
     Quarry::ContainerT<const Quarry::INet> net;
     EXPECT_TRUE(manager->GetNet(net, f.n1).IsOk());
 }
+
+TEST(SourceObject, RecordGetterWithoutAProviderIsAClearError) {
+    CNOLDsgnNet orphan(nullptr);
+    try {
+        orphan.getSrcUIDManager();
+        FAIL() << "an object without a provider has no design to read";
+    } catch (const CNOLDataLayerError& error) {
+        EXPECT_EQ(error.getCode(), 1);
+        EXPECT_EQ(error.getMessage(), MSG_DESIGN_NOT_OPENED);
+    }
+}
+
+// A source class writes its parent, links and name through to its record: leaving any of the four out leaves the
+// class abstract, so the omission cannot compile into a class that changes only memory.
+namespace {
+struct Visited : CNOLDsgnSrcObj {
+    void acceptVoyager(CNOLDsgnObjVoyagerConst*) const override {}
+    void acceptVoyager(CNOLDsgnObjVoyager*) override {}
+};
+template <class B>
+struct WithParent : B {
+    void setParent(CNOLDsgnObj*) override {}
+};
+template <class B>
+struct WithConnect : B {
+    void connectObj(CNOLDsgnObj*) override {}
+};
+template <class B>
+struct WithDisconnect : B {
+    void disconnectObj(CNOLDsgnObj*) override {}
+};
+template <class B>
+struct WithName : B {
+    void setName(const std::string&) override {}
+};
+static_assert(!std::is_abstract_v<WithName<WithDisconnect<WithConnect<WithParent<Visited>>>>>);
+static_assert(std::is_abstract_v<WithDisconnect<WithConnect<WithParent<Visited>>>>, "setName left out");
+static_assert(std::is_abstract_v<WithName<WithConnect<WithParent<Visited>>>>, "disconnectObj left out");
+static_assert(std::is_abstract_v<WithName<WithDisconnect<WithParent<Visited>>>>, "connectObj left out");
+static_assert(std::is_abstract_v<WithName<WithDisconnect<WithConnect<Visited>>>>, "setParent left out");
+} // namespace
 
 TEST(SourceObject, LockForWriteRefusedNamesTheObject) {
     ProjectFixture f;

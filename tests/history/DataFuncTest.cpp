@@ -859,6 +859,29 @@ TEST_F(DataFuncTest, PortFromComponentWithoutAssociatedPortAnswersFalse) {
     EXPECT_EQ(port->getUIDSrc(), out);
 }
 
+TEST_F(DataFuncTest, PortFromAPortInstanceTakesThePortsIndexAndWidth) {
+    // The host places a port instance PX on TOP beside the port PX of width 4 that it stands for.
+    Quarry::Index portIndex, instanceIndex;
+    {
+        Quarry::MutableContainerT<Quarry::ISnapshot> snapshot;
+        ASSERT_TRUE(Quarry::LockerT<Quarry::ISnapshot>::Lock(hostSnapshot(), snapshot));
+        Quarry::MutableContainerT<Quarry::IComp> definition;
+        ASSERT_TRUE(snapshot->AddCompDefinition(definition, "LIB", "PORTSYM", {Quarry::eCompPort}));
+        Quarry::MutableContainerT<Quarry::IBlock> topBlock = hostBlock(top);
+        Quarry::MutableContainerT<Quarry::IPort> portRecord;
+        ASSERT_TRUE(topBlock->AddPort(portRecord, "PX", Quarry::ePinOutput));
+        ASSERT_TRUE(portRecord->SetWidth(4));
+        ASSERT_TRUE(portRecord->GetIndex(portIndex));
+        Quarry::MutableContainerT<Quarry::IComp> instance;
+        ASSERT_TRUE(topBlock->AddComp(instance, *definition, "PX"));
+        ASSERT_TRUE(instance->GetIndex(instanceIndex));
+    }
+    comp->setUIDSrc(instanceIndex);
+    EXPECT_TRUE(runSetPortFromSymbolFunc(&data, &dispatcher, db, port->getUID(), comp->getUID()));
+    EXPECT_EQ(port->getUIDSrc(), portIndex);
+    EXPECT_EQ(port->getWidth(), 4);
+}
+
 // ---- run functions and creation
 
 TEST_F(DataFuncTest, RunFunctionTakesOnlyItsOwnCallsArguments) {

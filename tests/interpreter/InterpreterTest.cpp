@@ -269,6 +269,39 @@ TEST(Interpreter, RangePunctuationDirectiveTakesColonDashAndDots) {
     }
 }
 
+// A caller's range pattern whose tokens carry the range mark gives the range builders five tokens: refused, never
+// read as 0:0. Where the built-in pattern matches too, the text is read as written.
+TEST(Interpreter, CallersRangePatternsAreReadAsWrittenOrRefused) {
+    struct Case {
+        const char* pattern;
+        CNOLParserBuilder builder;
+        const char* text;
+        Visits expected; // empty: refused
+    };
+    const Case cases[] = {
+        {"%B%i%S%i%E", &CNOLParser_Range::build, "[7-0]", {}},
+        {"%B%i%S%i%E", &CNOLParser_Range::build, "[7:0]", {"Range(0,7,reversed,[,])", "End"}},
+        {"%B%i%S%i%E", &CNOLParser_Range::build, "[7..0]", {}},
+        {"%s%B%i%S%i%E", &CNOLParser_Bus::build, "A[7-0]", {}},
+        {"%s%B%i%S%i%E", &CNOLParser_Bus::build, "A[7:0]", {"Bus(A,0,7,reversed,[,])", "End"}},
+        {"%s%B%i%S%i%E", &CNOLParser_Bus::build, "A[7..0]", {}},
+        {"%B%i-%i%E", &CNOLParser_Range::build, "[7-0]", {"Range(0,7,reversed,[,])", "End"}},
+        {"%s%B%i..%i%E", &CNOLParser_Bus::build, "A[7..0]", {"Bus(A,0,7,reversed,[,])", "End"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " on " + c.text);
+        CNOLInterpreter interpreter;
+        interpreter.getCharSets().setNameChars("_"); // so "-" and "." are punctuation
+        ASSERT_TRUE(interpreter.addPattern(c.pattern, c.builder));
+        CRecordingContext context;
+        interpreter.setContext(&context);
+        EXPECT_EQ(interpreter.parse(c.text), !c.expected.empty());
+        if (!c.expected.empty()) {
+            EXPECT_EQ(context.visits, c.expected);
+        }
+    }
+}
+
 TEST(Interpreter, BracketsThatMakeNoPairAreRefusedWithoutAVisit) {
     // The indexed-name builder given a stretch without brackets builds an indexed name with none.
     CNOLInterpreter interpreter;

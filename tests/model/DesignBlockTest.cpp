@@ -545,6 +545,17 @@ TEST(Block, UnreadableRecordUndoesTheLock) {
     EXPECT_EQ(f.block->isLocked(), CNOLDsgnObj::LOCK_NONE);
 }
 
+TEST(Block, AnotherClientsLockTakesNoRecordEvenWhileWriting) {
+    OpenBlockFixture f;
+    OtherClient other(f);
+    {
+        const CNOLSrcUpdateGuard writing(true);
+        f.block->Lock(CNOLDsgnObj::LOCK_OTHER_CLIENT);
+    }
+    EXPECT_EQ(f.block->isLocked(), CNOLDsgnObj::LOCK_OTHER_CLIENT);
+    EXPECT_TRUE(other.lockBlock(f.top)); // the engine took no database lock
+}
+
 TEST(Block, LockOfAnotherPartyWritesNothing) {
     OpenBlockFixture f;
     OtherClient other(f);

@@ -647,6 +647,20 @@ TEST(FubDefinitionTest, SecondPinOfOneNameIsRefusedOnlyWhileWriting) {
     EXPECT_EQ(f.definition->getCountConnect(CNOLDsgnPin::isType), 2u);
 }
 
+TEST(FubDefinitionTest, WithoutAProviderASecondPinOfOneNameIsRefusedByTheDefinitionsOwnPins) {
+    CNOLDsgnFubDef definition(nullptr);
+    CNOLDsgnPin first(nullptr), twin(nullptr);
+    for (CNOLDsgnPin* pin : {&first, &twin}) {
+        pin->setName("P");
+        pin->setParent(&definition);
+    }
+    definition.connectObj(&first);
+    const CNOLSrcUpdateGuard writing(true);
+    const CNOLDataLayerError error = raisedBy([&] { definition.connectObj(&twin); });
+    EXPECT_EQ(error.getCode(), 101);
+    EXPECT_FALSE(definition.isConnect(twin.getUID()));
+}
+
 TEST(FubDefinitionTest, PinOfAnotherOwnerIsRefusedAlsoInTheModel) {
     FubDefinition f;
     CNOLDsgnFubDef* other = f.make<CNOLDsgnFubDef>("OTHER", f.data.getDesign());

@@ -282,6 +282,47 @@ TEST(DiffPairStorage, EachFlowStoresThePairItsOwnWay) {
     }
 }
 
+namespace {
+struct StoredPair {
+    CNOLDsgnNet* n1;
+    CNOLDsgnNet* n2;
+    CNOLDsgnDiffPair* pair;
+};
+// Nets N1 and N2 joined in the pair N, written through in the fixture's flow.
+StoredPair storePair(SignalFixture& f) {
+    StoredPair p{f.makeNet(f.n1, "N1"), f.makeNet(f.n2, "N2"), f.makePair("N")};
+    const CNOLSrcUpdateGuard writing(true);
+    p.pair->connectObj(p.n1);
+    p.pair->connectObj(p.n2);
+    p.n1->connectObj(p.pair);
+    p.n2->connectObj(p.pair);
+    return p;
+}
+} // namespace
+
+TEST(DiffPairStorage, APairTheDatabaseCannotDissolveIs349AndStays) {
+    struct Case {
+        const char* flow;
+        const char* failingCall; // the write that dissolves the pair in that flow
+    };
+    const Case cases[] = {{"SK", "INet::UnDiffPair"}, {"NETLIST", "INet::RemoveAttribute"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flow);
+        SignalFixture f(c.flow);
+        const auto [n1, n2, pair] = storePair(f);
+        const CNOLSrcUpdateGuard writing(true);
+        const Quarry::ScopedFaults faults;
+        Quarry::Faults::FailAlways(c.failingCall);
+        const CNOLDataLayerError error = errorOf([&] { n1->disconnectObj(pair); });
+        EXPECT_EQ(error.getCode(), 349);
+        EXPECT_EQ(error.getMessage(), MSG_CANNOT_UNDIFFPAIR_NETS);
+        EXPECT_EQ(error.getDetail(), std::string(LBL_NET) + "N1");
+        EXPECT_EQ(error.getPath().second, Quarry::ListT<Quarry::Index>{f.n1});
+        EXPECT_TRUE(n1->isConnect(pair->getUID()));
+        EXPECT_GE(Quarry::Faults::GetHits(c.failingCall), 1);
+    }
+}
+
 TEST(DiffPairStorage, OnlyAPairOfThisNetAndOneOtherIsWritten) {
     struct Case {
         const char* name;
@@ -309,14 +350,8 @@ TEST(DiffPairStorage, OnlyAPairOfThisNetAndOneOtherIsWritten) {
 
 TEST(DiffPairStorage, NetlistRenameRenamesThePairAttributeOfBothNets) {
     SignalFixture f("NETLIST");
-    CNOLDsgnNet* n1 = f.makeNet(f.n1, "N1");
-    CNOLDsgnNet* n2 = f.makeNet(f.n2, "N2");
-    CNOLDsgnDiffPair* pair = f.makePair("N");
+    const auto [n1, n2, pair] = storePair(f);
     const CNOLSrcUpdateGuard writing(true);
-    pair->connectObj(n1);
-    pair->connectObj(n2);
-    n1->connectObj(pair);
-    n2->connectObj(pair);
     n1->setName("CLK_P");
     EXPECT_EQ(f.hostNetLabel(f.n1), "CLK_P");
     EXPECT_EQ(f.hostNetAttribute(f.n1, diffPairAttribute()), "CLK_P,N2");

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sqlite3.h>
 
 using namespace Quarry;
@@ -246,13 +247,46 @@ void sql(const std::string& file, const std::string& statements) {
 
 struct RefusedCase {
     const char* name;
-    std::int32_t code;
+    std::int32_t code; // of a read-write open
     // Makes the file at `path`; `design` is a closed, valid design file to start from.
     std::function<void(const std::string& path, const std::string& design)> make;
+    std::int32_t readOnlyCode = -1; // of a read-only open when it differs; 0: the file opens
 };
 
 void copyFile(const std::string& from, const std::string& to) {
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
+// A design whose writer stopped without closing: the file in log mode, with its log and index as the writer left
+// them, and one row damaged in the log only.
+void stoppedWriterWithDamagedRow(const std::string& p) {
+    const std::string live = p + ".live";
+    QRYPI writer;
+    must(writer.CreateQRY(inFile("stopped", live)));
+    buildFixture(writer);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        copyFile(live + suffix, p + suffix);
+    must(writer.CloseQRY());
+    for (const char* suffix : {"", "-wal", "-shm", "-writer", "-journal", "-writer-journal"})
+        std::filesystem::remove(live + suffix);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    int on = 1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &on);
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+    const int rc = sqlite3_exec(db,
+                                "UPDATE quarry_record SET links=x'0102030405' WHERE idx = "
+                                "(SELECT idx FROM quarry_record WHERE links IS NOT NULL LIMIT 1);",
+                                nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+    ASSERT_TRUE(std::filesystem::exists(p + "-wal"));
+}
+
+void setWritable(const std::filesystem::path& p, bool writable) {
+    using std::filesystem::perms;
+    std::filesystem::permissions(p, perms::owner_write | perms::group_write | perms::others_write,
+                                 writable ? std::filesystem::perm_options::add : std::filesystem::perm_options::remove);
 }
 
 const RefusedCase refusedCases[] = {
@@ -272,6 +306,25 @@ const RefusedCase refusedCases[] = {
      [](const std::string& p, const std::string&) {
          sql(p, "CREATE TABLE customers(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO customers VALUES(1,'a');");
      }},
+    {"other_database_in_log_mode", ErrorCode::NotADesign,
+     [](const std::string& p, const std::string&) {
+         sql(p, "PRAGMA journal_mode=WAL; CREATE TABLE customers(id INTEGER PRIMARY KEY, name TEXT); "
+                "INSERT INTO customers VALUES(1,'a');");
+     }},
+    {"stopped_writer_with_a_damaged_row", ErrorCode::Damaged,
+     [](const std::string& p, const std::string&) { stoppedWriterWithDamagedRow(p); }},
+    {"read_only_file", ErrorCode::ReadOnly,
+     [](const std::string& p, const std::string& d) {
+         copyFile(d, p);
+         setWritable(p, false);
+     },
+     0},
+    {"read_only_folder", ErrorCode::ReadOnly,
+     [](const std::string& p, const std::string& d) {
+         copyFile(d, p);
+         setWritable(std::filesystem::path(p).parent_path(), false);
+     },
+     0},
     {"other_format_marker", ErrorCode::NotADesign,
      [](const std::string& p, const std::string& d) {
          copyFile(d, p);
@@ -358,28 +411,155 @@ std::string makeDesign(const TempDir& dir) {
     return design;
 }
 
+// Every name in the folder, to show that a refused open leaves no file beside the design.
+std::set<std::string> listing(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 } // namespace
 
 TEST_P(RefusedFiles, OpeningFailsClearlyAndTheFileIsLeftAlone) {
     TempDir dir;
     const std::string design = makeDesign(dir);
-    const std::string file = dir.file(std::string(GetParam().name) + ".qdb");
-    GetParam().make(file, design);
-    const std::string bytes = fileBytes(file);
-    QRYPI client;
-    const Result r = client.OpenQRY(existing(file));
-    EXPECT_TRUE(r.Is(eErrorDesign, GetParam().code))
-        << "category " << r.GetCategory() << " code " << r.GetCode() << ": " << r.GetMessage();
-    EXPECT_FALSE(r.GetMessage().empty());
-    EXPECT_TRUE(fileBytes(file) == bytes) << "a refused file is never written";
-    EXPECT_FALSE(client.IsAttached());
-    EXPECT_FALSE(client.IsOpenQRY("valid"));
-    // The client is still usable.
-    QUARRY_OK(client.OpenQRY(existing(design)));
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "read-write");
+        const std::filesystem::path folder = dir.path() / (readOnly ? "ro" : "rw");
+        std::filesystem::create_directories(folder);
+        const std::string file = (folder / (std::string(GetParam().name) + ".qdb")).string();
+        GetParam().make(file, design);
+        const std::int32_t expected =
+            readOnly && GetParam().readOnlyCode >= 0 ? GetParam().readOnlyCode : GetParam().code;
+#ifdef _WIN32
+        // On Windows a folder's read-only mark keeps no file out: only a real refusal counts there.
+        if (!readOnly && std::string(GetParam().name) == "read_only_folder" && std::ofstream(folder / "probe")) {
+            std::filesystem::remove(folder / "probe");
+            GTEST_LOG_(INFO) << "this process may write in read-only folders; the read-write case is left out";
+            setWritable(folder, true);
+            continue;
+        }
+#endif
+        const std::string bytes = fileBytes(file);
+        const std::string log = fileBytes(file + "-wal");
+        const std::set<std::string> names = listing(folder);
+        {
+            QRYPI client;
+            ProjectData data = existing(file);
+            data.readOnly = readOnly;
+            const Result r = client.OpenQRY(data);
+            if (expected == 0) {
+                EXPECT_QUARRY_OK(r);
+                if (r) {
+                    EXPECT_QUARRY_OK(client.CloseQRY());
+                }
+            } else {
+                EXPECT_TRUE(r.Is(eErrorDesign, expected))
+                    << "category " << r.GetCategory() << " code " << r.GetCode() << ": " << r.GetMessage();
+                EXPECT_FALSE(r.GetMessage().empty());
+                EXPECT_FALSE(client.IsAttached());
+                EXPECT_FALSE(client.IsOpenQRY("valid"));
+                // The client is still usable.
+                EXPECT_QUARRY_OK(client.OpenQRY(existing(design)));
+            }
+        }
+        EXPECT_TRUE(fileBytes(file) == bytes) << "a refused file is never written";
+        EXPECT_TRUE(fileBytes(file + "-wal") == log) << "a log beside a refused file stays as it was";
+        EXPECT_EQ(listing(folder), names) << "a refused open leaves nothing beside the file";
+        setWritable(folder, true);
+        setWritable(file, true);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfBadFile, RefusedFiles, ::testing::ValuesIn(refusedCases),
                          [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
+
+// --- contradictory designs ---
+
+namespace {
+
+// The index of the record of that name and type (the top byte of its index), as SQL.
+std::string rec(const char* name, int type) {
+    return std::string("(SELECT idx FROM quarry_record WHERE name = CAST('") + name +
+           "' AS BLOB) AND (idx >> 56) = " + std::to_string(type) + ")";
+}
+std::string pinOf(const char* instance, const char* pin) {
+    return std::string("(SELECT idx FROM quarry_record WHERE name = CAST('") + pin +
+           "' AS BLOB) AND (idx >> 56) = 10 AND owner = " + rec(instance, 8) + ")";
+}
+
+struct ContradictionCase {
+    const char* name;
+    std::string sql;      // turns the valid design into the contradictory one
+    const char* fragment; // of the message, which names the record and the broken rule
+};
+
+const ContradictionCase contradictions[] = {
+    {"pin_on_a_net_of_another_block",
+     "UPDATE quarry_record SET links = (SELECT links FROM quarry_record WHERE idx = " + pinOf("R9", "A") +
+         ") WHERE idx = " + pinOf("U1", "P3") + ";",
+     "is connected to the net 0x"},
+    {"instance_missing_a_pin_of_its_definition", "DELETE FROM quarry_record WHERE idx = " + pinOf("U1", "P3") + ";",
+     "lacks the pin P3"},
+    {"two_blocks_of_one_name",
+     "UPDATE quarry_record SET name = CAST('TOP' AS BLOB) WHERE idx = " + rec("MIDBLK", 5) + ";",
+     "has the name TOP of another block"},
+    {"two_definitions_of_one_name_in_a_partition",
+     "UPDATE quarry_record SET name = CAST('MID' AS BLOB) WHERE idx = " + rec("LEAF", 7) + ";",
+     "has the name MID of another definition"},
+    {"two_default_configurations_of_a_block",
+     "INSERT INTO quarry_record SELECT snap, idx + (100 << 32), owner, ref, name, types, num, width, flags, links, "
+     "extra FROM quarry_record WHERE (idx >> 56) = 20 LIMIT 1;",
+     "is a second default configuration"},
+    {"net_owned_by_a_definition",
+     "UPDATE quarry_record SET owner = " + rec("RES", 7) + " WHERE idx = " + rec("MN", 12) + ";", "lies in no block"},
+    {"pin_owned_by_a_net",
+     "UPDATE quarry_record SET owner = " + rec("N3", 12) + " WHERE idx = " + pinOf("U1", "P4") + ";",
+     "belongs to no component"},
+    {"pair_partner_in_another_block_not_paired_back",
+     "UPDATE quarry_record SET ref = " + rec("N3", 12) + " WHERE idx = " + rec("MN", 12) + ";",
+     "which is no partner of it"},
+    {"bus_holding_a_net_of_another_block",
+     "UPDATE quarry_record SET links = (SELECT links FROM quarry_record WHERE idx = " + pinOf("R9", "A") +
+         ") WHERE idx = " + rec("D", 13) + ";",
+     "which lies in another block"},
+};
+
+class ContradictoryDesigns : public ::testing::TestWithParam<ContradictionCase> {};
+
+} // namespace
+
+TEST_P(ContradictoryDesigns, AreRefusedAsDamagedNamingTheRecordAndLeftAlone) {
+    TempDir dir;
+    const std::string file = dir.file("design.qdb");
+    {
+        QRYPI host;
+        must(host.CreateQRY(inFile("valid", file)));
+        Fixture f = buildFixture(host);
+        decorate(f);
+        must(host.CloseQRY());
+    }
+    std::filesystem::remove(file + "-writer");
+    sql(file, GetParam().sql);
+    const std::string bytes = fileBytes(file);
+    for (const bool readOnly : {true, false}) {
+        QRYPI client;
+        ProjectData data = existing(file);
+        data.readOnly = readOnly;
+        const Result r = client.OpenQRY(data);
+        EXPECT_TRUE(r.Is(eErrorDesign, ErrorCode::Damaged))
+            << (readOnly ? "read-only: " : "read-write: ") << r.GetMessage();
+        EXPECT_NE(r.GetMessage().find(GetParam().fragment), std::string::npos) << r.GetMessage();
+        EXPECT_TRUE(fileBytes(file) == bytes);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file + "-writer"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBrokenRule, ContradictoryDesigns, ::testing::ValuesIn(contradictions),
+                         [](const ::testing::TestParamInfo<ContradictionCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // --- the stored format ---
 
