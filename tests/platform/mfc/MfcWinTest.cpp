@@ -31,6 +31,12 @@ bool pumpUntil(Condition done) {
     return true;
 }
 
+// An exported function of the module, as its own type; GetProcAddress answers every function as one type.
+template <class Function>
+Function exported(HMODULE module, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
 class ComApartment : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
@@ -115,9 +121,9 @@ TEST(ThreadTimer, FiresOnTheMessageLoopOfTheThreadThatStartedIt) {
 TEST(ModuleDll, InitInstanceRunsWhileTheDllLoadsInTheOneRegistry) {
     const HMODULE module = LoadLibraryW(L"mfc_probe_module.dll");
     ASSERT_NE(module, nullptr) << GetLastError();
-    const auto initRuns = reinterpret_cast<int (*)()>(GetProcAddress(module, "probeInitRuns"));
-    const auto startedAs = reinterpret_cast<HINSTANCE (*)()>(GetProcAddress(module, "probeStartedAs"));
-    const auto registry = reinterpret_cast<const void* (*)()>(GetProcAddress(module, "probeRegistry"));
+    const auto initRuns = exported<int (*)()>(module, "probeInitRuns");
+    const auto startedAs = exported<HINSTANCE (*)()>(module, "probeStartedAs");
+    const auto registry = exported<const void* (*)()>(module, "probeRegistry");
     ASSERT_TRUE(initRuns && startedAs && registry);
 
     EXPECT_TRUE(Mfc::isModuleStarted(module)) << "started before the first exported call";
