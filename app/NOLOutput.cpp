@@ -2,8 +2,6 @@
 
 #include "app/NOLOutputTimer.h"
 
-#include <cstdint>
-
 namespace NOL::NOLOUTPUT {
 
 void CNOLOutputQueue::push(std::string message, std::string tab) {
@@ -44,7 +42,9 @@ public:
     std::string m_name = "Output";
     CNOLOutput* m_owner;
     bool m_accepting = false;
-    std::uintptr_t m_timer = 0;
+    // The service that started the running timer, which alone can stop it.
+    Mfc::ITimerService* m_timerService = nullptr;
+    Mfc::TimerId m_timer = 0;
     CNOLOutputQueue m_queue;
 };
 
@@ -54,7 +54,7 @@ CNOLOutput::CNOLOutput() : m_impl(new Impl(this)) {
 
 CNOLOutput::~CNOLOutput() {
     // Queued messages are dropped undelivered.
-    stopOutputTimer(m_impl->m_timer);
+    enable(false);
     delete m_impl;
 }
 
@@ -65,10 +65,15 @@ int CNOLOutput::post(const std::string& message, const std::string& tab) {
 
 void CNOLOutput::enable(bool on) {
     if (on && m_impl->m_timer == 0) {
-        m_impl->m_timer = startOutputTimer(tickMilliseconds, [impl = m_impl] { impl->drain(); });
+        Mfc::ITimerService* service = getOutputTimerService();
+        if (!service)
+            return;
+        m_impl->m_timer = service->startTimer(tickMilliseconds, [impl = m_impl] { impl->drain(); });
+        m_impl->m_timerService = m_impl->m_timer != 0 ? service : nullptr;
     } else if (!on && m_impl->m_timer != 0) {
-        stopOutputTimer(m_impl->m_timer);
+        m_impl->m_timerService->killTimer(m_impl->m_timer);
         m_impl->m_timer = 0;
+        m_impl->m_timerService = nullptr;
     }
 }
 

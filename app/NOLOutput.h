@@ -22,7 +22,7 @@ private:
     std::deque<std::pair<std::string, std::string>> m_items;
 };
 
-// The channel into a tab of the host's output pane. Posting only queues; a 50 ms thread timer of the thread that
+// The channel into a tab of the host's output pane. Posting only queues; a 50 ms timer of the thread that
 // enabled the channel drains at most 10 messages per tick into sink(), so a flood of messages never freezes the
 // user interface. A plain channel drops what it drains; the host's channel overrides sink().
 class CNOLOutput {
@@ -34,8 +34,8 @@ public:
 
     // Queues the pair and answers 0. An empty tab name means the channel's own tab, "Output".
     int post(const std::string& message, const std::string& tab);
-    // true starts the drain timer when none runs, false stops it. Without a Windows message loop (the native
-    // build) there is no timer and callers drain with flush().
+    // true starts the drain timer when none runs, false stops it. The timer runs on the installed output timer
+    // service (NOLOutputTimer.h); without one there is no timer and callers drain with flush().
     void enable(bool on);
     bool isEnabled() const;
     // Drains up to 10 messages now, exactly as one timer tick does.

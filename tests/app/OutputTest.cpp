@@ -1,5 +1,7 @@
 #include "app/NOLOutput.h"
 #include "app/NOLOutputFmt.h"
+#include "app/NOLOutputTimer.h"
+#include "platform/mfc/ManualTimers.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -98,4 +100,59 @@ TEST(Output, DestroyingDropsQueuedMessages) {
     auto output = std::make_unique<CapturingOutput>();
     output->post("never", "");
     output.reset(); // nothing delivered, nothing leaked
+}
+
+// The drain timers run on the installed service; the manual clock shows each tick.
+class OutputOnManualClock : public ::testing::Test {
+protected:
+    OutputOnManualClock() { setOutputTimerService(&timers); }
+    ~OutputOnManualClock() override { setOutputTimerService(nullptr); }
+
+    Mfc::CManualClock clock;
+    Mfc::CManualTimerService timers{clock};
+};
+
+TEST_F(OutputOnManualClock, EachTimerDrainsTheChannelThatStartedIt) {
+    CapturingOutput first;
+    auto second = std::make_unique<CapturingOutput>();
+    first.enable(true);
+    second->enable(true);
+    first.enable(true); // a second enable starts no second timer
+    EXPECT_EQ(timers.runningCount(), 2u);
+    for (int i = 0; i < 25; ++i)
+        first.post("a" + std::to_string(i), "");
+    second->post("b", "");
+
+    timers.advance(49);
+    EXPECT_TRUE(first.delivered.empty());
+    // Ticks at 50, 100 and 150 ms.
+    const std::pair<unsigned, size_t> steps[] = {{1, 10}, {50, 20}, {50, 25}};
+    for (const auto& [step, want] : steps) {
+        timers.advance(step);
+        EXPECT_EQ(first.delivered.size(), want) << "at " << clock.now() << " ms";
+    }
+    EXPECT_EQ(second->delivered.size(), 1u);
+    EXPECT_EQ(first.delivered.back().second, "a24");
+
+    // A channel that goes stops its own timer; the other drains on.
+    second.reset();
+    EXPECT_EQ(timers.runningCount(), 1u);
+    first.post("late", "");
+    timers.advance(50);
+    EXPECT_EQ(first.delivered.size(), 26u);
+
+    first.enable(false);
+    EXPECT_EQ(timers.runningCount(), 0u);
+    first.post("unsent", "");
+    timers.advance(500);
+    EXPECT_EQ(first.delivered.size(), 26u);
+}
+
+TEST(Output, WithoutATimerServiceNoTimerRuns) {
+    CapturingOutput output;
+    output.enable(true);
+    EXPECT_FALSE(output.isEnabled());
+    output.post("m", "");
+    output.flush();
+    EXPECT_EQ(output.delivered.size(), 1u);
 }

@@ -1,4 +1,5 @@
 #include "app/NOLOutput.h"
+#include "app/NOLOutputTimer.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -32,6 +33,8 @@ void pumpMessages(DWORD milliseconds) {
 } // namespace
 
 TEST(OutputTimer, ThreadTimerDrainsTheChannelThatStartedIt) {
+    // As the application does: the channels' timers are the framework's thread timers.
+    setOutputTimerService(&Mfc::timerService());
     CapturingOutput first, second;
     first.enable(true);
     second.enable(true);
@@ -50,4 +53,5 @@ TEST(OutputTimer, ThreadTimerDrainsTheChannelThatStartedIt) {
     EXPECT_EQ(first.delivered.size(), 25u);
     first.flush();
     EXPECT_EQ(first.delivered.size(), 26u);
+    setOutputTimerService(nullptr);
 }

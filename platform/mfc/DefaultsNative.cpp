@@ -1,0 +1,38 @@
+#include "platform/mfc/Defaults.h"
+#include "platform/mfc/ManualTimers.h"
+
+#include <dlfcn.h>
+
+namespace Mfc::Defaults {
+namespace {
+
+// Without a message loop the process runs its timers on one manual clock, which also gives its ticks.
+CManualClock& processClock() {
+    static CManualClock clock;
+    return clock;
+}
+
+} // namespace
+
+ITimerService& timerService() noexcept {
+    static CManualTimerService service(processClock());
+    return service;
+}
+
+ITickSource& tickSource() noexcept {
+    return processClock();
+}
+
+HINSTANCE moduleOfAddress(const void* address) noexcept {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0)
+        return nullptr;
+    return static_cast<HINSTANCE>(info.dli_fbase);
+}
+
+HINSTANCE programModule() noexcept {
+    static int inProgram;
+    return moduleOfAddress(&inProgram);
+}
+
+} // namespace Mfc::Defaults
