@@ -187,7 +187,8 @@ void CGdiPaintEngine::setZoom(double zoom) {
         return;
     m_impl->zoom = zoom;
     const int extent = paint::zoomViewportExtent(zoom);
-    SetMapMode(m_impl->dc, MM_ISOTROPIC);
+    // Anisotropic: the isotropic mode would bend the extents to the device's aspect ratio, and with them the scale.
+    SetMapMode(m_impl->dc, MM_ANISOTROPIC);
     SetWindowExtEx(m_impl->dc, paint::zoomWindowExtent, paint::zoomWindowExtent, nullptr);
     SetViewportExtEx(m_impl->dc, extent, extent, nullptr);
 }

@@ -196,7 +196,7 @@ void CRecordingPaintEngine::drawRect(int x, int y, int width, int height) {
 void CRecordingPaintEngine::drawText(const CRect& rect, const CAlignment& horizontal, const CAlignment& vertical,
                                      int flags, const std::string& text) {
     const bool rotated = paint::isRotated(m_state.rotation);
-    SPaintOp& op = record(rotated ? EPaintOp::DrawTextAt : EPaintOp::DrawText);
+    SPaintOp& op = record(rotated ? EPaintOp::DrawTextAt : EPaintOp::DrawTextInRect);
     op.narrowText = text;
     if (rotated) {
         op.points = {rect.topLeft()};
@@ -215,7 +215,7 @@ void CRecordingPaintEngine::drawText(const CRect& rect, const std::wstring& text
         drawText(rect.left(), rect.top(), text);
         return;
     }
-    SPaintOp& op = record(EPaintOp::DrawText);
+    SPaintOp& op = record(EPaintOp::DrawTextInRect);
     op.wideText = text;
     op.rect = rect;
     op.horizontal = horizontal;

@@ -71,7 +71,7 @@ enum class EPaintOp {
     FrameRect,
     DrawRect,
     // Text formatted in a rectangle.
-    DrawText,
+    DrawTextInRect,
     // Text at a point: the point forms, and rectangle text while rotated.
     DrawTextAt,
     DrawArc,

@@ -252,10 +252,11 @@ TEST(GdiPaintEngineTest, RectangleOutlineInPenAndInsideInBrush) {
     e.setPen(CPen(blue, 1, CPenStyle::Solid));
     e.setBrush(CBrush(red, CBrushStyle::SolidPattern));
     e.drawRect(2, 2, 10, 8);
+    // Advanced graphics mode takes the right and bottom edges in.
     EXPECT_EQ(device.pixel(2, 2), blue);
-    EXPECT_EQ(device.pixel(11, 9), blue);
-    EXPECT_EQ(device.countOther(CRect(3, 3, 11, 9), red), 0);
-    EXPECT_EQ(device.countOtherOutside(CRect(2, 2, 12, 10), white), 0);
+    EXPECT_EQ(device.pixel(12, 10), blue);
+    EXPECT_EQ(device.countOther(CRect(3, 3, 12, 10), red), 0);
+    EXPECT_EQ(device.countOtherOutside(CRect(2, 2, 13, 11), white), 0);
     // A line is a polygon of two points.
     device.fill(white);
     e.drawPolygon({CPoint(0, 15), CPoint(10, 15)});

@@ -91,7 +91,7 @@ TEST(RecordingPaintEngineTest, CallsRecordOperationsAndState) {
          },
          [&](const CRecordingPaintEngine& e) {
              EXPECT_NEAR(e.rotation(), 0.005, 1e-12);
-             EXPECT_EQ(last(e).kind, EPaintOp::DrawText);
+             EXPECT_EQ(last(e).kind, EPaintOp::DrawTextInRect);
              EXPECT_EQ(last(e).rect, cell);
          }},
         {"turned text is drawn at the rectangle's corner",
@@ -163,7 +163,7 @@ TEST(RecordingPaintEngineTest, CallsRecordOperationsAndState) {
              e.drawText(5, 5, L"red");
          },
          [&](const CRecordingPaintEngine& e) {
-             EXPECT_EQ(lastOf(e, EPaintOp::DrawText).state.textColor, green);
+             EXPECT_EQ(lastOf(e, EPaintOp::DrawTextInRect).state.textColor, green);
              EXPECT_EQ(last(e).state.textColor, red);
              EXPECT_EQ(last(e).state.pen.color(), green);
          }},
