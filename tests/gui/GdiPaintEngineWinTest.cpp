@@ -1,4 +1,5 @@
 #include "gui/GdiPaintEngine.h"
+#include "gui/RecordingPaintEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,20 @@ TEST(GdiPaintEngineTest, SolidFillCoversItsRectangleOnly) {
     device.engine().fillRect(2, 3, 10, 5, CBrush(red, CBrushStyle::SolidPattern));
     EXPECT_EQ(device.countOther(CRect(2, 3, 12, 8), red), 0);
     EXPECT_EQ(device.countOtherOutside(CRect(2, 3, 12, 8), white), 0);
+}
+
+// A brush without a native brush fills and frames nothing, rather than with whatever brush the context holds.
+TEST(GdiPaintEngineTest, BrushWithoutNativeBrushDrawsNothing) {
+    CDibDevice device(20, 20);
+    IPaintEngine& e = device.engine();
+    e.setBrush(CBrush(red, CBrushStyle::SolidPattern));
+    e.fillRect(0, 0, 20, 20, CBrush(blue, CBrushStyle::Dense4Pattern));
+    e.frameRect(CRect(0, 0, 20, 20), CBrush(blue, CBrushStyle::CustomPattern));
+    EXPECT_EQ(device.countOther(CRect(0, 0, 20, 20), white), 0);
+    // A hatch draws its lines and leaves the gaps.
+    e.fillRect(0, 0, 20, 20, CBrush(blue, CBrushStyle::CrossPattern));
+    EXPECT_GT(device.countOther(CRect(0, 0, 20, 20), white), 0);
+    EXPECT_GT(device.countOther(CRect(0, 0, 20, 20), blue), 0);
 }
 
 TEST(GdiPaintEngineTest, XorFillTwiceRestores) {
@@ -243,6 +258,8 @@ TEST(GdiPaintEngineTest, BitBltCopiesBetweenDevices) {
         IPaintEngine* paintEngine() override { return nullptr; }
     } none;
     bitBlt(&none, CRect(0, 0, 4, 4), &to, CPoint(0, 0), CRasterOp::Copy);
+    CRecordingPaintEngine recording;
+    to.engine().bitBlt(&recording, CRect(0, 0, 4, 4), CPoint(0, 0), CRasterOp::Copy);
     EXPECT_EQ(to.pixel(0, 0), white);
 }
 
