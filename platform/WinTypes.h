@@ -1,10 +1,11 @@
 #pragma once
 
-// The project's one source of Windows types for portable code. On Windows it is <windows.h>, lean; natively it
-// declares the same opaque handle types and the few plain types and constants portable code passes around, so a
-// portable header never needs <windows.h> itself.
+// The one header through which portable code names the native window system's types and constants. In the Windows
+// build it is <windows.h>, lean and without the min and max macros; natively it declares the same handle types as
+// distinct opaque pointers, the integer types at the widths Windows gives them, and the constants portable code
+// needs, with the values Windows gives them. No other portable header includes <windows.h>.
 
-#if defined(_WIN32)
+#ifdef _WIN32
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -18,21 +19,36 @@
 
 #include <cstdint>
 
-// Handles are pointers to distinct incomplete types, so one kind cannot be passed for another.
-struct HWND__;
-struct HDC__;
-struct HMENU__;
-struct HINSTANCE__;
-using HWND = HWND__*;
-using HDC = HDC__*;
-using HMENU = HMENU__*;
-using HINSTANCE = HINSTANCE__*;
-using HMODULE = HINSTANCE;
+// Handles: each its own opaque pointer type, so a font cannot be passed where a pen is wanted.
+#define NOL_DECLARE_HANDLE(name)                                                                                       \
+    struct name##__;                                                                                                   \
+    typedef name##__* name
+NOL_DECLARE_HANDLE(HWND);
+NOL_DECLARE_HANDLE(HDC);
+NOL_DECLARE_HANDLE(HFONT);
+NOL_DECLARE_HANDLE(HPEN);
+NOL_DECLARE_HANDLE(HBRUSH);
+NOL_DECLARE_HANDLE(HBITMAP);
+NOL_DECLARE_HANDLE(HRGN);
+NOL_DECLARE_HANDLE(HICON);
+NOL_DECLARE_HANDLE(HMENU);
+NOL_DECLARE_HANDLE(HINSTANCE);
+#undef NOL_DECLARE_HANDLE
+typedef HICON HCURSOR;
+typedef HINSTANCE HMODULE;
+typedef void* HGDIOBJ;
 
-using BOOL = int;
-using UINT = unsigned int;
-using DWORD = std::uint32_t;
-using UINT_PTR = std::uintptr_t;
+typedef int BOOL;
+typedef std::uint8_t BYTE;
+typedef std::uint32_t UINT;
+typedef std::int32_t LONG;
+typedef std::uint32_t DWORD;
+typedef std::uint32_t COLORREF;
+typedef std::uintptr_t WPARAM;
+typedef std::intptr_t LPARAM;
+typedef std::intptr_t LRESULT;
+typedef std::uintptr_t ULONG_PTR;
+typedef std::uintptr_t UINT_PTR;
 
 #ifndef TRUE
 #define TRUE 1
@@ -40,5 +56,90 @@ using UINT_PTR = std::uintptr_t;
 #ifndef FALSE
 #define FALSE 0
 #endif
+
+// Background modes.
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+// Character sets and font weights.
+inline constexpr int ANSI_CHARSET = 0;
+inline constexpr int DEFAULT_CHARSET = 1;
+inline constexpr int LF_FACESIZE = 32;
+inline constexpr int FW_NORMAL = 400;
+inline constexpr int FW_BOLD = 700;
+
+// Pen styles, end caps, joins and types.
+inline constexpr DWORD PS_SOLID = 0;
+inline constexpr DWORD PS_DASH = 1;
+inline constexpr DWORD PS_DOT = 2;
+inline constexpr DWORD PS_DASHDOT = 3;
+inline constexpr DWORD PS_DASHDOTDOT = 4;
+inline constexpr DWORD PS_NULL = 5;
+inline constexpr DWORD PS_STYLE_MASK = 0x0000000F;
+inline constexpr DWORD PS_ENDCAP_ROUND = 0x00000000;
+inline constexpr DWORD PS_ENDCAP_SQUARE = 0x00000100;
+inline constexpr DWORD PS_ENDCAP_FLAT = 0x00000200;
+inline constexpr DWORD PS_ENDCAP_MASK = 0x00000F00;
+inline constexpr DWORD PS_JOIN_ROUND = 0x00000000;
+inline constexpr DWORD PS_JOIN_BEVEL = 0x00001000;
+inline constexpr DWORD PS_JOIN_MITER = 0x00002000;
+inline constexpr DWORD PS_JOIN_MASK = 0x0000F000;
+inline constexpr DWORD PS_COSMETIC = 0x00000000;
+inline constexpr DWORD PS_GEOMETRIC = 0x00010000;
+inline constexpr DWORD PS_TYPE_MASK = 0x000F0000;
+
+// Brush styles and hatches.
+inline constexpr UINT BS_SOLID = 0;
+inline constexpr UINT BS_NULL = 1;
+inline constexpr UINT BS_HATCHED = 2;
+inline constexpr UINT BS_PATTERN = 3;
+inline constexpr int HS_HORIZONTAL = 0;
+inline constexpr int HS_VERTICAL = 1;
+inline constexpr int HS_FDIAGONAL = 2;
+inline constexpr int HS_BDIAGONAL = 3;
+inline constexpr int HS_CROSS = 4;
+inline constexpr int HS_DIAGCROSS = 5;
+
+// Mix modes of lines.
+inline constexpr int R2_BLACK = 1;
+inline constexpr int R2_NOTMERGEPEN = 2;
+inline constexpr int R2_MASKNOTPEN = 3;
+inline constexpr int R2_NOTCOPYPEN = 4;
+inline constexpr int R2_MASKPENNOT = 5;
+inline constexpr int R2_NOT = 6;
+inline constexpr int R2_XORPEN = 7;
+inline constexpr int R2_NOTMASKPEN = 8;
+inline constexpr int R2_MASKPEN = 9;
+inline constexpr int R2_NOTXORPEN = 10;
+inline constexpr int R2_NOP = 11;
+inline constexpr int R2_MERGENOTPEN = 12;
+inline constexpr int R2_COPYPEN = 13;
+inline constexpr int R2_MERGEPENNOT = 14;
+inline constexpr int R2_MERGEPEN = 15;
+inline constexpr int R2_WHITE = 16;
+
+// Raster operations of blits and pattern fills.
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr DWORD SRCINVERT = 0x00660046;
+inline constexpr DWORD PATCOPY = 0x00F00021;
+inline constexpr DWORD PATINVERT = 0x005A0049;
+inline constexpr DWORD DSTINVERT = 0x00550009;
+inline constexpr DWORD BLACKNESS = 0x00000042;
+inline constexpr DWORD WHITENESS = 0x00FF0062;
+
+// Text formats.
+inline constexpr UINT DT_TOP = 0x00000000;
+inline constexpr UINT DT_LEFT = 0x00000000;
+inline constexpr UINT DT_CENTER = 0x00000001;
+inline constexpr UINT DT_RIGHT = 0x00000002;
+inline constexpr UINT DT_VCENTER = 0x00000004;
+inline constexpr UINT DT_BOTTOM = 0x00000008;
+inline constexpr UINT DT_WORDBREAK = 0x00000010;
+inline constexpr UINT DT_SINGLELINE = 0x00000020;
+inline constexpr UINT DT_EXPANDTABS = 0x00000040;
+inline constexpr UINT DT_NOCLIP = 0x00000100;
+inline constexpr UINT DT_NOPREFIX = 0x00000800;
 
 #endif

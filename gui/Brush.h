@@ -1,0 +1,58 @@
+#pragma once
+
+#include "gui/Color.h"
+#include "gui/CountedHandle.h"
+#include "gui/NativeGraphics.h"
+#include "gui/StringEnum.h"
+
+#include <memory>
+#include <optional>
+
+namespace lt::gui {
+
+// The native side of a brush.
+class CBrushImpl : public CNativeCache<HBRUSH, native::SBrushDesc> {
+public:
+    ~CBrushImpl() override;
+
+private:
+    friend class CBrush;
+};
+
+// How areas are filled: a colour and a style. Solid brushes, the line and cross hatches and the empty brush have
+// native brushes; the dense patterns and the custom pattern have none, and realising such a brush keeps whatever
+// native brush it had. The native brush is made when the paint engine selects the brush and again only when the
+// description changed since.
+class CBrush {
+public:
+    // Black, solid.
+    CBrush();
+    explicit CBrush(const CBrushStyle& style);
+    CBrush(const CColor& color, const CBrushStyle& style);
+    // A new native side; the description is copied.
+    CBrush(const CBrush& other);
+    // Copies the description; the native side stays.
+    CBrush& operator=(const CBrush& other);
+    ~CBrush();
+
+    CBrushStyle style() const;
+    void setStyle(const CBrushStyle& style);
+    const CColor& color() const;
+    void setColor(const CColor& color);
+
+    // Makes the native brush when the description changed since it was made last.
+    const CBrushImpl& realize() const;
+
+    // Equal when both are one brush or style and colour agree.
+    friend bool operator==(const CBrush& a, const CBrush& b);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The native description of a brush, or none for a style that has no native brush: BS_NULL for NoBrush, BS_SOLID
+// for SolidPattern, BS_HATCHED with its HS_ hatch for the six line and cross patterns.
+std::optional<native::SBrushDesc> brushDescription(const CBrush& brush);
+
+} // namespace lt::gui

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <array>
+#include <cstdint>
+
+// The graphics half of the layer's boundary with the native window system: making, reading and deleting the native
+// fonts, pens and brushes. The Windows build makes GDI objects; the headless build keeps the descriptions in memory
+// behind handles of the same types, so the logic above runs and is tested alike in both.
+namespace lt::gui::native {
+
+// What a native font is made from: the fields of the system's logical-font record that the layer sets.
+struct SFontDesc {
+    std::int32_t height = 0;
+    std::int32_t escapement = 0;
+    std::int32_t weight = 0;
+    std::uint8_t italic = 0;
+    std::uint8_t underline = 0;
+    std::uint8_t strikeOut = 0;
+    std::uint8_t charSet = 0;
+    // Zero-terminated; a longer face name is cut to fit.
+    std::array<char, LF_FACESIZE> faceName{};
+
+    friend bool operator==(const SFontDesc&, const SFontDesc&) = default;
+};
+
+// What a native pen is made from: type, style, cap and join bits, width and the solid colour.
+struct SPenDesc {
+    DWORD style = 0;
+    DWORD width = 0;
+    COLORREF color = 0;
+
+    friend bool operator==(const SPenDesc&, const SPenDesc&) = default;
+};
+
+// What a native brush is: BS_SOLID, BS_HATCHED (with an HS_ hatch) or BS_NULL, and its colour.
+struct SBrushDesc {
+    UINT style = BS_SOLID;
+    COLORREF color = 0;
+    std::int32_t hatch = 0;
+
+    friend bool operator==(const SBrushDesc&, const SBrushDesc&) = default;
+};
+
+// The screen's vertical resolution and character set, which fonts are sized and made for.
+struct SScreenFontInfo {
+    int pixelsPerInchY = 96;
+    int charSet = ANSI_CHARSET;
+};
+SScreenFontInfo screenFontInfo();
+
+// Each answers a null handle when the system refuses.
+HFONT createFont(const SFontDesc& desc);
+HPEN createPen(const SPenDesc& desc);
+HBRUSH createSolidBrush(COLORREF color);
+HBRUSH createHatchBrush(int hatch, COLORREF color);
+// The shared brush that paints nothing; never deleted.
+HBRUSH nullBrush();
+
+// Deletes a font, pen, brush or bitmap; a null handle and the shared null brush are left alone.
+void deleteObject(HGDIOBJ object);
+
+// Readers of what a handle holds: false for a handle deleted or never made. Tests use them to see what was made
+// and when it goes.
+bool isLiveObject(HGDIOBJ object);
+bool describeFont(HFONT font, SFontDesc& desc);
+bool describePen(HPEN pen, SPenDesc& desc);
+bool describeBrush(HBRUSH brush, SBrushDesc& desc);
+
+} // namespace lt::gui::native
