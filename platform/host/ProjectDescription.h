@@ -18,8 +18,9 @@
 //     <design name="top_design" block="TOP" layoutTemplate="templates/board.tpl"/>
 //   </project>
 //
-// `name` is the project's name as the host shows it; without it (or when empty) the name is the description file's name
-// without its extension ("board.xml" gives "board"), and a description parsed from memory takes its source name's.
+// `name` is the project's name as the host shows it. It is optional so that older files stay valid; without it (or
+// when empty) the name is our choice of the description file's name without its extension ("board.xml" gives
+// "board"), and a description parsed from memory takes its source name's.
 //
 // Every element but <project> is optional; <file>, and each source of <propertyDefinitions>, at most once.
 // `flow` is any name; `owner` a number from 0 to 255; `key` a decimal integer; `type` one of text (the

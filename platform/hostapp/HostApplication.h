@@ -69,6 +69,9 @@ private:
 class CHostObject : public Automation::CDispatchObject {
 public:
     explicit CHostObject(const std::string& settingsFolder);
+    // Its members refer to this object.
+    CHostObject(const CHostObject&) = delete;
+    CHostObject& operator=(const CHostObject&) = delete;
 
     bool supports(const Automation::Guid& iid) override;
 

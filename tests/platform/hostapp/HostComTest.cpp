@@ -186,7 +186,10 @@ TEST_F(HostCom, StringListByProgIdRoundTripsThroughTheSettings) {
     ASSERT_EQ(CLSIDFromProgID(wideFromAnsi(Ids::kStringListProgId).c_str(), &clsid), S_OK);
     ComPtr<IDispatch> list;
     ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, list.putVoid()), S_OK);
-    const std::vector<std::string> items = {"0x0060c0", "", "a<b&c", " spaced "};
+    // A character of the code page beyond ASCII: the settings file keeps it as UTF-8 and gives it back.
+    const std::string accented = "caf\xE9";
+    ASSERT_EQ(ansiFromWide(wideFromAnsi(accented)), accented) << "the code page has no \\xE9";
+    const std::vector<std::string> items = {"0x0060c0", "", "a<b&c", " spaced ", accented};
     for (const std::string& item : items) {
         CBstr value(item);
         ASSERT_EQ(invokeRaw(list.get(), "Add", DISPATCH_METHOD, {text(value)}, nullptr), S_OK);
@@ -200,6 +203,8 @@ TEST_F(HostCom, StringListByProgIdRoundTripsThroughTheSettings) {
     ASSERT_EQ(invokeRaw(application.get(), "GetSettings", DISPATCH_METHOD, {text(key)}, answer.get()), S_OK);
     ASSERT_EQ((*answer).vt, VT_DISPATCH);
     EXPECT_EQ(listItems((*answer).pdispVal), items);
+
+    EXPECT_EQ(CHostObject(folder.path().string()).application().settings().get("ZELBLOCK"), items);
 
     CBstr unknown("NOT_HELD");
     CVariant empty;
