@@ -13,7 +13,6 @@ namespace {
 class CEventSourceObject : public CDispatchObject {
 public:
     explicit CEventSourceObject(std::shared_ptr<CEventSource> events) : m_events(std::move(events)) {}
-    bool supports(const Guid& iid) override { return iid == m_events->iid(); }
     std::vector<std::shared_ptr<CEventSource>> eventSources() override { return {m_events}; }
 
 private:
