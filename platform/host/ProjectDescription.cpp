@@ -1,4 +1,5 @@
 #include "platform/host/ProjectDescription.h"
+#include "platform/host/FileReplace.h"
 
 #include "platform/host/Utf8Path.h"
 
@@ -222,11 +223,15 @@ public:
     CProjectDescriptionReader(CProjectDescription& description, std::string directory)
         : m_description(description), m_directory(std::move(directory)) {}
 
-    void readProject(const xmlNode* root) {
+    // `defaultName` names the project when the description does not.
+    void readProject(const xmlNode* root, const std::string& defaultName) {
         if (!isElement(root, "project"))
             fail(root, "the root element must be <project>, not " + tagOf(root));
-        const CAttributes attributes(root, {"flow"});
+        const CAttributes attributes(root, {"flow", "name"});
         m_description.m_flowName = attributes.get("flow");
+        m_description.m_projectName = attributes.get("name");
+        if (m_description.m_projectName.empty())
+            m_description.m_projectName = defaultName;
         for (const xmlNode* element : childElements(root)) {
             if (isElement(element, "file"))
                 readFile(element);
@@ -461,33 +466,6 @@ bool serializeDocument(xmlDoc* doc, bool withDeclaration, std::string& text) {
     return true;
 }
 
-// Replaces the file by the text through a new file beside it, so that a failed write leaves the old one whole.
-bool replaceFile(const std::filesystem::path& file, const std::string& text, std::string& error) {
-    std::error_code code;
-    const std::filesystem::perms permissions = std::filesystem::status(file, code).permissions();
-    std::filesystem::path temporary = file;
-    temporary += ".writing";
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-        stream.close();
-        if (!stream) {
-            std::filesystem::remove(temporary, code);
-            error = "cannot write " + pathToUtf8(temporary);
-            return false;
-        }
-    }
-    std::filesystem::permissions(temporary, permissions, code);
-    std::filesystem::rename(temporary, file, code);
-    if (code) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        error = "cannot replace the file: " + code.message();
-        return false;
-    }
-    return true;
-}
-
 xmlNode* findDesignElement(xmlNode* root, const std::string& name) {
     for (xmlNode* child = root->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE || !isElement(child, "design"))
@@ -518,7 +496,7 @@ std::shared_ptr<CProjectDescription> describeDocument(xmlDoc* doc, const std::st
         if (!root)
             throw SMalformed{0, "no root element"};
         auto description = std::make_shared<CProjectDescription>();
-        CProjectDescriptionReader(*description, directory).readProject(root);
+        CProjectDescriptionReader(*description, directory).readProject(root, pathToUtf8(utf8ToPath(sourceName).stem()));
         return description;
     } catch (const SMalformed& malformed) {
         error = sourceName + (malformed.line > 0 ? ":" + std::to_string(malformed.line) : std::string()) + ": " +

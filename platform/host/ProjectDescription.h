@@ -3,7 +3,7 @@
 // A project description: a small XML file that stands for the host's project when there is no host (tests, the
 // stand-in host). It holds what the host's project-data interface gives the engine:
 //
-//   <project flow="NETLIST">
+//   <project flow="NETLIST" name="Board">
 //     <file busBrackets="[]" database="db" design="TOP" snapshot="main">
 //       <symbolLibrary name="std" path="libs/std"/>
 //     </file>
@@ -17,6 +17,10 @@
 //     <bus name="DATA">D[7:0],CLK</bus>
 //     <design name="top_design" block="TOP" layoutTemplate="templates/board.tpl"/>
 //   </project>
+//
+// `name` is the project's name as the host shows it. It is optional so that older files stay valid; without it (or
+// when empty) the name is our choice of the description file's name without its extension ("board.xml" gives
+// "board"), and a description parsed from memory takes its source name's.
 //
 // Every element but <project> is optional; <file>, and each source of <propertyDefinitions>, at most once.
 // `flow` is any name; `owner` a number from 0 to 255; `key` a decimal integer; `type` one of text (the
@@ -70,6 +74,8 @@ public:
     // Null when the description has no <file>.
     const std::shared_ptr<const CProjectFileData>& getFileData() const { return m_fileData; }
     const std::string& getFlowName() const { return m_flowName; }
+    // The project's name: the `name` attribute, or the source's name without its extension.
+    const std::string& getProjectName() const { return m_projectName; }
     const std::vector<SkR::SAttributeDefinition>& getAttributeDefinitions() const { return m_attributes; }
     const std::map<std::int32_t, std::vector<std::string>>& getConfigurationLists() const { return m_lists; }
     // Never null; empty when the description defines no primary properties.
@@ -93,6 +99,7 @@ private:
     std::string m_path;
     std::shared_ptr<const CProjectFileData> m_fileData;
     std::string m_flowName;
+    std::string m_projectName;
     std::vector<SkR::SAttributeDefinition> m_attributes;
     std::map<std::int32_t, std::vector<std::string>> m_lists;
     std::shared_ptr<const SkR::CPropertyDefinitions> m_properties = std::make_shared<SkR::CPropertyDefinitions>();

@@ -31,6 +31,7 @@ TEST(ProjectDescription, ReadsEveryPartOfAFullDescription) {
     ASSERT_TRUE(description) << error;
 
     EXPECT_EQ(description->getFlowName(), "NETLIST");
+    EXPECT_EQ(description->getProjectName(), "full_project");
 
     const auto& file = description->getFileData();
     ASSERT_TRUE(file);
@@ -76,6 +77,33 @@ TEST(ProjectDescription, SmallestDescriptionHasNoFileAndNoSecondarySource) {
     ASSERT_TRUE(description->getPropertyDefinitions());
     EXPECT_FALSE(description->getPropertyDefinitions()->isValidValue("ANY", "value"));
     EXPECT_FALSE(description->getSecondaryPropertyDefinitions());
+}
+
+TEST(ProjectDescription, ProjectNameIsGivenOrTakenFromTheFileName) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"board.xml", "<project name=\"Main Board\"/>", "Main Board"},
+        {"board.xml", "<project flow=\"NETLIST\"/>", "board"},
+        {"board.xml", "<project name=\"\"/>", "board"},
+        {"sub/rev.2.project.xml", "<project/>", "rev.2.project"},
+        {"no_extension", "<project/>", "no_extension"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+        std::string error;
+        const auto description = CProjectDescription::read(dir.write(c.file, c.text), error);
+        ASSERT_TRUE(description) << error;
+        EXPECT_EQ(description->getProjectName(), c.name);
+    }
+    std::string error;
+    const auto parsed = CProjectDescription::parse("<project/>", "memory.xml", dir.path().string(), error);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(parsed->getProjectName(), "memory");
 }
 
 TEST(ProjectDescription, PropertyValuesAreCheckedAgainstTheirDefinitions) {
