@@ -30,13 +30,12 @@ int leadingInt(const std::string& text) {
 } // namespace
 
 bool CNOLPrefBase::getString(const SNOLSettingKey& key, std::string& out) const {
-    if (!m_provider)
+    // The provider's own string read cannot tell an absent key from an empty text; its list can.
+    std::vector<std::string> values;
+    if (!getStringList(key, values))
         return false;
-    std::string value;
-    const bool ok = m_provider->getString(key, value);
-    if (ok)
-        out = value;
-    return ok;
+    out = values.front();
+    return true;
 }
 
 bool CNOLPrefBase::getBool(const SNOLSettingKey& key, bool& out) const {
@@ -60,7 +59,13 @@ bool CNOLPrefBase::queryString(const SNOLSettingKey& key, std::string& out) cons
 }
 
 bool CNOLPrefBase::getStringList(const SNOLSettingKey& key, std::vector<std::string>& out) const {
-    return m_provider ? m_provider->getStringList(key, out) : false;
+    if (!m_provider)
+        return false;
+    std::vector<std::string> values;
+    if (!m_provider->getStringList(key, values) || values.empty())
+        return false;
+    out.insert(out.end(), values.begin(), values.end());
+    return true;
 }
 
 bool CNOLPrefBase::setStringList(const SNOLSettingKey& key, const std::vector<std::string>& values) const {

@@ -29,8 +29,9 @@ public:
 };
 
 // Base of every preference class: typed reads over a settings provider that it does not own (may be null). A key
-// the source does not hold reads as the empty text: false and 0, answered true. Only a failing source answers false
-// and leaves the caller's value alone.
+// the source does not hold, or holds with an empty list, has no value: every read answers false and leaves the
+// caller's value alone, so the caller's default stands (a fresh host must not read its switches as false). A key
+// holding the empty string has a value, the empty text. A failing source or a missing provider answer false too.
 class CNOLPrefBase {
 public:
     explicit CNOLPrefBase(CNOLSettingsProvider* provider) : m_provider(provider) {}
@@ -38,6 +39,7 @@ public:
 
     CNOLSettingsProvider* getProvider() const { return m_provider; }
 
+    // The key's first value.
     bool getString(const SNOLSettingKey& key, std::string& out) const;
     // True exactly when the text is "1".
     bool getBool(const SNOLSettingKey& key, bool& out) const;
@@ -45,6 +47,7 @@ public:
     bool getInt(const SNOLSettingKey& key, int& out) const;
     // Reads straight into out; the caller guarantees a provider.
     bool queryString(const SNOLSettingKey& key, std::string& out) const;
+    // Appends the key's values; false, out unchanged, when it has none.
     bool getStringList(const SNOLSettingKey& key, std::vector<std::string>& out) const;
     bool setStringList(const SNOLSettingKey& key, const std::vector<std::string>& values) const;
 

@@ -35,6 +35,7 @@ public:
     explicit CCharLess(bool ignoreCase, const std::locale& locale = std::locale());
 
     bool operator()(char a, char b) const { return key(a) < key(b); }
+    void setIgnoreCase(bool ignoreCase) { m_ignoreCase = ignoreCase; }
     // The value a character is ordered by.
     signed char key(char c) const;
     // Lexicographic over this order: the first differing position decides, a proper prefix goes first.
@@ -68,6 +69,7 @@ public:
     // a before b; with reverse, b before a. Equivalent names answer false both ways.
     bool less(const std::string& a, const std::string& b, bool reverse) const;
     const CCharLess& getCharLess() const { return m_charLess; }
+    void setIgnoreCase(bool ignoreCase) { m_charLess.setIgnoreCase(ignoreCase); }
 
 private:
     // Where the number of the name starts and ends (npos, npos when it has none).
@@ -96,6 +98,9 @@ public:
     bool compareStrings(const std::string& a, const std::string& b) const {
         return m_natural.less(a, b, this->m_reverse);
     }
+
+protected:
+    void setNaturalIgnoreCase(bool ignoreCase) { m_natural.setIgnoreCase(ignoreCase); }
 
 private:
     CNOLNaturalCompare m_natural;

@@ -92,6 +92,32 @@ std::shared_ptr<const IPropertyDefinitionSource> CDescribedProjectData::getSecon
     return m_description->getSecondaryPropertyDefinitions();
 }
 
+namespace {
+
+// The property names of a description: those of its primary definitions, then those of its secondary ones.
+class CDescribedPropertyNames : public IPropertyNameSource {
+public:
+    explicit CDescribedPropertyNames(std::shared_ptr<const NProjectTools::CProjectDescription> description)
+        : m_description(std::move(description)) {}
+
+    void fillPropertyNames(std::vector<std::string>& out) const override {
+        for (const auto& definitions :
+             {m_description->getPropertyDefinitions(), m_description->getSecondaryPropertyDefinitions()})
+            if (definitions)
+                for (const auto& [name, definition] : definitions->getDefinitions())
+                    out.push_back(name);
+    }
+
+private:
+    std::shared_ptr<const NProjectTools::CProjectDescription> m_description;
+};
+
+} // namespace
+
+std::shared_ptr<const IPropertyNameSource> CDescribedProjectData::getPropertyNameSource() const {
+    return std::make_shared<CDescribedPropertyNames>(m_description);
+}
+
 std::shared_ptr<IProjectConfigSource> CDescribedProjectData::getConfigSource() const {
     return m_configSource;
 }

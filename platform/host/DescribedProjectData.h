@@ -56,6 +56,8 @@ public:
     std::string getFlowName() const override;
     std::shared_ptr<const IPropertyDefinitionSource> getPropertyDefinitions() const override;
     std::shared_ptr<const IPropertyDefinitionSource> getSecondaryPropertyDefinitions() const override;
+    // The names of the description's primary and secondary property definitions.
+    std::shared_ptr<const IPropertyNameSource> getPropertyNameSource() const override;
     std::shared_ptr<IProjectConfigSource> getConfigSource() const override;
     std::shared_ptr<IProjectDesign> getDesign() const override;
 

@@ -22,6 +22,14 @@ public:
     virtual bool isValidValue(const std::string& propertyName, const std::string& value) const = 0;
 };
 
+// Lists the names of the project's properties.
+class IPropertyNameSource {
+public:
+    virtual ~IPropertyNameSource() = default;
+    // Appends every property name the project defines.
+    virtual void fillPropertyNames(std::vector<std::string>& out) const = 0;
+};
+
 // The owner code of an attribute definition says which objects carry the attribute. The codes are values, not
 // bits: 3 and every code not listed here name no owner the engine knows.
 namespace AttributeOwner {
@@ -87,6 +95,8 @@ public:
     virtual std::shared_ptr<const IPropertyDefinitionSource> getPropertyDefinitions() const = 0;
     // Further property definitions asked when the first refuse a value; null when the project has none.
     virtual std::shared_ptr<const IPropertyDefinitionSource> getSecondaryPropertyDefinitions() const = 0;
+    // The source of the project's property names; null when the project has none.
+    virtual std::shared_ptr<const IPropertyNameSource> getPropertyNameSource() const { return nullptr; }
     // Operation 9: the configuration source; null when the project has none.
     virtual std::shared_ptr<IProjectConfigSource> getConfigSource() const { return nullptr; }
     // Operation 3: the design object; null when the project has no project file.

@@ -1,3 +1,4 @@
+#include "app/NOLPinDirection.h"
 #include "app/NOLSettingsProvider.h"
 
 #include <gtest/gtest.h>
@@ -69,20 +70,39 @@ TEST(PrefBase, TypedReads) {
     }
 }
 
-TEST(PrefBase, MissingKeyReadsEmptyButFailingSourceLeavesValue) {
+TEST(PrefBase, KeyWithoutValueOrFailingSourceLeavesTheCallersDefault) {
     MemorySettings settings;
     const CNOLPrefBase prefs(&settings);
-    std::string s = "stale";
-    EXPECT_TRUE(prefs.getString(key("absent"), s));
-    EXPECT_EQ(s, "");
-    std::string raw = "kept";
-    EXPECT_TRUE(settings.getString(key("absent"), raw));
-    EXPECT_EQ(raw, "kept");
-
+    settings.values["EMPTYLIST"] = {};
+    settings.values["EMPTYTEXT"] = {""};
     settings.failing = "broken";
-    int i = 5;
-    EXPECT_FALSE(prefs.getInt(key("broken"), i));
-    EXPECT_EQ(i, 5);
+    for (const char* name : {"absent", "EMPTYLIST", "broken"}) {
+        SCOPED_TRACE(name);
+        std::string s = "default";
+        bool b = true;
+        int i = 5;
+        std::vector<std::string> list{"pre"};
+        EXPECT_FALSE(prefs.getString(key(name), s));
+        EXPECT_FALSE(prefs.getBool(key(name), b));
+        EXPECT_FALSE(prefs.getInt(key(name), i));
+        EXPECT_FALSE(prefs.getStringList(key(name), list));
+        EXPECT_EQ(s, "default");
+        EXPECT_TRUE(b);
+        EXPECT_EQ(i, 5);
+        EXPECT_EQ(list, std::vector<std::string>{"pre"});
+    }
+    // The empty text is a value.
+    bool b = true;
+    std::string s = "default";
+    EXPECT_TRUE(prefs.getBool(key("EMPTYTEXT"), b));
+    EXPECT_TRUE(prefs.getString(key("EMPTYTEXT"), s));
+    EXPECT_FALSE(b);
+    EXPECT_EQ(s, "");
+    // The alternative name is the one asked for, even when only the key name holds a value.
+    settings.values["MAIN"] = {"1"};
+    b = false;
+    EXPECT_FALSE(prefs.getBool(key("MAIN", "ALT"), b));
+    EXPECT_FALSE(b);
 }
 
 TEST(PrefBase, AlternativeNameIsReadButNotWritten) {
@@ -116,4 +136,9 @@ TEST(PrefBase, WithoutProviderEveryReadFails) {
     EXPECT_EQ(s, "kept");
     EXPECT_TRUE(b);
     EXPECT_EQ(i, 3);
+}
+
+TEST(PinDirection, OnlyInputToAnalogAreOffered) {
+    for (int direction = -1; direction <= 15; ++direction)
+        EXPECT_EQ(NOL::NOLAPP::isPinDirection(direction), direction >= 1 && direction <= 9) << direction;
 }
