@@ -314,8 +314,10 @@ void SignalFixture::hostConnect(const Quarry::Index& slot, const Quarry::Index& 
     }
 }
 
-OtherClient::OtherClient(const ProjectFixture& fixture) {
-    must(m_qrypi.AttachSubClient(fixture.designName, "OTHER"), "attach");
+OtherClient::OtherClient(const ProjectFixture& fixture) : OtherClient(fixture.designName) {}
+
+OtherClient::OtherClient(const std::string& designName) {
+    must(m_qrypi.AttachSubClient(designName, "OTHER"), "attach");
     must(m_qrypi.GetSnapshotByName(m_snapshot, "main"), "get snapshot");
     must(m_snapshot->GetUIDManager(m_manager), "get record getter");
 }

@@ -116,6 +116,8 @@ private:
 class OtherClient {
 public:
     explicit OtherClient(const ProjectFixture& fixture);
+    // A sub-client of the design of that name.
+    explicit OtherClient(const std::string& designName);
     ~OtherClient();
     OtherClient(const OtherClient&) = delete;
     OtherClient& operator=(const OtherClient&) = delete;
