@@ -1,5 +1,6 @@
 #include "tests/support/ControllerFixture.h"
 
+#include "model/NOLBusContents.h"
 #include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnBus.h"
 #include "model/NOLDsgnNet.h"
@@ -8,10 +9,13 @@
 #include "model/NOLDsgnSrcObj.h"
 #include "model/NOLQueryVisitors.h"
 #include "model/NOLTypePredicates.h"
+#include "platform/host/DescribedProjectData.h"
+#include "platform/host/ProjectDescription.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <stdexcept>
 
 namespace NOL::TEST {
 namespace {
@@ -95,14 +99,64 @@ void expectDatabaseAgrees(LoadFixture& fixture, const std::string& when, const s
     CapturingOutput output;
     CNOLData fresh(checkerInit(fixture.designName), nullptr, &output);
     ASSERT_TRUE(fresh.openProject()) << testing::PrintToString(output.drain());
+    fresh.getBusContents().load(TestProject::busContents());
     CNOLObjectUID top;
     ASSERT_TRUE(fresh.openTopBlock(fixture.idx.at(block), top)) << testing::PrintToString(output.drain());
     const ModelState database = databaseViewOf(fresh);
     fresh.closeProject();
-    EXPECT_EQ(databaseViewOf(fixture.data), database);
+    const ModelState mine = databaseViewOf(fixture.data);
+    // Record by record, so that a failure shows what differs.
+    for (const auto& [key, text] : mine)
+        EXPECT_EQ(text, database.count(key) ? database.at(key) : "(not in the database)") << key;
+    for (const auto& [key, text] : database)
+        EXPECT_TRUE(mine.count(key)) << key << " is not in the model: " << text;
+}
+
+namespace {
+
+std::shared_ptr<SkR::IInterfaceFactory> testProjectData() {
+    std::string error;
+    const auto description =
+        NProjectTools::CProjectDescription::parse(TestProject::description(), "test project", ".", error);
+    if (!description)
+        throw std::runtime_error("the test project does not parse: " + error);
+    return std::make_shared<SkR::CDescribedProjectDataFactory>(description);
+}
+
+} // namespace
+
+TestProject::TestProject() : m_registration("IProjectData", testProjectData()) {}
+
+const std::map<std::string, std::string>& TestProject::busContents() {
+    static const std::map<std::string, std::string> contents = {
+        {"DATA[1:0]", "DATA[1],DATA[0]"}, {"BP", "DP_P"}, {"BN", "DP_N"}};
+    return contents;
+}
+
+const char* TestProject::description() {
+    return R"(<project flow="SK">
+  <attribute name="VALUE" owner="1"/>
+  <attribute name="SPEED" owner="4"/>
+  <list key="0"><item>ports:IN</item></list>
+  <list key="1"><item>ports:OUT</item></list>
+  <list key="2"><item>ports:BI</item></list>
+  <list key="3"><item>ports:TRI</item></list>
+  <list key="4"><item>ports:OCL</item></list>
+  <list key="5"><item>ports:OEM</item></list>
+  <list key="6"><item>ports:ANALOG</item></list>
+  <propertyDefinitions source="primary">
+    <property name="SPEED" type="choice"><value>fast</value><value>slow</value></property>
+    <property name="VALUE"/>
+  </propertyDefinitions>
+  <propertyDefinitions source="secondary">
+    <property name="VOLTAGE" type="real"/>
+  </propertyDefinitions>
+</project>
+)";
 }
 
 ControllerFixture::ControllerFixture() {
+    data.getBusContents().load(TestProject::busContents());
     openTop();
     data.Refresh(true);
     output.drain();

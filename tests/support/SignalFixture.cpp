@@ -366,6 +366,14 @@ bool OtherClient::hold(const Quarry::Index& index) {
     }
 }
 
+std::string OtherClient::netLabel(const Quarry::Index& net) const {
+    Quarry::ContainerT<const Quarry::INet> record;
+    must(m_manager.GetNet(record, net), "get net");
+    Quarry::String label;
+    must(record->GetLabel(label), "read label");
+    return label.str();
+}
+
 void OtherClient::release() {
     m_nets.clear();
     m_buses.clear();

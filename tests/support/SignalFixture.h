@@ -125,6 +125,8 @@ public:
     // Locks a net, bus, pin or port record for the other client until release(); false when it cannot.
     bool hold(const Quarry::Index& index);
     void release();
+    // A net's label as this client reads it: what is committed, or changed by no other client's open transaction.
+    std::string netLabel(const Quarry::Index& net) const;
 
 private:
     Quarry::QRYPI m_qrypi;
