@@ -112,4 +112,15 @@ ModelState modelOf(const CNOLData& data) {
     return state;
 }
 
+std::string differences(const ModelState& actual, const ModelState& expected) {
+    std::ostringstream out;
+    for (const auto& [key, text] : actual)
+        if (!expected.count(key) || expected.at(key) != text)
+            out << key << ": " << text << " | " << (expected.count(key) ? expected.at(key) : "(none)") << "\n";
+    for (const auto& [key, text] : expected)
+        if (!actual.count(key))
+            out << key << ": (none) | " << text << "\n";
+    return out.str();
+}
+
 } // namespace NOL::TEST

@@ -12,5 +12,7 @@ namespace NOL::TEST {
 // touches modified.
 using ModelState = std::map<std::string, std::string>;
 ModelState modelOf(const NOLDATALAYER::CNOLData& data);
+// The entries of two states that differ, one line each ("key: actual | expected"); empty when they are equal.
+std::string differences(const ModelState& actual, const ModelState& expected);
 
 } // namespace NOL::TEST
