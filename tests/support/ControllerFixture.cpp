@@ -7,6 +7,7 @@
 #include "model/NOLDsgnPin.h"
 #include "model/NOLDsgnPort.h"
 #include "model/NOLDsgnSrcObj.h"
+#include "model/NOLDsgnSymbol.h"
 #include "model/NOLQueryVisitors.h"
 #include "model/NOLTypePredicates.h"
 #include "platform/host/DescribedProjectData.h"
@@ -43,6 +44,17 @@ void describeState(const CNOLDsgnObj* object, std::ostringstream& out) {
         CNOLDsgnSlot::enumSlotType type = CNOLDsgnSlot::SLOT_ANY;
         slot->getTypeSlot(type);
         out << " direction=" << type << " width=" << slot->getWidth();
+    }
+    if (const CNOLDsgnPin* pin = CNOLDsgnPin::isType.cast(object)) {
+        std::string number;
+        pin->getPinNumber(number);
+        out << " number=" << number;
+    }
+    // Every instance and definition class derives from the symbol.
+    if (CNOLIsComponentObject(object)) {
+        int forward = 0;
+        static_cast<const CNOLDsgnSymbol*>(object)->getFwdByPCB(forward);
+        out << " fwd=" << forward;
     }
 }
 

@@ -67,15 +67,15 @@ void OperationHarness::run(const OperationRow& row) {
         start = modelOf(data);
     }
 
-    // 1. The operation.
-    EXPECT_EQ(row.operation(*this), row.answer);
-    EXPECT_EQ(takeOutput(), row.output);
-    if (row.changes)
-        row.changes(*this);
-    controller.RefreshData();
+    // 1. The operation. The notification thread waits until the result is taken: the echo comes in step 2.
     ModelState result;
     {
         const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
+        EXPECT_EQ(row.operation(*this), row.answer);
+        EXPECT_EQ(takeOutput(), row.output);
+        if (row.changes)
+            row.changes(*this);
+        controller.RefreshData();
         result = modelOf(data);
     }
 

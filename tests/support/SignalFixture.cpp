@@ -361,8 +361,26 @@ bool OtherClient::hold(const Quarry::Index& index) {
         m_ports.push_back(locked);
         return true;
     }
+    case Quarry::eObjectComp:
+    case Quarry::eObjectCompDefinition: {
+        // An instance or a definition, and with it the properties kept on its record.
+        Quarry::ContainerT<const Quarry::IComp> record;
+        Quarry::MutableContainerT<Quarry::IComp> locked;
+        if (!m_manager.GetComp(record, index) || !Quarry::LockerT<Quarry::IComp>::Lock(record, locked))
+            return false;
+        m_comps.push_back(locked);
+        return true;
+    }
+    case Quarry::eObjectGroup: {
+        Quarry::ContainerT<const Quarry::IGroup> record;
+        Quarry::MutableContainerT<Quarry::IGroup> locked;
+        if (!m_manager.GetGroup(record, index) || !Quarry::LockerT<Quarry::IGroup>::Lock(record, locked))
+            return false;
+        m_groups.push_back(locked);
+        return true;
+    }
     default:
-        throw std::runtime_error("the other client holds nets, buses, pins and ports only");
+        throw std::runtime_error("the other client holds nets, buses, pins, ports, instances and groups only");
     }
 }
 
@@ -379,6 +397,8 @@ void OtherClient::release() {
     m_buses.clear();
     m_ports.clear();
     m_pins.clear();
+    m_comps.clear();
+    m_groups.clear();
 }
 
 } // namespace NOL::TEST
