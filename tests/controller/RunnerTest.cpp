@@ -112,6 +112,8 @@ TEST_F(RunnerTest, DryRunFailureReportsOnceAndTouchesNothing) {
 TEST_F(RunnerTest, RefusedLockLeavesTheModelAsItWas) {
     OtherClient other(designName);
     ASSERT_TRUE(other.hold(idx.at("A")));
+    // No transaction is opened: a begin would fail here and count.
+    Quarry::Faults::FailAlways("ISnapshot::BeginTransaction");
     int phases = 0;
     // The body also erases a net: it must come back with everything no inverse carries.
     const bool result = run(
@@ -127,7 +129,8 @@ TEST_F(RunnerTest, RefusedLockLeavesTheModelAsItWas) {
     EXPECT_EQ(takeOutput(), std::vector<std::string>{lockRefused});
     EXPECT_EQ(modelOf(data), start);
     EXPECT_FALSE(history.canUndo());
-    EXPECT_FALSE(data.isTransactionActive());
+    EXPECT_EQ(Quarry::Faults::GetHits("ISnapshot::BeginTransaction"), 0);
+    Quarry::Faults::ClearAll();
     other.release();
     expectSettled();
 }
