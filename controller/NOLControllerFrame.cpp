@@ -247,7 +247,7 @@ void CNOLController::Impl::reportError(CNOLDataLayerError& error) {
                                error.getKeepChanges());
     const std::string text = formatReport(error);
     if (m_heldReports) {
-        m_heldReports->emplace_back(text, std::make_pair(error.getSeverity(), path));
+        m_heldReports->push_back({text, error.getSeverity(), path});
         return;
     }
     post(text, error.getSeverity(), path);
@@ -379,8 +379,8 @@ public:
     }
     // Writes what the dry run reported (it failed, so the real run will not report it again).
     void flush() {
-        for (auto& [text, where] : m_held)
-            m_impl.post(text, where.first, where.second);
+        for (const SHeldReport& report : m_held)
+            m_impl.post(report.text, report.severity, report.path);
         m_held.clear();
     }
 
@@ -389,8 +389,8 @@ private:
     Impl& m_impl;
     CSrcUpdateAllowedGuard m_writeThrough;
     NOLHISTORY::CNOLHistory* m_recording;
-    std::vector<std::pair<std::string, std::pair<std::int32_t, SrcUIDPath>>> m_held;
-    std::vector<std::pair<std::string, std::pair<std::int32_t, SrcUIDPath>>>* m_heldBefore = nullptr;
+    std::vector<SHeldReport> m_held;
+    std::vector<SHeldReport>* m_heldBefore = nullptr;
     bool m_finished = false;
 };
 

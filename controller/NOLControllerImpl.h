@@ -464,7 +464,12 @@ private:
     // Direct operations running, outermost first.
     int m_directDepth = 0;
     // While a dry run runs, its reports are kept here instead of being written.
-    std::vector<std::pair<std::string, std::pair<std::int32_t, SrcUIDPath>>>* m_heldReports = nullptr;
+    struct SHeldReport {
+        std::string text;
+        std::int32_t severity;
+        SrcUIDPath path;
+    };
+    std::vector<SHeldReport>* m_heldReports = nullptr;
 
     // Two-phase operations running in this process, in any controller.
     static int s_operations;
