@@ -90,7 +90,13 @@ void CNOLData::CNOLDataImpl::updateCollections() {
     if (!m_objectsByKind.getList(collectionKind))
         return;
     CollectionTable table = tableOf(m_objectsByKind, collectionKind);
-    for (CNOLDsgnObj* object : objectsOf(m_objectsByKind, CNOLDsgnNet::isType)) {
+    // Only what changed since the last refresh, so that a refresh costs what changed, not what the design holds.
+    // Taken first: making a collection below adds to the changed list.
+    std::vector<CNOLDsgnObj*> changedNets;
+    for (const CNOLObjectUID& uid : m_changed)
+        if (CNOLDsgnObj* net = CNOLDsgnNet::isType.isUIDOfType(uid) ? m_objects.find(uid) : nullptr)
+            changedNets.push_back(net);
+    for (CNOLDsgnObj* object : changedNets) {
         CNOLDsgnObj::enumEditState state = object->getStateEdit();
         if (state == CNOLDsgnObj::EDIT_NONE)
             continue;

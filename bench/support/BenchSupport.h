@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -80,9 +81,47 @@ inline Quarry::ContainerT<const Quarry::ISnapshot> createDesign(Quarry::QRYPI& h
     return snap;
 }
 
-// Writes the generated design to file as design databaseName, snapshot "main", in one transaction. Buses are named
-// "B<n>" followed by busSuffix.
-inline void writeGeneratedDesign(const std::string& file, const std::string& databaseName, const char* busSuffix) {
+// The size of a generated design and what it holds beside the top block's instances, nets and buses: the default is
+// the design above.
+struct DesignShape {
+    int nets = kNets;
+    int comps = kComps;
+    int buses = kBuses;
+    // Pin P0 of every instance on the one net "GND" instead of its own.
+    bool groundNet = false;
+    // A drawn block "TOP_DRAWN" holding a copy of the top block's nets, buses and instances.
+    bool drawnCopy = false;
+
+    // The same design divided by a factor: nets, instances and buses.
+    DesignShape scaled(int divisor) const {
+        DesignShape out = *this;
+        out.nets /= divisor;
+        out.comps /= divisor;
+        out.buses /= divisor;
+        return out;
+    }
+};
+
+// The project's bus contents for the generated buses: "B<n>" followed by busSuffix, to its member nets.
+inline std::map<std::string, std::string> generatedBusContents(const char* busSuffix,
+                                                               const DesignShape& shape = DesignShape()) {
+    std::map<std::string, std::string> contents;
+    for (int b = 0; b < shape.buses; ++b) {
+        std::string members;
+        for (int k = 0; k < kNetsPerBus; ++k) {
+            if (k)
+                members += ",";
+            members += numbered("N", (b * kNetsPerBus + k) % shape.nets);
+        }
+        contents[numbered("B", b) + busSuffix] = members;
+    }
+    return contents;
+}
+
+// Writes the generated design of that shape to file as design databaseName, snapshot "main", in one transaction.
+// Buses are named "B<n>" followed by busSuffix.
+inline void writeGeneratedDesign(const std::string& file, const std::string& databaseName, const char* busSuffix,
+                                 const DesignShape& shape = DesignShape()) {
     using namespace Quarry;
     QRYPI host;
     const ContainerT<const ISnapshot> snap = createDesign(host, file, databaseName);
@@ -99,33 +138,46 @@ inline void writeGeneratedDesign(const std::string& file, const std::string& dat
                 check(defs[d]->AddPin(pin, numbered("P", p), ePinBidirectional), "AddPin");
             }
         }
-        MutableContainerT<IBlock> top;
-        check(s->AddBlock(top, "TOP", true), "AddBlock");
-        MutableContainerT<IConfig> cfg;
-        check(s->AddDefaultConfig(cfg, "TOP"), "AddDefaultConfig");
-        std::vector<MutableContainerT<INet>> nets(kNets);
-        for (int i = 0; i < kNets; ++i)
-            check(top->AddNet(nets[i], numbered("N", i), {eNetSignal, eNetConnectivity}), "AddNet");
-        for (int b = 0; b < kBuses; ++b) {
-            MutableContainerT<IBus> bus;
-            check(top->AddBus(bus, numbered("B", b) + busSuffix), "AddBus");
-            ListT<ContainerT<const INet>> members;
-            for (int k = 0; k < kNetsPerBus; ++k)
-                members.Add(nets[(b * kNetsPerBus + k) % kNets]);
-            check(bus->ReplaceNets(members), "ReplaceNets");
-        }
-        for (int c = 0; c < kComps; ++c) {
-            MutableContainerT<IComp> comp;
-            check(top->AddComp(comp, defs[c % kDefs], numbered("U", c)), "AddComp");
-            IteratorT<const IPin> pins;
-            check(comp->GetIterPins(pins), "GetIterPins");
-            int j = 0;
-            for (auto p : pins) {
-                MutableContainerT<IPin> pin;
-                check(LockerT<IPin>::Lock(p, pin), "lock pin");
-                check(nets[(c * kPinsPerComp + j) % kNets]->Connect(*pin, -2), "Connect");
-                ++j;
+        const auto fill = [&](const char* blockName, bool top) {
+            MutableContainerT<IBlock> block;
+            check(s->AddBlock(block, blockName, top), "AddBlock");
+            MutableContainerT<IConfig> cfg;
+            check(s->AddDefaultConfig(cfg, blockName), "AddDefaultConfig");
+            std::vector<MutableContainerT<INet>> nets(shape.nets);
+            for (int i = 0; i < shape.nets; ++i)
+                check(block->AddNet(nets[i], numbered("N", i), {eNetSignal, eNetConnectivity}), "AddNet");
+            MutableContainerT<INet> ground;
+            if (shape.groundNet)
+                check(block->AddNet(ground, "GND", {eNetSignal, eNetConnectivity}), "AddNet");
+            for (int b = 0; b < shape.buses; ++b) {
+                MutableContainerT<IBus> bus;
+                check(block->AddBus(bus, numbered("B", b) + busSuffix), "AddBus");
+                ListT<ContainerT<const INet>> members;
+                for (int k = 0; k < kNetsPerBus; ++k)
+                    members.Add(nets[(b * kNetsPerBus + k) % shape.nets]);
+                check(bus->ReplaceNets(members), "ReplaceNets");
             }
+            for (int c = 0; c < shape.comps; ++c) {
+                MutableContainerT<IComp> comp;
+                check(block->AddComp(comp, defs[c % kDefs], numbered("U", c)), "AddComp");
+                IteratorT<const IPin> pins;
+                check(comp->GetIterPins(pins), "GetIterPins");
+                int j = 0;
+                for (auto p : pins) {
+                    MutableContainerT<IPin> pin;
+                    check(LockerT<IPin>::Lock(p, pin), "lock pin");
+                    MutableContainerT<INet>& net =
+                        shape.groundNet && j == 0 ? ground : nets[(c * kPinsPerComp + j) % shape.nets];
+                    check(net->Connect(*pin, -2), "Connect");
+                    ++j;
+                }
+            }
+            return block;
+        };
+        fill("TOP", true);
+        if (shape.drawnCopy) {
+            MutableContainerT<IBlock> drawn = fill("TOP_DRAWN", true);
+            check(drawn->SetType({eBlockLogical, eBlockDrawn}), "drawn block type");
         }
     }
     check(snap->CommitTransaction(), "CommitTransaction");

@@ -10,6 +10,7 @@
 #include "history/NOLHistory.h"
 #include "model/NOLDsgnSrcObj.h"
 #include "model/NOLTypePredicates.h"
+#include "tests/support/ModelState.h"
 #include "tests/support/SignalFixture.h"
 
 #include <gtest/gtest.h>
@@ -44,100 +45,6 @@ public:
     int after = 0;
     std::vector<std::string> names;
 };
-
-// What a model object is, as text: its kind-dependent state.
-class Describe final : public CNOLDsgnObjVoyagerConst {
-public:
-    std::ostringstream out;
-
-    using CNOLDsgnObjVoyagerConst::acceptObject;
-    void acceptObject(const CNOLDsgnNet* net) override { out << " global=" << net->isGlobal(); }
-    void acceptObject(const CNOLDsgnBus* bus) override {
-        out << " nets=";
-        for (const std::string& name : bus->getNets())
-            out << name << ",";
-        out << " owner=" << uidOf(bus->getBusOwner());
-    }
-    void acceptObject(const CNOLDsgnPin* pin) override {
-        slot(*pin);
-        std::string number;
-        pin->getPinNumber(number);
-        out << " number=" << number;
-    }
-    void acceptObject(const CNOLDsgnPort* port) override { slot(*port); }
-    void acceptObject(const CNOLDsgnComp* comp) override { symbol(*comp); }
-    void acceptObject(const CNOLDsgnSymbol* symbol) override { this->symbol(*symbol); }
-    void acceptObject(const CNOLDsgnFub* fub) override { symbol(*fub); }
-    void acceptObject(const CNOLDsgnFPGA* fpga) override { symbol(*fpga); }
-    void acceptObject(const CNOLDsgnAttr* attribute) override {
-        std::string value;
-        attribute->getValue(value);
-        out << " value=" << value << " path=";
-        for (const Quarry::Index& index : attribute->getHierPath())
-            out << index.ToString() << ",";
-    }
-    void acceptObject(const CNOLDsgnBlock* block) override {
-        out << " instances=";
-        CNOLDsgnObjIters instances;
-        block->getInstanceObj(instances);
-        for (auto it = instances.first; it != instances.last; ++it)
-            out << uidOf(*it) << ",";
-    }
-
-private:
-    static std::string uidOf(const CNOLDsgnObj* object) { return object ? object->getUID().toString() : "none"; }
-    void slot(const CNOLDsgnSlot& slot) {
-        CNOLDsgnSlot::enumSlotType type = CNOLDsgnSlot::SLOT_ANY;
-        slot.getTypeSlot(type);
-        out << " type=" << type << " width=" << slot.getWidth();
-    }
-    void symbol(const CNOLDsgnSymbol& symbol) {
-        CNOLDsgnSymbol* definition = nullptr;
-        symbol.getDefinition(definition);
-        int forward = 0;
-        symbol.getFwdByPCB(forward);
-        std::string symbolName;
-        symbol.getNameSymbol(symbolName);
-        out << " definition=" << uidOf(definition) << " array=" << symbol.isArray() << " fwd=" << forward
-            << " symbol=" << symbolName;
-    }
-};
-
-using ModelState = std::map<std::string, std::string>;
-
-// The model as the provider holds it: every object not deleted, with its name, parent, editor, lock, connections
-// and kind-dependent state. Edit states are left out: undo marks what it touches modified.
-ModelState modelOf(const CNOLData& data) {
-    ModelState state;
-    CNOLDsgnObjIters all;
-    data.getObjectIter(noneObjectType, all);
-    for (auto it = all.first; it != all.last; ++it) {
-        const CNOLDsgnObj* object = *it;
-        if (object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED)
-            continue;
-        Describe describe;
-        describe.out << "name=" << object->getName()
-                     << " parent=" << (object->getParent() ? object->getParent()->getUID().toString() : "none")
-                     << " editor=" << object->isAlterableBy() << " lock=" << object->isLocked() << " conns=";
-        CNOLDsgnObjIters connections;
-        object->getConnect(connections, noneObjectType);
-        for (auto c = connections.first; c != connections.last; ++c)
-            describe.out << (*c)->getUID().toString() << "x" << object->getCountConnect((*c)->getUID().getType())
-                         << ",";
-        object->acceptVoyager(&describe);
-        // The attributes live in the database only: the design as the user sees it has them too.
-        const CNOLDsgnSrcObj* source = CNOLIsSourceObject(object).getObject();
-        if (source && !source->getUIDSrc().IsEmpty()) {
-            std::map<std::string, std::string> attrs;
-            data.getAttrsOnBlock(object->getUID(), std::string(), attrs, false);
-            describe.out << " attrs=";
-            for (const auto& [name, value] : attrs)
-                describe.out << name << ":" << value << ",";
-        }
-        state[object->getUID().toString()] = describe.out.str();
-    }
-    return state;
-}
 
 class DataFuncTest : public ::testing::Test, public SignalFixture {
 public:

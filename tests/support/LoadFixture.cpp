@@ -197,6 +197,35 @@ void writeDesign(QRYPI& host, std::map<std::string, Index>& idx) {
         w.place(kinds, definition, label);
     }
 
+    // A component with two pins of one name, and a power symbol that names a global signal.
+    MutableContainerT<IComp> dup = w.definition("DUP", eCompPhysical);
+    w.pin(dup, "P", ePinInput);
+    w.pin(dup, "P", ePinOutput);
+    w.place(top, dup, "UD");
+    MutableContainerT<IComp> power = w.definition("PWR", {eCompSymbol, eCompGlobalSignal});
+    w.pin(power, "V", ePinPower);
+    MutableContainerT<IComp> vcc = w.place(top, power, "PW1");
+    must(vcc->SetAttribute("Global Signal Name", "VCC", eAttrObject), "PW1 signal");
+
+    // A functional block placed twice, whose child block is edited as a table.
+    MutableContainerT<IBlock> fubBlock = w.block("FBBLK", false);
+    MutableContainerT<IComp> fb = w.definition("FB", eCompHierarchical);
+    w.pin(fb, "Y", ePinBidirectional);
+    must(fb->SetChildBlock(fubBlock.AsConst()), "child block of FB");
+    w.place(top, fb, "FB1");
+    w.place(top, fb, "FB2");
+    w.net(fubBlock, "FN");
+
+    // A third level: TOP > X1 (CPU) > CHILD > M1 (MID) > LEAF > U7 (RL).
+    MutableContainerT<IBlock> leaf = w.block("LEAF", false);
+    MutableContainerT<IComp> mid = w.definition("MID", {eCompHierarchical, eCompPhysical});
+    w.pin(mid, "M", ePinInput);
+    must(mid->SetChildBlock(leaf.AsConst()), "child block of MID");
+    w.place(child, mid, "M1");
+    MutableContainerT<IComp> leafSymbol = w.definition("RL", eCompSymbol);
+    w.pin(leafSymbol, "A", ePinInput);
+    w.place(leaf, leafSymbol, "U7");
+
     w.group("G1", eGroupUser, "TOP", {"CLK_P"});
     w.group("GI", eGroupUser, "TOP", {"U1", "X1"});
     w.group("G2", eGroupUser, "G1", {"N1"});

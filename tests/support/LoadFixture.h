@@ -20,7 +20,12 @@ namespace NOL::TEST {
 //   and the buses BP over DP_P and BN over DP_N; the port IN on N1; instances U1 of
 //   the symbol definition R (pins A, B; U1.A on N1), X1 and X2 of the component definition CPU (child block CHILD),
 //   FU1 of the FUB definition F.
-// - CHILD: the net CN and the instance U9 of R, its pin A on CN.
+// - CHILD: the net CN and the instance U9 of R, its pin A on CN; the instance M1 of the component definition MID
+//   (pin M, child block LEAF, which holds U7 of the symbol definition RL, pin A): TOP > X1 > M1 > U7 is three levels
+//   deep.
+// - On TOP as well: UD of the component definition DUP (two pins named P), the power symbol PW1 of PWR (pin V)
+//   naming the global signal VCC, and FB1 and FB2 of the FUB definition FB (pin Y, child block FBBLK holding the
+//   net FN).
 // - OTHER, DRAWN (block type {1, 8} and the read-only sheet attribute), RO (the attribute only).
 // - KINDS: one instance per component type set, labelled by the set ("T2", "T2_10", "T2_9_10", "T1", "T1_9",
 //   "T1_9_10", "T10_4", "T1_3").

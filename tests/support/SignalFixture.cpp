@@ -314,8 +314,10 @@ void SignalFixture::hostConnect(const Quarry::Index& slot, const Quarry::Index& 
     }
 }
 
-OtherClient::OtherClient(const ProjectFixture& fixture) {
-    must(m_qrypi.AttachSubClient(fixture.designName, "OTHER"), "attach");
+OtherClient::OtherClient(const ProjectFixture& fixture) : OtherClient(fixture.designName) {}
+
+OtherClient::OtherClient(const std::string& designName) {
+    must(m_qrypi.AttachSubClient(designName, "OTHER"), "attach");
     must(m_qrypi.GetSnapshotByName(m_snapshot, "main"), "get snapshot");
     must(m_snapshot->GetUIDManager(m_manager), "get record getter");
 }
@@ -325,43 +327,50 @@ OtherClient::~OtherClient() {
     m_qrypi.DetachSubClient();
 }
 
+namespace {
+
+// Reads the record through the getter and locks it into held; false when either is refused.
+template <class I, class Getter>
+bool holdRecord(const Quarry::IUIDManager& manager, Getter getter, const Quarry::Index& index,
+                std::vector<Quarry::MutableContainerT<I>>& held) {
+    Quarry::ContainerT<const I> record;
+    Quarry::MutableContainerT<I> locked;
+    if (!(manager.*getter)(record, index) || !Quarry::LockerT<I>::Lock(record, locked))
+        return false;
+    held.push_back(locked);
+    return true;
+}
+
+} // namespace
+
 bool OtherClient::hold(const Quarry::Index& index) {
+    using M = Quarry::IUIDManager;
     switch (index.GetType()) {
-    case Quarry::eObjectNet: {
-        Quarry::ContainerT<const Quarry::INet> record;
-        Quarry::MutableContainerT<Quarry::INet> locked;
-        if (!m_manager.GetNet(record, index) || !Quarry::LockerT<Quarry::INet>::Lock(record, locked))
-            return false;
-        m_nets.push_back(locked);
-        return true;
-    }
-    case Quarry::eObjectBus: {
-        Quarry::ContainerT<const Quarry::IBus> record;
-        Quarry::MutableContainerT<Quarry::IBus> locked;
-        if (!m_manager.GetBus(record, index) || !Quarry::LockerT<Quarry::IBus>::Lock(record, locked))
-            return false;
-        m_buses.push_back(locked);
-        return true;
-    }
-    case Quarry::eObjectPin: {
-        Quarry::ContainerT<const Quarry::IPin> record;
-        Quarry::MutableContainerT<Quarry::IPin> locked;
-        if (!m_manager.GetPin(record, index) || !Quarry::LockerT<Quarry::IPin>::Lock(record, locked))
-            return false;
-        m_pins.push_back(locked);
-        return true;
-    }
-    case Quarry::eObjectPort: {
-        Quarry::ContainerT<const Quarry::IPort> record;
-        Quarry::MutableContainerT<Quarry::IPort> locked;
-        if (!m_manager.GetPort(record, index) || !Quarry::LockerT<Quarry::IPort>::Lock(record, locked))
-            return false;
-        m_ports.push_back(locked);
-        return true;
-    }
+    case Quarry::eObjectNet:
+        return holdRecord<Quarry::INet>(m_manager, &M::GetNet, index, m_nets);
+    case Quarry::eObjectBus:
+        return holdRecord<Quarry::IBus>(m_manager, &M::GetBus, index, m_buses);
+    case Quarry::eObjectPin:
+        return holdRecord<Quarry::IPin>(m_manager, &M::GetPin, index, m_pins);
+    case Quarry::eObjectPort:
+        return holdRecord<Quarry::IPort>(m_manager, &M::GetPort, index, m_ports);
+    case Quarry::eObjectComp:
+    case Quarry::eObjectCompDefinition:
+        // An instance or a definition, and with it the properties kept on its record.
+        return holdRecord<Quarry::IComp>(m_manager, &M::GetComp, index, m_comps);
+    case Quarry::eObjectGroup:
+        return holdRecord<Quarry::IGroup>(m_manager, &M::GetGroup, index, m_groups);
     default:
-        throw std::runtime_error("the other client holds nets, buses, pins and ports only");
+        throw std::runtime_error("the other client holds nets, buses, pins, ports, instances and groups only");
     }
+}
+
+std::string OtherClient::netLabel(const Quarry::Index& net) const {
+    Quarry::ContainerT<const Quarry::INet> record;
+    must(m_manager.GetNet(record, net), "get net");
+    Quarry::String label;
+    must(record->GetLabel(label), "read label");
+    return label.str();
 }
 
 void OtherClient::release() {
@@ -369,6 +378,8 @@ void OtherClient::release() {
     m_buses.clear();
     m_ports.clear();
     m_pins.clear();
+    m_comps.clear();
+    m_groups.clear();
 }
 
 } // namespace NOL::TEST

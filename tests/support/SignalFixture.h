@@ -116,13 +116,18 @@ private:
 class OtherClient {
 public:
     explicit OtherClient(const ProjectFixture& fixture);
+    // A sub-client of the design of that name.
+    explicit OtherClient(const std::string& designName);
     ~OtherClient();
     OtherClient(const OtherClient&) = delete;
     OtherClient& operator=(const OtherClient&) = delete;
 
-    // Locks a net, bus, pin or port record for the other client until release(); false when it cannot.
+    // Locks a net, bus, pin, port, instance, definition or group record for the other client until release(); false
+    // when it cannot.
     bool hold(const Quarry::Index& index);
     void release();
+    // A net's label as this client reads it: what is committed, or changed by no other client's open transaction.
+    std::string netLabel(const Quarry::Index& net) const;
 
 private:
     Quarry::QRYPI m_qrypi;
@@ -132,6 +137,8 @@ private:
     std::vector<Quarry::MutableContainerT<Quarry::IBus>> m_buses;
     std::vector<Quarry::MutableContainerT<Quarry::IPin>> m_pins;
     std::vector<Quarry::MutableContainerT<Quarry::IPort>> m_ports;
+    std::vector<Quarry::MutableContainerT<Quarry::IComp>> m_comps;
+    std::vector<Quarry::MutableContainerT<Quarry::IGroup>> m_groups;
 };
 
 } // namespace NOL::TEST

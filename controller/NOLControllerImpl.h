@@ -1,0 +1,619 @@
+#pragma once
+
+// The controller's implementation: the frame (construction, reporting, input checks, transactions and locks) and
+// the operation runner, with every primitive of the editing operations. The definitions are spread by theme:
+// NOLControllerFrame.cpp (frame and runner), NOLControllerSignals.cpp (connections, pins, buses, ports, creation,
+// text commands, differential pairs), NOLControllerStructure.cpp (editor switch, blocks, groups, removal,
+// renaming, deletion, copy and paste, properties) and NOLControllerHierarchy.cpp (exposing pins, re-levelling,
+// placing, moving, reuse and symbol replacement).
+
+#include "controller/NOLController.h"
+#include "controller/NOLCtrlConfig.h"
+#include "history/NOLDataFunc.h"
+#include "history/NOLDataFuncCreators.h"
+#include "history/NOLDataFuncInterceptors.h"
+#include "history/NOLFunctionDispatcher.h"
+#include "history/NOLHistory.h"
+#include "interpreter/NOLInterpreter.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace NOL::NOLDATALAYER {
+class CNOLDsgnBus;
+class CNOLDsgnNet;
+class CNOLEraseFunc;
+class CNOLCreateFunc;
+} // namespace NOL::NOLDATALAYER
+
+namespace NOL::NOLCTRL {
+
+namespace DL = NOLDATALAYER;
+
+// The controller's own texts beside the data layer's message set.
+inline constexpr char MSG_NOT_AVAILABLE[] = "Operation is not available. ";
+inline constexpr char MSG_UNEXPECTED_FAILURE[] = "Operation aborted. Unexpected failure. ";
+
+// Listens to the controller's functions; it writes nothing.
+class CNOLLogFunctions final : public NOLHISTORY::CNOLFunctionCollector {
+public:
+    explicit CNOLLogFunctions(NOLOUTPUT::CNOLOutput* output) : m_output(output) {}
+    void onAfterExecute(NOLHISTORY::CNOLFunction* function) override;
+    void onBeforeExecute(NOLHISTORY::CNOLFunction* function) override;
+
+private:
+    NOLOUTPUT::CNOLOutput* m_output;
+};
+
+class CNOLController::Impl {
+public:
+    Impl(CNOLController* facade, DL::CNOLData* data, NOLSettings::CNOLSettingsProvider* settings,
+         NOLOUTPUT::CNOLOutput* output, NOLHISTORY::CNOLHistory* history);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // ---- The public boundary --------------------------------------------------------------------------------
+
+    // Runs one public operation: holds the data-busy lock, restores the location path's object list and empties the
+    // suppressed ids afterwards, and turns any exception into a report and false. Never throws.
+    bool publicCall(const std::function<bool()>& body) noexcept;
+    // The same for an operation without a result.
+    void publicCallVoid(const std::function<void()>& body) noexcept;
+
+    // ---- Input checks ----------------------------------------------------------------------------------------
+
+    // What an operation does with an object: only reads it; changes it (refused on blocks edited elsewhere);
+    // changes it whatever its block's editor (the editor switch); changes a property or the forward state (allowed
+    // on instances of blocks edited elsewhere).
+    enum enumUse { USE_READ, USE_CHANGE, USE_CHANGE_ANY_EDITOR, USE_INSTANCE_PROPERTY };
+    // The kinds an operation takes; empty takes every kind.
+    using Kinds = std::vector<DL::CNOLObjectType>;
+
+    // The object of the identity, or null after one warning: for the null identity, an identity that names nothing
+    // (stale or unknown), a deleted object, a kind the operation does not take, and a change of an object of a block
+    // this engine does not edit. Queries pass quiet and get null without a warning.
+    DL::CNOLDsgnObj* resolveInput(const CNOLObjectUID& uid, const Kinds& kinds, enumUse use, bool quiet = false);
+    // Every identity of the list, the same way; false at the first refused.
+    bool resolveInputs(const UIDList& uids, const Kinds& kinds, enumUse use,
+                       std::vector<DL::CNOLDsgnObj*>* out = nullptr, bool quiet = false);
+    // The block an object lies on (itself for a block), null for objects outside blocks.
+    static const DL::CNOLDsgnObj* blockOf(const DL::CNOLDsgnObj* object);
+    // The instance kinds: components, symbols, functional blocks, FPGAs.
+    static bool isInstance(const DL::CNOLDsgnObj* object);
+
+    // ---- Frame -----------------------------------------------------------------------------------------------
+
+    void setLocationPath(const SrcUIDPath& path);
+    const SrcUIDPath& getLocationPath() const { return m_location; }
+    // Appends the object's database index to the location path's object list, for the next reports.
+    void addLocationObject(const DL::CNOLDsgnObj* object);
+    void RefreshData();
+    CNOLCtrlConfig& getConfig() { return m_config; }
+    const CNOLCtrlConfig& getConfig() const { return m_config; }
+    void onApplySettings() { m_config.refresh(); }
+
+    DL::CNOLData* getData() const { return m_data; }
+    NOLOUTPUT::CNOLOutput* getOutput() const { return m_output; }
+    NOLHISTORY::CNOLHistory* getHistory() const { return m_history; }
+    NOLHISTORY::CNOLFunctionDispatcher* getDispatcher() { return &m_dispatcher; }
+    NOLINTERPRETER::CNOLInterpreter* getInterpreter() const { return m_interpreter.get(); }
+    std::set<CNOLObjectUID>& getHandledPins() { return m_handledPins; }
+    std::set<int>& getSuppressedIds() { return m_suppressedIds; }
+    int getTransactionNesting() const { return m_transactions; }
+    static int getOperationNesting() { return s_operations; }
+
+    // ---- Reporting -------------------------------------------------------------------------------------------
+
+    // Writes one error to the output channel (unless its code is suppressed); its hierarchy path becomes the
+    // location path's. During a dry run the text is kept back (see CFunc::run).
+    void reportError(DL::CNOLDataLayerError& error);
+    // An error of the controller with an empty detail and the location path.
+    void reportCode(std::int32_t code, const char* message, std::int32_t severity);
+    // A primitive not built yet refuses with the data layer's error.
+    [[noreturn]] void notAvailable(const char* primitive) const;
+
+    // ---- Direct pattern --------------------------------------------------------------------------------------
+
+    // Runs body as one direct operation: one history group; the outermost operation in the controller's
+    // transaction. A CNOLDataLayerError is reported; on failure (false or an error) the group is undone, unless the
+    // error keeps its changes and undoAlways is false. Other exceptions pass on after the group is undone.
+    bool runDirect(const std::function<bool()>& body, bool undoAlways = false);
+
+    // ---- Transactions and locks ------------------------------------------------------------------------------
+
+    bool beginTransaction() { return beginNested(); }
+    bool commitTransaction() { return commitNested(); }
+    bool rollbackTransaction() { return rollbackNested(); }
+    bool isTransactionActive() const;
+    bool beginNested();
+    bool commitNested();
+    bool rollbackNested();
+    bool lockObject(const CNOLObjectUID& uid);
+    bool unlockObject(const CNOLObjectUID& uid);
+    bool blocksBackup(const UIDSet& blocks);
+    bool cleanBackups(const UIDSet& blocks);
+    bool checkDefsUpToDate(const UIDSet& definitions, const CNOLObjectUID& topBlock);
+
+    // ---- The operation runner --------------------------------------------------------------------------------
+
+    // A two-phase operation: a dry run in memory collects the records it touches, they are locked all at once, the
+    // dry run is undone, and the operation runs for real in the controller's transaction. Built on the stack by
+    // the public operation, which calls run.
+    class CFunc {
+    public:
+        explicit CFunc(Impl* impl);
+        virtual ~CFunc();
+        CFunc(const CFunc&) = delete;
+        CFunc& operator=(const CFunc&) = delete;
+
+        bool run();
+        // The operation's body, written in the direct pattern.
+        virtual bool execute() = 0;
+
+    protected:
+        Impl* m_impl;
+
+    private:
+        class DryRun;
+        bool runNested();
+        bool runForReal();
+
+        bool m_result = true;
+        NOLHISTORY::CNOLHistory m_history;
+        NOLHISTORY::CNOLHistoryRecorder m_recorder;
+        DL::CNOLSrcObjEraseInterceptor m_eraseInterceptor;
+    };
+    class CSetEditor;
+    class CCreateNets;
+    class CCreateBus;
+    class CCreateGroup;
+    class CDoDeleteObjects;
+    class CDoPasteObjects;
+    class CExposeComponentPins;
+    class CExposeExComponentsPins;
+    class CDoReLeveling;
+    class CPutComponent;
+
+    // ---- Connecting and disconnecting signals (signals) ------------------------------------------------------
+
+    bool connectSignalToSlot(const CNOLObjectUID& signal, const CNOLObjectUID& slotOwner, const std::string& name);
+    bool disconnectSignalFromSlot(const CNOLObjectUID& signal, const CNOLObjectUID& slotOwner, const std::string& name);
+    bool connectNetToPinByName(const CNOLObjectUID& net, const CNOLObjectUID& instance, const std::string& pin);
+    bool connectNetsToPinByName(const CNOLObjectUID& globalSignal, const CNOLObjectUID& instance,
+                                const std::string& pin);
+    bool findOrCreateGlobalNetInBlock(const CNOLObjectUID& globalSignal, const CNOLObjectUID& block, CNOLObjectUID& net,
+                                      bool create);
+    bool makeNetsGlobalByName(const CNOLObjectUID& net);
+    bool disconnectNetsFromPinByName(const CNOLObjectUID& globalSignal, const CNOLObjectUID& instance,
+                                     const std::string& pin);
+    bool disconnectBusFromPinByName(const CNOLObjectUID& bus, const CNOLObjectUID& instance, const std::string& pin,
+                                    bool keepPin);
+
+    // ---- Pins made from signals (signals) --------------------------------------------------------------------
+
+    bool createPinFromSignal(const CNOLObjectUID& fub, const CNOLObjectUID& signal,
+                             DL::CNOLDsgnSlot::enumSlotType type);
+    bool removePinConnectedToSignal(const CNOLObjectUID& signal, const CNOLObjectUID& instance);
+    bool canCreatePin(const CNOLObjectUID& uid);
+    bool createPinsFromDiffPair(const CNOLObjectUID& owner, const CNOLObjectUID& pair,
+                                DL::CNOLDsgnSlot::enumSlotType type);
+    bool createPinFromBus(const CNOLObjectUID& owner, const CNOLObjectUID& bus, DL::CNOLDsgnSlot::enumSlotType type);
+    bool removePinsConnectedToDiffPair(const CNOLObjectUID& instance, const CNOLObjectUID& pair);
+    bool removeFubPinByName(const CNOLObjectUID& pin, const std::string& name);
+
+    // ---- Bus membership and signal renaming (signals) --------------------------------------------------------
+
+    bool addNetToBus(const CNOLObjectUID& block, const std::string& busName, const std::string& memberNames);
+    bool removeNetFromBus(const CNOLObjectUID& block, const std::string& busName, const std::string& memberNames);
+    bool ripNet(const CNOLObjectUID& bus, const std::string& netName);
+    bool canRipNet(const CNOLObjectUID& uid);
+    bool renameSignal(const CNOLObjectUID& signal, const std::string& name, const CNOLObjectUID& pinToLeave, bool flag);
+    bool renamePortChecked(const CNOLObjectUID& port, const std::string& name);
+
+    // ---- Port direction, pin numbers and instance disconnection (signals) ------------------------------------
+
+    bool changePortDirection(const CNOLObjectUID& port, DL::CNOLDsgnSlot::enumSlotType type);
+    bool changePortDirectionTo(const CNOLObjectUID& port, DL::CNOLDsgnSlot::enumSlotType type, bool propagate);
+    bool setPinsNumberFromSlot(const CNOLObjectUID& instance, int slot,
+                               const std::map<std::string, std::string>& numbers);
+    bool disconnectNetsFromInstance(const CNOLObjectUID& instance);
+
+    // ---- Net removal and attribute copy (signals) ------------------------------------------------------------
+
+    bool deleteNet(const CNOLObjectUID& net);
+    bool copyBlockAttributes(const CNOLObjectUID& target, const CNOLObjectUID& source, bool writeThrough);
+
+    // ---- Creating nets, buses and ports (signals) ------------------------------------------------------------
+
+    bool createNet(const CNOLObjectUID& parent, const std::string& name, CNOLObjectUID& out);
+    bool createNets(const CNOLObjectUID& parent, const std::vector<std::string>& names, UIDList& out);
+    bool createNetsBody(const CNOLObjectUID& parent, const std::vector<std::string>& names, UIDList& out);
+    bool createBus(const CNOLObjectUID& parent, const std::string& name, const std::vector<std::string>& members,
+                   CNOLObjectUID& out);
+    bool createBusBody(const CNOLObjectUID& parent, const std::string& name, const std::vector<std::string>& members,
+                       CNOLObjectUID& out);
+    bool createPort(const CNOLObjectUID& block, DL::CNOLDsgnSlot::enumSlotType type, const std::string& name,
+                    CNOLObjectUID& out);
+    bool canCreateNet(const CNOLObjectUID& uid, const std::string& name);
+    bool canCreatePort(const CNOLObjectUID& uid);
+
+    // ---- Text commands (signals) -----------------------------------------------------------------------------
+
+    bool executeAddNetCommand(const std::string& text, const CNOLObjectUID& block);
+    bool executeAddBusCommand(const std::string& text, const CNOLObjectUID& block);
+    bool executeAddPortCommand(const std::string& text, const CNOLObjectUID& block);
+
+    // ---- Differential pairs (signals) ------------------------------------------------------------------------
+
+    bool createDiffPairFromSignals(const CNOLObjectUID& first, const CNOLObjectUID& second, const std::string& name,
+                                   CNOLObjectUID& out);
+    bool createDiffPairFromNet(const CNOLObjectUID& net, CNOLObjectUID& out);
+    bool createDiffPairFromBus(const CNOLObjectUID& bus, CNOLObjectUID& out);
+    bool createNetFromDiffPair(const CNOLObjectUID& pair, CNOLObjectUID& out);
+    bool createBusFromDiffPair(const CNOLObjectUID& pair, CNOLObjectUID& out);
+    bool createFromDiffPair(const CNOLObjectUID& pair, CNOLObjectUID& out);
+    bool canCreateDiffPairFromNet(const CNOLObjectUID& uid);
+    bool canCreateDiffPairFromBus(const CNOLObjectUID& uid);
+    bool canCreateNetFromDiffPair(const CNOLObjectUID& uid);
+    bool canCreateBusFromDiffPair(const CNOLObjectUID& uid);
+    bool canCreateFromDiffPair(const CNOLObjectUID& uid);
+
+    // ---- Connection and lookup primitives (signals) ----------------------------------------------------------
+
+    // The object of that kind and name connected to the owner, or null.
+    static DL::CNOLDsgnObj* findConnectedByName(DL::CNOLData* data, const DL::CNOLDsgnObj* owner,
+                                                const std::string& name, const DL::CNOLObjectType& kind);
+    bool connectSignalToPortByName(const CNOLObjectUID& block, const CNOLObjectUID& signal, const std::string& port,
+                                   bool rename);
+    bool disconnectSignalFromPortByName(const CNOLObjectUID& signal, const std::string& port);
+    bool connectBusToPinByName(const CNOLObjectUID& bus, const CNOLObjectUID& instance, const std::string& pin);
+    static bool isNetNameFree(DL::CNOLData* data, const DL::CNOLDsgnObj* block, const std::string& name,
+                              const CNOLObjectUID& object);
+    bool removeAllAttributes(const CNOLObjectUID& object);
+    // A new erase function for what the create function made; owned by the caller.
+    std::unique_ptr<DL::CNOLEraseFunc> makeEraseFunc(const DL::CNOLCreateFunc& create) const;
+
+    // ---- Editor switch, component import and forward state (structure) ---------------------------------------
+
+    bool setEditor(const CNOLObjectUID& block, DL::CNOLDsgnObj::enumEditorType type);
+    bool setEditorBody(const CNOLObjectUID& block, DL::CNOLDsgnObj::enumEditorType type);
+    bool expandArraySymbol(const CNOLObjectUID& symbol);
+    bool importComponent(const std::string& library, const std::string& name, const std::string& unused,
+                         CNOLObjectUID& definition);
+    bool setInstanceForwardPCBState(const UIDList& instances, int state);
+
+    // ---- Blocks and functional blocks (structure) ------------------------------------------------------------
+
+    bool createBlock(const CNOLObjectUID& instance, CNOLObjectUID& out, DL::CNOLDsgnObj::enumEditorType type);
+    bool createFub(const std::string& name, const CNOLObjectUID& parent, bool withBlock, CNOLObjectUID& out);
+    bool addMissingPorts(const CNOLObjectUID& uid);
+    bool canCreateBlock(const CNOLObjectUID& uid);
+
+    // ---- Groups (structure) ----------------------------------------------------------------------------------
+
+    bool createGroup(const CNOLObjectUID& parent, const UIDList& members, const std::string& name, CNOLObjectUID& out);
+    bool createGroupBody(const CNOLObjectUID& parent, const UIDList& members, const std::string& name,
+                         CNOLObjectUID& out);
+    bool addToGroup(const CNOLObjectUID& group, const UIDList& members);
+    bool removeFromGroup(const UIDList& members, bool moveUp = true, bool keepEmptyGroups = false);
+    bool removeGroup(const CNOLObjectUID& group, bool keepMembers);
+    bool canCreateGroup(const CNOLObjectUID& parent, const UIDList& members);
+    bool canAddToGroup(const CNOLObjectUID& group, const UIDList& members);
+    bool canUnGroup(const UIDList& members);
+
+    // ---- Removing objects (structure) ------------------------------------------------------------------------
+
+    class CObjectRemove;
+    bool removeObject(const CNOLObjectUID& uid);
+    bool canRemoveObject(const CNOLObjectUID& uid, bool report);
+    bool removePort(const CNOLObjectUID& port, bool carryToFubInstances, bool removeOrphanSignals);
+    bool removeGlobalNets(const CNOLObjectUID& collection);
+    bool removeNetsFromBus(const CNOLObjectUID& block, DL::CNOLDsgnBus* bus, const std::vector<std::string>& nets);
+    static bool collectPinsByName(DL::CNOLData* data, const DL::CNOLDsgnObj* owner, const std::string& name,
+                                  std::set<DL::CNOLDsgnObj*>& out);
+
+    // ---- Renaming objects (structure) ------------------------------------------------------------------------
+
+    class CObjectRename;
+    bool renameObject(const CNOLObjectUID& uid, const std::string& name, bool checkFubNames = true);
+    bool canRenameObject(const CNOLObjectUID& uid);
+    bool renameBlock(const CNOLObjectUID& block, const std::string& name);
+    bool renameFub(const CNOLObjectUID& fub, const std::string& name, bool checkNames);
+    bool renameDiffPair(const CNOLObjectUID& pair, const std::string& name);
+    bool renameBus(const CNOLObjectUID& bus, const std::string& name, const CNOLObjectUID& pinToLeave);
+    bool renamePin(const CNOLObjectUID& pin, const std::string& name, bool fromSignal, bool fromPort);
+    bool syncGlobalNetName(const CNOLObjectUID& uid, const std::string& name);
+
+    // ---- Deleting objects, copy and paste (structure) --------------------------------------------------------
+
+    class CCanBeCopied;
+    bool deleteObjects(const UIDList& objects);
+    bool deleteObjectsBody(const UIDList& objects);
+    bool copyObjects(const UIDList& objects);
+    bool cutObjects(const UIDList& objects);
+    bool pasteObjects(const CNOLObjectUID& target, bool expose, bool exposeFlag, UIDList& out);
+    bool pasteObjectsBody(const CNOLObjectUID& target, bool expose, bool exposeFlag, UIDList& out);
+    bool canBeCopied(const CNOLObjectUID& uid);
+    bool pasteInstance(const CNOLObjectUID& target, const CNOLObjectUID& definition, std::size_t record,
+                       CNOLObjectUID& out, bool expose, bool exposeFlag);
+    bool pasteDefinitionPins(const CNOLObjectUID& fubDefinition, std::size_t record);
+    bool propagateNewDefinitionPins(const CNOLObjectUID& definition);
+    bool applyBlockAttributes(const CNOLObjectUID& object, const std::map<std::string, std::string>& attributes,
+                              bool writeThrough);
+
+    // ---- Properties on blocks and hierarchy paths (structure) ------------------------------------------------
+
+    bool setObjectAttributeOnBlock(const CNOLObjectUID& uid, const std::string& name, const std::string& value,
+                                   bool force);
+    bool setObjectAttributeOnPath(const CNOLObjectUID& uid, const std::string& name, const std::string& value,
+                                  bool force);
+    bool setObjectAttribute(const CNOLObjectUID& uid, const std::string& name, const std::string& value, bool onPath,
+                            bool force);
+    bool resolveSpecialAttributeValue(const CNOLObjectUID& object, const std::string& name, std::string& value,
+                                      bool onPath);
+    bool removeAttributeOnBlock(const CNOLObjectUID& uid, const std::string& name);
+    bool removeAttributeOnPath(const CNOLObjectUID& uid, const std::string& name);
+    bool copyAttrsDefBlk2InstPaths(const CNOLObjectUID& uid, const std::string& name);
+
+    // ---- Removal primitives (structure) ----------------------------------------------------------------------
+
+    bool removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool keepDefinition);
+    bool removePin(const CNOLObjectUID& pin, const CNOLObjectUID& owner);
+    bool removePinFromInstances(const CNOLObjectUID& definition, const std::string& pin);
+    bool disconnectNetFromPin(const CNOLObjectUID& net, const CNOLObjectUID& owner, const std::string& pin,
+                              bool keepEmptyFubPins);
+    bool deleteBlock(const CNOLObjectUID& block);
+    bool deleteBus(const CNOLObjectUID& bus);
+    bool deleteDiffPair(const CNOLObjectUID& pair);
+
+    // ---- Lookup and check primitives (structure) -------------------------------------------------------------
+
+    bool isOnPortCapableBlock(const CNOLObjectUID& object) const;
+    bool isPinFreeOfBus(const CNOLObjectUID& bus, const CNOLObjectUID& owner, const std::string& pin) const;
+    bool ensureBusNets(DL::CNOLDsgnBus* bus);
+    bool setAttributeIfObject(const CNOLObjectUID& object, const std::string& name, const std::string& value,
+                              bool force);
+
+    // ---- Exposing pins and re-levelling (hierarchy) ----------------------------------------------------------
+
+    bool exposeComponentPins(const CNOLObjectUID& component, bool usePinNames);
+    bool exposeComponentPinsBody(const CNOLObjectUID& component, bool usePinNames);
+    bool exposeExComponentsPins(const std::map<CNOLObjectUID, SNOLExExPrimaryPin>& primary,
+                                const std::map<CNOLObjectUID, UIDList>& frozen,
+                                const std::map<CNOLObjectUID, std::vector<SNOLExExDynamicPin>>& dynamic,
+                                const std::string& busCommand);
+    bool exposeExComponentsPinsBody(const std::map<CNOLObjectUID, SNOLExExPrimaryPin>& primary,
+                                    const std::map<CNOLObjectUID, UIDList>& frozen,
+                                    const std::map<CNOLObjectUID, std::vector<SNOLExExDynamicPin>>& dynamic,
+                                    const std::string& busCommand);
+    bool doReLeveling(const UIDList& objects, const CNOLObjectUID& block, const std::string& name, CNOLObjectUID& out);
+    bool doReLevelingBody(const UIDList& objects, const CNOLObjectUID& block, const std::string& name,
+                          CNOLObjectUID& out);
+
+    // ---- Connecting signals to functional blocks (hierarchy) -------------------------------------------------
+
+    bool connectSignalToFub(const CNOLObjectUID& fub, const CNOLObjectUID& net, DL::CNOLDsgnSlot::enumSlotType& type);
+
+    // ---- Placing and moving instances (hierarchy) ------------------------------------------------------------
+
+    class ReconstructConnectivity;
+    bool putComponentOnBlock(const std::string& name, const CNOLObjectUID& block, const CNOLObjectUID& definition,
+                             CNOLObjectUID& out, bool expose, bool usePinNames);
+    bool putComponentOnBlockBody(const std::string& name, const CNOLObjectUID& block, const CNOLObjectUID& definition,
+                                 CNOLObjectUID& out, bool expose, bool usePinNames);
+    bool createInstancePin(const CNOLObjectUID& definitionPin, const CNOLObjectUID& instance);
+    bool moveInstancesAcrossHierarchy(const UIDList& objects, const CNOLObjectUID& target, bool keepConnectivity,
+                                      const CNOLObjectUID& group);
+
+    // ---- Reusing blocks and replacing symbols (hierarchy) ----------------------------------------------------
+
+    bool reuseBlock(const std::string& location, const std::string& snapshot, Quarry::Index& out,
+                    const CNOLObjectUID& definition);
+    bool replaceSymbols(const UIDSet& instances, const CNOLObjectUID& definition, const std::string& name, bool first,
+                        bool second, bool third, UIDList& out);
+
+private:
+    class CDryRunReports;
+    friend class CFunc;
+    friend class CDryRunReports;
+
+    void post(const std::string& text, std::int32_t severity, const SrcUIDPath& path);
+    // Undoes what the innermost open group of the recording history holds, writing through exactly when the
+    // database still has a transaction open (else it already rolled the writes back).
+    void undoOwnGroup();
+    // A failed outermost run: rolls the controller's transaction back and undoes the group.
+    void revertRun(bool ownTransaction);
+    // Calls the provider for the record of each block this engine edits as a table; false when an identity is
+    // refused.
+    bool forEachTableBlock(const UIDSet& blocks, bool (DL::CNOLData::*call)(const Quarry::Index&));
+    // Retries a rollback the database refused earlier; true when nothing is left open.
+    bool settlePendingRollback();
+
+    // In the order they are built.
+    CNOLController* m_facade;
+    NOLOUTPUT::CNOLOutput* m_output;
+    SrcUIDPath m_location;
+    CNOLLogFunctions m_logFunctions;
+    NOLHISTORY::CNOLFunctionDispatcher m_dispatcher;
+    NOLHISTORY::CNOLHistory* m_history;
+    CNOLCreateUndoFunc m_undoCreator;
+    CNOLCreateRedoFunc m_redoCreator;
+    NOLHISTORY::CNOLHistoryRecorder m_recorder;
+    DL::CNOLLockInterceptor m_lockInterceptor;
+    CNOLCtrlConfig m_config;
+    std::set<CNOLObjectUID> m_handledPins;
+    std::set<int> m_suppressedIds;
+    int m_transactions = 0;
+    DL::CNOLData* m_data;
+    std::unique_ptr<NOLINTERPRETER::CNOLInterpreter> m_interpreter;
+
+    // The history the controller's functions are recorded in now: its own, or a dry run's private one.
+    NOLHISTORY::CNOLHistory* m_recording;
+    // Whether this controller's outermost transaction level began one in the database (another controller over the
+    // same provider may have one open: that one is neither committed nor rolled back here).
+    bool m_ownsTransaction = false;
+    // The database refused a rollback and still has the transaction open.
+    bool m_rollbackPending = false;
+    // Direct operations running, outermost first.
+    int m_directDepth = 0;
+    // While a dry run runs, its reports are kept here instead of being written.
+    struct SHeldReport {
+        std::string text;
+        std::int32_t severity;
+        SrcUIDPath path;
+    };
+    std::vector<SHeldReport>* m_heldReports = nullptr;
+
+    // Two-phase operations running in this process, in any controller.
+    static int s_operations;
+};
+
+// The two-phase operations.
+class CNOLController::Impl::CSetEditor final : public CFunc {
+public:
+    CSetEditor(Impl* impl, const CNOLObjectUID& block, DL::CNOLDsgnObj::enumEditorType type)
+        : CFunc(impl), m_block(block), m_type(type) {}
+    bool execute() override { return m_impl->setEditorBody(m_block, m_type); }
+
+private:
+    CNOLObjectUID m_block;
+    DL::CNOLDsgnObj::enumEditorType m_type;
+};
+
+class CNOLController::Impl::CCreateNets final : public CFunc {
+public:
+    CCreateNets(Impl* impl, const CNOLObjectUID& parent, const std::vector<std::string>& names, UIDList& out)
+        : CFunc(impl), m_parent(parent), m_names(names), m_out(out) {}
+    // Each phase starts from an empty out list, so the real run's identities are what the caller gets.
+    bool execute() override {
+        m_out.clear();
+        return m_impl->createNetsBody(m_parent, m_names, m_out);
+    }
+
+private:
+    const CNOLObjectUID& m_parent;
+    const std::vector<std::string>& m_names;
+    UIDList& m_out;
+};
+
+class CNOLController::Impl::CCreateBus final : public CFunc {
+public:
+    CCreateBus(Impl* impl, const CNOLObjectUID& parent, const std::string& name,
+               const std::vector<std::string>& members, CNOLObjectUID& out)
+        : CFunc(impl), m_parent(parent), m_name(name), m_members(members), m_out(out) {}
+    bool execute() override { return m_impl->createBusBody(m_parent, m_name, m_members, m_out); }
+
+private:
+    const CNOLObjectUID& m_parent;
+    const std::string& m_name;
+    const std::vector<std::string>& m_members;
+    CNOLObjectUID& m_out;
+};
+
+class CNOLController::Impl::CCreateGroup final : public CFunc {
+public:
+    CCreateGroup(Impl* impl, const CNOLObjectUID& parent, const UIDList& members, const std::string& name,
+                 CNOLObjectUID& out)
+        : CFunc(impl), m_parent(parent), m_members(members), m_name(name), m_out(out) {}
+    bool execute() override { return m_impl->createGroupBody(m_parent, m_members, m_name, m_out); }
+
+private:
+    const CNOLObjectUID& m_parent;
+    const UIDList& m_members;
+    const std::string& m_name;
+    CNOLObjectUID& m_out;
+};
+
+class CNOLController::Impl::CDoDeleteObjects final : public CFunc {
+public:
+    CDoDeleteObjects(Impl* impl, const UIDList& objects) : CFunc(impl), m_objects(objects) {}
+    bool execute() override { return m_impl->deleteObjectsBody(m_objects); }
+
+private:
+    const UIDList& m_objects;
+};
+
+class CNOLController::Impl::CDoPasteObjects final : public CFunc {
+public:
+    CDoPasteObjects(Impl* impl, const CNOLObjectUID& target, bool expose, bool exposeFlag, UIDList& out)
+        : CFunc(impl), m_target(target), m_expose(expose), m_exposeFlag(exposeFlag), m_out(out) {}
+    bool execute() override {
+        m_out.clear();
+        return m_impl->pasteObjectsBody(m_target, m_expose, m_exposeFlag, m_out);
+    }
+
+private:
+    const CNOLObjectUID& m_target;
+    bool m_expose;
+    bool m_exposeFlag;
+    UIDList& m_out;
+};
+
+class CNOLController::Impl::CExposeComponentPins final : public CFunc {
+public:
+    CExposeComponentPins(Impl* impl, const CNOLObjectUID& component, bool usePinNames)
+        : CFunc(impl), m_component(component), m_usePinNames(usePinNames) {}
+    bool execute() override { return m_impl->exposeComponentPinsBody(m_component, m_usePinNames); }
+
+private:
+    const CNOLObjectUID& m_component;
+    bool m_usePinNames;
+};
+
+class CNOLController::Impl::CExposeExComponentsPins final : public CFunc {
+public:
+    CExposeExComponentsPins(Impl* impl, const std::map<CNOLObjectUID, SNOLExExPrimaryPin>& primary,
+                            const std::map<CNOLObjectUID, UIDList>& frozen,
+                            const std::map<CNOLObjectUID, std::vector<SNOLExExDynamicPin>>& dynamic,
+                            const std::string& busCommand)
+        : CFunc(impl), m_primary(primary), m_frozen(frozen), m_dynamic(dynamic), m_busCommand(busCommand) {}
+    bool execute() override { return m_impl->exposeExComponentsPinsBody(m_primary, m_frozen, m_dynamic, m_busCommand); }
+
+private:
+    const std::map<CNOLObjectUID, SNOLExExPrimaryPin>& m_primary;
+    const std::map<CNOLObjectUID, UIDList>& m_frozen;
+    const std::map<CNOLObjectUID, std::vector<SNOLExExDynamicPin>>& m_dynamic;
+    const std::string& m_busCommand;
+};
+
+class CNOLController::Impl::CDoReLeveling final : public CFunc {
+public:
+    CDoReLeveling(Impl* impl, const UIDList& objects, const CNOLObjectUID& block, const std::string& name,
+                  CNOLObjectUID& out)
+        : CFunc(impl), m_objects(objects), m_block(block), m_name(name), m_out(out) {}
+    bool execute() override { return m_impl->doReLevelingBody(m_objects, m_block, m_name, m_out); }
+
+private:
+    const UIDList& m_objects;
+    const CNOLObjectUID& m_block;
+    const std::string& m_name;
+    CNOLObjectUID& m_out;
+};
+
+class CNOLController::Impl::CPutComponent final : public CFunc {
+public:
+    CPutComponent(Impl* impl, const std::string& name, const CNOLObjectUID& block, const CNOLObjectUID& definition,
+                  CNOLObjectUID& out, bool expose, bool usePinNames)
+        : CFunc(impl), m_name(name), m_block(block), m_definition(definition), m_out(out), m_expose(expose),
+          m_usePinNames(usePinNames) {}
+    bool execute() override {
+        return m_impl->putComponentOnBlockBody(m_name, m_block, m_definition, m_out, m_expose, m_usePinNames);
+    }
+
+private:
+    const std::string& m_name;
+    const CNOLObjectUID& m_block;
+    const CNOLObjectUID& m_definition;
+    CNOLObjectUID& m_out;
+    bool m_expose;
+    bool m_usePinNames;
+};
+
+} // namespace NOL::NOLCTRL

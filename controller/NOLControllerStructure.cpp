@@ -1,0 +1,337 @@
+// The editor switch, component import and forward state, blocks and functional blocks, groups, removal,
+// renaming, deletion, copy and paste, properties, and the removal and check primitives.
+
+#include "controller/NOLControllerImpl.h"
+#include "controller/NOLControllerKinds.h"
+#include "datastore/NOLData.h"
+
+namespace NOL::NOLCTRL {
+
+bool CNOLController::Impl::setEditor(const CNOLObjectUID& block, DL::CNOLDsgnObj::enumEditorType type) {
+    if (!resolveInput(block, kinds::block(), USE_CHANGE_ANY_EDITOR))
+        return false;
+    CSetEditor operation(this, block, type);
+    return operation.run();
+}
+
+bool CNOLController::Impl::setEditorBody(const CNOLObjectUID& /*block*/, DL::CNOLDsgnObj::enumEditorType /*type*/) {
+    notAvailable("setEditorBody");
+}
+
+bool CNOLController::Impl::expandArraySymbol(const CNOLObjectUID& /*symbol*/) {
+    notAvailable("expandArraySymbol");
+}
+
+bool CNOLController::Impl::createGroupBody(const CNOLObjectUID& /*parent*/, const UIDList& /*members*/,
+                                           const std::string& /*name*/, CNOLObjectUID& /*out*/) {
+    notAvailable("createGroupBody");
+}
+
+bool CNOLController::Impl::removeGroup(const CNOLObjectUID& /*group*/, bool /*keepMembers*/) {
+    notAvailable("removeGroup");
+}
+
+bool CNOLController::Impl::removePort(const CNOLObjectUID& /*port*/, bool /*carryToFubInstances*/,
+                                      bool /*removeOrphanSignals*/) {
+    notAvailable("removePort");
+}
+
+bool CNOLController::Impl::removeGlobalNets(const CNOLObjectUID& /*collection*/) {
+    notAvailable("removeGlobalNets");
+}
+
+bool CNOLController::Impl::removeNetsFromBus(const CNOLObjectUID& /*block*/, DL::CNOLDsgnBus* /*bus*/,
+                                             const std::vector<std::string>& /*nets*/) {
+    notAvailable("removeNetsFromBus");
+}
+
+bool CNOLController::Impl::renameBlock(const CNOLObjectUID& /*block*/, const std::string& /*name*/) {
+    notAvailable("renameBlock");
+}
+
+bool CNOLController::Impl::renameFub(const CNOLObjectUID& /*fub*/, const std::string& /*name*/, bool /*checkNames*/) {
+    notAvailable("renameFub");
+}
+
+bool CNOLController::Impl::renameDiffPair(const CNOLObjectUID& /*pair*/, const std::string& /*name*/) {
+    notAvailable("renameDiffPair");
+}
+
+bool CNOLController::Impl::renameBus(const CNOLObjectUID& /*bus*/, const std::string& /*name*/,
+                                     const CNOLObjectUID& /*pinToLeave*/) {
+    notAvailable("renameBus");
+}
+
+bool CNOLController::Impl::renamePin(const CNOLObjectUID& /*pin*/, const std::string& /*name*/, bool /*fromSignal*/,
+                                     bool /*fromPort*/) {
+    notAvailable("renamePin");
+}
+
+bool CNOLController::Impl::syncGlobalNetName(const CNOLObjectUID& /*uid*/, const std::string& /*name*/) {
+    notAvailable("syncGlobalNetName");
+}
+
+bool CNOLController::Impl::deleteObjectsBody(const UIDList& /*objects*/) {
+    notAvailable("deleteObjectsBody");
+}
+
+bool CNOLController::Impl::pasteObjectsBody(const CNOLObjectUID& /*target*/, bool /*expose*/, bool /*exposeFlag*/,
+                                            UIDList& /*out*/) {
+    notAvailable("pasteObjectsBody");
+}
+
+bool CNOLController::Impl::pasteInstance(const CNOLObjectUID& /*target*/, const CNOLObjectUID& /*definition*/,
+                                         std::size_t /*record*/, CNOLObjectUID& /*out*/, bool /*expose*/,
+                                         bool /*exposeFlag*/) {
+    notAvailable("pasteInstance");
+}
+
+bool CNOLController::Impl::pasteDefinitionPins(const CNOLObjectUID& /*fubDefinition*/, std::size_t /*record*/) {
+    notAvailable("pasteDefinitionPins");
+}
+
+bool CNOLController::Impl::propagateNewDefinitionPins(const CNOLObjectUID& /*definition*/) {
+    notAvailable("propagateNewDefinitionPins");
+}
+
+bool CNOLController::Impl::applyBlockAttributes(const CNOLObjectUID& /*object*/,
+                                                const std::map<std::string, std::string>& /*attributes*/,
+                                                bool /*writeThrough*/) {
+    notAvailable("applyBlockAttributes");
+}
+
+bool CNOLController::Impl::setObjectAttribute(const CNOLObjectUID& /*uid*/, const std::string& /*name*/,
+                                              const std::string& /*value*/, bool /*onPath*/, bool /*force*/) {
+    notAvailable("setObjectAttribute");
+}
+
+bool CNOLController::Impl::resolveSpecialAttributeValue(const CNOLObjectUID& /*object*/, const std::string& /*name*/,
+                                                        std::string& /*value*/, bool /*onPath*/) {
+    notAvailable("resolveSpecialAttributeValue");
+}
+
+bool CNOLController::Impl::removeInstance(const CNOLObjectUID& /*instance*/, bool /*keepBlock*/,
+                                          bool /*keepDefinition*/) {
+    notAvailable("removeInstance");
+}
+
+bool CNOLController::Impl::removePin(const CNOLObjectUID& /*pin*/, const CNOLObjectUID& /*owner*/) {
+    notAvailable("removePin");
+}
+
+bool CNOLController::Impl::removePinFromInstances(const CNOLObjectUID& /*definition*/, const std::string& /*pin*/) {
+    notAvailable("removePinFromInstances");
+}
+
+bool CNOLController::Impl::disconnectNetFromPin(const CNOLObjectUID& /*net*/, const CNOLObjectUID& /*owner*/,
+                                                const std::string& /*pin*/, bool /*keepEmptyFubPins*/) {
+    notAvailable("disconnectNetFromPin");
+}
+
+bool CNOLController::Impl::deleteBlock(const CNOLObjectUID& /*block*/) {
+    notAvailable("deleteBlock");
+}
+
+bool CNOLController::Impl::deleteBus(const CNOLObjectUID& /*bus*/) {
+    notAvailable("deleteBus");
+}
+
+bool CNOLController::Impl::deleteDiffPair(const CNOLObjectUID& /*pair*/) {
+    notAvailable("deleteDiffPair");
+}
+
+bool CNOLController::Impl::isOnPortCapableBlock(const CNOLObjectUID& /*object*/) const {
+    notAvailable("isOnPortCapableBlock");
+}
+
+bool CNOLController::Impl::isPinFreeOfBus(const CNOLObjectUID& /*bus*/, const CNOLObjectUID& /*owner*/,
+                                          const std::string& /*pin*/) const {
+    notAvailable("isPinFreeOfBus");
+}
+
+bool CNOLController::Impl::ensureBusNets(DL::CNOLDsgnBus* /*bus*/) {
+    notAvailable("ensureBusNets");
+}
+
+bool CNOLController::Impl::setAttributeIfObject(const CNOLObjectUID& /*object*/, const std::string& /*name*/,
+                                                const std::string& /*value*/, bool /*force*/) {
+    notAvailable("setAttributeIfObject");
+}
+
+bool CNOLController::Impl::setInstanceForwardPCBState(const UIDList& instances, int /*state*/) {
+    if (!resolveInputs(instances, kinds::instance(), USE_INSTANCE_PROPERTY, nullptr))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("setInstanceForwardPCBState"); });
+}
+
+bool CNOLController::Impl::createBlock(const CNOLObjectUID& instance, CNOLObjectUID& /*out*/,
+                                       DL::CNOLDsgnObj::enumEditorType /*type*/) {
+    if (!resolveInput(instance, kinds::fub(), USE_CHANGE))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("createBlock"); });
+}
+
+bool CNOLController::Impl::createFub(const std::string& /*name*/, const CNOLObjectUID& parent, bool /*withBlock*/,
+                                     CNOLObjectUID& /*out*/) {
+    if (!resolveInput(parent, kinds::block(), USE_CHANGE))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("createFub"); });
+}
+
+bool CNOLController::Impl::addMissingPorts(const CNOLObjectUID& uid) {
+    if (!resolveInput(uid, kinds::any(), USE_CHANGE))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("addMissingPorts"); });
+}
+
+bool CNOLController::Impl::canCreateBlock(const CNOLObjectUID& uid) {
+    if (!resolveInput(uid, kinds::any(), USE_READ, true))
+        return false;
+    notAvailable("canCreateBlock");
+}
+
+bool CNOLController::Impl::createGroup(const CNOLObjectUID& parent, const UIDList& members, const std::string& name,
+                                       CNOLObjectUID& out) {
+    if (!resolveInput(parent, kinds::any(), USE_CHANGE) ||
+        !resolveInputs(members, kinds::groupable(), USE_CHANGE, nullptr))
+        return false;
+    CCreateGroup operation(this, parent, members, name, out);
+    return operation.run();
+}
+
+bool CNOLController::Impl::addToGroup(const CNOLObjectUID& group, const UIDList& members) {
+    if (!resolveInput(group, kinds::group(), USE_CHANGE) ||
+        !resolveInputs(members, kinds::groupable(), USE_CHANGE, nullptr))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("addToGroup"); });
+}
+
+bool CNOLController::Impl::removeFromGroup(const UIDList& members, bool /*moveUp*/, bool /*keepEmptyGroups*/) {
+    if (!resolveInputs(members, kinds::groupable(), USE_CHANGE, nullptr))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("removeFromGroup"); });
+}
+
+bool CNOLController::Impl::canCreateGroup(const CNOLObjectUID& parent, const UIDList& members) {
+    if (!resolveInput(parent, kinds::any(), USE_READ, true) ||
+        !resolveInputs(members, kinds::any(), USE_READ, nullptr, true))
+        return false;
+    notAvailable("canCreateGroup");
+}
+
+bool CNOLController::Impl::canAddToGroup(const CNOLObjectUID& group, const UIDList& members) {
+    if (!resolveInput(group, kinds::any(), USE_READ, true) ||
+        !resolveInputs(members, kinds::any(), USE_READ, nullptr, true))
+        return false;
+    notAvailable("canAddToGroup");
+}
+
+bool CNOLController::Impl::canUnGroup(const UIDList& members) {
+    if (!resolveInputs(members, kinds::any(), USE_READ, nullptr, true))
+        return false;
+    notAvailable("canUnGroup");
+}
+
+bool CNOLController::Impl::removeObject(const CNOLObjectUID& uid) {
+    if (!resolveInput(uid, kinds::any(), USE_CHANGE))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("removeObject"); });
+}
+
+bool CNOLController::Impl::canRemoveObject(const CNOLObjectUID& uid, bool /*report*/) {
+    if (!resolveInput(uid, kinds::any(), USE_READ, true))
+        return false;
+    notAvailable("canRemoveObject");
+}
+
+bool CNOLController::Impl::renameObject(const CNOLObjectUID& uid, const std::string& /*name*/, bool /*checkFubNames*/) {
+    if (!resolveInput(uid, kinds::any(), USE_CHANGE))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("renameObject"); });
+}
+
+bool CNOLController::Impl::canRenameObject(const CNOLObjectUID& uid) {
+    if (!resolveInput(uid, kinds::any(), USE_READ, true))
+        return false;
+    notAvailable("canRenameObject");
+}
+
+bool CNOLController::Impl::deleteObjects(const UIDList& objects) {
+    if (!resolveInputs(objects, kinds::any(), USE_CHANGE, nullptr))
+        return false;
+    CDoDeleteObjects operation(this, objects);
+    return operation.run();
+}
+
+bool CNOLController::Impl::copyObjects(const UIDList& objects) {
+    if (!resolveInputs(objects, kinds::any(), USE_READ, nullptr))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("copyObjects"); });
+}
+
+bool CNOLController::Impl::pasteObjects(const CNOLObjectUID& target, bool expose, bool exposeFlag, UIDList& out) {
+    if (!resolveInput(target, kinds::block(), USE_CHANGE))
+        return false;
+    CDoPasteObjects operation(this, target, expose, exposeFlag, out);
+    return operation.run();
+}
+
+bool CNOLController::Impl::canBeCopied(const CNOLObjectUID& uid) {
+    if (!resolveInput(uid, kinds::any(), USE_READ, true))
+        return false;
+    notAvailable("canBeCopied");
+}
+
+bool CNOLController::Impl::setObjectAttributeOnBlock(const CNOLObjectUID& uid, const std::string& /*name*/,
+                                                     const std::string& /*value*/, bool /*force*/) {
+    if (!resolveInput(uid, kinds::any(), USE_INSTANCE_PROPERTY))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("setObjectAttributeOnBlock"); });
+}
+
+bool CNOLController::Impl::setObjectAttributeOnPath(const CNOLObjectUID& uid, const std::string& /*name*/,
+                                                    const std::string& /*value*/, bool /*force*/) {
+    if (!resolveInput(uid, kinds::any(), USE_INSTANCE_PROPERTY))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("setObjectAttributeOnPath"); });
+}
+
+bool CNOLController::Impl::removeAttributeOnBlock(const CNOLObjectUID& uid, const std::string& /*name*/) {
+    if (!resolveInput(uid, kinds::any(), USE_INSTANCE_PROPERTY))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("removeAttributeOnBlock"); });
+}
+
+bool CNOLController::Impl::removeAttributeOnPath(const CNOLObjectUID& uid, const std::string& /*name*/) {
+    if (!resolveInput(uid, kinds::any(), USE_INSTANCE_PROPERTY))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("removeAttributeOnPath"); });
+}
+
+bool CNOLController::Impl::copyAttrsDefBlk2InstPaths(const CNOLObjectUID& uid, const std::string& /*name*/) {
+    if (!resolveInput(uid, kinds::any(), USE_INSTANCE_PROPERTY))
+        return false;
+    return runDirect([&]() -> bool { notAvailable("copyAttrsDefBlk2InstPaths"); });
+}
+
+bool CNOLController::Impl::importComponent(const std::string& library, const std::string& name,
+                                           const std::string& unused, CNOLObjectUID& definition) {
+    static_cast<void>(library);
+    static_cast<void>(name);
+    static_cast<void>(unused);
+    static_cast<void>(definition);
+    notAvailable("importComponent");
+}
+
+bool CNOLController::Impl::cutObjects(const UIDList& objects) {
+    // What cannot be copied is still deleted: the whole selection goes.
+    copyObjects(objects);
+    return deleteObjects(objects);
+}
+
+bool CNOLController::Impl::collectPinsByName(DL::CNOLData* /*data*/, const DL::CNOLDsgnObj* /*owner*/,
+                                             const std::string& /*name*/, std::set<DL::CNOLDsgnObj*>& /*out*/) {
+    throw DL::CNOLDataLayerError(0, MSG_NOT_AVAILABLE, "collectPinsByName", SrcUIDPath(), DL::SEVERITY_ERROR, false);
+}
+
+} // namespace NOL::NOLCTRL

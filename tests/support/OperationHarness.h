@@ -1,0 +1,65 @@
+#pragma once
+
+#include "datastore/NOLDSNotify.h"
+#include "tests/support/ControllerFixture.h"
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace NOL::TEST {
+
+// A notification queue that lets a test wait for a broadcast it sent after its changes.
+class MarkingQueue : public NOLDATALAYER::CNOLDSNotifyQueue {
+public:
+    using CNOLDSNotifyQueue::CNOLDSNotifyQueue;
+    void postBroadcastMsg(std::int32_t value1, std::int32_t value2, const std::string& text) override;
+    // False when the mark did not come within the time limit.
+    bool waitMark(const std::string& text);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    std::vector<std::string> m_marks;
+};
+
+class OperationHarness;
+
+// One row of an operation table: the starting state made from the shared design, the operation, its answer, the
+// exact output-pane lines and a check of the changes it made.
+struct OperationRow {
+    const char* what;
+    std::function<void(OperationHarness&)> prepare; // may be empty
+    std::function<bool(OperationHarness&)> operation;
+    bool answer;
+    std::vector<std::string> output;
+    std::function<void(OperationHarness&)> changes; // may be empty
+};
+
+// ControllerFixture with the database observer registered and the notification thread running, as the project
+// opener sets them up, so that the database's echo of every edit reaches the model. run(row):
+//   1. runs the operation and checks the answer, the output and the changes;
+//   2. lets the echo of the database arrive and checks that the model did not change;
+//   3. undoes, and checks that model and database equal the start;
+//   4. redoes, and checks that model and database equal the result.
+// Rows of one table share the fixture: each starts where the one before left off.
+class OperationHarness : public ControllerFixture {
+public:
+    OperationHarness();
+    ~OperationHarness();
+
+    void run(const OperationRow& row);
+    // Waits until the database's events so far are applied.
+    void sync();
+
+private:
+    std::shared_ptr<NOLTHREAD::CNOLSemaphore> m_semaphore = std::make_shared<NOLTHREAD::CNOLSemaphore>(0, 1000000);
+    MarkingQueue m_queue{data.getDataBusy(), m_semaphore};
+    NOLDATALAYER::CNOLQRYObserver m_observer{&m_queue, m_semaphore};
+    int m_syncs = 0;
+};
+
+} // namespace NOL::TEST
