@@ -15,9 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <numeric>
 #include <vector>
 
 using namespace NGrid;
@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kParents = 2000;
 constexpr int kChildren = 25;
-constexpr int kRounds = 20;
+constexpr int kRounds = 51;
 
 // The tree: handle 0 stands for the top level; parents are 1..kParents; their children follow.
 struct STree {
@@ -57,7 +57,7 @@ void plainWalk(const STree& t, int handle, std::vector<int>& out) {
     }
 }
 
-// The same walk, asking the source itself: what any flattening pays to learn the tree.
+// The same walk, asking the source itself through its interface: what any flattening pays to learn the tree.
 void askedWalk(KController& engine, IPropertySource& source, int parent, std::vector<int>& out) {
     TVariant count = 0u;
     source.getProperty(engine, 9, parent, count);
@@ -113,13 +113,18 @@ private:
     const STree& m_tree = tree();
 };
 
+// Medians of the rounds: one recalculation is short, so a round that another process interrupts would weigh on
+// a mean far more than the work measured.
 struct Measure {
     std::vector<double> ours;
     std::vector<double> plain;
-    static double mean(const std::vector<double>& v) {
-        return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+    static double median(std::vector<double> v) {
+        if (v.empty())
+            return 0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
     }
-    double ratio() const { return mean(ours) / mean(plain); }
+    double ratio() const { return median(ours) / median(plain); }
 };
 Measure recalcMeasure;
 std::vector<double> bareTimes;
@@ -151,7 +156,10 @@ void RecalcRows(benchmark::State& state) {
         }));
         const double plain = seconds([&] {
             walked.clear();
-            askedWalk(engine, source, kHeaderHandle, walked);
+            // Asked through a pointer the compiler cannot see through, as the engine asks its sources.
+            IPropertySource* asked = &source;
+            benchmark::DoNotOptimize(asked);
+            askedWalk(engine, *asked, kHeaderHandle, walked);
             benchmark::DoNotOptimize(walked.data());
         });
         const double ours = seconds([&] { rows.recalcRowOrder(); });
@@ -163,8 +171,8 @@ void RecalcRows(benchmark::State& state) {
     for (std::size_t i = 0; sameRows && i < walked.size(); ++i)
         sameRows = rows.rowAt(static_cast<int>(i + 1)) == walked[i] && rows.rowPosition(walked[i]) == int(i + 1);
     state.counters["rows"] = static_cast<double>(walked.size());
-    state.counters["engine_ms"] = Measure::mean(recalcMeasure.ours) * 1000;
-    state.counters["plain_ms"] = Measure::mean(recalcMeasure.plain) * 1000;
+    state.counters["engine_ms"] = Measure::median(recalcMeasure.ours) * 1000;
+    state.counters["plain_ms"] = Measure::median(recalcMeasure.plain) * 1000;
     state.counters["ratio"] = recalcMeasure.ratio();
 }
 
@@ -183,10 +191,11 @@ int main(int argc, char** argv) {
     if (!recalcMeasure.ours.empty()) {
         const bool ok = recalcMeasure.ratio() <= 3 && sameRows;
         std::printf("  %-12s %8.3f ms vs %8.3f ms  ratio %.2f  (limit 3)%s %s\n", "RecalcRows",
-                    Measure::mean(recalcMeasure.ours) * 1000, Measure::mean(recalcMeasure.plain) * 1000,
+                    Measure::median(recalcMeasure.ours) * 1000, Measure::median(recalcMeasure.plain) * 1000,
                     recalcMeasure.ratio(), sameRows ? "" : "  rows differ", ok ? "ok" : "OVER");
         std::printf("  %-12s %8.3f ms for the walk over the bare vectors (ratio %.2f, not limited)\n", "",
-                    Measure::mean(bareTimes) * 1000, Measure::mean(recalcMeasure.ours) / Measure::mean(bareTimes));
+                    Measure::median(bareTimes) * 1000,
+                    Measure::median(recalcMeasure.ours) / Measure::median(bareTimes));
         if (!ok)
             status = 1;
     }

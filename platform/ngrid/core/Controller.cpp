@@ -59,53 +59,55 @@ void setType(std::array<SCodeInfo, kTableCodes>& table, std::initializer_list<in
         table[static_cast<std::size_t>(code)].type = variantIndex<T>();
 }
 
-const std::array<SCodeInfo, kTableCodes>& codeTable() {
-    static const std::array<SCodeInfo, kTableCodes> table = [] {
-        std::array<SCodeInfo, kTableCodes> t{};
-        setType<bool>(t, {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17, 31, 32, 64, 75, 141, 142, 143, 144, 147});
-        setType<unsigned>(t, {9, 19, 25, 26, 44, 45, 46, 47, 48, 49, 96, 117, 118, 119, 120, 121, 122, 135});
-        setType<int>(t, {10, 20, 27, 40, 41, 42, 43, 58, 59, 60, 63, 68, 73, 74, 93, 107, 108, 130, 133, 134, 137});
-        setType<SCellId>(t, {52, 65, 66, 67, 123});
-        setType<lt::gui::CSize>(t, {53, 70, 98, 99});
-        setType<lt::gui::CPoint>(t, {69});
-        setType<ISelection*>(t, {61});
-        setType<SCompactSelectionInfo>(t, {62});
-        setType<SCompactSelectionExecuteInfo>(t, {71});
-        setType<TBrush>(t, {79, 83});
-        setType<TRgbColor>(t, {82, 84});
-        setType<const IFont*>(t, {85});
-        setType<TPixmapPtr>(t, {86, 92});
-        setType<std::string>(t, {94, 95});
-        setType<TCellEditorPtr>(t, {106});
-        setType<SEditEndInfo>(t, {124});
-        setType<TCellsPtr>(t, {126});
-        setType<SCellEventData>(t, {128});
-        setType<SKeyEventData>(t, {131});
-        setType<IPropertySource*>(t, {138});
-        setType<SRenderData>(t, {140});
-        for (int code : {32, 63, 65, 66, 68, 71, 73, 108, 123, 124, 126, 138, 146})
-            t[static_cast<std::size_t>(code)].owned = true;
-        for (int code : {32, 63, 65, 66, 68, 71, 73})
-            t[static_cast<std::size_t>(code)].held = true;
-        for (SCodeInfo& info : t)
-            if (info.type != kAnyType)
-                info.fallback = emptyValueOf(info.type);
-        // Rows and columns can be resized unless a source says otherwise; the ancestor walk ends; unknown handles,
-        // positions and viewports are invalid.
-        t[6].fallback = t[16].fallback = true;
-        t[46].fallback = t[47].fallback = 2u;
-        for (int code : {10, 20, 40, 41, 42, 43, 58, 59, 133, 134, 137})
-            t[static_cast<std::size_t>(code)].fallback = kInvalidHandle;
-        t[73].fallback = eFillCopy;
-        t[108].fallback = eCursorDefault;
-        return t;
-    }();
-    return table;
+std::array<SCodeInfo, kTableCodes> buildCodeTable() {
+    std::array<SCodeInfo, kTableCodes> t{};
+    setType<bool>(t, {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17, 31, 32, 64, 75, 141, 142, 143, 144, 147});
+    setType<unsigned>(t, {9, 19, 25, 26, 44, 45, 46, 47, 48, 49, 96, 117, 118, 119, 120, 121, 122, 135});
+    setType<int>(t, {10, 20, 27, 40, 41, 42, 43, 58, 59, 60, 63, 68, 73, 74, 93, 107, 108, 130, 133, 134, 137});
+    setType<SCellId>(t, {52, 65, 66, 67, 123});
+    setType<lt::gui::CSize>(t, {53, 70, 98, 99});
+    setType<lt::gui::CPoint>(t, {69});
+    setType<ISelection*>(t, {61});
+    setType<SCompactSelectionInfo>(t, {62});
+    setType<SCompactSelectionExecuteInfo>(t, {71});
+    setType<TBrush>(t, {79, 83});
+    setType<TRgbColor>(t, {82, 84});
+    setType<const IFont*>(t, {85});
+    setType<TPixmapPtr>(t, {86, 92});
+    setType<std::string>(t, {94, 95});
+    setType<TCellEditorPtr>(t, {106});
+    setType<SEditEndInfo>(t, {124});
+    setType<TCellsPtr>(t, {126});
+    setType<SCellEventData>(t, {128});
+    setType<SKeyEventData>(t, {131});
+    setType<IPropertySource*>(t, {138});
+    setType<SRenderData>(t, {140});
+    for (int code : {32, 63, 65, 66, 68, 71, 73, 108, 123, 124, 126, 138, 146})
+        t[static_cast<std::size_t>(code)].owned = true;
+    for (int code : {32, 63, 65, 66, 68, 71, 73})
+        t[static_cast<std::size_t>(code)].held = true;
+    for (SCodeInfo& info : t)
+        if (info.type != kAnyType)
+            info.fallback = emptyValueOf(info.type);
+    // Rows and columns can be resized unless a source says otherwise; the ancestor walk ends; unknown handles,
+    // positions and viewports are invalid.
+    t[6].fallback = t[16].fallback = true;
+    t[46].fallback = t[47].fallback = 2u;
+    for (int code : {10, 20, 40, 41, 42, 43, 58, 59, 133, 134, 137})
+        t[static_cast<std::size_t>(code)].fallback = kInvalidHandle;
+    t[73].fallback = eFillCopy;
+    t[108].fallback = eCursorDefault;
+    return t;
 }
 
-const SCodeInfo& infoOf(int code) {
-    static const SCodeInfo other;
-    return code >= 0 && code < kTableCodes ? codeTable()[static_cast<std::size_t>(code)] : other;
+// Built when the library loads; nothing asks a controller before that.
+const std::array<SCodeInfo, kTableCodes> g_codeTable = buildCodeTable();
+
+const SCodeInfo g_otherCode;
+
+inline const SCodeInfo& infoOf(int code) {
+    const SCodeInfo& other = g_otherCode;
+    return code >= 0 && code < kTableCodes ? g_codeTable[static_cast<std::size_t>(code)] : other;
 }
 
 std::size_t valueType(int code) {
@@ -167,6 +169,7 @@ struct KController::Impl {
     std::vector<std::shared_ptr<const TOrder>> retiredOrders;
     std::vector<std::unique_ptr<SRegistration>> retiredRegistrations;
     int depth = 0;
+    bool retiredAny = false;
     std::unordered_map<int, TVariant> held;
     std::unordered_map<int, TEngineAction> actions;
 
@@ -187,12 +190,21 @@ struct KController::Impl {
     }
 
     void retire(std::shared_ptr<const TOrder>&& order) {
-        if (depth > 0)
+        if (depth > 0) {
             retiredOrders.push_back(std::move(order));
+            retiredAny = true;
+        }
         order.reset();
     }
 
     const TOrder& orderFor(KController& engine, int code) {
+        if (code >= 0 && code < kTableCodes)
+            if (const TOrder* order = smallOrders[static_cast<std::size_t>(code)].get())
+                return *order;
+        return buildOrder(engine, code);
+    }
+
+    const TOrder& buildOrder(KController& engine, int code) {
         std::shared_ptr<const TOrder>* slot;
         if (code >= 0 && code < kTableCodes)
             slot = &smallOrders[static_cast<std::size_t>(code)];
@@ -214,8 +226,10 @@ struct KController::Impl {
             std::erase(entry.second, registration);
         auto it = std::find_if(registrations.begin(), registrations.end(),
                                [&](const auto& r) { return r.get() == registration; });
-        if (depth > 0)
+        if (depth > 0) {
             retiredRegistrations.push_back(std::move(*it));
+            retiredAny = true;
+        }
         registrations.erase(it);
         invalidateOrders();
     }
@@ -226,9 +240,10 @@ class KController::CallScope {
 public:
     explicit CallScope(Impl& impl) : m_impl(impl) { ++m_impl.depth; }
     ~CallScope() {
-        if (--m_impl.depth == 0) {
+        if (--m_impl.depth == 0 && m_impl.retiredAny) {
             m_impl.retiredOrders.clear();
             m_impl.retiredRegistrations.clear();
+            m_impl.retiredAny = false;
         }
     }
     CallScope(const CallScope&) = delete;
@@ -312,7 +327,7 @@ bool KController::getProperty(int code, const TVariant& argument, TVariant& resu
     }
     CallScope scope(impl);
     const TOrder& order = impl.orderFor(*this, code);
-    const std::size_t type = valueType(code);
+    const std::size_t type = infoOf(code).type;
     for (SRegistration* r : order) {
         if (!r->alive || !r->source->getProperty(*this, code, argument, result))
             continue;

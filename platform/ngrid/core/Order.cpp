@@ -40,50 +40,45 @@ CAxisOrder::CAxisOrder(KController* engine, const SCodes& codes) : m_engine(engi
 }
 
 void CAxisOrder::clear(std::size_t expected) {
-    m_handles.clear();
-    m_levels.clear();
-    m_parents.clear();
-    m_handles.reserve(expected);
-    m_levels.reserve(expected);
-    m_parents.reserve(expected);
+    m_entries.clear();
+    m_entries.reserve(expected);
     std::size_t slots = 64;
     while (slots < expected * 2)
         slots *= 2;
     m_slots.assign(slots, {kInvalidHandle, 0});
     m_mask = static_cast<std::uint32_t>(slots - 1);
     if (m_headerShown)
-        append(kHeaderHandle, 0, -1);
-}
-
-int CAxisOrder::append(int handle, unsigned level, int parent) {
-    const int position = static_cast<int>(m_handles.size());
-    if ((m_handles.size() + 1) * 2 > m_slots.size()) {
-        // Keep the table at most half full: rebuild it twice as large from the positions.
-        m_slots.assign(m_slots.size() * 2, {kInvalidHandle, 0});
-        m_mask = static_cast<std::uint32_t>(m_slots.size() - 1);
-        for (std::size_t p = 0; p < m_handles.size(); ++p)
-            *findSlot(m_handles[p]) = {m_handles[p], static_cast<int>(p)};
-    }
-    std::pair<int, int>* slot = findSlot(handle);
-    if (slot->first == handle)
-        return -1; // placed already
-    *slot = {handle, position};
-    m_handles.push_back(handle);
-    m_levels.push_back(level);
-    m_parents.push_back(parent);
-    return position;
+        place(findSlot(kHeaderHandle), kHeaderHandle, 0, -1);
 }
 
 std::pair<int, int>* CAxisOrder::findSlot(int handle) {
+    if ((m_entries.size() + 1) * 2 > m_slots.size()) {
+        // Keep the table at most half full, with room for one more: rebuild it twice as large.
+        m_slots.assign(m_slots.size() * 2, {kInvalidHandle, 0});
+        m_mask = static_cast<std::uint32_t>(m_slots.size() - 1);
+        for (std::size_t p = 0; p < m_entries.size(); ++p)
+            *probe(m_entries[p].handle) = {m_entries[p].handle, static_cast<int>(p)};
+    }
+    return probe(handle);
+}
+
+std::pair<int, int>* CAxisOrder::probe(int handle) {
     std::uint32_t s = slotOf(handle, m_mask);
     while (m_slots[s].first != kInvalidHandle && m_slots[s].first != handle)
         s = (s + 1) & m_mask;
     return &m_slots[s];
 }
 
+int CAxisOrder::place(std::pair<int, int>* slot, int handle, unsigned level, int parent) {
+    const int position = static_cast<int>(m_entries.size());
+    *slot = {handle, position};
+    m_entries.push_back({handle, parent, level});
+    return position;
+}
+
 void CAxisOrder::recalc() {
     // The last order's size is the best guess of the next one's.
-    clear(m_handles.size());
+    clear(m_entries.size());
     if (!m_engine)
         return;
     KController& engine = *m_engine;
@@ -117,12 +112,16 @@ void CAxisOrder::recalc() {
         const int parentPosition = frame.parentPosition;
         engine.getProperty(m_codes.child, childArgument, child);
         const int handle = *child.getIf<int>();
-        if (handle == kInvalidHandle || handle == kHeaderHandle || positionOf(handle) >= 0)
+        if (handle == kInvalidHandle || handle == kHeaderHandle)
+            continue;
+        // The slot stays valid while the questions run: only placing rows changes the table.
+        std::pair<int, int>* slot = findSlot(handle);
+        if (slot->first == handle)
             continue;
         handleArgument = handle;
         if (askFlag(m_codes.hidden))
             continue;
-        const int position = append(handle, level, parentPosition);
+        const int position = place(slot, handle, level, parentPosition);
         const unsigned children = askCount(handle);
         if (children != 0 && (askFlag(m_codes.expanded) || askFlag(m_codes.fixed)))
             stack.push_back({handle, position, level + 1, 0, children});
@@ -130,9 +129,9 @@ void CAxisOrder::recalc() {
 }
 
 int CAxisOrder::handleAt(int position) const {
-    if (position < 0 || static_cast<std::size_t>(position) >= m_handles.size())
+    if (position < 0 || static_cast<std::size_t>(position) >= m_entries.size())
         return kInvalidHandle;
-    return m_handles[static_cast<std::size_t>(position)];
+    return m_entries[static_cast<std::size_t>(position)].handle;
 }
 
 int CAxisOrder::positionOf(int handle) const {
@@ -147,15 +146,15 @@ int CAxisOrder::positionOf(int handle) const {
 }
 
 unsigned CAxisOrder::levelAt(int position) const {
-    if (position < 0 || static_cast<std::size_t>(position) >= m_levels.size())
+    if (position < 0 || static_cast<std::size_t>(position) >= m_entries.size())
         return 0;
-    return m_levels[static_cast<std::size_t>(position)];
+    return m_entries[static_cast<std::size_t>(position)].level;
 }
 
 std::uint32_t CAxisOrder::walkStep(int position, bool continuation) const {
     if (!continuation || levelAt(position) == 0)
         return kWalkEnd;
-    const int parent = m_parents[static_cast<std::size_t>(position)];
+    const int parent = m_entries[static_cast<std::size_t>(position)].parent;
     if (parent < 0)
         return kWalkEntry | kWalkLast;
     return kWalkEntry | kWalkGoOn | static_cast<std::uint32_t>(parent) << 3;

@@ -46,7 +46,7 @@ public:
     void setHeaderShown(bool shown) { m_headerShown = shown; }
     bool headerShown() const { return m_headerShown; }
 
-    unsigned count() const { return static_cast<unsigned>(m_handles.size()); }
+    unsigned count() const { return static_cast<unsigned>(m_entries.size()); }
     int handleAt(int position) const;
     int positionOf(int handle) const;
     unsigned levelAt(int position) const;
@@ -56,17 +56,22 @@ public:
     bool answer(int code, const TVariant& argument, TVariant& result) const;
 
 private:
+    struct SEntry {
+        int handle;
+        int parent; // the parent's position, -1 for none
+        unsigned level;
+    };
+
     void clear(std::size_t expected);
-    int append(int handle, unsigned level, int parent);
-    // The slot of the handle, or the empty slot where it would go.
+    // The slot of the handle, or the empty slot where it would go, with room for one more handle.
     std::pair<int, int>* findSlot(int handle);
+    std::pair<int, int>* probe(int handle);
+    int place(std::pair<int, int>* slot, int handle, unsigned level, int parent);
 
     KController* m_engine;
     SCodes m_codes;
     bool m_headerShown = true;
-    std::vector<int> m_handles; // by position
-    std::vector<unsigned> m_levels;
-    std::vector<int> m_parents; // parent's position, -1 for none
+    std::vector<SEntry> m_entries; // by position
     // Open addressing, handle -> position; an empty slot holds the key -1, which never has a position.
     std::vector<std::pair<int, int>> m_slots;
     std::uint32_t m_mask = 0;
