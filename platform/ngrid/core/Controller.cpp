@@ -106,8 +106,7 @@ const std::array<SCodeInfo, kTableCodes> g_codeTable = buildCodeTable();
 const SCodeInfo g_otherCode;
 
 inline const SCodeInfo& infoOf(int code) {
-    const SCodeInfo& other = g_otherCode;
-    return code >= 0 && code < kTableCodes ? g_codeTable[static_cast<std::size_t>(code)] : other;
+    return code >= 0 && code < kTableCodes ? g_codeTable[static_cast<std::size_t>(code)] : g_otherCode;
 }
 
 std::size_t valueType(int code) {
@@ -205,19 +204,17 @@ struct KController::Impl {
     }
 
     const TOrder& buildOrder(KController& engine, int code) {
-        std::shared_ptr<const TOrder>* slot;
-        if (code >= 0 && code < kTableCodes)
-            slot = &smallOrders[static_cast<std::size_t>(code)];
-        else
-            slot = &otherOrders[code];
-        if (!*slot) {
-            const auto front = fronts.find(code);
-            auto order = std::make_shared<TOrder>(
-                askingRegistrations(registrations, front == fronts.end() ? nullptr : &front->second));
-            std::erase_if(*order, [&](SRegistration* r) { return !r->source->provides(engine, code); });
-            *slot = std::move(order);
-        }
-        return **slot;
+        const auto front = fronts.find(code);
+        auto order = std::make_shared<TOrder>(
+            askingRegistrations(registrations, front == fronts.end() ? nullptr : &front->second));
+        std::erase_if(*order, [&](SRegistration* r) { return !r->source->provides(engine, code); });
+        // Looked up only now, so that nothing provides() does can move the slot.
+        std::shared_ptr<const TOrder>& slot =
+            code >= 0 && code < kTableCodes ? smallOrders[static_cast<std::size_t>(code)] : otherOrders[code];
+        if (slot)
+            retire(std::move(slot));
+        slot = std::move(order);
+        return *slot;
     }
 
     void remove(SRegistration* registration) {
