@@ -1,0 +1,83 @@
+#pragma once
+
+// The property engine: it keeps the registered sources, asks them questions and tells them what happens, by
+// numbered property codes.
+//
+// Rules every source can rely on:
+// - Asking order, for a code: first the sources moved to the front for that code, the last moved first; then every
+//   other registered source, the last registered first. askingOrder() is the one place that decides it.
+// - get: only sources whose provides(code) is true are asked, in asking order; the first answer wins. An answer of
+//   the wrong type is no answer (a debug build reports it through the protocol fault handler, which asserts) and
+//   the next source is asked. When no source answers, the result gets the engine's value: what the engine holds for
+//   the code (32, 63, 65, 66, 68, 71, 73) or its default; getProperty then returns false.
+// - set: offered in asking order until a source consumes it (returns true). A value of the wrong type is refused.
+// - Codes the engine owns (32, 63, 65, 66, 68, 71, 73, 108, 123, 124, 126, 138, 146) are acted on by the engine
+//   first (it stores the held ones, then runs the action installed for the code) and then reported to the sources
+//   in the same order, like any set.
+// - KSizes stores a size that is set without consuming the set, so later sources still hear it.
+// - Sources may get and set from inside a get or set. Nesting deeper than kMaxNesting is a fault and is refused.
+// - A source registered or unregistered during a call is not asked by that call; a source destroyed during a call
+//   is never called again. The controller itself must outlive every call made on it.
+
+#include "platform/ngrid/core/PropertySource.h"
+#include "platform/ngrid/core/Variant.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace NGrid {
+
+// What the engine does with a set of a code it owns, before the sources hear it.
+using TEngineAction = std::function<void(KController& engine, const TVariant& argument, const TVariant& value)>;
+// Called when a source or caller breaks the protocol (a wrong-typed answer or value, nesting too deep, moving a
+// source that is not registered). The default handler asserts in a debug build and does nothing otherwise.
+using TProtocolFaultHandler = void (*)(const char* what, int code);
+
+class KController {
+public:
+    static constexpr int kMaxNesting = 32;
+
+    KController();
+    virtual ~KController();
+    KController(const KController&) = delete;
+    KController& operator=(const KController&) = delete;
+
+    // Adds a source after those already registered (so it is asked before them). Registering a source twice or a
+    // null source does nothing.
+    void registerSource(IPropertySource* source);
+    void unregisterSource(IPropertySource* source);
+    bool isRegistered(const IPropertySource* source) const;
+    // Puts a registered source at the front of the asking order of one code (again: to the very front).
+    void moveSourceToFront(int code, IPropertySource* source);
+
+    // The registered sources in the order they would be asked for a code, before provides() filters them.
+    std::vector<IPropertySource*> askingOrder(int code) const;
+
+    bool getProperty(int code, const TVariant& argument, TVariant& result);
+    bool setProperty(int code, const TVariant& argument, const TVariant& value);
+    // The answer to a question, or the engine's value when no source answers.
+    TVariant property(int code, const TVariant& argument = TVariant());
+
+    // Whether the engine acts on sets of the code itself before reporting them.
+    static bool ownsCode(int code);
+    // Installs what the engine does for an owned code (an empty action removes it); other codes are refused.
+    bool setEngineAction(int code, TEngineAction action);
+    // The engine's answer to a code nobody answers, before anything is held for it (empty for untyped codes).
+    static TVariant defaultValue(int code);
+
+    static TProtocolFaultHandler setProtocolFaultHandler(TProtocolFaultHandler handler);
+
+private:
+    friend class IPropertySource;
+    struct Impl;
+    class CallScope;
+
+    // A source being destroyed leaves without touching its own list.
+    void forgetSource(IPropertySource* source);
+    void fallBack(int code, TVariant& result) const;
+
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace NGrid

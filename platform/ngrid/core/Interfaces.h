@@ -1,0 +1,65 @@
+#pragma once
+
+// The engine's abstract faces of fonts, pixmaps, cell editors and the selection model. The engine only passes
+// fonts, pixmaps and editors along; the painting and editing code implements them.
+
+#include "platform/ngrid/core/Types.h"
+
+#include <vector>
+
+namespace NGrid {
+
+class KController;
+
+// A font realised for the engine's painting.
+class IFont {
+public:
+    virtual ~IFont() = 0;
+};
+
+// A picture the engine draws into cells.
+class IPixmap {
+public:
+    virtual ~IPixmap() = 0;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+};
+
+// An in-cell editor the engine opens over a cell (code 106 names it).
+class ICellEditor {
+public:
+    virtual ~ICellEditor() = 0;
+};
+
+// The selection model a table hands the engine (code 61). Rows and columns by handle, cells by SCellId. The select
+// operations replace the selection of their kind, add and remove change it; the owner is not destroyed through
+// this face.
+class ISelection {
+public:
+    virtual void selectCells(const std::vector<SCellId>& cells) = 0;
+    virtual void selectColumns(const std::vector<int>& columns) = 0;
+    virtual void selectRows(const std::vector<int>& rows) = 0;
+    virtual void addCells(const std::vector<SCellId>& cells) = 0;
+    virtual void addColumns(const std::vector<int>& columns) = 0;
+    virtual void addRows(const std::vector<int>& rows) = 0;
+    virtual void removeCells(const std::vector<SCellId>& cells) = 0;
+    virtual void removeColumns(const std::vector<int>& columns) = 0;
+    virtual void removeRows(const std::vector<int>& rows) = 0;
+    virtual bool canSelectCell(const SCellId& cell) = 0;
+    virtual bool canSelectColumn(int column) = 0;
+    virtual bool canSelectRow(int row) = 0;
+    virtual bool isCellSelected(const SCellId& cell) = 0;
+    virtual bool isColumnSelected(int column) = 0;
+    virtual bool isRowSelected(int row) = 0;
+    virtual unsigned getSelectedRowCount() = 0;
+    virtual unsigned getSelectedColumnCount() = 0;
+    virtual unsigned getSelectedCellCount() = 0;
+    // The selected cells as (row position, column position), positions asked of the engine; false when there are
+    // none to give.
+    virtual bool getCompactSelection(KController& engine, TPositionSet& positions) = 0;
+
+protected:
+    ~ISelection() = default;
+};
+
+} // namespace NGrid

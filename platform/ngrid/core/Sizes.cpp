@@ -1,0 +1,64 @@
+#include "platform/ngrid/core/Sizes.h"
+
+namespace NGrid {
+
+namespace {
+
+constexpr int kRowHeight = 25;
+constexpr int kColWidth = 26;
+
+unsigned sizeOf(const std::unordered_map<int, unsigned>& sizes, int handle, unsigned fallback) {
+    const auto it = sizes.find(handle);
+    return it == sizes.end() ? fallback : it->second;
+}
+
+} // namespace
+
+void KSizes::setRowHeight(int row, unsigned height) {
+    if (row != kInvalidHandle)
+        m_rowHeights[row] = height;
+}
+
+void KSizes::setColWidth(int column, unsigned width) {
+    if (column != kInvalidHandle)
+        m_colWidths[column] = width;
+}
+
+unsigned KSizes::getRowHeight(int row) {
+    return sizeOf(m_rowHeights, row, m_defaultRowHeight);
+}
+
+unsigned KSizes::getColWidth(int column) {
+    return sizeOf(m_colWidths, column, m_defaultColWidth);
+}
+
+bool KSizes::getProperty(KController&, int code, const TVariant& argument, TVariant& result) {
+    const int* handle = argument.getIf<int>();
+    if (!handle || *handle == kInvalidHandle)
+        return false;
+    if (code == kRowHeight)
+        result = getRowHeight(*handle);
+    else if (code == kColWidth)
+        result = getColWidth(*handle);
+    else
+        return false;
+    return true;
+}
+
+bool KSizes::setProperty(KController&, int code, const TVariant& argument, const TVariant& value) {
+    const int* handle = argument.getIf<int>();
+    const unsigned* size = value.getIf<unsigned>();
+    if (handle && size) {
+        if (code == kRowHeight)
+            setRowHeight(*handle, *size);
+        else if (code == kColWidth)
+            setColWidth(*handle, *size);
+    }
+    return false;
+}
+
+bool KSizes::provides(KController&, int code) {
+    return code == kRowHeight || code == kColWidth;
+}
+
+} // namespace NGrid
