@@ -1,10 +1,14 @@
 #include "gui/Brush.h"
 
+#include "gui/Pixmap.h"
+
 namespace lt::gui {
 
 struct CBrush::Impl : CBrushImpl {
     CColor color;
     CBrushStyle style = CBrushStyle::SolidPattern;
+    // Shares the pattern's bitmap.
+    CPixmap pattern;
 };
 
 CBrushImpl::~CBrushImpl() = default;
@@ -19,11 +23,19 @@ CBrush::CBrush(const CColor& color, const CBrushStyle& style) : CBrush(style) {
     m_impl->color = color;
 }
 
-CBrush::CBrush(const CBrush& other) : CBrush(other.m_impl->color, other.m_impl->style) {}
+CBrush::CBrush(const CColor& color, const CPixmap& pattern) : CBrush() {
+    m_impl->color = color;
+    m_impl->pattern = pattern;
+}
+
+CBrush::CBrush(const CBrush& other) : CBrush(other.m_impl->color, other.m_impl->style) {
+    m_impl->pattern = other.m_impl->pattern;
+}
 
 CBrush& CBrush::operator=(const CBrush& other) {
     m_impl->style = other.m_impl->style;
     m_impl->color = other.m_impl->color;
+    m_impl->pattern = other.m_impl->pattern;
     return *this;
 }
 
@@ -42,11 +54,20 @@ void CBrush::setColor(const CColor& color) {
     m_impl->color = color;
 }
 
+const CPixmap& CBrush::pixmap() const {
+    return m_impl->pattern;
+}
+void CBrush::setPixmap(const CPixmap& pattern) {
+    m_impl->pattern = pattern;
+}
+
 bool operator==(const CBrush& a, const CBrush& b) {
     return a.m_impl == b.m_impl || (a.m_impl->style == b.m_impl->style && a.m_impl->color == b.m_impl->color);
 }
 
 std::optional<native::SBrushDesc> brushDescription(const CBrush& brush) {
+    if (!brush.pixmap().isNull())
+        return native::SBrushDesc{BS_PATTERN, 0, 0, brush.pixmap().impl()->bitmap()};
     const CBrushStyle style = brush.style();
     if (style == CBrushStyle::NoBrush)
         return native::SBrushDesc{BS_NULL, 0, 0};
@@ -76,6 +97,8 @@ const CBrushImpl& CBrush::realize() const {
                 return CCountedHandle<HBRUSH>(native::nullBrush(), nullptr);
             case BS_HATCHED:
                 return CCountedHandle<HBRUSH>(native::createHatchBrush(d.hatch, d.color));
+            case BS_PATTERN:
+                return CCountedHandle<HBRUSH>(native::createPatternBrush(d.pattern));
             default:
                 return CCountedHandle<HBRUSH>(native::createSolidBrush(d.color));
             }

@@ -10,6 +10,8 @@
 
 namespace lt::gui {
 
+class CPixmap;
+
 // The native side of a brush.
 class CBrushImpl : public CNativeCache<HBRUSH, native::SBrushDesc> {
 public:
@@ -19,16 +21,18 @@ private:
     friend class CBrush;
 };
 
-// How areas are filled: a colour and a style. Solid brushes, the line and cross hatches and the empty brush have
-// native brushes; the dense patterns and the custom pattern have none, and realising such a brush keeps whatever
-// native brush it had. The native brush is made when the paint engine selects the brush and again only when the
-// description changed since.
+// How areas are filled: a colour and a style, or a pattern pixmap, which when not null decides alone. Solid brushes,
+// the line and cross hatches and the empty brush have native brushes; the dense patterns and the custom pattern have
+// none, and realising such a brush keeps whatever native brush it had. The native brush is made when the paint engine
+// selects the brush and again only when the description changed since.
 class CBrush {
 public:
     // Black, solid.
     CBrush();
     explicit CBrush(const CBrushStyle& style);
     CBrush(const CColor& color, const CBrushStyle& style);
+    // That colour and pattern; the style stays solid.
+    CBrush(const CColor& color, const CPixmap& pattern);
     // A new native side; the description is copied.
     CBrush(const CBrush& other);
     // Copies the description; the native side stays.
@@ -39,11 +43,13 @@ public:
     void setStyle(const CBrushStyle& style);
     const CColor& color() const;
     void setColor(const CColor& color);
+    const CPixmap& pixmap() const;
+    void setPixmap(const CPixmap& pattern);
 
     // Makes the native brush when the description changed since it was made last.
     const CBrushImpl& realize() const;
 
-    // Equal when both are one brush or style and colour agree.
+    // Equal when both are one brush or style and colour agree; the patterns are not compared.
     friend bool operator==(const CBrush& a, const CBrush& b);
 
 private:
@@ -51,8 +57,9 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// The native description of a brush, or none for a style that has no native brush: BS_NULL for NoBrush, BS_SOLID
-// for SolidPattern, BS_HATCHED with its HS_ hatch for the six line and cross patterns.
+// The native description of a brush, or none for a style that has no native brush: BS_PATTERN with the bitmap of a
+// pattern that is not null, else BS_NULL for NoBrush, BS_SOLID for SolidPattern, BS_HATCHED with its HS_ hatch for
+// the six line and cross patterns.
 std::optional<native::SBrushDesc> brushDescription(const CBrush& brush);
 
 } // namespace lt::gui

@@ -1,5 +1,7 @@
 #include "gui/GdiPaintEngine.h"
 
+#include "gui/Pixmap.h"
+
 #include <cmath>
 #include <vector>
 
@@ -249,6 +251,14 @@ void CGdiPaintEngine::drawPolygon(const std::vector<CPoint>& points) {
     Polygon(m_impl->dc, native.data(), static_cast<int>(native.size()));
 }
 
+void CGdiPaintEngine::drawPixmap(int x, int y, const CPixmap& pixmap) {
+    drawPixmap(CPoint(0, 0), pixmap, CRect(x, y, x + pixmap.width(), y + pixmap.height()));
+}
+
+void CGdiPaintEngine::drawPixmap(const CPoint& source, const CPixmap& pixmap, const CRect& target) {
+    paint::blitPixmap(m_impl->dc, source, pixmap, target);
+}
+
 void CGdiPaintEngine::fillRect(int x, int y, int width, int height, const CBrush& brush) {
     // The brush is selected only for the fill; its share lives until the previous brush is back.
     const CCountedHandle<HBRUSH> handle = brush.realize().handle();
@@ -261,6 +271,10 @@ void CGdiPaintEngine::fillRect(int x, int y, int width, int height, const CBrush
 
 bool CGdiPaintEngine::supportsMasks() const {
     return true;
+}
+
+std::shared_ptr<IPaintEngine> makeMemoryEngine(HDC dc) {
+    return std::make_shared<CGdiPaintEngine>(dc);
 }
 
 } // namespace lt::gui

@@ -53,6 +53,8 @@ public:
     void drawArc(const CRect& rect, const CPoint& start, const CPoint& end) override;
     void drawEllipse(const CRect& rect) override;
     void drawPolygon(const std::vector<CPoint>& points) override;
+    void drawPixmap(int x, int y, const CPixmap& pixmap) override;
+    void drawPixmap(const CPoint& source, const CPixmap& pixmap, const CRect& target) override;
     void fillRect(int x, int y, int width, int height, const CBrush& brush) override;
     bool supportsMasks() const override;
 

@@ -34,11 +34,13 @@ struct SPenDesc {
     friend bool operator==(const SPenDesc&, const SPenDesc&) = default;
 };
 
-// What a native brush is: BS_SOLID, BS_HATCHED (with an HS_ hatch) or BS_NULL, and its colour.
+// What a native brush is: BS_SOLID, BS_HATCHED (with an HS_ hatch), BS_PATTERN (with its bitmap) or BS_NULL, and
+// its colour.
 struct SBrushDesc {
     UINT style = BS_SOLID;
     COLORREF color = 0;
     std::int32_t hatch = 0;
+    HBITMAP pattern = nullptr;
 
     friend bool operator==(const SBrushDesc&, const SBrushDesc&) = default;
 };
@@ -55,6 +57,8 @@ HFONT createFont(const SFontDesc& desc);
 HPEN createPen(const SPenDesc& desc);
 HBRUSH createSolidBrush(COLORREF color);
 HBRUSH createHatchBrush(int hatch, COLORREF color);
+// A brush that repeats the bitmap; the brush keeps no share of it.
+HBRUSH createPatternBrush(HBITMAP bitmap);
 // The shared brush that paints nothing; never deleted.
 HBRUSH nullBrush();
 

@@ -45,6 +45,10 @@ HBRUSH createHatchBrush(int hatch, COLORREF color) {
     return CreateHatchBrush(hatch, color);
 }
 
+HBRUSH createPatternBrush(HBITMAP bitmap) {
+    return bitmap ? CreatePatternBrush(bitmap) : nullptr;
+}
+
 HBRUSH nullBrush() {
     return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }
@@ -103,7 +107,10 @@ bool describeBrush(HBRUSH brush, SBrushDesc& desc) {
     LOGBRUSH record{};
     if (!brush || GetObjectType(brush) != OBJ_BRUSH || GetObjectA(brush, sizeof(record), &record) == 0)
         return false;
-    desc = SBrushDesc{record.lbStyle, record.lbColor, static_cast<std::int32_t>(record.lbHatch)};
+    if (record.lbStyle == BS_PATTERN)
+        desc = SBrushDesc{record.lbStyle, 0, 0, reinterpret_cast<HBITMAP>(record.lbHatch)};
+    else
+        desc = SBrushDesc{record.lbStyle, record.lbColor, static_cast<std::int32_t>(record.lbHatch)};
     return true;
 }
 

@@ -15,6 +15,7 @@
 namespace lt::gui {
 
 class IPaintEngine;
+class CPixmap;
 
 // Anything that can be painted on: a widget, a pixmap, a printer. The device owns its engine.
 class IPaintDevice {
@@ -92,6 +93,12 @@ public:
     virtual void drawEllipse(const CRect& rect) = 0;
     // A closed polygon; two points draw a line.
     virtual void drawPolygon(const std::vector<CPoint>& points) = 0;
+    // The whole pixmap at (x, y).
+    virtual void drawPixmap(int x, int y, const CPixmap& pixmap) = 0;
+    // The pixmap's area from the source point, of the target's size, at the target's top-left corner; nothing is
+    // stretched. With a mask, only the pixels under its black part are drawn. The raster operation does not apply;
+    // a null pixmap draws nothing.
+    virtual void drawPixmap(const CPoint& source, const CPixmap& pixmap, const CRect& target) = 0;
     // Fills in the brush, combined by the engine's raster operation.
     virtual void fillRect(int x, int y, int width, int height, const CBrush& brush) = 0;
     virtual bool supportsMasks() const = 0;

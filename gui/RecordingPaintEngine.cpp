@@ -1,5 +1,8 @@
 #include "gui/RecordingPaintEngine.h"
 
+#include "gui/NativeSystem.h"
+#include "gui/Pixmap.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -14,6 +17,7 @@ CPoint SPaintState::toDevice(double x, double y) const {
 }
 
 CRecordingPaintEngine::CRecordingPaintEngine() = default;
+CRecordingPaintEngine::CRecordingPaintEngine(HDC dc) : m_dc(dc) {}
 CRecordingPaintEngine::~CRecordingPaintEngine() = default;
 
 SPaintOp& CRecordingPaintEngine::record(EPaintOp kind) {
@@ -21,6 +25,10 @@ SPaintOp& CRecordingPaintEngine::record(EPaintOp kind) {
     op.kind = kind;
     op.state = m_state;
     return op;
+}
+
+CRect CRecordingPaintEngine::toDevice(const CRect& rect) const {
+    return CRect(m_state.toDevice(rect.left(), rect.top()), m_state.toDevice(rect.right(), rect.bottom()));
 }
 
 CSize CRecordingPaintEngine::textExtent(const CFont& font, std::size_t characters) {
@@ -117,6 +125,8 @@ void CRecordingPaintEngine::setBrushOrigin(const CPoint& origin) {
 void CRecordingPaintEngine::setTextColor(const CColor& color) {
     m_state.textColor = color;
     record(EPaintOp::SetTextColor).color = color;
+    if (m_dc)
+        native::setTextColor(m_dc, color.rgb());
 }
 
 int CRecordingPaintEngine::setBackgroundMode(const CBGMode& mode) {
@@ -147,6 +157,12 @@ void CRecordingPaintEngine::bitBlt(const IPaintEngine* source, const CRect& sour
     entry.points = {destination};
     entry.rasterOp = op;
     entry.code = paint::blitCode(op);
+    const auto* from = dynamic_cast<const CRecordingPaintEngine*>(source);
+    if (m_dc && from && from->m_dc) {
+        const CPoint to = m_state.toDevice(destination.x(), destination.y());
+        native::bitBlt(m_dc, to.x(), to.y(), sourceRect.width(), sourceRect.height(), from->m_dc, sourceRect.left(),
+                       sourceRect.top(), entry.code);
+    }
 }
 
 void CRecordingPaintEngine::setClipRect(const CRect& rect) {
@@ -181,6 +197,10 @@ void CRecordingPaintEngine::drawPoint(int x, int y, const CColor& color) {
     SPaintOp& op = record(EPaintOp::DrawPoint);
     op.points = {CPoint(x, y)};
     op.color = CColor(color.red() & 0xFF, color.green() & 0xFF, color.blue() & 0xFF);
+    if (m_dc) {
+        const CPoint at = m_state.toDevice(x, y);
+        native::setPixel(m_dc, at.x(), at.y(), op.color.rgb());
+    }
 }
 
 void CRecordingPaintEngine::frameRect(const CRect& rect, const CBrush& brush) {
@@ -249,6 +269,25 @@ void CRecordingPaintEngine::fillRect(int x, int y, int width, int height, const 
     op.brush = brush;
     op.rasterOp = m_state.rasterOp;
     op.code = paint::fillCode(m_state.rasterOp);
+    const std::optional<native::SBrushDesc> desc = brushDescription(brush);
+    if (m_dc && desc && desc->style == BS_SOLID) {
+        const CRect area = toDevice(op.rect);
+        native::fillSolid(m_dc, area.left(), area.top(), area.width(), area.height(), desc->color, op.code);
+    }
+}
+
+void CRecordingPaintEngine::drawPixmap(int x, int y, const CPixmap& pixmap) {
+    drawPixmap(CPoint(0, 0), pixmap, CRect(x, y, x + pixmap.width(), y + pixmap.height()));
+}
+
+void CRecordingPaintEngine::drawPixmap(const CPoint& source, const CPixmap& pixmap, const CRect& target) {
+    SPaintOp& op = record(EPaintOp::DrawPixmap);
+    op.rect = target;
+    op.points = {source};
+    op.bitmap = pixmap.impl()->bitmap();
+    op.masked = pixmap.mask() && !pixmap.mask()->isNull();
+    if (m_dc)
+        paint::blitPixmap(m_dc, source, pixmap, toDevice(target));
 }
 
 bool CRecordingPaintEngine::supportsMasks() const {

@@ -78,6 +78,7 @@ enum class EPaintOp {
     DrawEllipse,
     DrawPolygon,
     FillRect,
+    DrawPixmap,
 };
 
 // One recorded call: what was asked, what a native engine would do with it, and the state after it.
@@ -104,18 +105,26 @@ struct SPaintOp {
     // Angle, zoom or the first translation offset, as asked.
     double value = 0.0;
     const IPaintEngine* source = nullptr;
+    // The bitmap of a drawn pixmap, and whether it was drawn through its mask.
+    HBITMAP bitmap = nullptr;
+    bool masked = false;
     // What the call answered, where it answers an int.
     int result = 0;
     SPaintState state;
 };
 
-// The paint engine of the headless build: it draws nothing and records every call with the state it leaves, the
-// device units it would clip to and the native codes a device would use. Text extents depend on the font and the
-// text alone, so the same build computes the widths its tests expect; never compare them with another build's.
+// The paint engine of the headless build: it records every call with the state it leaves, the device units it
+// would clip to and the native codes a device would use. Text extents depend on the font and the text alone, so the
+// same build computes the widths its tests expect; never compare them with another build's. On a memory context (a
+// pixmap's) it also sets the pixels of solid fills, points, blits and pixmaps; all other drawing is only recorded.
 class CRecordingPaintEngine : public IPaintEngine {
 public:
     CRecordingPaintEngine();
+    explicit CRecordingPaintEngine(HDC dc);
     ~CRecordingPaintEngine() override;
+
+    // The memory context whose pixels the engine sets, or null.
+    HDC deviceContext() const { return m_dc; }
 
     const std::vector<SPaintOp>& ops() const { return m_ops; }
     const SPaintState& state() const { return m_state; }
@@ -156,6 +165,8 @@ public:
     void drawArc(const CRect& rect, const CPoint& start, const CPoint& end) override;
     void drawEllipse(const CRect& rect) override;
     void drawPolygon(const std::vector<CPoint>& points) override;
+    void drawPixmap(int x, int y, const CPixmap& pixmap) override;
+    void drawPixmap(const CPoint& source, const CPixmap& pixmap, const CRect& target) override;
     void fillRect(int x, int y, int width, int height, const CBrush& brush) override;
     bool supportsMasks() const override;
 
@@ -163,6 +174,10 @@ private:
     // Appends a call with the current state; the caller fills in the rest.
     SPaintOp& record(EPaintOp kind);
 
+    // The device rectangle of a logical one.
+    CRect toDevice(const CRect& rect) const;
+
+    HDC m_dc = nullptr;
     SPaintState m_state;
     // The device-context part of the state at each save.
     std::vector<SPaintState> m_saved;

@@ -129,6 +129,11 @@ inline constexpr DWORD DSTINVERT = 0x00550009;
 inline constexpr DWORD BLACKNESS = 0x00000042;
 inline constexpr DWORD WHITENESS = 0x00FF0062;
 
+// A pixel that cannot be read; the scroll-bar metrics.
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+inline constexpr int SM_CXVSCROLL = 2;
+inline constexpr int SM_CYHSCROLL = 3;
+
 // Text formats.
 inline constexpr UINT DT_TOP = 0x00000000;
 inline constexpr UINT DT_LEFT = 0x00000000;

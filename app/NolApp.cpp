@@ -1,0 +1,11 @@
+#include "app/NolApp.h"
+
+#include "gui/Application.h"
+
+CNolApp::CNolApp(HINSTANCE module) : CWinApp(module) {}
+
+BOOL CNolApp::InitInstance() {
+    lt::gui::CApplication::setInstance(moduleHandle());
+    lt::gui::CApplication::setResourceInstance(moduleHandle());
+    return TRUE;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/mfc/WinApp.h"
+
+// The engine's application object. Its start-up hands the module to the GUI layer, as the instance its windows
+// belong to and the one its bitmaps and cursors load from, before any widget is made.
+class CNolApp : public CWinApp {
+public:
+    // The given module, or the one whose image holds the object.
+    explicit CNolApp(HINSTANCE module = nullptr);
+
+    BOOL InitInstance() override;
+};

@@ -1,0 +1,11 @@
+#include "gui/Pixmap.h"
+#include "gui/RecordingPaintEngine.h"
+
+namespace lt::gui {
+
+// Headless pixmaps record their drawing and keep the pixels of what the masks and fills rely on.
+std::shared_ptr<IPaintEngine> makeMemoryEngine(HDC dc) {
+    return std::make_shared<CRecordingPaintEngine>(dc);
+}
+
+} // namespace lt::gui
