@@ -33,9 +33,9 @@ struct ScriptedAnswer {
 // One modal as it was met and answered.
 struct ModalRecord {
     ModalKind kind = ModalKind::box;
-    std::string caption; // a box's caption, a file dialog's title
-    std::string text;    // a box's text, a file dialog's filter
-    UINT style = 0;      // a box's style, a popup's flags
+    std::string caption;            // a box's caption, a file dialog's title
+    std::string text;               // a box's text, a file dialog's filter
+    UINT style = 0;                 // a box's style, a popup's flags
     std::vector<std::string> items; // a popup's item texts
     int button = 0;
     std::optional<std::string> path;

@@ -45,11 +45,11 @@ TEST(Menu, LoadsTheLanguageAskedForAndRefusesAnUnknownId) {
     registerTestMenus();
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(kTestMenuId, kJapanese));
-    EXPECT_EQ(menu.toTable(), testMenuTable(kJapanese));
+    EXPECT_EQ(menu.toTable(), loadedMenuTable(kJapanese));
     ASSERT_TRUE(menu.LoadMenu(kTestMenuId));
-    EXPECT_EQ(menu.toTable(), testMenuTable(kEnglish)) << "English when no language is asked for";
+    EXPECT_EQ(menu.toTable(), loadedMenuTable(kEnglish)) << "English when no language is asked for";
     EXPECT_FALSE(menu.LoadMenu(kTestMenuId + 1));
-    EXPECT_EQ(menu.toTable(), testMenuTable(kEnglish)) << "a failed load leaves the menu as it was";
+    EXPECT_EQ(menu.toTable(), loadedMenuTable(kEnglish)) << "a failed load leaves the menu as it was";
 }
 
 TEST(Menu, EditsAsATable) {
@@ -62,22 +62,36 @@ TEST(Menu, EditsAsATable) {
     };
     const Case cases[] = {
         {"remove by position inside a sub-menu",
-         [](CMenu& m) { return m.GetSubMenu(3)->RemoveMenu(0, MF_BYPOSITION); }, TRUE,
-         {command(34201, "&Copy"), command(34202, "&Paste"), separator, {0, "&Order", {command(34207, "By &Column")}},
-          separator, command(34309, "&Import...")}},
+         [](CMenu& m) { return m.GetSubMenu(3)->RemoveMenu(0, MF_BYPOSITION); },
+         TRUE,
+         {command(34201, "&Copy"),
+          command(34202, "&Paste"),
+          separator,
+          {0, "&Order", {command(34207, "By &Column")}},
+          separator,
+          command(34309, "&Import...")}},
         {"remove by position past the end", [](CMenu& m) { return m.RemoveMenu(6, MF_BYPOSITION); }, FALSE,
          testMenuTable(kEnglish)[0].items},
-        {"delete by an id found in a sub-menu", [](CMenu& m) { return m.DeleteMenu(34207, MF_BYCOMMAND); }, TRUE,
-         {command(34201, "&Copy"), command(34202, "&Paste"), separator, {0, "&Order", {command(34206, "By &Row")}},
-          separator, command(34309, "&Import...")}},
-        {"delete a separator by position", [](CMenu& m) { return m.DeleteMenu(2, MF_BYPOSITION); }, TRUE,
+        {"delete by an id found in a sub-menu",
+         [](CMenu& m) { return m.DeleteMenu(34207, MF_BYCOMMAND); },
+         TRUE,
+         {command(34201, "&Copy"),
+          command(34202, "&Paste"),
+          separator,
+          {0, "&Order", {command(34206, "By &Row")}},
+          separator,
+          command(34309, "&Import...")}},
+        {"delete a separator by position",
+         [](CMenu& m) { return m.DeleteMenu(2, MF_BYPOSITION); },
+         TRUE,
          {command(34201, "&Copy"), command(34202, "&Paste"), order, separator, command(34309, "&Import...")}},
         {"delete an id not held", [](CMenu& m) { return m.DeleteMenu(34999, MF_BYCOMMAND); }, FALSE,
          testMenuTable(kEnglish)[0].items},
         {"delete id 0 matches no separator", [](CMenu& m) { return m.DeleteMenu(0, MF_BYCOMMAND); }, FALSE,
          testMenuTable(kEnglish)[0].items},
         {"append a command and a separator",
-         [](CMenu& m) { return m.AppendMenu(MF_SEPARATOR) && m.AppendMenu(MF_STRING, 50000, "GND"); }, TRUE,
+         [](CMenu& m) { return m.AppendMenu(MF_SEPARATOR) && m.AppendMenu(MF_STRING, 50000, "GND"); },
+         TRUE,
          {command(34201, "&Copy"), command(34202, "&Paste"), separator, order, separator, command(34309, "&Import..."),
           separator, command(50000, "GND")}},
     };

@@ -185,7 +185,8 @@ TEST(FileDialogFilter, ConvertsToTheNulSeparatedList) {
         {"Connectivity files (*.nfs)|*.nfs|All Files (*.*)|*.*||",
          "Connectivity files (*.nfs)\0*.nfs\0All Files (*.*)\0*.*\0\0"s},
         {"", ""s},
-        {"Connectivity files (*.nfs)|*.nfs|All Files (*.*)|*.*", "Connectivity files (*.nfs)\0*.nfs\0All Files (*.*)\0*.*\0\0"s},
+        {"Connectivity files (*.nfs)|*.nfs|All Files (*.*)|*.*",
+         "Connectivity files (*.nfs)\0*.nfs\0All Files (*.*)\0*.*\0\0"s},
         {"Text (*.txt)|*.txt|", "Text (*.txt)\0*.txt\0\0"s},
         {"Text (*.txt)|*.txt||", "Text (*.txt)\0*.txt\0\0"s},
     };
