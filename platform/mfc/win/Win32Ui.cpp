@@ -89,15 +89,18 @@ public:
             reportFailure("popup menu", "no main window to track it for");
             return 0;
         }
-        HMENU built = systemMenuOf(menu);
+        HMENU built = nullptr;
+        runReported("popup menu", [&] { built = systemMenuOf(menu); });
         if (!built) {
             reportFailure("popup menu", "the menu could not be built");
             return 0;
         }
-        // The system posts the chosen command to the window itself unless it is asked to return it.
-        const BOOL chosen = TrackPopupMenu(built, flags, x, y, 0, window, nullptr);
+        // Always returned, so the caller learns the command either way; posted here as the system would post it.
+        const UINT chosen = static_cast<UINT>(TrackPopupMenu(built, flags | TPM_RETURNCMD, x, y, 0, window, nullptr));
         DestroyMenu(built);
-        return (flags & TPM_RETURNCMD) ? static_cast<UINT>(chosen) : 0;
+        if (chosen != 0 && !(flags & TPM_RETURNCMD))
+            PostMessageW(window, WM_COMMAND, chosen, 0);
+        return chosen;
     }
 
     void showWaitCursor() noexcept override { SetCursor(LoadCursorW(nullptr, IDC_WAIT)); }
