@@ -57,6 +57,49 @@ typedef std::uintptr_t UINT_PTR;
 #define FALSE 0
 #endif
 
+typedef std::uint16_t WORD;
+typedef WORD LANGID;
+
+// Messages.
+inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_USER = 0x0400;
+
+// Message-box styles and answers.
+inline constexpr UINT MB_OK = 0x00000000;
+inline constexpr UINT MB_OKCANCEL = 0x00000001;
+inline constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
+inline constexpr UINT MB_YESNOCANCEL = 0x00000003;
+inline constexpr UINT MB_YESNO = 0x00000004;
+inline constexpr UINT MB_RETRYCANCEL = 0x00000005;
+inline constexpr UINT MB_TYPEMASK = 0x0000000F;
+inline constexpr UINT MB_ICONERROR = 0x00000010;
+inline constexpr UINT MB_ICONQUESTION = 0x00000020;
+inline constexpr UINT MB_ICONWARNING = 0x00000030;
+inline constexpr UINT MB_ICONINFORMATION = 0x00000040;
+inline constexpr UINT MB_TASKMODAL = 0x00002000;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDABORT = 3;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDIGNORE = 5;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// Menu item flags and popup tracking.
+inline constexpr UINT MF_STRING = 0x00000000;
+inline constexpr UINT MF_BYCOMMAND = 0x00000000;
+inline constexpr UINT MF_UNCHECKED = 0x00000000;
+inline constexpr UINT MF_GRAYED = 0x00000001;
+inline constexpr UINT MF_DISABLED = 0x00000002;
+inline constexpr UINT MF_CHECKED = 0x00000008;
+inline constexpr UINT MF_POPUP = 0x00000010;
+inline constexpr UINT MF_BYPOSITION = 0x00000400;
+inline constexpr UINT MF_SEPARATOR = 0x00000800;
+inline constexpr UINT TPM_LEFTALIGN = 0x0000;
+inline constexpr UINT TPM_LEFTBUTTON = 0x0000;
+inline constexpr UINT TPM_NONOTIFY = 0x0080;
+inline constexpr UINT TPM_RETURNCMD = 0x0100;
+
 // Background modes.
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;

@@ -6,6 +6,11 @@
 #include "platform/WinTypes.h"
 #include "platform/mfc/Ticks.h"
 #include "platform/mfc/TimerService.h"
+#include "platform/mfc/UiServices.h"
+
+#include <vector>
+
+struct MenuTableItem;
 
 namespace Mfc::Defaults {
 
@@ -16,5 +21,13 @@ ITickSource& tickSource() noexcept;
 HINSTANCE moduleOfAddress(const void* address) noexcept;
 // The program's own module: current while no module-state scope is open.
 HINSTANCE programModule() noexcept;
+
+// The UI services used while none is installed: the system's dialogs on Windows, a scripted one natively (with no
+// answers: every modal fails and is reported).
+Mfc::IUiServices& uiServices() noexcept;
+// Posts through the window system; natively there is none and it fails.
+bool postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+// The module's menu resource in the language (0: the system's choice) as a table; false when there is none.
+bool loadMenuResource(HINSTANCE module, UINT resourceId, LANGID language, std::vector<MenuTableItem>& table) noexcept;
 
 } // namespace Mfc::Defaults

@@ -1,5 +1,7 @@
 #include "platform/mfc/Defaults.h"
 #include "platform/mfc/ManualTimers.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/ScriptedUi.h"
 
 #include <dlfcn.h>
 
@@ -33,6 +35,23 @@ HINSTANCE moduleOfAddress(const void* address) noexcept {
 HINSTANCE programModule() noexcept {
     static int inProgram;
     return moduleOfAddress(&inProgram);
+}
+
+Mfc::IUiServices& uiServices() noexcept {
+    static Mfc::CScriptedUiServices scripted;
+    return scripted;
+}
+
+bool postMessage(HWND, UINT, WPARAM, LPARAM) noexcept {
+    return false;
+}
+
+bool loadMenuResource(HINSTANCE, UINT resourceId, LANGID language, std::vector<MenuTableItem>& table) noexcept {
+    try {
+        return Mfc::registeredMenuTable(resourceId, language, table);
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace Mfc::Defaults

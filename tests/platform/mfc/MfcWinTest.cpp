@@ -6,6 +6,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/win/ComFace.h"
 #include "tests/platform/mfc/EventSinkProbe.h"
+#include "tests/platform/mfc/WinSupport.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -15,27 +16,6 @@ using namespace NOL::TEST;
 using namespace Automation;
 
 namespace {
-
-// Runs this thread's message loop until the condition holds or two seconds pass.
-template <class Condition>
-bool pumpUntil(Condition done) {
-    const DWORD start = GetTickCount();
-    MSG msg;
-    while (!done()) {
-        if (GetTickCount() - start > 2000)
-            return false;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        Sleep(5);
-    }
-    return true;
-}
-
-// An exported function of the module, as its own type; GetProcAddress answers every function as one type.
-template <class Function>
-Function exported(HMODULE module, const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 class ComApartment : public ::testing::Test {
 protected:

@@ -1,0 +1,257 @@
+#include "platform/mfc/ScriptedUi.h"
+
+#include "platform/mfc/Failure.h"
+#include "platform/mfc/Menu.h"
+
+#include <utility>
+
+namespace Mfc {
+namespace {
+
+// The buttons a box of the style offers.
+bool offers(UINT style, int button) {
+    switch (style & MB_TYPEMASK) {
+    case MB_OK:
+        return button == IDOK;
+    case MB_OKCANCEL:
+        return button == IDOK || button == IDCANCEL;
+    case MB_ABORTRETRYIGNORE:
+        return button == IDABORT || button == IDRETRY || button == IDIGNORE;
+    case MB_YESNOCANCEL:
+        return button == IDYES || button == IDNO || button == IDCANCEL;
+    case MB_YESNO:
+        return button == IDYES || button == IDNO;
+    case MB_RETRYCANCEL:
+        return button == IDRETRY || button == IDCANCEL;
+    default:
+        return false;
+    }
+}
+
+const char* buttonName(int button) {
+    switch (button) {
+    case IDOK:
+        return "ok";
+    case IDCANCEL:
+        return "cancel";
+    case IDABORT:
+        return "abort";
+    case IDRETRY:
+        return "retry";
+    case IDIGNORE:
+        return "ignore";
+    case IDYES:
+        return "yes";
+    case IDNO:
+        return "no";
+    default:
+        return "?";
+    }
+}
+
+} // namespace
+
+const char* modalKindName(ModalKind kind) {
+    switch (kind) {
+    case ModalKind::box:
+        return "box";
+    case ModalKind::file:
+        return "file dialog";
+    case ModalKind::popup:
+        return "popup";
+    }
+    return "?";
+}
+
+ScriptedAnswer ScriptedAnswer::box(int button) {
+    ScriptedAnswer answer;
+    answer.kind = ModalKind::box;
+    answer.button = button;
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::file(std::string path) {
+    ScriptedAnswer answer;
+    answer.kind = ModalKind::file;
+    answer.path = std::move(path);
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::fileCancel() {
+    ScriptedAnswer answer;
+    answer.kind = ModalKind::file;
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::popup(UINT command) {
+    ScriptedAnswer answer;
+    answer.kind = ModalKind::popup;
+    answer.command = command;
+    return answer;
+}
+
+std::string ModalRecord::describe() const {
+    std::string line = modalKindName(kind);
+    switch (kind) {
+    case ModalKind::box:
+        line += " \"" + caption + "\" \"" + text + "\" answered " + buttonName(button);
+        break;
+    case ModalKind::file:
+        line += " \"" + caption + "\" \"" + text + "\" answered " + (path ? "\"" + *path + "\"" : "cancel");
+        break;
+    case ModalKind::popup:
+        line += " [";
+        for (std::size_t i = 0; i < items.size(); ++i)
+            line += (i ? ", \"" : "\"") + items[i] + "\"";
+        line += "] answered " + std::to_string(command);
+        break;
+    }
+    if (!failure.empty())
+        line += " (" + failure + ")";
+    return line;
+}
+
+void CScriptedUiServices::queue(ScriptedAnswer answer) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_answers.push_back(std::move(answer));
+}
+
+std::vector<ScriptedAnswer> CScriptedUiServices::pending() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return {m_answers.begin(), m_answers.end()};
+}
+
+void CScriptedUiServices::clear() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_answers.clear();
+}
+
+void CScriptedUiServices::setFailureListener(Listener listener) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_failureListener = std::move(listener);
+}
+
+void CScriptedUiServices::setLogListener(Listener listener) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_logListener = std::move(listener);
+}
+
+bool CScriptedUiServices::take(ModalRecord& record, ScriptedAnswer& answer) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_answers.empty() && m_answers.front().kind == record.kind) {
+            answer = std::move(m_answers.front());
+            m_answers.pop_front();
+            return true;
+        }
+        if (!m_answers.empty()) {
+            // The mismatched answer stays queued: the script is out of step, and its owner sees where.
+            fail(record, std::string("a ") + modalKindName(record.kind) + " met a " +
+                             modalKindName(m_answers.front().kind) + " answer");
+            return false;
+        }
+    }
+    fail(record, "no answer queued");
+    return false;
+}
+
+void CScriptedUiServices::fail(ModalRecord& record, std::string why) {
+    record.failure = std::move(why);
+    record.button = record.kind == ModalKind::box ? IDCANCEL : 0;
+    record.path.reset();
+    record.command = 0;
+}
+
+void CScriptedUiServices::finish(const ModalRecord& record) noexcept {
+    Listener failureListener, logListener;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        failureListener = m_failureListener;
+        logListener = m_logListener;
+    }
+    if (!record.failure.empty()) {
+        if (failureListener)
+            runReported("scripted UI failure listener", [&] { failureListener(record); });
+        else
+            runReported("scripted UI", [&] { reportFailure("scripted UI", record.describe()); });
+    }
+    if (logListener)
+        runReported("scripted UI log listener", [&] { logListener(record); });
+}
+
+int CScriptedUiServices::messageBox(const std::string& text, const std::string& caption, UINT style) noexcept {
+    ModalRecord record;
+    const bool built = runReported("scripted message box", [&] {
+        record.kind = ModalKind::box;
+        record.caption = caption;
+        record.text = text;
+        record.style = style;
+        ScriptedAnswer answer;
+        if (!take(record, answer))
+            return;
+        if (!offers(style, answer.button))
+            return fail(record, std::string("the box's style has no ") + buttonName(answer.button));
+        record.button = answer.button;
+    });
+    if (!built)
+        return IDCANCEL;
+    finish(record);
+    return record.button;
+}
+
+std::optional<std::string> CScriptedUiServices::fileDialog(const FileDialogRequest& request) noexcept {
+    ModalRecord record;
+    const bool built = runReported("scripted file dialog", [&] {
+        record.kind = ModalKind::file;
+        record.caption = request.title;
+        record.text = request.filter;
+        ScriptedAnswer answer;
+        if (take(record, answer))
+            record.path = std::move(answer.path);
+    });
+    if (!built)
+        return std::nullopt;
+    finish(record);
+    return record.path;
+}
+
+UINT CScriptedUiServices::trackPopup(const CMenu& menu, UINT flags, int, int, HWND owner) noexcept {
+    ModalRecord record;
+    const bool built = runReported("scripted popup", [&] {
+        record.kind = ModalKind::popup;
+        record.style = flags;
+        record.items = menu.itemTexts();
+        ScriptedAnswer answer;
+        if (!take(record, answer))
+            return;
+        if (answer.command != 0 && !menu.holdsCommand(answer.command))
+            return fail(record, "the menu holds no command " + std::to_string(answer.command));
+        record.command = answer.command;
+    });
+    if (!built)
+        return 0;
+    finish(record);
+    if (record.command != 0 && !(flags & TPM_RETURNCMD)) {
+        const HWND target = owner ? owner : mainWindow();
+        if (!postMessage(target, WM_COMMAND, record.command, 0))
+            reportFailure("scripted popup", "command " + std::to_string(record.command) + " could not be posted");
+    }
+    return record.command;
+}
+
+void CScriptedUiServices::showWaitCursor() noexcept {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_wait = true;
+}
+
+void CScriptedUiServices::showArrowCursor() noexcept {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_wait = false;
+}
+
+bool CScriptedUiServices::waitCursorShown() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_wait;
+}
+
+} // namespace Mfc

@@ -1,0 +1,83 @@
+#pragma once
+
+// UI services that answer from a queue: each answer is for one kind of modal (a message box, a file dialog, a popup)
+// and they are taken in order. A modal that finds no answer, an answer of another kind, or an answer it cannot give
+// (yes to a box that offers only OK, a command its menu does not hold) fails at once: it answers cancel (IDCANCEL,
+// no file, id 0) and tells the failure listener what it was. Every modal, answered or not, is told to the log
+// listener with its answer. Answers left in the queue are the owner's to check.
+
+#include "platform/mfc/UiServices.h"
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace Mfc {
+
+enum class ModalKind { box, file, popup };
+
+const char* modalKindName(ModalKind kind);
+
+struct ScriptedAnswer {
+    ModalKind kind = ModalKind::box;
+    int button = IDCANCEL;           // a box's answer
+    std::optional<std::string> path; // a file dialog's answer; none cancels
+    UINT command = 0;                // a popup's answer; 0 dismisses it
+
+    static ScriptedAnswer box(int button);
+    static ScriptedAnswer file(std::string path);
+    static ScriptedAnswer fileCancel();
+    static ScriptedAnswer popup(UINT command);
+};
+
+// One modal as it was met and answered.
+struct ModalRecord {
+    ModalKind kind = ModalKind::box;
+    std::string caption;            // a box's caption, a file dialog's title
+    std::string text;               // a box's text, a file dialog's filter
+    UINT style = 0;                 // a box's style, a popup's flags
+    std::vector<std::string> items; // a popup's item texts
+    int button = 0;
+    std::optional<std::string> path;
+    UINT command = 0;
+    std::string failure; // empty when answered from the script
+
+    // One line: kind, caption and text or items, and the answer.
+    std::string describe() const;
+};
+
+class CScriptedUiServices final : public IUiServices {
+public:
+    using Listener = std::function<void(const ModalRecord& record)>;
+
+    void queue(ScriptedAnswer answer);
+    // The answers no modal has taken yet.
+    std::vector<ScriptedAnswer> pending() const;
+    void clear();
+
+    // Without a failure listener, failures go to the framework's failure reporter.
+    void setFailureListener(Listener listener);
+    void setLogListener(Listener listener);
+
+    int messageBox(const std::string& text, const std::string& caption, UINT style) noexcept override;
+    std::optional<std::string> fileDialog(const FileDialogRequest& request) noexcept override;
+    UINT trackPopup(const CMenu& menu, UINT flags, int x, int y, HWND owner) noexcept override;
+    void showWaitCursor() noexcept override;
+    void showArrowCursor() noexcept override;
+
+    bool waitCursorShown() const;
+
+private:
+    // Takes the next answer when it is of the kind, else fails the record; false when it failed.
+    bool take(ModalRecord& record, ScriptedAnswer& answer);
+    void fail(ModalRecord& record, std::string why);
+    void finish(const ModalRecord& record) noexcept;
+
+    mutable std::mutex m_lock;
+    std::deque<ScriptedAnswer> m_answers;
+    Listener m_failureListener;
+    Listener m_logListener;
+    bool m_wait = false;
+};
+
+} // namespace Mfc

@@ -1,0 +1,92 @@
+#pragma once
+
+// The one way to modal user interface: message boxes, file dialogs, popup menus and the wait cursor. The process has
+// one installed implementation, held by the framework DLL so that the engine and the host that loads it share it:
+// the system's dialogs on Windows, or scripted answers for headless runs and tests (natively the scripted one is the
+// default). Whoever owns the process installs its own. Nothing of it throws.
+//
+// The process's main window (the host's frame) is registered here too: popups are tracked for it, and the commands
+// they choose are posted to it.
+
+#include "platform/WinTypes.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class CMenu;
+
+namespace Mfc {
+
+struct FileDialogRequest {
+    bool open = true; // an open dialog, else a save dialog
+    std::string title;
+    std::string defaultExtension;
+    std::string filter; // "text|pattern|...||"
+    std::string folder; // the start folder
+    std::string initialName;
+};
+
+class IUiServices {
+public:
+    virtual ~IUiServices() = default;
+
+    // Answers IDOK, IDCANCEL, IDYES, IDNO (or another of the style's buttons).
+    virtual int messageBox(const std::string& text, const std::string& caption, UINT style) noexcept = 0;
+    // The chosen path, or nothing when the dialog was cancelled.
+    virtual std::optional<std::string> fileDialog(const FileDialogRequest& request) noexcept = 0;
+    // The chosen command id, or 0. Without TPM_RETURNCMD the chosen command is posted as WM_COMMAND to the owner,
+    // or to the main window when there is no owner.
+    virtual UINT trackPopup(const CMenu& menu, UINT flags, int x, int y, HWND owner) noexcept = 0;
+    virtual void showWaitCursor() noexcept = 0;
+    virtual void showArrowCursor() noexcept = 0;
+};
+
+// Installs the implementation (null restores the default) and answers the one it replaces; the caller keeps it
+// alive while it is installed.
+IUiServices* setUiServices(IUiServices* services) noexcept;
+IUiServices& uiServices() noexcept;
+
+// The process's main window, or null; setMainWindow answers the one it replaces.
+HWND setMainWindow(HWND window) noexcept;
+HWND mainWindow() noexcept;
+
+// Posts a message to a window: through the window system on Windows; natively through the poster installed (a
+// headless window system, a test), else it fails. False when it was not posted.
+using MessagePoster = std::function<bool(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;
+MessagePoster setMessagePoster(MessagePoster poster);
+bool postMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) noexcept;
+
+// The filter "text|pattern|text|pattern||" as the system's file dialog takes it: each string closed by a NUL and
+// the list by an empty string. A filter that lacks the closing "||" is closed all the same; an empty filter gives an
+// empty list (the dialog then shows every file).
+std::string fileDialogFilterList(std::string_view filter);
+
+// Shows the wait cursor while it lives and the arrow cursor when it goes, on every way out.
+class CWaitCursorScope {
+public:
+    CWaitCursorScope() noexcept { uiServices().showWaitCursor(); }
+    ~CWaitCursorScope() { uiServices().showArrowCursor(); }
+    CWaitCursorScope(const CWaitCursorScope&) = delete;
+    CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
+};
+
+} // namespace Mfc
+
+// A file dialog as the engine asks for it: open or save, default extension, filter, start folder, no parent.
+class CFileDialog {
+public:
+    CFileDialog(BOOL openDialog, const char* defaultExtension = nullptr, const char* fileName = nullptr,
+                const char* filter = nullptr);
+
+    void setTitle(std::string title) { m_request.title = std::move(title); }
+    void setInitialFolder(std::string folder) { m_request.folder = std::move(folder); }
+    // IDOK with a chosen path, else IDCANCEL.
+    int DoModal();
+    std::string GetPathName() const { return m_path; }
+
+private:
+    Mfc::FileDialogRequest m_request;
+    std::string m_path;
+};
