@@ -49,8 +49,11 @@ void CCmdDispatcher::execute(CNOLCommand& command) {
 
 void CCmdDispatcher::update(CNOLCommand& command, IActionUpdate* target) {
     handleUpdate(command, target);
-    if (command.isHandled())
-        return;
+    if (!command.isHandled())
+        updateChildren(command, target);
+}
+
+void CCmdDispatcher::updateChildren(CNOLCommand& command, IActionUpdate* target) {
     forEachChild([&](CCmdDispatcher& child) {
         if (child.isActive())
             child.update(command, target);

@@ -45,6 +45,9 @@ public:
     void deactivateChildren();
 
 protected:
+    // Asks every active child for its status, in set order.
+    void updateChildren(CNOLCommand& command, IActionUpdate* target);
+
     // A copy of the child set: a command may add or remove children while the walk runs over it; a child removed
     // during the walk is not visited after its removal.
     template <class Visit>

@@ -112,12 +112,8 @@ void CNOLApp::Impl::closeProject() {
 void CNOLApp::Impl::handleUpdate(CNOLCommand& command, IActionUpdate* target) {
     const SStatusLock lock{[this](int reason) { return application->dataBusyRequest(reason); },
                            [this] { application->dataBusyRelease(); }};
-    updateThroughCache(statusCache, lock, command, target, [&](CActionUpdate& record) {
-        // Every active child of the Impl, as the base update would walk them.
-        for (CCmdDispatcher* child : std::set<CCmdDispatcher*>(m_children))
-            if (m_children.count(child) && child->isActive())
-                child->update(command, &record);
-    });
+    updateThroughCache(statusCache, lock, command, target,
+                       [&](CActionUpdate& record) { updateChildren(command, &record); });
 }
 
 void CNOLApp::Impl::invalidate(bool now) {

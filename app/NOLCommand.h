@@ -46,33 +46,19 @@ protected:
 // The next number of the process-wide command type counter (1 for the first class asked).
 int nextCommandTypeNumber() noexcept;
 
-// The lazily drawn type number of one class.
-template <class T>
-int commandTypeNumber() {
-    static const int number = nextCommandTypeNumber();
-    return number;
-}
-
-// The class name, the type number and the visitor slot of one concrete class.
+// The class name, the type number and the visitor slot of one concrete class. Defined out of line in the library,
+// so that a class has one number in the process, whichever module asks.
 #define NOL_COMMAND_CLASS(Name)                                                                                        \
 public:                                                                                                                \
     bool accept(CNOLCommandVoyager& voyager) override;                                                                 \
-    void getClassName(std::string& name) const override {                                                              \
-        name = #Name;                                                                                                  \
-    }                                                                                                                  \
-    int getTypeNumber() const override {                                                                               \
-        return commandTypeNumber<Name>();                                                                              \
-    }
+    void getClassName(std::string& name) const override;                                                               \
+    int getTypeNumber() const override;
 
 // The same without a slot of its own (the class reaches the slot of its base).
 #define NOL_COMMAND_CLASS_NO_SLOT(Name)                                                                                \
 public:                                                                                                                \
-    void getClassName(std::string& name) const override {                                                              \
-        name = #Name;                                                                                                  \
-    }                                                                                                                  \
-    int getTypeNumber() const override {                                                                               \
-        return commandTypeNumber<Name>();                                                                              \
-    }
+    void getClassName(std::string& name) const override;                                                               \
+    int getTypeNumber() const override;
 
 // Base of the seven edit commands: an open in-cell editor takes them first.
 class CNOLCmdEditCommand : public CNOLCommand {

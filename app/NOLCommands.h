@@ -15,6 +15,20 @@ namespace NOL::NOLAPP {
 
 using CNOLIndexList = Quarry::ListT<Quarry::Index>;
 
+// The concrete classes that reach the slot of their base.
+#define NOL_COMMAND_SUBCLASSES(X)                                                                                      \
+    X(CNOLCmdExpandAll)                                                                                                \
+    X(CNOLCmdCollapseAll)                                                                                              \
+    X(CNOLCmdPushSCH)                                                                                                  \
+    X(CNOLCmdPushZEL)                                                                                                  \
+    X(CNOLCmdAddPortIN)                                                                                                \
+    X(CNOLCmdAddPortOUT)                                                                                               \
+    X(CNOLCmdAddPortBI)                                                                                                \
+    X(CNOLCmdAddPortTRI)                                                                                               \
+    X(CNOLCmdAddPortANALOG)                                                                                            \
+    X(CNOLCmdAddPortOCL)                                                                                               \
+    X(CNOLCmdAddPortOEM)
+
 // Edit commands: an open in-cell editor takes them first.
 class CNOLCmdEditUndo : public CNOLCmdEditCommand {
     NOL_COMMAND_CLASS(CNOLCmdEditUndo)
