@@ -122,30 +122,28 @@ TEST(CmdDispatcherTest, DelegateFollowsActivationAndIsForgottenWhenRemoved) {
 }
 
 TEST(CmdDispatcherTest, ChildRemovedDuringWalkIsNotVisited) {
-    std::vector<std::string> log;
+    // Each child removes the other: whichever the walk reaches first, the other is never visited.
+    struct CRemover : CCmdDispatcher {
+        CCmdDispatcher* parent = nullptr;
+        CCmdDispatcher* other = nullptr;
+        int visits = 0;
+        void handle(CNOLCommand&) override {
+            ++visits;
+            parent->removeChild(other);
+        }
+    };
     CCmdDispatcher root;
-    CProbe a("a", log);
-    CProbe b("b", log);
+    CRemover a, b;
+    a.parent = b.parent = &root;
+    a.other = &b;
+    b.other = &a;
     a.activate();
     b.activate();
     root.addChild(&a);
     root.addChild(&b);
-    // Whichever runs first removes the other.
-    struct CRemover : CCmdDispatcher {
-        CCmdDispatcher* parent;
-        std::vector<CCmdDispatcher*> victims;
-        void handle(CNOLCommand&) override {
-            for (CCmdDispatcher* v : victims)
-                parent->removeChild(v);
-        }
-    } remover;
-    remover.parent = &root;
-    remover.victims = {&a, &b};
-    remover.activate();
-    root.addChild(&remover);
     CNOLCmdEditUndo command;
     root.execute(command);
-    EXPECT_LE(log.size(), 1u);
+    EXPECT_EQ(a.visits + b.visits, 1);
 }
 
 // The host's status object seen through the adapter.
