@@ -5,6 +5,8 @@
 CNolApp::CNolApp(HINSTANCE module) : CWinApp(module) {}
 
 BOOL CNolApp::InitInstance() {
+    if (!CWinApp::InitInstance())
+        return FALSE;
     lt::gui::CApplication::setInstance(moduleHandle());
     lt::gui::CApplication::setResourceInstance(moduleHandle());
     return TRUE;

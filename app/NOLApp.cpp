@@ -1,0 +1,276 @@
+#include "app/NOLApp.h"
+
+#include "app/NOLActionHandler.h"
+#include "app/NOLBoundary.h"
+#include "app/NOLCommands.h"
+#include "app/NOLHostLink.h"
+#include "app/NOLOutput.h"
+#include "app/NOLSettingsProvider.h"
+#include "platform/host/UpdateRequest.h"
+#include "platform/hostapp/HostIds.h"
+#include "platform/mfc/CmdTarget.h"
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace NOL::NOLAPP {
+namespace {
+
+// The product title, built when the library loads.
+const std::string productTitle = "Wirefold Studio";
+
+CNOLApp* theApp = nullptr;
+
+// The call's value; its error as an exception, caught where the engine meets its caller.
+Automation::Value checked(Automation::Result<Automation::Value> result) {
+    if (!result)
+        throw Automation::AutomationException(result.error().code, result.error().text);
+    return std::move(result).value();
+}
+
+Automation::Value getProperty(Automation::IObject& object, const char* name) {
+    return checked(Automation::invokeByName(object, name, Automation::InvokeKind::PropertyGet));
+}
+
+} // namespace
+
+class CNOLApp::Impl : public CCmdDispatcherEx, public IStatusCache {
+public:
+    explicit Impl(CNOLApp* application) : application(application), visitor(*this) {}
+    ~Impl() override;
+
+    void handle(CNOLCommand& command) override { command.accept(visitor); }
+    void handleUpdate(CNOLCommand& command, IActionUpdate* target) override;
+    void invalidate(bool now) override;
+
+    void attach(const Automation::ObjectPtr& host);
+    void closeProject();
+
+    // The application's command visitor: opening, closing, settings.
+    class CVoyager : public CNOLCommandVoyager {
+    public:
+        explicit CVoyager(Impl& impl) : m_impl(impl) {}
+        bool visit(CNOLCmdCloseProject&) override {
+            m_impl.closeProject();
+            return false;
+        }
+        bool visit(CNOLCmdOpenProject&) override {
+            // The project and the navigator sink join here: close the open project, build the new one, make it
+            // current in the viewer, add and activate it, and bind its project data.
+            m_impl.closeProject();
+            return true;
+        }
+        bool visit(CNOLCmdApplySettings&) override {
+            if (m_impl.settings)
+                m_impl.settings->refresh();
+            return false; // the broadcast goes on to the project and its documents
+        }
+
+    private:
+        Impl& m_impl;
+    };
+
+    CNOLApp* application;
+    CNOLProject* project = nullptr; // owned; the project joins with its own class
+    Automation::ObjectPtr hostApplication;
+    bool attached = false;
+    CNOLStatusCache statusCache;
+    std::unique_ptr<NOLOUTPUT::CNOLOutput> output;
+    std::unique_ptr<NOLSettings::CNOLPrefBase> properties;
+    std::unique_ptr<NOLSettings::CNOLSettingsProvider> settings;
+    std::unique_ptr<CCmdTarget> hostEvents;
+    std::unique_ptr<CCmdTarget> navigatorEvents;
+    // Deleted with the Impl, so a fresh engine in the same process builds its own table over itself.
+    std::unique_ptr<CNOLActionHandler> commandTable;
+    void* gridIcons = nullptr;    // the grid icon table joins with the grids
+    void* viewInstance = nullptr; // the host view wrapper, when one exists
+    std::shared_ptr<void> viewDocument;
+    CVoyager visitor;
+};
+
+CNOLApp::Impl::~Impl() {
+    closeProject();
+    CNOLCmdCloseProject close;
+    execute(close);
+    output.reset();
+    properties.reset();
+    settings.reset();
+    navigatorEvents.reset();
+    hostEvents.reset();
+    viewDocument.reset();
+    hostApplication.reset();
+    commandTable.reset();
+}
+
+void CNOLApp::Impl::closeProject() {
+    if (!project)
+        return;
+    // Removing, telling the viewer and deleting the project join with the project's class.
+}
+
+void CNOLApp::Impl::handleUpdate(CNOLCommand& command, IActionUpdate* target) {
+    const SStatusLock lock{[this](int reason) { return application->dataBusyRequest(reason); },
+                           [this] { application->dataBusyRelease(); }};
+    updateThroughCache(statusCache, lock, command, target,
+                       [&](CActionUpdate& record) { updateChildren(command, &record); });
+}
+
+void CNOLApp::Impl::invalidate(bool now) {
+    if (!application->dataBusyRequest(303))
+        return;
+    statusCache.invalidate(now);
+    application->dataBusyRelease();
+}
+
+void CNOLApp::Impl::attach(const Automation::ObjectPtr& host) {
+    if (attached || !host)
+        return;
+    // 1. The host application object behind the host interface. A host object without that interface leaves the
+    // engine unattached, so a later good host can still attach.
+    if (!host->supports(Kestrel::Ids::kHostInterface))
+        throw std::runtime_error("the host object offers no host interface");
+    const Automation::Value application = getProperty(*host, "Application");
+    if (application.kind() != Automation::Value::Kind::Object || !application.asObject())
+        throw std::runtime_error("the host object gives no application object");
+    attached = true;
+    hostApplication = application.asObject();
+    // 2. The command table over the singleton.
+    commandTable = std::make_unique<CNOLActionHandler>(this->application);
+    // 3. The host event sink joins here.
+    // 4. The grid icon table joins here.
+    // 5. The settings provider over the host application joins here.
+    // 6. The preference reader over that provider joins here.
+    // 7. The output channel to the host's output pane joins here, enabled.
+    // 8. The viewer document joins here.
+}
+
+CNOLApp::CNOLApp() : m_impl(new Impl(this)) {
+    setDelegate(m_impl);
+}
+
+CNOLApp::~CNOLApp() {
+    removeChild(m_impl);
+    delete m_impl;
+    if (theApp == this)
+        theApp = nullptr;
+}
+
+CNOLApp* CNOLApp::instance() {
+    if (!theApp) {
+        initialiseHostCom();
+        theApp = new CNOLApp();
+    }
+    return theApp;
+}
+
+bool CNOLApp::exists() {
+    return theApp != nullptr;
+}
+
+void CNOLApp::destroy() {
+    delete theApp;
+    theApp = nullptr;
+}
+
+void CNOLApp::attachHost(const Automation::ObjectPtr& host) {
+    m_impl->attach(host);
+}
+
+bool CNOLApp::isAttached() const {
+    return m_impl->attached;
+}
+
+NOLOUTPUT::CNOLOutput* CNOLApp::getOutput() const {
+    return m_impl->output.get();
+}
+
+NOLSettings::CNOLSettingsProvider* CNOLApp::getSettingsProvider() const {
+    return m_impl->settings.get();
+}
+
+Automation::ObjectPtr CNOLApp::getHostApplication() const {
+    return m_impl->hostApplication;
+}
+
+CNOLProject* CNOLApp::getProject() const {
+    return m_impl->project;
+}
+
+CNOLActionHandler* CNOLApp::getActionHandler() const {
+    return m_impl->commandTable.get();
+}
+
+IStatusCache* CNOLApp::getStatusCache() const {
+    return m_impl;
+}
+
+bool CNOLApp::dataBusyRequest(int /*reason*/) {
+    // The project's data-busy request joins with the project's class; without a project there is no lock.
+    return false;
+}
+
+bool CNOLApp::dataBusyRelease() {
+    return false;
+}
+
+void CNOLApp::getWorkDir(std::string& dir) const {
+    const char* wdir = std::getenv("WDIR");
+    if (!wdir)
+        return;
+    const std::string entries = wdir;
+    dir = entries.substr(0, entries.find(';')) + workDirSeparator;
+}
+
+Automation::ObjectPtr CNOLApp::getHostAddin(const std::string& name) const {
+    const Automation::ObjectPtr host = m_impl->hostApplication;
+    if (!host)
+        return nullptr;
+    return guarded("add-in lookup", Automation::ObjectPtr(), [&]() -> Automation::ObjectPtr {
+        const Automation::Value addins = getProperty(*host, "Addins");
+        if (addins.kind() != Automation::Value::Kind::Object || !addins.asObject())
+            return nullptr;
+        Automation::IObject& collection = *addins.asObject();
+        const int count = checked(getProperty(collection, "Count").to(Automation::Value::Kind::Int)).asInt();
+        for (int i = 1; i <= count; ++i) {
+            const Automation::Value index(i);
+            const Automation::Value item =
+                checked(Automation::invokeByName(collection, "Item", Automation::InvokeKind::PropertyGet, {&index, 1}));
+            if (item.kind() != Automation::Value::Kind::Object || !item.asObject())
+                continue;
+            const Automation::Value itemName = getProperty(*item.asObject(), "Name");
+            if (itemName.kind() == Automation::Value::Kind::String && itemName.asString() == name)
+                return item.asObject();
+        }
+        return nullptr;
+    });
+}
+
+bool CNOLApp::showPropertiesPane() const {
+    const Automation::ObjectPtr addin = getHostAddin("Properties");
+    if (!addin)
+        return false;
+    return guarded("properties pane", false, [&] {
+        const bool visible = checked(getProperty(*addin, "Visible").to(Automation::Value::Kind::Bool)).asBool();
+        if (!visible) {
+            const Automation::Value on(true);
+            checked(Automation::invokeByName(*addin, "Visible", Automation::InvokeKind::PropertyPut, {&on, 1}));
+        }
+        return true;
+    });
+}
+
+bool CNOLApp::setActiveUpdateRequest(SkR::IUpdateRequest* request) {
+    SkR::QUARRYUpdateRequestDelegate::instance().reset(request);
+    return true;
+}
+
+SkR::IUpdateRequest* CNOLApp::getActiveUpdateRequest() const {
+    return SkR::QUARRYUpdateRequestDelegate::instance().getActiveHandler();
+}
+
+void CNOLApp::getProductTitle(std::string& title) {
+    title = productTitle;
+}
+
+} // namespace NOL::NOLAPP

@@ -1,0 +1,72 @@
+#pragma once
+
+// The engine singleton: the root of the dispatcher tree, bound to the host once. Every subsystem reaches the open
+// project, the output channel, the settings provider, the host application object and the data-busy lock through
+// CNOLApp::instance. Its implementation is its delegate, so every command reaches it first.
+
+#include "app/CmdDispatcher.h"
+#include "platform/automation/AutomationObject.h"
+
+#include <string>
+
+namespace NOL::NOLOUTPUT {
+class CNOLOutput;
+}
+namespace NOL::NOLSettings {
+class CNOLSettingsProvider;
+}
+namespace SkR {
+class IUpdateRequest;
+}
+
+namespace NOL::NOLAPP {
+
+class CNOLActionHandler;
+class CNOLProject;
+
+class CNOLApp : public CCmdDispatcherEx {
+public:
+    class Impl;
+
+    // Builds the singleton on the first call (COM is initialised on this thread first) and answers it.
+    static CNOLApp* instance();
+    static bool exists();
+    // Deletes the singleton, if any; the next instance() builds a fresh one. COM stays initialised.
+    static void destroy();
+
+    ~CNOLApp() override;
+
+    // Binds to the host once: a null host or a second call does nothing. A host object that does not offer the
+    // host interface is reported and leaves the engine unattached, so a later good host can still attach.
+    void attachHost(const Automation::ObjectPtr& host);
+    bool isAttached() const;
+
+    NOLOUTPUT::CNOLOutput* getOutput() const;
+    NOLSettings::CNOLSettingsProvider* getSettingsProvider() const;
+    Automation::ObjectPtr getHostApplication() const;
+    CNOLProject* getProject() const;
+    CNOLActionHandler* getActionHandler() const;
+    IStatusCache* getStatusCache() const;
+
+    // The open project's data-busy lock; false without a project.
+    bool dataBusyRequest(int reason);
+    bool dataBusyRelease();
+
+    // WDIR's first ";"-separated entry followed by the path separator; an unset WDIR leaves `dir` as it was.
+    void getWorkDir(std::string& dir) const;
+    // The host's add-in of exactly that name (case counts), or null; host errors answer null.
+    Automation::ObjectPtr getHostAddin(const std::string& name) const;
+    // Makes the "Properties" add-in visible; false when the host has none.
+    bool showPropertiesPane() const;
+    // Installs the request as the active one of the process-wide update-request delegate; true.
+    bool setActiveUpdateRequest(SkR::IUpdateRequest* request);
+    SkR::IUpdateRequest* getActiveUpdateRequest() const;
+    static void getProductTitle(std::string& title);
+
+private:
+    CNOLApp();
+
+    Impl* m_impl;
+};
+
+} // namespace NOL::NOLAPP

@@ -1,0 +1,137 @@
+#include "app/NOLEntry.h"
+
+#include "app/NOLActionHandler.h"
+#include "app/NOLApp.h"
+#include "app/NOLBoundary.h"
+#include "app/NOLCommands.h"
+
+using NOL::NOLAPP::CNOLApp;
+using NOL::NOLAPP::guarded;
+using NOL::NOLAPP::guardedVoid;
+
+namespace {
+
+// The engine counts as present once it is bound to a host: a singleton built while a standalone document exists
+// has no command table, output channel or settings.
+CNOLApp* presentEngine() {
+    if (!CNOLApp::exists())
+        return nullptr;
+    CNOLApp* app = CNOLApp::instance();
+    return app->isAttached() ? app : nullptr;
+}
+
+// The standalone ZEL block document of the process; it joins with its own class.
+bool standaloneDocumentPresent() {
+    return false;
+}
+
+template <class Command>
+void runOnEngine(const char* where) {
+    guardedVoid(where, [] {
+        if (CNOLApp* app = presentEngine()) {
+            Command command;
+            app->execute(command);
+        }
+    });
+}
+
+} // namespace
+
+extern "C" {
+
+void nol_create_instance(IDispatch* host) {
+    guardedVoid("nol_create_instance", [host] {
+        CNOLApp* app = CNOLApp::instance();
+        if (!standaloneDocumentPresent())
+            app->attachHost(NOL::NOLAPP::hostObjectOf(host));
+    });
+}
+
+void nol_destroy_instance() {}
+
+bool nol_cmd_msg(unsigned id, int code, void* extra, AFX_CMDHANDLERINFO* /*info*/) {
+    return guarded("nol_cmd_msg", false, [&] {
+        CNOLApp* app = presentEngine();
+        if (!app || !app->getActionHandler()->hasCommand(static_cast<int>(id)))
+            return false;
+        if (code == -1) {
+            NOL::NOLAPP::CKsActionUpdate target(static_cast<CCmdUI*>(extra));
+            app->getActionHandler()->updateCommand(static_cast<int>(id), &target, app);
+            return true;
+        }
+        if (code == 0)
+            return nol_run_cmd(static_cast<int>(id));
+        return true;
+    });
+}
+
+bool nol_run_cmd(int id) {
+    return guarded("nol_run_cmd", false, [id] {
+        CNOLApp* app = presentEngine();
+        if (!app || !app->getActionHandler()->hasCommand(id))
+            return false;
+        app->getActionHandler()->executeCommand(id);
+        return true;
+    });
+}
+
+IDocInstance* nol_create_doc_instance(CWnd* /*hostWindow*/, const Quarry::ListT<Quarry::Index>& /*path*/,
+                                      const Quarry::Index& /*blockIndex*/, const std::string& /*blockName*/,
+                                      bool /*flag*/) {
+    return guarded("nol_create_doc_instance", static_cast<IDocInstance*>(nullptr), []() -> IDocInstance* {
+        CNOLApp* app = presentEngine();
+        if (!app || standaloneDocumentPresent() || !app->getProject())
+            return nullptr;
+        // The open project's document joins with the editor documents.
+        return nullptr;
+    });
+}
+
+void nol_destroy_doc_instance(IDocInstance* document) {
+    guardedVoid("nol_destroy_doc_instance", [document] {
+        if (!document || !presentEngine())
+            return;
+        // Closing and deleting the document join with the editor documents, which alone make them.
+    });
+}
+
+void nol_select(const std::string&, const Quarry::ListT<Quarry::Index>&, const Quarry::ListT<Quarry::Index>&) {}
+
+void nol_unselectAll() {
+    runOnEngine<NOL::NOLAPP::CNOLCmdUnselectAll>("nol_unselectAll");
+}
+
+void nol_refreshSymbols() {
+    runOnEngine<NOL::NOLAPP::CNOLCmdAfterUpdateSymbol>("nol_refreshSymbols");
+}
+
+void nolApplySettings() {
+    runOnEngine<NOL::NOLAPP::CNOLCmdApplySettings>("nolApplySettings");
+}
+
+SkR::IUpdateRequest* getUpdateRequest4Block(const std::string& /*blockName*/) {
+    return guarded("getUpdateRequest4Block", static_cast<SkR::IUpdateRequest*>(nullptr), []() -> SkR::IUpdateRequest* {
+        // Without an open project there is no data store to open the block in.
+        if (!CNOLApp::instance()->getProject())
+            return nullptr;
+        // The block's update request joins with the project's class.
+        return nullptr;
+    });
+}
+
+void nolInitIDMApi() {
+    guardedVoid("nolInitIDMApi", [] {
+        // Without an open project the data API's slot stays empty; the hand-over joins with the data API.
+        (void)CNOLApp::instance()->getProject();
+    });
+}
+
+NOL::IND::CNOLIndZEL* createIndZEL(const std::string&, const std::string&, const std::string&) {
+    return guarded("createIndZEL", static_cast<NOL::IND::CNOLIndZEL*>(nullptr), []() -> NOL::IND::CNOLIndZEL* {
+        // Null while the engine is present; the standalone document joins with its own class.
+        return nullptr;
+    });
+}
+
+void destroyIndZEL() {}
+}

@@ -1,0 +1,21 @@
+#include "app/NOLHostLink.h"
+
+#include "platform/automation/win/ComClient.h"
+
+#include <objbase.h>
+
+namespace NOL::NOLAPP {
+
+const char* const workDirSeparator = "\\";
+
+void initialiseHostCom() noexcept {
+    (void)CoInitialize(nullptr);
+}
+
+Automation::ObjectPtr hostObjectOf(IDispatch* host) {
+    if (!host)
+        return nullptr;
+    return Automation::objectFromDispatch(host);
+}
+
+} // namespace NOL::NOLAPP

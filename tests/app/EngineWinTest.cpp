@@ -1,0 +1,102 @@
+// The engine as a Windows DLL under Wine: loaded by name, started through the framework, its C entry points and
+// exported classes found by their plain names, and driven through its import library with a host shown over COM.
+
+#include "app/NOLApp.h"
+#include "app/NOLEntry.h"
+#include "gui/Application.h"
+#include "platform/automation/win/Variant.h"
+#include "platform/mfc/WinApp.h"
+#include "tests/app/EngineHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+const char* const entryPoints[] = {
+    "nol_create_instance", "nol_destroy_instance",    "nol_cmd_msg",
+    "nol_run_cmd",         "nol_create_doc_instance", "nol_destroy_doc_instance",
+    "nol_select",          "nol_unselectAll",         "nol_refreshSymbols",
+    "nolApplySettings",    "getUpdateRequest4Block",  "nolInitIDMApi",
+    "createIndZEL",        "destroyIndZEL",
+};
+
+// The names in the loaded image's export directory.
+std::set<std::string> exportedNames(HMODULE module) {
+    const auto* base = reinterpret_cast<const unsigned char*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    std::set<std::string> names;
+    if (entry.VirtualAddress == 0)
+        return names;
+    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+    const auto* nameTable = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+        names.insert(reinterpret_cast<const char*>(base + nameTable[i]));
+    return names;
+}
+
+class EngineDllTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        module = LoadLibraryA("nol_engine.dll");
+        ASSERT_NE(module, nullptr);
+    }
+    void TearDown() override {
+        NOL::NOLAPP::CNOLApp::destroy();
+        if (module)
+            FreeLibrary(module);
+        CoUninitialize();
+    }
+
+    HMODULE module = nullptr;
+};
+
+TEST_F(EngineDllTest, LoadsByNameAndStartsItsApplicationObject) {
+    EXPECT_TRUE(Mfc::isModuleStarted(module));
+    const CWinApp* app = Mfc::appOfModule(module);
+    ASSERT_NE(app, nullptr) << "the engine's application object is in the framework's registry";
+    EXPECT_EQ(app->moduleHandle(), module);
+    // Its start-up made the engine the GUI layer's module: windows belong to it and resources load from it.
+    EXPECT_EQ(lt::gui::CApplication::getInstance(), module);
+    EXPECT_EQ(lt::gui::CApplication::getResourceInstance(), module);
+}
+
+TEST_F(EngineDllTest, ExportsItsEntryPointsAndDocumentInfoByPlainNames) {
+    const std::set<std::string> names = exportedNames(module);
+    std::printf("nol_engine.dll exports %zu names\n", names.size());
+    for (const char* name : entryPoints) {
+        EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
+        EXPECT_EQ(names.count(name), 1u) << name;
+    }
+    for (const char* member : {"InitZEL", "GetDocType", "GetPath", "GetBlkIndex", "GetBlkName"}) {
+        const std::string mangled = "11CNolDocInfo" + std::to_string(std::strlen(member)) + member;
+        bool found = false;
+        for (const std::string& name : names)
+            found = found || name.find(mangled) != std::string::npos;
+        EXPECT_TRUE(found) << member;
+    }
+    EXPECT_EQ(names.count("_ZN11CNolDocInfoC1Ev"), 1u);
+    EXPECT_EQ(names.count("_ZN11CNolDocInfoD1Ev"), 1u);
+}
+
+TEST_F(EngineDllTest, HostOverComDisablesACommandWithoutProject) {
+    NOL::TEST::SEngineHost env;
+    const Automation::ComPtr<IDispatch> host = Automation::dispatchFromObject(env.host);
+    ASSERT_TRUE(host);
+    nol_create_instance(host.get());
+    ASSERT_TRUE(NOL::NOLAPP::CNOLApp::instance()->isAttached());
+
+    CRecordingCmdUI cmdUI;
+    EXPECT_TRUE(nol_cmd_msg(34195, -1, &cmdUI, nullptr));
+    EXPECT_EQ(cmdUI.answers, (std::vector<CRecordingCmdUI::Answer>{{CRecordingCmdUI::Call::Enable, 0, {}}}));
+    EXPECT_FALSE(nol_cmd_msg(34199, -1, &cmdUI, nullptr));
+}
+
+} // namespace
