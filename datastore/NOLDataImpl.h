@@ -134,25 +134,18 @@ public:
             return false;
         if (m_blockAdapters.count(CNOLDsgnObj::EDITOR_TABLE) == 0)
             m_blockAdapters[CNOLDsgnObj::EDITOR_TABLE] = new DBADAPTERS::CQuarryAdapterBlk(m_owner);
-        CNOLDsgnBlock::setDBAdapters(m_blockAdapters);
+        CNOLDsgnBlock::setDBAdapters(m_owner, m_blockAdapters);
         return true;
     }
 
+    // Takes back only this provider's entry: another provider's blocks keep writing through their own adapters.
     bool unregisterBlockAdapters() {
         if (!m_open)
             return false;
-        // The map is process-wide: take it back only while it is this provider's, so that closing one provider
-        // neither leaves blocks pointing at freed adapters nor takes away another provider's.
-        const DBADAPTERS::CNOLDBAdaptersBlk registered = CNOLDsgnBlock::getDBAdapters();
-        const bool ours = std::any_of(m_blockAdapters.begin(), m_blockAdapters.end(), [&](const auto& own) {
-            const auto it = registered.find(own.first);
-            return it != registered.end() && it->second == own.second;
-        });
+        CNOLDsgnBlock::setDBAdapters(m_owner, {});
         for (const auto& entry : m_blockAdapters)
             delete entry.second;
         m_blockAdapters.clear();
-        if (ours)
-            CNOLDsgnBlock::setDBAdapters(m_blockAdapters);
         return true;
     }
 

@@ -17,6 +17,7 @@
 #include "model/NOLSrcUIDManagerCache.h"
 #include "model/NOLTypePredicates.h"
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -26,7 +27,8 @@ namespace {
 
 using DBADAPTERS::IDBAdapterBlk;
 
-// The process-wide adapter map. Replaced by project open and close; read by blocks writing through.
+// The adapter maps: one per data provider with an open project, and the process-wide one for blocks whose provider
+// registered none. Replaced by project open and close; read by blocks writing through.
 std::mutex& adaptersMutex() {
     static std::mutex mutex;
     return mutex;
@@ -37,10 +39,17 @@ CNOLDsgnBlock::DBAdapters& adapters() {
     return map;
 }
 
-IDBAdapterBlk* adapterFor(CNOLDsgnObj::enumEditorType type) {
+std::map<const CNOLData*, CNOLDsgnBlock::DBAdapters>& providerAdapters() {
+    static std::map<const CNOLData*, CNOLDsgnBlock::DBAdapters> maps;
+    return maps;
+}
+
+IDBAdapterBlk* adapterFor(const CNOLData* provider, CNOLDsgnObj::enumEditorType type) {
     const std::lock_guard<std::mutex> lock(adaptersMutex());
-    const auto it = adapters().find(type);
-    return it == adapters().end() ? nullptr : it->second;
+    const auto own = providerAdapters().find(provider);
+    const CNOLDsgnBlock::DBAdapters& map = own == providerAdapters().end() ? adapters() : own->second;
+    const auto it = map.find(type);
+    return it == map.end() ? nullptr : it->second;
 }
 
 [[noreturn]] void fail(std::int32_t code, const std::string& message, const std::string& detail,
@@ -173,6 +182,20 @@ CNOLDsgnBlock::DBAdapters CNOLDsgnBlock::getDBAdapters() {
     return adapters();
 }
 
+void CNOLDsgnBlock::setDBAdapters(const CNOLData* provider, const DBAdapters& map) {
+    const std::lock_guard<std::mutex> lock(adaptersMutex());
+    if (map.empty())
+        providerAdapters().erase(provider);
+    else
+        providerAdapters()[provider] = map;
+}
+
+CNOLDsgnBlock::DBAdapters CNOLDsgnBlock::getDBAdapters(const CNOLData* provider) {
+    const std::lock_guard<std::mutex> lock(adaptersMutex());
+    const auto it = providerAdapters().find(provider);
+    return it == providerAdapters().end() ? DBAdapters() : it->second;
+}
+
 Quarry::BitContainerT<Quarry::EBlockType> CNOLDsgnBlock::getBlockTypeFor(enumEditorType type) {
     if (type == EDITOR_DRAWN)
         return {Quarry::eBlockLogical, Quarry::eBlockDrawn};
@@ -234,7 +257,7 @@ void CNOLDsgnBlock::connectObj(CNOLDsgnObj* object) {
         break;
     }
     if (writing) {
-        if (IDBAdapterBlk* adapter = adapterFor(isAlterableBy())) {
+        if (IDBAdapterBlk* adapter = adapterFor(getDataProvider(), isAlterableBy())) {
             if (member.kind == BlockMember::NET)
                 adapter->addNet(this, member.net);
             else if (member.kind == BlockMember::BUS)
@@ -262,7 +285,7 @@ void CNOLDsgnBlock::disconnectObj(CNOLDsgnObj* object) {
                  LBL_BLOCK + getName(), &index);
     }
     if (writing) {
-        if (IDBAdapterBlk* adapter = adapterFor(isAlterableBy())) {
+        if (IDBAdapterBlk* adapter = adapterFor(getDataProvider(), isAlterableBy())) {
             if (member.kind == BlockMember::NET)
                 adapter->removeNet(this, member.source);
             else if (member.kind == BlockMember::BUS)
@@ -292,7 +315,7 @@ void CNOLDsgnBlock::disconnectObj(CNOLDsgnObj* object) {
 
 void CNOLDsgnBlock::setName(const std::string& name) {
     if (getSrcUpdate())
-        if (IDBAdapterBlk* adapter = adapterFor(isAlterableBy()))
+        if (IDBAdapterBlk* adapter = adapterFor(getDataProvider(), isAlterableBy()))
             adapter->setName(this, name);
     renameInMemory(name);
 }
@@ -352,7 +375,7 @@ void CNOLDsgnBlock::connectInstanceObj(CNOLDsgnObj* object) {
         return;
     if (getSrcUpdate()) {
         BlockMember member(object);
-        if (IDBAdapterBlk* adapter = adapterFor(object->isAlterableBy()))
+        if (IDBAdapterBlk* adapter = adapterFor(getDataProvider(), object->isAlterableBy()))
             adapter->setChildBlock(this, member.symbol);
     }
     m_impl->m_instanceObjects.insert(object);
@@ -374,7 +397,7 @@ bool CNOLDsgnBlock::isTopBlock() const {
 
 void CNOLDsgnBlock::setAsTopBlock(bool topBlock) {
     if (getSrcUpdate())
-        if (IDBAdapterBlk* adapter = adapterFor(isAlterableBy()))
+        if (IDBAdapterBlk* adapter = adapterFor(getDataProvider(), isAlterableBy()))
             adapter->setAsTopLevel(this, topBlock);
     m_impl->m_topBlock = topBlock;
 }

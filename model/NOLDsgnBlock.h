@@ -31,10 +31,15 @@ public:
     // Releases the database lock the block holds.
     ~CNOLDsgnBlock() override;
 
-    // Replaces the process-wide adapter map with a copy of adapters (project open registers the data provider's,
-    // close installs an empty map).
+    // The adapters of blocks whose data provider registered none of its own (blocks made without an open project):
+    // replaces the process-wide map with a copy of adapters.
     static void setDBAdapters(const DBAdapters& adapters);
     static DBAdapters getDBAdapters();
+    // The adapters of one data provider's blocks: project open registers them, close registers an empty map, which
+    // takes the provider's entry away. A block writes through its own provider's adapters while they are registered,
+    // so two providers open in one process never write into each other's database.
+    static void setDBAdapters(const CNOLData* provider, const DBAdapters& adapters);
+    static DBAdapters getDBAdapters(const CNOLData* provider);
     // The database block type that stands for an editor type: this engine's table block {1}, a drawn block {1, 8},
     // a read-only sheet {1} (read-only is an attribute of the block; every block keeps the value 1).
     static Quarry::BitContainerT<Quarry::EBlockType> getBlockTypeFor(enumEditorType type);

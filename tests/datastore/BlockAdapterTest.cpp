@@ -36,9 +36,9 @@ std::optional<CNOLDataLayerError> errorOf(const std::function<void()>& action) {
     return std::nullopt;
 }
 
-// The adapter the open project registered for this engine's table blocks, or null.
-IDBAdapterBlk* tableAdapter() {
-    const CNOLDsgnBlock::DBAdapters adapters = CNOLDsgnBlock::getDBAdapters();
+// The adapter the provider's open project registered for this engine's table blocks, or null.
+IDBAdapterBlk* tableAdapter(const CNOLData& data) {
+    const CNOLDsgnBlock::DBAdapters adapters = CNOLDsgnBlock::getDBAdapters(&data);
     const auto it = adapters.find(CNOLDsgnObj::EDITOR_TABLE);
     return it == adapters.end() ? nullptr : it->second;
 }
@@ -83,9 +83,9 @@ Quarry::ContainerT<const Quarry::IBlock> blockNamed(const Quarry::ContainerT<con
 
 TEST(BlockAdapterRegistry, OpenRegistersOneAdapterForTableBlocksAndCloseTakesItBack) {
     ProjectFixture f;
-    EXPECT_TRUE(CNOLDsgnBlock::getDBAdapters().empty());
+    EXPECT_TRUE(CNOLDsgnBlock::getDBAdapters(&f.data).empty());
     f.open();
-    const CNOLDsgnBlock::DBAdapters adapters = CNOLDsgnBlock::getDBAdapters();
+    const CNOLDsgnBlock::DBAdapters adapters = CNOLDsgnBlock::getDBAdapters(&f.data);
     ASSERT_EQ(adapters.size(), 1u);
     EXPECT_EQ(adapters.begin()->first, CNOLDsgnObj::EDITOR_TABLE);
     EXPECT_NE(dynamic_cast<CQuarryAdapterBlk*>(adapters.begin()->second), nullptr);
@@ -99,13 +99,13 @@ TEST(BlockAdapterRegistry, OpenRegistersOneAdapterForTableBlocksAndCloseTakesItB
         EXPECT_TRUE(f.data.openProject());
         for (const char* call : calls)
             EXPECT_EQ(Quarry::Faults::GetHits(call), 0) << call;
-        EXPECT_EQ(CNOLDsgnBlock::getDBAdapters(), adapters);
+        EXPECT_EQ(CNOLDsgnBlock::getDBAdapters(&f.data), adapters);
     }
 
     EXPECT_TRUE(f.data.closeProject());
-    EXPECT_TRUE(CNOLDsgnBlock::getDBAdapters().empty());
+    EXPECT_TRUE(CNOLDsgnBlock::getDBAdapters(&f.data).empty());
     f.open(); // a fresh one for the next open
-    EXPECT_EQ(CNOLDsgnBlock::getDBAdapters().size(), 1u);
+    EXPECT_EQ(CNOLDsgnBlock::getDBAdapters(&f.data).size(), 1u);
 }
 
 TEST(BlockAdapterRegistry, FailedOpenRegistersNone) {
@@ -116,7 +116,7 @@ TEST(BlockAdapterRegistry, FailedOpenRegistersNone) {
         Quarry::Faults::FailNext(fault);
         EXPECT_FALSE(f.data.openProject());
         EXPECT_FALSE(f.data.isOpen());
-        EXPECT_TRUE(CNOLDsgnBlock::getDBAdapters().empty());
+        EXPECT_TRUE(CNOLDsgnBlock::getDBAdapters(&f.data).empty());
     }
 }
 
@@ -127,21 +127,40 @@ TEST(BlockAdapterRegistry, FailedDetachStillTakesTheAdapterBack) {
     Quarry::Faults::FailNext("QRYPI::DetachSubClient");
     EXPECT_FALSE(f.data.closeProject());
     EXPECT_TRUE(f.data.isOpen());
-    EXPECT_TRUE(CNOLDsgnBlock::getDBAdapters().empty());
+    EXPECT_TRUE(CNOLDsgnBlock::getDBAdapters(&f.data).empty());
 }
 
-TEST(BlockAdapterRegistry, ClosingOneProviderLeavesAnothersAdapterInPlace) {
-    ProjectFixture f;
-    f.open();
+TEST(BlockAdapterRegistry, EachProvidersBlocksWriteThroughTheirOwnAdaptersOnly) {
+    OpenBlockFixture f;
+    IDBAdapterBlk* own = tableAdapter(f.data);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(CNOLDsgnBlock::getDBAdapters().empty()) << "an open project leaves the process-wide map alone";
+
+    // A second provider over the same design: while it is open and after it closed, this provider's block writes
+    // through this provider's session, never the other's and never nothing.
     CNOLData api(initFor(f.designName, "NOL_IDMAPI"), nullptr, nullptr);
     ASSERT_TRUE(api.openProject());
-    IDBAdapterBlk* apiAdapter = tableAdapter();
-    ASSERT_NE(apiAdapter, nullptr);
-
-    EXPECT_TRUE(f.data.closeProject());
-    EXPECT_EQ(tableAdapter(), apiAdapter);
+    ASSERT_NE(tableAdapter(api), nullptr);
+    EXPECT_NE(tableAdapter(api), own);
+    EXPECT_EQ(tableAdapter(f.data), own);
+    CNOLDsgnNet* whileOpen = f.make<CNOLDsgnNet>("N8", f.block);
+    {
+        const CNOLSrcUpdateGuard writing(true);
+        f.block->connectObj(whileOpen);
+    }
     EXPECT_TRUE(api.closeProject());
-    EXPECT_TRUE(CNOLDsgnBlock::getDBAdapters().empty());
+    EXPECT_TRUE(CNOLDsgnBlock::getDBAdapters(&api).empty());
+    EXPECT_EQ(tableAdapter(f.data), own);
+    CNOLDsgnNet* afterClose = f.make<CNOLDsgnNet>("N9", f.block);
+    {
+        const CNOLSrcUpdateGuard writing(true);
+        f.block->connectObj(afterClose);
+    }
+    for (const CNOLDsgnNet* net : {whileOpen, afterClose}) {
+        EXPECT_EQ(net->getUIDSrc().GetType(), Quarry::eObjectNet) << net->getName();
+        EXPECT_EQ(net->getUIDSrc().GetSessionId(), f.data.getSessionID()) << net->getName();
+    }
+    EXPECT_EQ(f.hostNets(f.top), (std::vector<std::string>{"N1", "N2", "N8", "N9"}));
 }
 
 // ---- a project opened from a design file ----------------------------------------------------------------------------
@@ -184,7 +203,7 @@ TEST(ProjectFile, EngineOpensADesignFileAndWritesThroughToIt) {
         Quarry::Index snapshotIndex;
         data.getSnapshot()->GetIndex(snapshotIndex);
         EXPECT_EQ(data.getDesign()->getUIDSrc(), snapshotIndex);
-        ASSERT_NE(tableAdapter(), nullptr);
+        ASSERT_NE(tableAdapter(data), nullptr);
 
         // The engine's block TOP, as the loader would make it, gains a net with write-through on.
         Quarry::Index topIndex;
@@ -315,7 +334,7 @@ TEST(BlockAdapter, DrawnBlockWritesNothing) {
 
 TEST(BlockAdapter, SetTypeWritesTheBlockTypeOfTheEditorType) {
     OpenBlockFixture f;
-    IDBAdapterBlk* adapter = tableAdapter();
+    IDBAdapterBlk* adapter = tableAdapter(f.data);
     ASSERT_NE(adapter, nullptr);
     using Types = Quarry::BitContainerT<Quarry::EBlockType>;
     const std::pair<int, Types> cases[] = {{CNOLDsgnObj::EDITOR_DRAWN, {Quarry::eBlockLogical, Quarry::eBlockDrawn}},
@@ -334,7 +353,7 @@ TEST(BlockAdapter, SetTypeWritesTheBlockTypeOfTheEditorType) {
 
 TEST(BlockAdapter, NullArgumentsDoNothing) {
     OpenBlockFixture f;
-    IDBAdapterBlk* adapter = tableAdapter();
+    IDBAdapterBlk* adapter = tableAdapter(f.data);
     ASSERT_NE(adapter, nullptr);
     Quarry::ScopedFaults faults;
     Quarry::Faults::FailAlways("IUIDManager::GetBlock");
@@ -423,7 +442,7 @@ TEST(BlockAdapter, FailuresCarryTheirCodeAndTexts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenBlockFixture f;
-        IDBAdapterBlk* adapter = tableAdapter();
+        IDBAdapterBlk* adapter = tableAdapter(f.data);
         ASSERT_NE(adapter, nullptr);
         Quarry::ScopedFaults faults;
         if (c.fault)
