@@ -274,8 +274,9 @@ void CNOLDsgnGroup::connectObj(CNOLDsgnObj* object) {
     const CNOLObjectType kind = object->getUID().getType();
     if (!getObjectsMap().getList(kind))
         refuse(MSG_CANNOT_CONNECT, LBL_GROUP);
-    // A group holding itself, or one that holds this group, would make every walk over the members endless.
-    if (object == this || Impl::holds(object, this))
+    // A group holding itself, or one that holds this group, would make every walk over the members endless. Only
+    // a group holds: a member that is no group lists its groups among its connections, and may list this one.
+    if (object == this || (isType(object) && Impl::holds(object, this)))
         refuse(MSG_CANNOT_CONNECT, LBL_GROUP);
     if (!Impl::CanConnect(*this, *object).getResult())
         return;
