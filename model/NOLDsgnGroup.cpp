@@ -147,6 +147,7 @@ public:
         Quarry::MutableContainerT<Quarry::IGroup> group = lockedGroup(addMessage, detail);
         Quarry::BitContainerT<Quarry::EObjectType> types;
         check(group->GetContentsType(types), true, contentsTypeNotRead, typeMessage, detail, index);
+        const Quarry::BitContainerT<Quarry::EObjectType> before = types;
         if (CNOLDsgnGroup::isType(&member)) {
             Quarry::ContainerT<const Quarry::IGroup> joining;
             const Quarry::Result found =
@@ -158,10 +159,12 @@ public:
         } else {
             types.Set(member.getUIDSrc().GetType());
         }
-        check(group->SetContentsType(types), true, contentsTypeNotWritten, MSG_CANNOT_REMOVE_FROM + groupText(), detail,
-              index);
-
-        group = lockedGroup(addMessage, detail);
+        // A group of 10,000 members is written once a member: the contents type only when it grows.
+        if (!(types == before)) {
+            check(group->SetContentsType(types), true, contentsTypeNotWritten, MSG_CANNOT_REMOVE_FROM + groupText(),
+                  detail, index);
+            group = lockedGroup(addMessage, detail);
+        }
         check(group->AddObject(member.getUIDSrc()), true, memberNotAdded, addMessage, detail, index);
     }
 
