@@ -3,9 +3,9 @@
 // The controller's implementation: the frame (construction, reporting, input checks, transactions and locks) and
 // the operation runner, with every primitive of the editing operations. The definitions are spread by theme:
 // NOLControllerFrame.cpp (frame and runner), NOLControllerSignals.cpp (connections, pins, buses, ports, creation,
-// text commands, differential pairs), NOLControllerStructure.cpp (editor switch, blocks, groups, removal,
-// renaming, deletion, copy and paste, properties) and NOLControllerHierarchy.cpp (exposing pins, re-levelling,
-// placing, moving, reuse and symbol replacement).
+// text commands, differential pairs), NOLControllerGroups.cpp (groups), NOLControllerStructure.cpp (editor switch,
+// blocks, removal, renaming, deletion, copy and paste, properties) and NOLControllerHierarchy.cpp (exposing pins,
+// re-levelling, placing, moving, reuse and symbol replacement).
 
 #include "controller/NOLController.h"
 #include "controller/NOLCtrlConfig.h"
@@ -303,7 +303,7 @@ public:
                          CNOLObjectUID& out);
     bool addToGroup(const CNOLObjectUID& group, const UIDList& members);
     bool removeFromGroup(const UIDList& members, bool moveUp = true, bool keepEmptyGroups = false);
-    bool removeGroup(const CNOLObjectUID& group, bool keepMembers);
+    bool removeGroup(const CNOLObjectUID& group, bool keepEmptiedParents);
     bool canCreateGroup(const CNOLObjectUID& parent, const UIDList& members);
     bool canAddToGroup(const CNOLObjectUID& group, const UIDList& members);
     bool canUnGroup(const UIDList& members);

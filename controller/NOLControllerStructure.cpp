@@ -1,4 +1,4 @@
-// The editor switch, component import and forward state, blocks and functional blocks, groups, removal,
+// The editor switch, component import and forward state, blocks and functional blocks, removal,
 // renaming, deletion, copy and paste, properties, and the removal and check primitives.
 
 #include "controller/NOLControllerImpl.h"
@@ -20,15 +20,6 @@ bool CNOLController::Impl::setEditorBody(const CNOLObjectUID& /*block*/, DL::CNO
 
 bool CNOLController::Impl::expandArraySymbol(const CNOLObjectUID& /*symbol*/) {
     notAvailable("expandArraySymbol");
-}
-
-bool CNOLController::Impl::createGroupBody(const CNOLObjectUID& /*parent*/, const UIDList& /*members*/,
-                                           const std::string& /*name*/, CNOLObjectUID& /*out*/) {
-    notAvailable("createGroupBody");
-}
-
-bool CNOLController::Impl::removeGroup(const CNOLObjectUID& /*group*/, bool /*keepMembers*/) {
-    notAvailable("removeGroup");
 }
 
 bool CNOLController::Impl::removePort(const CNOLObjectUID& /*port*/, bool /*carryToFubInstances*/,
@@ -188,48 +179,6 @@ bool CNOLController::Impl::canCreateBlock(const CNOLObjectUID& uid) {
     if (!resolveInput(uid, kinds::any(), USE_READ, true))
         return false;
     notAvailable("canCreateBlock");
-}
-
-bool CNOLController::Impl::createGroup(const CNOLObjectUID& parent, const UIDList& members, const std::string& name,
-                                       CNOLObjectUID& out) {
-    if (!resolveInput(parent, kinds::any(), USE_CHANGE) ||
-        !resolveInputs(members, kinds::groupable(), USE_CHANGE, nullptr))
-        return false;
-    CCreateGroup operation(this, parent, members, name, out);
-    return operation.run();
-}
-
-bool CNOLController::Impl::addToGroup(const CNOLObjectUID& group, const UIDList& members) {
-    if (!resolveInput(group, kinds::group(), USE_CHANGE) ||
-        !resolveInputs(members, kinds::groupable(), USE_CHANGE, nullptr))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("addToGroup"); });
-}
-
-bool CNOLController::Impl::removeFromGroup(const UIDList& members, bool /*moveUp*/, bool /*keepEmptyGroups*/) {
-    if (!resolveInputs(members, kinds::groupable(), USE_CHANGE, nullptr))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("removeFromGroup"); });
-}
-
-bool CNOLController::Impl::canCreateGroup(const CNOLObjectUID& parent, const UIDList& members) {
-    if (!resolveInput(parent, kinds::any(), USE_READ, true) ||
-        !resolveInputs(members, kinds::any(), USE_READ, nullptr, true))
-        return false;
-    notAvailable("canCreateGroup");
-}
-
-bool CNOLController::Impl::canAddToGroup(const CNOLObjectUID& group, const UIDList& members) {
-    if (!resolveInput(group, kinds::any(), USE_READ, true) ||
-        !resolveInputs(members, kinds::any(), USE_READ, nullptr, true))
-        return false;
-    notAvailable("canAddToGroup");
-}
-
-bool CNOLController::Impl::canUnGroup(const UIDList& members) {
-    if (!resolveInputs(members, kinds::any(), USE_READ, nullptr, true))
-        return false;
-    notAvailable("canUnGroup");
 }
 
 bool CNOLController::Impl::removeObject(const CNOLObjectUID& uid) {

@@ -147,6 +147,7 @@ public:
         Quarry::MutableContainerT<Quarry::IGroup> group = lockedGroup(addMessage, detail);
         Quarry::BitContainerT<Quarry::EObjectType> types;
         check(group->GetContentsType(types), true, contentsTypeNotRead, typeMessage, detail, index);
+        const Quarry::BitContainerT<Quarry::EObjectType> before = types;
         if (CNOLDsgnGroup::isType(&member)) {
             Quarry::ContainerT<const Quarry::IGroup> joining;
             const Quarry::Result found =
@@ -158,10 +159,12 @@ public:
         } else {
             types.Set(member.getUIDSrc().GetType());
         }
-        check(group->SetContentsType(types), true, contentsTypeNotWritten, MSG_CANNOT_REMOVE_FROM + groupText(), detail,
-              index);
-
-        group = lockedGroup(addMessage, detail);
+        // A group of 10,000 members is written once a member: the contents type only when it grows.
+        if (!(types == before)) {
+            check(group->SetContentsType(types), true, contentsTypeNotWritten, MSG_CANNOT_REMOVE_FROM + groupText(),
+                  detail, index);
+            group = lockedGroup(addMessage, detail);
+        }
         check(group->AddObject(member.getUIDSrc()), true, memberNotAdded, addMessage, detail, index);
     }
 
@@ -274,8 +277,9 @@ void CNOLDsgnGroup::connectObj(CNOLDsgnObj* object) {
     const CNOLObjectType kind = object->getUID().getType();
     if (!getObjectsMap().getList(kind))
         refuse(MSG_CANNOT_CONNECT, LBL_GROUP);
-    // A group holding itself, or one that holds this group, would make every walk over the members endless.
-    if (object == this || Impl::holds(object, this))
+    // A group holding itself, or one that holds this group, would make every walk over the members endless. Only
+    // a group holds: a member that is no group lists its groups among its connections, and may list this one.
+    if (object == this || (isType(object) && Impl::holds(object, this)))
         refuse(MSG_CANNOT_CONNECT, LBL_GROUP);
     if (!Impl::CanConnect(*this, *object).getResult())
         return;

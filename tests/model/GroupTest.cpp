@@ -179,6 +179,18 @@ TEST(GroupAdmission, GroupThatWouldHoldItselfIsRefused) {
     EXPECT_TRUE(blocks.getBlocks().empty());
 }
 
+// A member lists its group among its connections; joined from that side first (as undoing a departure does), the
+// group still takes it.
+TEST(GroupAdmission, MemberThatAlreadyListsTheGroupIsTaken) {
+    ModelOnly f;
+    CNOLDsgnGroup* group = f.make<CNOLDsgnGroup>();
+    CNOLDsgnNet* net = f.make<CNOLDsgnNet>();
+    net->connectObj(group);
+    group->connectObj(net);
+    EXPECT_TRUE(group->isConnect(net->getUID()));
+    EXPECT_EQ(group->getTypeGroup(), CNOLDsgnGroup::GROUP_SIGNALS);
+}
+
 TEST(GroupAdmission, TypeStaysWhenTheLastMemberLeaves) {
     ModelOnly f;
     CNOLDsgnGroup* group = f.make<CNOLDsgnGroup>();

@@ -1,0 +1,193 @@
+// createGroup of 10,000 nets, run by the controller as a two-phase operation on the generated design (10,000
+// instances with 200,000 pins, 50,000 nets, 2,000 buses of 8 nets), in the same run against:
+//   PlainGroup  the database substitute creating one group record with the same 10,000 members in one
+//               transaction   limit 4 x
+// Each run is taken back afterwards, outside the measured time: the controller's by an undo in its transaction, the
+// substitute's by removing the record. Run it from a Release build without sanitizers: bench_controller_groups.
+
+#include "bench/support/BenchSupport.h"
+#include "controller/NOLController.h"
+#include "datastore/NOLData.h"
+#include "history/NOLHistory.h"
+#include "model/NOLDsgnNet.h"
+#include "model/NOLDsgnSrcObj.h"
+#include "model/NOLTypePredicates.h"
+#include "platform/quarry/Quarry.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Quarry;
+using NOL::NOLCTRL::CNOLController;
+using NOL::NOLDATALAYER::CNOLData;
+using NOL::NOLDATALAYER::CNOLObjectUID;
+
+namespace {
+
+using namespace NOLBENCH;
+
+constexpr int kMembers = 10000;
+// The first nets lie in the generated buses: the members are taken after them, so that they fit one group.
+constexpr int kFirstFreeNet = kBuses * kNetsPerBus;
+constexpr int kRuns = 10;
+constexpr int kWarmUp = 2;
+
+class OpenDesign {
+public:
+    OpenDesign(const std::string& file, const std::string& name) {
+        ProjectData project;
+        project.application = "bench host";
+        project.location = file;
+        check(host.OpenQRY(project), "OpenQRY");
+        check(host.GetSnapshotByName(snapshot, "main"), "GetSnapshotByName");
+        CNOLData::SNOLInit init;
+        init.databaseName = name;
+        init.clientName = "NOL";
+        init.snapshotName = "main";
+        data = std::make_unique<CNOLData>(init, nullptr, nullptr);
+        const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
+        if (!data->openProject() || !data->openBlock("TOP", topIndex, top))
+            throw std::runtime_error("the engine cannot open " + name);
+        data->Refresh(true);
+        controller = std::make_unique<CNOLController>(data.get(), nullptr, nullptr, &history);
+
+        std::map<std::string, CNOLObjectUID> onTop;
+        NOL::NOLDATALAYER::CNOLDsgnObjIters all;
+        data->getObjectIter(NOL::NOLDATALAYER::CNOLDsgnNet::isType, all);
+        for (auto it = all.first; it != all.last; ++it)
+            if ((*it)->getParent() && (*it)->getParent()->getUID() == top)
+                onTop[(*it)->getName()] = (*it)->getUID();
+        for (int i = kFirstFreeNet; i < kFirstFreeNet + kMembers; ++i) {
+            const CNOLObjectUID& net = onTop.at(numbered("N", i));
+            members.push_back(net);
+            memberIndices.push_back(
+                NOL::NOLDATALAYER::CNOLIsSourceObject(data->getObject(net)).getObject()->getUIDSrc());
+        }
+    }
+    ~OpenDesign() {
+        controller.reset();
+        data->closeProject();
+        data.reset();
+        host.CloseQRY();
+    }
+
+    double runCreateGroup() {
+        CNOLObjectUID group;
+        bool ok = false;
+        const double time = seconds([&] { ok = controller->createGroup(top, members, "G", group); });
+        if (!ok)
+            throw std::runtime_error("createGroup failed");
+        // Taken back as the application's Undo does, in the controller's transaction.
+        if (!controller->beginTransaction())
+            throw std::runtime_error("no transaction for the undo");
+        history.undo();
+        if (!controller->commitTransaction())
+            throw std::runtime_error("the undo was not committed");
+        data->Refresh(true);
+        return time;
+    }
+
+    double runPlain() {
+        Index created;
+        const double time = seconds([&] {
+            check(snapshot->BeginTransaction(), "BeginTransaction");
+            {
+                MutableContainerT<ISnapshot> locked;
+                check(LockerT<ISnapshot>::Lock(snapshot, locked), "lock snapshot");
+                MutableContainerT<IGroup> group;
+                check(locked->AddGroup(group, "P", eGroupUser), "AddGroup");
+                check(group->SetOwner(topIndex), "SetOwner");
+                for (const Index& member : memberIndices)
+                    check(group->AddObject(member), "AddObject");
+                check(group->GetIndex(created), "GetIndex");
+            }
+            check(snapshot->CommitTransaction(), "CommitTransaction");
+        });
+        check(snapshot->BeginTransaction(), "BeginTransaction");
+        {
+            MutableContainerT<ISnapshot> locked;
+            check(LockerT<ISnapshot>::Lock(snapshot, locked), "lock snapshot");
+            check(locked->RemoveGroup(created), "RemoveGroup");
+        }
+        check(snapshot->CommitTransaction(), "CommitTransaction");
+        return time;
+    }
+
+    QRYPI host;
+    ContainerT<const ISnapshot> snapshot;
+    std::unique_ptr<CNOLData> data;
+    NOL::NOLHISTORY::CNOLHistory history{nullptr};
+    std::unique_ptr<CNOLController> controller;
+    Index topIndex;
+    CNOLObjectUID top;
+    NOL::NOLCTRL::UIDList members;
+    std::vector<Index> memberIndices;
+};
+
+double mean(const std::vector<double>& v) {
+    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+}
+
+std::vector<double> groupTimes, plainTimes;
+std::unique_ptr<OpenDesign> design;
+
+void CreateGroup(benchmark::State& state) {
+    for (auto _ : state) {
+        const double t = design->runCreateGroup();
+        groupTimes.push_back(t);
+        state.SetIterationTime(t);
+    }
+}
+
+void PlainGroup(benchmark::State& state) {
+    for (auto _ : state) {
+        const double t = design->runPlain();
+        plainTimes.push_back(t);
+        state.SetIterationTime(t);
+    }
+}
+
+} // namespace
+
+BENCHMARK(CreateGroup)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainGroup)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    int status = 0;
+    const std::string file = (workDir("group-bench-") / "large.qdb").string();
+    try {
+        writeGeneratedDesign(file, "group-large", "[7:0]");
+        design = std::make_unique<OpenDesign>(file, "group-large");
+        for (int i = 0; i < kWarmUp; ++i) {
+            design->runCreateGroup();
+            design->runPlain();
+        }
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        design.reset();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        status = 1;
+    }
+    if (!groupTimes.empty() && !plainTimes.empty()) {
+        const double ratio = mean(groupTimes) / mean(plainTimes);
+        std::printf("\nSummary (means of %zu runs, same run):\n", groupTimes.size());
+        std::printf("  %-34s %9.1f ms vs %9.1f ms  ratio %.2f  (limit 4) %s\n", "createGroup / one group record",
+                    mean(groupTimes) * 1e3, mean(plainTimes) * 1e3, ratio, ratio <= 4 ? "ok" : "OVER");
+        if (ratio > 4)
+            status = 1;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(workDir("group-bench-"), ec);
+    return status;
+}
