@@ -108,6 +108,13 @@ ModelState databaseViewOf(const CNOLData& data) {
 void expectDatabaseAgrees(LoadFixture& fixture, const std::string& when, const std::string& block) {
     SCOPED_TRACE(when);
     const CNOLSrcUpdateGuard modelOnly(false);
+    // The block adapters are registered process-wide: the checking provider takes them over while it is open and
+    // drops them when it closes, after which the fixture's blocks would write nothing.
+    const auto adapters = CNOLDsgnBlock::getDBAdapters();
+    struct Restore {
+        const decltype(adapters)& map;
+        ~Restore() { CNOLDsgnBlock::setDBAdapters(map); }
+    } restore{adapters};
     CapturingOutput output;
     CNOLData fresh(checkerInit(fixture.designName), nullptr, &output);
     ASSERT_TRUE(fresh.openProject()) << testing::PrintToString(output.drain());
