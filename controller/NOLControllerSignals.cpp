@@ -395,8 +395,12 @@ bool CNOLController::Impl::addNetToBus(const CNOLObjectUID& block, const std::st
                 return false;
             joined.push_back(net->getUID());
         }
-        // The bus's side in one step: its record's net list is written once.
-        return joined.empty() || runMultipleConnectFunc(m_data, getDispatcher(), true, bus->getUID(), joined);
+        // The bus's side, net by net: a collection would rewrite the record's net list from the member names and
+        // drop a member net the names do not list.
+        for (const CNOLObjectUID& joining : joined)
+            if (!runConnectFunc(m_data, getDispatcher(), true, bus->getUID(), joining))
+                return false;
+        return true;
     });
 }
 
@@ -453,8 +457,11 @@ bool CNOLController::Impl::removeNetsFromBus(const CNOLObjectUID& block, DL::CNO
                 return false;
             left.push_back(net->getUID());
         }
-        // The bus lets go of every removed net in one step.
-        return left.empty() || runMultipleDisconnectFunc(m_data, getDispatcher(), true, bus->getUID(), left);
+        // The bus's side, net by net, keeping the record's other nets as they are.
+        for (const CNOLObjectUID& leaving : left)
+            if (!runDisconnectFunc(m_data, getDispatcher(), true, bus->getUID(), leaving))
+                return false;
+        return true;
     });
 }
 

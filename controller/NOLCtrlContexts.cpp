@@ -59,12 +59,12 @@ bool CNOLInterpreterContextAddNetCmd::acceptParserObject(const CNOLParser_Marker
     std::vector<std::string> names;
     m_expander.expand(names, maxNets);
     m_expander.reset();
-    m_handled = false;
     std::vector<CNOLObjectUID> created;
-    if (m_controller->createNets(m_block, names, created)) {
-        m_handled = true;
+    if (m_controller->createNets(m_block, names, created))
         m_created.insert(m_created.end(), created.begin(), created.end());
-    }
+    // This marker always answers true, so a parse can only fail at a later item this context refuses ("X=" in
+    // "P1, X= P2"): that item has reported nothing, and the command must say why the rest was not made.
+    m_handled = false;
     return true;
 }
 
