@@ -189,6 +189,8 @@ bool CNOLController::Impl::renameSignal(const CNOLObjectUID& signal, const std::
         return false;
     return runDirect([&]() -> bool {
         const DL::CNOLDsgnObj* block = net->getParent();
+        if (!block)
+            return false;
         const std::string label = DL::getDsgnObjTypeName(net) + " " + net->getName();
         NOLINTERPRETER::CNOLInterpreterContextRecognizeBusType recognize;
         if (!readName(name, recognize) || recognize.getBusType() != 0) {

@@ -101,8 +101,7 @@ public:
                 check(LockerT<IBlock>::Lock(snap->GetBlock(topIndex), block), "lock block");
                 for (int i = 0; i < kCreated; ++i) {
                     MutableContainerT<INet> added;
-                    check(block->AddNet(added, numbered(prefix.c_str(), i), {eNetSignal, eNetConnectivity}),
-                          "AddNet");
+                    check(block->AddNet(added, numbered(prefix.c_str(), i), {eNetSignal, eNetConnectivity}), "AddNet");
                 }
             }
             check(snap->CommitTransaction(), "CommitTransaction");
