@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -475,9 +476,16 @@ private:
     DL::CNOLData* m_data;
     std::unique_ptr<NOLINTERPRETER::CNOLInterpreter> m_interpreter;
     std::unique_ptr<NOLINTERPRETER::CNOLInterpreter> m_nameReader;
-    // The member names of each bus-contents text read so far: a rename brings every bus of its block up to date,
-    // and reading the same texts again for each would dominate it.
+    // The member names of each bus-contents text read so far, and for each bus the contents load and name it was
+    // last brought up to date with: a rename brings every bus of its block up to date, and reading the table again
+    // for each of thousands of buses would dominate it.
     std::map<std::string, std::vector<std::string>> m_contentsMembers;
+    struct SSyncedBus {
+        std::uint64_t generation = 0; // the table's generation + 1; 0: never read
+        std::string name;
+        const std::vector<std::string>* members = nullptr; // in m_contentsMembers; null: the table lacks the bus
+    };
+    std::unordered_map<std::uint32_t, SSyncedBus> m_syncedBuses;
 
     // The history the controller's functions are recorded in now: its own, or a dry run's private one.
     NOLHISTORY::CNOLHistory* m_recording;

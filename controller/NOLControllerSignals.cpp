@@ -17,6 +17,7 @@
 #include "model/NOLQueryVisitors.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace NOL::NOLCTRL {
 
@@ -81,19 +82,31 @@ void CNOLController::Impl::clearLocationObjects() {
 }
 
 bool CNOLController::Impl::syncBusMembersFromContents(DL::CNOLDsgnBus* bus) {
-    std::string contents;
-    if (!bus || !m_data->getBusContents().getContentsText(bus->getName(), contents))
+    if (!bus)
         return false;
-    auto found = m_contentsMembers.find(contents);
-    if (found == m_contentsMembers.end()) {
-        NOLINTERPRETER::CNOLInterpreterContextSignalsInBus signals;
-        if (!readName(contents, signals))
-            return false;
-        found = m_contentsMembers.emplace(contents, signals.getSignals()).first;
+    const DL::CNOLBusContents& table = m_data->getBusContents();
+    // What the table says for a bus is read once per load of the table and name of the bus: a rename brings all the
+    // buses of its block up to date, and reading the table for thousands of them would dominate it.
+    SSyncedBus& synced = m_syncedBuses[bus->getUID().getKey()];
+    if (synced.generation != table.getGeneration() + 1 || synced.name != bus->getName()) {
+        synced = {table.getGeneration() + 1, bus->getName(), nullptr};
+        std::string contents;
+        if (table.getContentsText(bus->getName(), contents)) {
+            auto found = m_contentsMembers.find(contents);
+            if (found == m_contentsMembers.end()) {
+                NOLINTERPRETER::CNOLInterpreterContextSignalsInBus signals;
+                if (readName(contents, signals))
+                    found = m_contentsMembers.emplace(contents, signals.getSignals()).first;
+            }
+            if (found != m_contentsMembers.end())
+                synced.members = &found->second;
+        }
     }
+    if (!synced.members)
+        return false;
     // The member list changes in memory only; an unchanged one is not written again.
-    if (bus->getNets() != found->second)
-        runSetBusNetsFunc(m_data, getDispatcher(), false, bus->getUID(), found->second);
+    if (bus->getNets() != *synced.members)
+        runSetBusNetsFunc(m_data, getDispatcher(), false, bus->getUID(), *synced.members);
     return true;
 }
 
@@ -264,16 +277,26 @@ bool CNOLController::Impl::createNetsBody(const CNOLObjectUID& parent, const std
         DL::CNOLDsgnObj* block = m_data->getObject(parent);
         if (!block)
             return false;
+        // Each bus's few member names are looked up among the input names (not the other way round: thousands of
+        // names against thousands of buses), and the names joining a bus keep the input order.
+        std::unordered_map<std::string, std::size_t> position;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            position.emplace(names[i], i);
         for (DL::CNOLDsgnObj* object : connectedOf(block, DL::CNOLDsgnBus::isType)) {
             auto* bus = DL::CNOLDsgnBus::isType.cast(object);
             syncBusMembersFromContents(bus);
-            const std::set<std::string> members(bus->getNets().begin(), bus->getNets().end());
+            std::vector<std::size_t> listed;
+            for (const std::string& member : bus->getNets())
+                if (const auto found = position.find(member); found != position.end())
+                    listed.push_back(found->second);
+            if (listed.empty())
+                continue;
+            std::sort(listed.begin(), listed.end());
+            listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
             std::vector<std::string> joining;
-            for (const std::string& name : names)
-                if (members.count(name) && std::find(joining.begin(), joining.end(), name) == joining.end())
-                    joining.push_back(name);
-            if (!joining.empty())
-                addNetToBus(parent, bus->getName(), joining);
+            for (const std::size_t i : listed)
+                joining.push_back(names[i]);
+            addNetToBus(parent, bus->getName(), joining);
         }
         return true;
     });
