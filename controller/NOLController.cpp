@@ -93,12 +93,12 @@ bool CNOLController::canCreatePin(const CNOLObjectUID& uid) const {
 }
 
 bool CNOLController::addNetToBus(const CNOLObjectUID& block, const std::string& busName,
-                                 const std::string& memberNames) {
+                                 const std::vector<std::string>& memberNames) {
     return m_impl->publicCall([&] { return m_impl->addNetToBus(block, busName, memberNames); });
 }
 
 bool CNOLController::removeNetFromBus(const CNOLObjectUID& block, const std::string& busName,
-                                      const std::string& memberNames) {
+                                      const std::vector<std::string>& memberNames) {
     return m_impl->publicCall([&] { return m_impl->removeNetFromBus(block, busName, memberNames); });
 }
 

@@ -119,8 +119,9 @@ public:
     bool canCreatePin(const CNOLObjectUID& uid) const;
 
     // Bus membership.
-    bool addNetToBus(const CNOLObjectUID& block, const std::string& busName, const std::string& memberNames);
-    bool removeNetFromBus(const CNOLObjectUID& block, const std::string& busName, const std::string& memberNames);
+    bool addNetToBus(const CNOLObjectUID& block, const std::string& busName, const std::vector<std::string>& names);
+    bool removeNetFromBus(const CNOLObjectUID& block, const std::string& busName,
+                          const std::vector<std::string>& names);
     bool ripNet(const CNOLObjectUID& bus, const std::string& netName);
     bool canRipNet(const CNOLObjectUID& uid) const;
 

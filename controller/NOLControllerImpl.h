@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,7 @@ class CNOLCreateFunc;
 namespace NOL::NOLCTRL {
 
 namespace DL = NOLDATALAYER;
+class CNOLInterpreterCtrlContext;
 
 // The controller's own texts beside the data layer's message set.
 inline constexpr char MSG_NOT_AVAILABLE[] = "Operation is not available. ";
@@ -210,8 +212,9 @@ public:
 
     // ---- Bus membership and signal renaming (signals) --------------------------------------------------------
 
-    bool addNetToBus(const CNOLObjectUID& block, const std::string& busName, const std::string& memberNames);
-    bool removeNetFromBus(const CNOLObjectUID& block, const std::string& busName, const std::string& memberNames);
+    bool addNetToBus(const CNOLObjectUID& block, const std::string& busName, const std::vector<std::string>& names);
+    bool removeNetFromBus(const CNOLObjectUID& block, const std::string& busName,
+                          const std::vector<std::string>& names);
     bool ripNet(const CNOLObjectUID& bus, const std::string& netName);
     bool canRipNet(const CNOLObjectUID& uid);
     bool renameSignal(const CNOLObjectUID& signal, const std::string& name, const CNOLObjectUID& pinToLeave, bool flag);
@@ -235,6 +238,25 @@ public:
     bool createNet(const CNOLObjectUID& parent, const std::string& name, CNOLObjectUID& out);
     bool createNets(const CNOLObjectUID& parent, const std::vector<std::string>& names, UIDList& out);
     bool createNetsBody(const CNOLObjectUID& parent, const std::vector<std::string>& names, UIDList& out);
+    // Net creation as other operations call it: reuses a net of the name; a new net joins the buses whose member
+    // lists name it unless skipBuses. Takes the name as given.
+    bool createNetIn(const CNOLObjectUID& parent, const std::string& name, CNOLObjectUID& out, bool skipBuses);
+    // The bus's member names from the project's bus contents (memory only); false when the contents do not know it.
+    bool syncBusMembersFromContents(DL::CNOLDsgnBus* bus);
+    // Whether the text reads as one plain net name (not empty, no list, range or assignment).
+    bool isPlainName(const std::string& name);
+    // An interpreter for the controller's own reading of names: it calls nothing back, so it may parse while the
+    // controller's interpreter is in the middle of a text command.
+    NOLINTERPRETER::CNOLInterpreter& getNameReader();
+    // Parses the text with the name reader and the context.
+    bool readName(const std::string& text, NOLINTERPRETER::CNOLInterpreterContext& context);
+    // Reports 505 for the first name that is not one plain name; true when every name is.
+    bool refuseUnreadableNames(const std::vector<std::string>& names);
+    // True for a block this engine edits; otherwise one warning.
+    bool refuseUneditable(const DL::CNOLDsgnObj* block);
+    void clearLocationObjects();
+    // A text command: the context's calls in one history group; 505 when the text fails and no item reported.
+    bool runTextCommand(const std::string& text, CNOLInterpreterCtrlContext& context, const char* label);
     bool createBus(const CNOLObjectUID& parent, const std::string& name, const std::vector<std::string>& members,
                    CNOLObjectUID& out);
     bool createBusBody(const CNOLObjectUID& parent, const std::string& name, const std::vector<std::string>& members,
@@ -453,6 +475,17 @@ private:
     int m_transactions = 0;
     DL::CNOLData* m_data;
     std::unique_ptr<NOLINTERPRETER::CNOLInterpreter> m_interpreter;
+    std::unique_ptr<NOLINTERPRETER::CNOLInterpreter> m_nameReader;
+    // The member names of each bus-contents text read so far, and for each bus the contents load and name it was
+    // last brought up to date with: a rename brings every bus of its block up to date, and reading the table again
+    // for each of thousands of buses would dominate it.
+    std::map<std::string, std::vector<std::string>> m_contentsMembers;
+    struct SSyncedBus {
+        std::uint64_t generation = 0; // the table's generation + 1; 0: never read
+        std::string name;
+        const std::vector<std::string>* members = nullptr; // in m_contentsMembers; null: the table lacks the bus
+    };
+    std::unordered_map<std::uint32_t, SSyncedBus> m_syncedBuses;
 
     // The history the controller's functions are recorded in now: its own, or a dry run's private one.
     NOLHISTORY::CNOLHistory* m_recording;

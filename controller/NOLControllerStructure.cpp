@@ -31,11 +31,6 @@ bool CNOLController::Impl::removeGlobalNets(const CNOLObjectUID& /*collection*/)
     notAvailable("removeGlobalNets");
 }
 
-bool CNOLController::Impl::removeNetsFromBus(const CNOLObjectUID& /*block*/, DL::CNOLDsgnBus* /*bus*/,
-                                             const std::vector<std::string>& /*nets*/) {
-    notAvailable("removeNetsFromBus");
-}
-
 bool CNOLController::Impl::renameBlock(const CNOLObjectUID& /*block*/, const std::string& /*name*/) {
     notAvailable("renameBlock");
 }

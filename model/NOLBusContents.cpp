@@ -43,13 +43,19 @@ class CNOLBusContents::Impl : public CNOLSmallObject {
 public:
     CNOLInterpreterContextBusContents m_context;
     std::map<std::string, std::vector<std::string>> m_table;
+    std::uint64_t m_generation = 0;
 };
 
 CNOLBusContents::CNOLBusContents() : m_impl(std::make_unique<Impl>()) {}
 
 CNOLBusContents::~CNOLBusContents() = default;
 
+std::uint64_t CNOLBusContents::getGeneration() const {
+    return m_impl->m_generation;
+}
+
 void CNOLBusContents::load(const std::map<std::string, std::string>& definitions) {
+    ++m_impl->m_generation;
     m_impl->m_table.clear();
     CNOLInterpreter interpreter;
     interpreter.setContext(&m_impl->m_context);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ public:
     // False when the bus is not defined; else appends each item followed by one blank (out is not cleared).
     bool getContentsText(const std::string& busName, std::string& out) const;
     bool isDefined(const std::string& busName) const;
+    // Changes with every load: what was read from the table before is stale when it differs.
+    std::uint64_t getGeneration() const;
 
 private:
     class Impl;

@@ -1,0 +1,115 @@
+#include "controller/NOLCtrlContexts.h"
+
+#include "controller/NOLController.h"
+#include "interpreter/NOLParserObject.h"
+
+namespace NOL::NOLCTRL {
+
+using namespace NOLINTERPRETER;
+
+namespace {
+
+std::string indexed(const CNOLParser_NameWithBrackets& name) {
+    return name.getName() + name.getOpenBracket() + std::to_string(name.getNumber()) + name.getCloseBracket();
+}
+
+std::string range(const CNOLParser_Bus& bus) {
+    return bus.getName() + bus.getOpenBracket() + std::to_string(bus.getFirstWritten()) + ":" +
+           std::to_string(bus.getSecondWritten()) + bus.getCloseBracket();
+}
+
+} // namespace
+
+// ---- Nets -----------------------------------------------------------------------------------------------------
+
+bool CNOLInterpreterContextAddNetCmd::acceptParserObject(const CNOLParser_Name& name) {
+    m_text = name.getName();
+    m_expander.beginGroup();
+    m_expander.addPart(name.getName());
+    return true;
+}
+
+bool CNOLInterpreterContextAddNetCmd::acceptParserObject(const CNOLParser_NameWithBrackets& name) {
+    m_text = name.getName();
+    m_expander.beginGroup();
+    m_expander.addPart(indexed(name));
+    return true;
+}
+
+bool CNOLInterpreterContextAddNetCmd::acceptParserObject(const CNOLParser_Bus& bus) {
+    // D[0:99999999] would build every name before one net is made: such a text is refused as a whole.
+    const std::size_t sofar = m_expander.getGroupCount() == 0 ? 1 : m_expander.getNameCount();
+    const auto count = static_cast<unsigned long long>(bus.getCount());
+    if (count > maxNets || (sofar != 0 && sofar > maxNets / count))
+        return false;
+    m_text = bus.getName();
+    m_expander.beginGroup();
+    const long long step = bus.isReversed() ? -1 : 1;
+    for (long long bit = bus.getFirstWritten();; bit += step) {
+        m_expander.addPart(bus.getName() + std::to_string(bit));
+        if (bit == bus.getSecondWritten())
+            break;
+    }
+    return true;
+}
+
+bool CNOLInterpreterContextAddNetCmd::acceptParserObject(const CNOLParser_Marker& marker) {
+    if (marker.isEnd())
+        m_text.clear();
+    std::vector<std::string> names;
+    m_expander.expand(names, maxNets);
+    m_expander.reset();
+    std::vector<CNOLObjectUID> created;
+    if (m_controller->createNets(m_block, names, created))
+        m_created.insert(m_created.end(), created.begin(), created.end());
+    // This marker always answers true, so a parse can only fail at a later item this context refuses ("X=" in
+    // "P1, X= P2"): that item has reported nothing, and the command must say why the rest was not made.
+    m_handled = false;
+    return true;
+}
+
+// ---- Buses ----------------------------------------------------------------------------------------------------
+
+void CNOLInterpreterContextAddBusCmd::addItem(const std::string& item) {
+    if (m_separatorSeen)
+        m_busText += ",";
+    m_busText += item;
+    m_separatorSeen = false;
+}
+
+bool CNOLInterpreterContextAddBusCmd::acceptParserObject(const CNOLParser_Name& name) {
+    m_text = name.getName();
+    addItem(name.getName());
+    return true;
+}
+
+bool CNOLInterpreterContextAddBusCmd::acceptParserObject(const CNOLParser_NameWithBrackets& name) {
+    m_text = indexed(name);
+    addItem(indexed(name));
+    return true;
+}
+
+bool CNOLInterpreterContextAddBusCmd::acceptParserObject(const CNOLParser_Bus& bus) {
+    m_text = bus.getName();
+    addItem(range(bus));
+    return true;
+}
+
+bool CNOLInterpreterContextAddBusCmd::acceptParserObject(const CNOLParser_Marker& marker) {
+    if (marker.isSeparator()) {
+        m_separatorSeen = true;
+        return true;
+    }
+    CNOLObjectUID bus;
+    const bool created = m_controller->createBus(m_block, m_busText, m_members, bus);
+    if (created)
+        m_created.push_back(bus);
+    m_busText.clear();
+    m_members.clear();
+    m_handled = !created;
+    m_separatorSeen = false;
+    m_text.clear();
+    return created;
+}
+
+} // namespace NOL::NOLCTRL
