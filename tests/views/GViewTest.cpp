@@ -267,6 +267,26 @@ TEST_F(GView, ReadOnlyActivityPlaceAndACopy) {
     EXPECT_EQ(copy.getSortCellType(symbol, net), nullptr);
 }
 
+// A group that leaves its block turns from an instance head into a signal head: the refresh that sees the change
+// only takes the old heads away; the next change of the group brings its signal head.
+TEST_F(GView, AHeadTypeChangeDropsTheOldHeadsFirst) {
+    const std::unique_ptr<CNOLGView> view = build();
+    CNOLDsgnObj* g2 = f.loaded("G2");
+    ASSERT_NE(view->getHeadByUID(g2->getUID()), nullptr);
+    const CNOLDataBusyGuard busy(&f.data);
+    g2->setParent(nullptr);
+    f.data.Refresh(false);
+    EXPECT_EQ(view->getHeadByUID(g2->getUID()), nullptr);
+    EXPECT_EQ(dump(*view).find("G2"), std::string::npos);
+
+    g2->setName("G3");
+    f.data.Refresh(false);
+    const CNOLGViewCell* head = view->getHeadByUID(g2->getUID());
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->getParent(), nullptr);
+    EXPECT_EQ(view->getHeadRowAt(view->getNumRow() - 1), head);
+}
+
 class RecordingObserver : public CNOLViewObserver {
 public:
     void onViewRefreshed(CNOLGView*) override { ++calls; }
@@ -331,6 +351,43 @@ TEST_F(GViewRefresh, ANewInstanceOfAnUnchangedBlockShowsTheBlocksContents) {
     EXPECT_NE(dump(*view).find("    X3 [X3|CPU]\n      CLK [CLK]\n      CHILD [CHILD]\n        U9 [U9|R]\n"),
               std::string::npos)
         << dump(*view);
+    expectFresh();
+}
+
+// DATA[0] leaves both its buses: of its two heads the one with the lower ID stays, at the top of its axis.
+TEST_F(GViewRefresh, AnObjectWithoutParentsKeepsItsLowestIDHead) {
+    std::vector<int> ids;
+    {
+        const CNOLDataBusyGuard busy(&f.data);
+        for (const auto& [id, item] : view->getItems())
+            if (item->getDsgnObjUID() == f.loaded("DATA[0]")->getUID())
+                ids.push_back(id);
+    }
+    ASSERT_EQ(ids.size(), 2u);
+    {
+        const auto snapshot = host.snapshot();
+        Quarry::IUIDManager records;
+        ASSERT_TRUE(snapshot->GetUIDManager(records));
+        Quarry::ContainerT<const Quarry::INet> d1;
+        ASSERT_TRUE(records.GetNet(d1, f.idx.at("DATA[1]")));
+        for (const char* name : {"DATA[1:0]", "DATA[0:0]"}) {
+            Quarry::ContainerT<const Quarry::IBus> bus;
+            ASSERT_TRUE(records.GetBus(bus, f.idx.at(name)));
+            Quarry::MutableContainerT<Quarry::IBus> locked;
+            ASSERT_TRUE(Quarry::LockerT<Quarry::IBus>::Lock(bus, locked));
+            Quarry::ListT<Quarry::ContainerT<const Quarry::INet>> nets;
+            if (std::string(name) == "DATA[1:0]")
+                nets.Add(d1);
+            ASSERT_TRUE(locked->ReplaceNets(nets));
+        }
+    }
+    ASSERT_TRUE(host.sync());
+    const CNOLDataBusyGuard busy(&f.data);
+    const CNOLGViewCell* kept = view->getHeadByUID(f.loaded("DATA[0]")->getUID());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getID(), ids.front());
+    EXPECT_EQ(kept->getParent(), nullptr);
+    EXPECT_EQ(view->getHeadId(ids.back()), nullptr);
     expectFresh();
 }
 
