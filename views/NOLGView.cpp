@@ -43,8 +43,12 @@ constexpr CNOLDataView::enumUpdateType UPDATE_MODIFY = static_cast<CNOLDataView:
 class CHeadSequence {
 public:
     void append(CNOLGViewCell* head) {
-        if (m_members.insert(head).second)
-            m_list.push_back(head);
+        if (contains(head))
+            return;
+        // Compacts first: a head deleted after its removal may have left its address to this one.
+        list();
+        m_members.insert(head);
+        m_list.push_back(head);
     }
     void erase(CNOLGViewCell* head) {
         if (m_members.erase(head) > 0)

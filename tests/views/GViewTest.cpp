@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -103,7 +104,16 @@ protected:
 // A view built afresh over the same store shows the same heads under the same parents with the same names; the
 // refreshed axes are in the order the refresh sorts them: ports, then pins, then the rest, each by display order.
 void expectSameAsFresh(const CNOLGView& view, std::unique_ptr<CNOLGView> fresh) {
-    EXPECT_EQ(paths(view), paths(*fresh));
+    const std::vector<std::string> refreshed = paths(view);
+    const std::vector<std::string> built = paths(*fresh);
+    std::vector<std::string> onlyRefreshed;
+    std::vector<std::string> onlyBuilt;
+    std::set_difference(refreshed.begin(), refreshed.end(), built.begin(), built.end(),
+                        std::back_inserter(onlyRefreshed));
+    std::set_difference(built.begin(), built.end(), refreshed.begin(), refreshed.end(), std::back_inserter(onlyBuilt));
+    EXPECT_EQ(onlyRefreshed, std::vector<std::string>());
+    EXPECT_EQ(onlyBuilt, std::vector<std::string>());
+    EXPECT_EQ(refreshed.size(), built.size());
     EXPECT_EQ(view.getNumCol(), fresh->getNumCol());
     EXPECT_EQ(view.getNumRow(), fresh->getNumRow());
     EXPECT_EQ(view.getItems().size(), fresh->getItems().size());
@@ -365,6 +375,8 @@ TEST_F(GViewRefresh, AnObjectWithoutParentsKeepsItsLowestIDHead) {
     }
     ASSERT_EQ(ids.size(), 2u);
     {
+        // One batch: the notification thread waits until both changes are queued.
+        const CNOLDataBusyGuard busy(&f.data);
         const auto snapshot = host.snapshot();
         Quarry::IUIDManager records;
         ASSERT_TRUE(snapshot->GetUIDManager(records));
@@ -380,6 +392,7 @@ TEST_F(GViewRefresh, AnObjectWithoutParentsKeepsItsLowestIDHead) {
                 nets.Add(d1);
             ASSERT_TRUE(locked->ReplaceNets(nets));
         }
+        ASSERT_TRUE(host.queued());
     }
     ASSERT_TRUE(host.sync());
     const CNOLDataBusyGuard busy(&f.data);
