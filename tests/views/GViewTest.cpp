@@ -11,6 +11,7 @@
 #include "tests/views/MemorySettings.h"
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
+#include "views/NOLGViewSettings.h"
 
 #include <algorithm>
 #include <atomic>
@@ -297,6 +298,16 @@ TEST_F(GView, AHeadTypeChangeDropsTheOldHeadsFirst) {
     EXPECT_EQ(view->getHeadRowAt(view->getNumRow() - 1), head);
 }
 
+// Applied settings name every head again by the label format the settings hold now.
+TEST_F(GView, AppliedSettingsRenameTheHeads) {
+    const std::unique_ptr<CNOLGView> view = build();
+    settings.values["Sketchor/SETTINGS/NOL_SYMBOL_FORMAT"] = {"$(Symbol)"};
+    view->getSettings().load();
+    view->onApplySettings();
+    EXPECT_EQ(displayName(view->getHeadByUID(f.loaded("X1")->getUID())), "CPU");
+    EXPECT_EQ(displayName(view->getHeadByUID(f.loaded("CLK_P")->getUID())), "CLK_P / TOP");
+}
+
 class RecordingObserver : public CNOLViewObserver {
 public:
     void onViewRefreshed(CNOLGView*) override { ++calls; }
@@ -315,11 +326,16 @@ protected:
 };
 
 TEST_F(GViewRefresh, ARenamedNetKeepsItsPlaceAndTheObserverIsToldOnce) {
-    host.net("CN")->SetLabel("CN2");
+    {
+        // One batch, one refresh.
+        const CNOLDataBusyGuard busy(&f.data);
+        host.net("CN")->SetLabel("CN2");
+        ASSERT_TRUE(host.queued());
+    }
     ASSERT_TRUE(host.sync());
     const CNOLDataBusyGuard busy(&f.data);
     EXPECT_EQ(displayName(view->getHeadByUID(f.loaded("CN")->getUID())), "CN2 / CHILD");
-    EXPECT_GE(observer.calls.load(), 1);
+    EXPECT_EQ(observer.calls.load(), 1);
     expectFresh();
 }
 
