@@ -778,7 +778,7 @@ CNOLGView::CNOLGView(const CNOLGView& other)
 }
 
 CNOLGView::~CNOLGView() {
-    // Copies: deleting a head takes it out of the item map through its view's counts, not through the map.
+    // Walks a copy of the item map: each head is unregistered before it is deleted.
     std::vector<CNOLViewItem*> heads;
     for (const auto& [id, item] : getItems())
         heads.push_back(item);
