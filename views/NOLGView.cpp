@@ -206,7 +206,9 @@ public:
     void releaseAndDelete(const CNOLDsgnObj* object, int type);
     void deleteHeadTree(CNOLGViewCell* head, int type);
     CNOLGViewCell* cloneHeadTree(CNOLGViewCell* head, int type);
-    void removeHeadsOfGoneObjects();
+    void removeHeadsOfGoneObjects(bool first);
+    bool canHaveEscaped(bool first) const;
+    void collectSweep(int type, bool all, std::vector<CNOLGViewCell*>& out) const;
     bool setParent(const CNOLDsgnObj* object, bool recursive);
     void pruneTopLevelHeads(const CNOLDsgnObj* object, bool hasParents, int type);
     int adjustEditState(int type, int state, const CNOLObjectUID& uid) const;
@@ -261,6 +263,9 @@ public:
     CGHeadName* m_headName;
     CNOLGridObject2ItemProps m_props;
     std::map<std::uint64_t, CSortValues*> m_sorters;
+    // The provider's changed objects of the refresh under way, and its silent-refresh count at the last refresh.
+    UIDSet m_changedNow;
+    std::uint64_t m_silentSeen = 0;
 };
 
 void CNOLGView::Impl::updateMapOfHeads(CNOLGViewCell* head, enumUpdateType update, int type) {
@@ -447,10 +452,44 @@ CNOLGViewCell* CNOLGView::Impl::cloneHeadTree(CNOLGViewCell* head, int type) {
     return copy;
 }
 
-void CNOLGView::Impl::removeHeadsOfGoneObjects() {
+bool CNOLGView::Impl::canHaveEscaped(bool first) const {
+    if (first || m_data->getSilentRefreshCount() != m_silentSeen)
+        return true;
+    // A changed block, instance or definition may move whole contents in or out of the top block's hierarchy.
+    for (const CNOLObjectUID& uid : m_changedNow) {
+        const CNOLDsgnObj* object = m_data->getObject(uid);
+        if (!object || CNOLDsgnBlock::isType(object) || CNOLIsInstance(object).getResult() ||
+            CNOLIsDefinition(object).getResult())
+            return true;
+    }
+    return false;
+}
+
+void CNOLGView::Impl::collectSweep(int type, bool all, std::vector<CNOLGViewCell*>& out) const {
+    if (all) {
+        const HeadList& heads = (type == HEAD_SIGNAL ? m_allSignals : m_allInstances).list();
+        out.assign(heads.begin(), heads.end());
+        return;
+    }
+    for (const CNOLObjectUID& uid : m_changedNow) {
+        const auto found = m_headTypes.find(uid);
+        if (found == m_headTypes.end() || found->second != type)
+            continue;
+        if (const HeadMap* heads = headsOf(uid))
+            for (const auto& [id, head] : *heads)
+                out.push_back(head);
+    }
+}
+
+// Walks every head when something can have escaped the changed set; otherwise only the heads of changed objects,
+// as nothing else can have gone or left the top block's hierarchy.
+void CNOLGView::Impl::removeHeadsOfGoneObjects(bool first) {
+    const bool all = canHaveEscaped(first);
     for (const int type : {HEAD_SIGNAL, HEAD_INSTANCE}) {
+        std::vector<CNOLGViewCell*> sweep;
+        collectSweep(type, all, sweep);
         std::vector<CNOLObjectUID> deleted;
-        for (const CNOLGViewCell* head : allOf(type).list()) {
+        for (const CNOLGViewCell* head : sweep) {
             if (head->getID() == m_emptyHead)
                 continue;
             const CNOLDsgnObj* object = m_data->getObject(head->getDsgnObjUID());
@@ -462,14 +501,17 @@ void CNOLGView::Impl::removeHeadsOfGoneObjects() {
                 releaseAndDelete(object, type);
     }
     std::vector<int> gone;
-    for (const int type : {HEAD_SIGNAL, HEAD_INSTANCE})
-        for (const CNOLGViewCell* head : allOf(type).list()) {
+    for (const int type : {HEAD_SIGNAL, HEAD_INSTANCE}) {
+        std::vector<CNOLGViewCell*> sweep;
+        collectSweep(type, all, sweep);
+        for (const CNOLGViewCell* head : sweep) {
             if (head->getID() == m_emptyHead || head->getID() == m_filterHead || head->getDsgnObjUID() == nullObjectUID)
                 continue;
             const CNOLDsgnObj* object = m_data->getObject(head->getDsgnObjUID());
             if (!object || (type == HEAD_SIGNAL && !isUnderTop(object, m_recheck)))
                 gone.push_back(head->getID());
         }
+    }
     for (const int id : gone)
         if (CNOLGViewCell* found = findHead(id)) {
             CNOLGViewCell* parent = found->getParent();
@@ -775,6 +817,7 @@ CNOLGView::CNOLGView(const CNOLGView& other)
         shown.insert(uid);
     }
     AfterRefresh(shown, true);
+    m_impl->m_silentSeen = getDataProvider()->getSilentRefreshCount();
 }
 
 CNOLGView::~CNOLGView() {
@@ -1021,6 +1064,8 @@ void CNOLGView::Refresh() {
     m_impl->m_recentlyCreated.clear();
     m_impl->m_recentlyCreatedList.clear();
     CNOLViewBase::Refresh();
+    m_impl->m_changedNow.clear();
+    m_impl->m_silentSeen = getDataProvider()->getSilentRefreshCount();
     m_impl->clearCaches();
     m_impl->sortAxes();
     if (m_impl->m_observer)
@@ -1028,7 +1073,9 @@ void CNOLGView::Refresh() {
 }
 
 bool CNOLGView::createView() {
-    return CNOLViewBase::createView();
+    const bool built = CNOLViewBase::createView();
+    m_impl->m_silentSeen = getDataProvider()->getSilentRefreshCount();
+    return built;
 }
 
 const std::vector<int>& CNOLGView::getRecentlyCreatedItems() const {
@@ -1040,6 +1087,7 @@ const std::vector<int>& CNOLGView::getRecentlyCreatedItems() const {
 void CNOLGView::getChangedObjects(UIDSet& out) {
     CNOLViewBase::getChangedObjects(out);
     m_impl->addInstanceContents(out);
+    m_impl->m_changedNow = out;
 }
 
 bool CNOLGView::isViewElement(const CNOLDsgnObj* object) {
@@ -1119,7 +1167,7 @@ void CNOLGView::decHiddenItem() {
 void CNOLGView::AfterRefresh(const UIDSet& changed, bool first) {
     m_impl->m_lastHeadType = HEAD_NONE;
     m_impl->m_sortedByValueHead = 0;
-    m_impl->removeHeadsOfGoneObjects();
+    m_impl->removeHeadsOfGoneObjects(first);
     m_impl->m_activityPlace = noActivityPlace;
 
     bool topDeleted = false;

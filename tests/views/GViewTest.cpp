@@ -308,6 +308,23 @@ TEST_F(GView, AppliedSettingsRenameTheHeads) {
     EXPECT_EQ(displayName(view->getHeadByUID(f.loaded("CLK_P")->getUID())), "CLK_P / TOP");
 }
 
+// Changes a silent refresh settled never reach the view: the provider counts such refreshes, and the view's next
+// refresh then sweeps every head instead of those of the changed objects only.
+TEST_F(GView, ARefreshAfterASilentOneStillMatchesAFreshBuild) {
+    const std::unique_ptr<CNOLGView> view = build();
+    const CNOLDataBusyGuard busy(&f.data);
+    const std::uint64_t silent = f.data.getSilentRefreshCount();
+    f.loaded("CN")->setName("CN7");
+    f.data.Refresh(true);
+    EXPECT_EQ(f.data.getSilentRefreshCount(), silent + 1);
+    f.data.Refresh(true);
+    EXPECT_EQ(f.data.getSilentRefreshCount(), silent + 2) << "the rename is kept for the next loud refresh";
+    f.data.Refresh(false);
+    EXPECT_EQ(f.data.getSilentRefreshCount(), silent + 2);
+    EXPECT_EQ(displayName(view->getHeadByUID(f.loaded("CN")->getUID())), "CN7 / CHILD");
+    expectSameAsFresh(*view, build());
+}
+
 class RecordingObserver : public CNOLViewObserver {
 public:
     void onViewRefreshed(CNOLGView*) override { ++calls; }
