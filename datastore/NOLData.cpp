@@ -200,6 +200,10 @@ void CNOLData::updateChangedList(const CNOLDsgnObj* object) {
         m_impl->m_sources.erase(source->getUIDSrc());
 }
 
+std::uint64_t CNOLData::getSilentRefreshCount() const {
+    return m_impl->m_silentRefreshes;
+}
+
 void CNOLData::Refresh(bool silent) {
     CNOLDataImpl& impl = *m_impl;
     {
@@ -210,6 +214,8 @@ void CNOLData::Refresh(bool silent) {
         const CNOLSrcUpdateGuard writing(true);
         impl.updateAttrsCollections(silent);
     }
+    if (!impl.m_changed.empty() && silent)
+        ++impl.m_silentRefreshes;
     if (!impl.m_changed.empty() && !silent) {
         // A view may unregister itself or another while it refreshes: walk a copy.
         const std::vector<CNOLDataView*> views = impl.m_views;

@@ -140,6 +140,9 @@ public:
     // carry their states, frees deleted objects and resets the states. A silent refresh settles creations and
     // deletions only and keeps every other change for the next refresh that is not silent.
     void Refresh(bool silent);
+    // How many silent refreshes settled changes so far: a view that sees it move knows that objects may have gone
+    // or moved without passing through its own refresh.
+    std::uint64_t getSilentRefreshCount() const;
 
     // Whether this engine may edit the block as a table (its block type is {1}, not a drawn block). Reports a failure
     // to read the block and answers false.

@@ -219,6 +219,7 @@ public:
     CNOLUIDSet m_changed;
     mutable std::vector<CNOLDataView*> m_views;
     std::uint32_t m_creationCounter = 0;
+    std::uint64_t m_silentRefreshes = 0;
     CNOLUIDMap<int> m_creationOrder;
     // The identity reserved for the next object registered, to catch an object made in between.
     CNOLObjectUID m_reserved;

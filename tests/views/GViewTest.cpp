@@ -1,0 +1,487 @@
+// The connectivity matrix over the loaded fixture: the first build of TOP (heads, trees, names), orientation, the
+// empty head, and refreshes driven by the host's session, each compared with a view built afresh over the same store.
+
+#include "datastore/NOLData.h"
+#include "model/NOLDsgnNet.h"
+#include "model/NOLDsgnObj.h"
+#include "model/NOLDsgnSymbol.h"
+#include "tests/support/HostEvents.h"
+#include "tests/support/InstanceFixture.h"
+#include "tests/support/LoadFixture.h"
+#include "tests/views/MemorySettings.h"
+#include "views/NOLGView.h"
+#include "views/NOLGViewCell.h"
+#include "views/NOLGViewSettings.h"
+
+#include <algorithm>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace NOL::NOLDATALAYER;
+using NOL::NOLVIEWS::CNOLGView;
+using NOL::NOLVIEWS::CNOLGViewCell;
+using NOL::NOLVIEWS::CNOLViewObserver;
+using NOL::TEST::HostEvents;
+using NOL::TEST::LoadFixture;
+using NOL::TEST::MemorySettings;
+
+namespace {
+
+std::string displayName(const CNOLGViewCell* head) {
+    std::string name;
+    head->getName(name);
+    for (char& c : name)
+        if (c == '\n')
+            c = '|';
+    return name;
+}
+
+void dumpTree(std::ostream& out, const CNOLGViewCell* head, int depth) {
+    out << std::string(2 * depth, ' ') << head->getPureName() << " [" << displayName(head) << "]\n";
+    for (unsigned i = 0; i < head->getNumChilds(); ++i) {
+        const CNOLGViewCell* child = head->getChild(i);
+        EXPECT_EQ(child->getParent(), head);
+        dumpTree(out, child, depth + 1);
+    }
+}
+
+// Both axes as indented trees in display order: pure name, then display name.
+std::string dump(const CNOLGView& view) {
+    std::ostringstream out;
+    out << "columns\n";
+    for (unsigned i = 0; i < view.getNumCol(); ++i)
+        dumpTree(out, view.getHeadColAt(i), 1);
+    out << "rows\n";
+    for (unsigned i = 0; i < view.getNumRow(); ++i)
+        dumpTree(out, view.getHeadRowAt(i), 1);
+    return out.str();
+}
+
+// Every head by its tree path with its display name, one line each, sorted: the heads, parents and names of a view,
+// whatever order its axes were last sorted in.
+void paths(std::vector<std::string>& out, const CNOLGViewCell* head, const std::string& path) {
+    const std::string here = path + "/" + head->getPureName();
+    out.push_back(here + " [" + displayName(head) + "]");
+    for (unsigned i = 0; i < head->getNumChilds(); ++i)
+        paths(out, head->getChild(i), here);
+}
+
+std::vector<std::string> paths(const CNOLGView& view) {
+    std::vector<std::string> out;
+    for (unsigned i = 0; i < view.getNumCol(); ++i)
+        paths(out, view.getHeadColAt(i), "col");
+    for (unsigned i = 0; i < view.getNumRow(); ++i)
+        paths(out, view.getHeadRowAt(i), "row");
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class GView : public testing::Test {
+protected:
+    GView() {
+        settings.values["Sketchor/SETTINGS/NOL_SYMBOL_FORMAT"] = {"$(Name) $(Symbol)"};
+        f.data.onApplySettings();
+        top = f.openTop();
+    }
+
+    std::unique_ptr<CNOLGView> build() {
+        auto view =
+            std::make_unique<CNOLGView>(&f.data, &settings, top->getUID(), Quarry::ListT<Quarry::Index>(), false);
+        EXPECT_TRUE(view->createView());
+        return view;
+    }
+
+    NOL::TEST::ProjectFlow flow{"SK"};
+    LoadFixture f;
+    CNOLDsgnObj* top = nullptr;
+    MemorySettings settings;
+};
+
+// A view built afresh over the same store shows the same heads under the same parents with the same names; the
+// refreshed axes are in the order the refresh sorts them: ports, then pins, then the rest, each by display order.
+void expectSameAsFresh(const CNOLGView& view, std::unique_ptr<CNOLGView> fresh) {
+    const std::vector<std::string> refreshed = paths(view);
+    const std::vector<std::string> built = paths(*fresh);
+    std::vector<std::string> onlyRefreshed;
+    std::vector<std::string> onlyBuilt;
+    std::set_difference(refreshed.begin(), refreshed.end(), built.begin(), built.end(),
+                        std::back_inserter(onlyRefreshed));
+    std::set_difference(built.begin(), built.end(), refreshed.begin(), refreshed.end(), std::back_inserter(onlyBuilt));
+    EXPECT_EQ(onlyRefreshed, std::vector<std::string>());
+    EXPECT_EQ(onlyBuilt, std::vector<std::string>());
+    EXPECT_EQ(refreshed.size(), built.size());
+    EXPECT_EQ(view.getNumCol(), fresh->getNumCol());
+    EXPECT_EQ(view.getNumRow(), fresh->getNumRow());
+    EXPECT_EQ(view.getItems().size(), fresh->getItems().size());
+}
+
+const char* const topDump = R"(columns
+  TOP [TOP]
+    G1 [G1]
+      CLK [CLK / TOP]
+        CLK_P [CLK_P / TOP]
+        CLK_N [CLK_N / TOP]
+      G2 [G2]
+    GI [GI]
+      U1 [U1|R]
+        A [A]
+        B [B]
+      X1 [X1|CPU]
+        CHILD [CHILD]
+          U9 [U9|R]
+            A [A]
+            B [B]
+        CLK [CLK]
+    X2 [X2|CPU]
+      CHILD [CHILD]
+        U9 [U9|R]
+          A [A]
+          B [B]
+      CLK [CLK]
+    FU1 [FU1|F]
+      X [X]
+    IN [IN]
+rows
+  A;B [A;B / TOP]
+    B [B / TOP]
+    A [A / TOP]
+  DATA[1:0] [DATA[1:0] / TOP]
+    DATA[1] [DATA[1] / TOP]
+    DATA[0] [DATA[0] / TOP]
+    DATA[0:0] [DATA[0:0] / TOP]
+      DATA[0] [DATA[0] / TOP]
+  BN;BP [BN;BP / TOP]
+    BP [BP / TOP]
+      DP_P [DP_P / TOP]
+    BN [BN / TOP]
+      DP_N [DP_N / TOP]
+  CN [CN / CHILD]
+  N1 [N1]
+)";
+
+// Instances in columns (the default): the block's tree of groups, instances, pins and ports; signal rows with
+// members under their pair, bus or sub-bus; the global net only through its collection; a pair of nets that sit in
+// buses shows through the buses' pair.
+TEST_F(GView, FirstBuildOfTopBuildsTheHeadTrees) {
+    const std::unique_ptr<CNOLGView> view = build();
+    EXPECT_EQ(view->getCurrView(), CNOLGView::INSTANCES_IN_COLUMNS);
+    EXPECT_EQ(dump(*view), topDump);
+    EXPECT_EQ(view->getHeadColAt(view->getNumCol()), nullptr);
+    EXPECT_EQ(view->getHeadByUID(f.loaded("N1")->getUID()), nullptr);
+    const CNOLGViewCell* x1 = view->getHeadByUID(f.loaded("X1")->getUID());
+    ASSERT_NE(x1, nullptr);
+    EXPECT_EQ(view->getHeadId(x1->getID()), x1);
+    EXPECT_FALSE(view->getHeadByUIDPath({}, {}));
+
+    // The two heads of CHILD: the second is a copy with its own subtree, and the path names the instance above.
+    const CNOLGViewCell* child = x1->getChild(0);
+    std::vector<CNOLObjectUID> path;
+    view->getUIDsPathForComponent(child->getChild(0), path);
+    EXPECT_EQ(path, std::vector<CNOLObjectUID>{f.loaded("X1")->getUID()});
+    view->getUIDsPathForComponent(x1, path);
+    EXPECT_TRUE(path.empty());
+}
+
+TEST_F(GView, HeadNamesFollowTheOrientationAndTheLabelFormat) {
+    const std::unique_ptr<CNOLGView> view = build();
+    const std::string before = dump(*view);
+    struct Case {
+        const char* object;
+        const char* instancesInColumns;
+        const char* signalsInColumns;
+    };
+    const Case cases[] = {
+        {"CLK_P", "CLK_P / TOP", "CLK_P|TOP"},
+        {"DATA[1:0]", "DATA[1:0] / TOP", "DATA[1:0]|TOP"},
+        {"U1", "U1|R", "U1 / R"},
+        {"X1", "X1|CPU", "X1 / CPU"},
+        {"U1.A", "A", "A"},
+        {"IN", "IN", "IN"},
+        {"G1", "G1", "G1"},
+        {"TOP", "TOP", "TOP"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(displayName(view->getHeadByUID(f.loaded(c.object)->getUID())), c.instancesInColumns) << c.object;
+    view->setViewSignals();
+    EXPECT_EQ(view->getCurrView(), CNOLGView::SIGNALS_IN_COLUMNS);
+    for (const Case& c : cases)
+        EXPECT_EQ(displayName(view->getHeadByUID(f.loaded(c.object)->getUID())), c.signalsInColumns) << c.object;
+    EXPECT_EQ(view->getHeadColAt(0)->getPureName(), "A;B");
+    view->setViewInstances();
+    EXPECT_EQ(dump(*view), before);
+}
+
+TEST_F(GView, APathDependentLabelNamesEachHeadOfAnInstanceByItsPath) {
+    settings.values["Sketchor/SETTINGS/NOL_SYMBOL_FORMAT"] = {"$(Ref Designator) $(Name)"};
+    const std::unique_ptr<CNOLGView> view = build();
+    std::string names;
+    CNOLGView::HeadMapIters heads;
+    const CNOLGViewCell* first = view->getHeadByUID(f.loaded("U9")->getUID());
+    ASSERT_NE(first, nullptr);
+    // Both heads of U9 carry its label; without designators on the paths the labels agree.
+    int count = 0;
+    for (const auto& [id, item] : view->getItems())
+        if (item->getDsgnObjUID() == f.loaded("U9")->getUID()) {
+            ++count;
+            EXPECT_EQ(displayName(static_cast<const CNOLGViewCell*>(item)), displayName(first));
+        }
+    EXPECT_EQ(count, 2);
+}
+
+// The placeholder head: one at a time, placed under its parent with the order of its neighbour, and removed
+// whatever head type it was given, so that a later one can be made.
+TEST_F(GView, TheEmptyHeadComesAndGoesWhateverItsType) {
+    const std::unique_ptr<CNOLGView> view = build();
+    const CNOLGViewCell* u1 = view->getHeadByUID(f.loaded("U1")->getUID());
+    const CNOLGViewCell* pin = u1->getChild(0);
+    ASSERT_TRUE(view->createEmptyHead("NEW", pin->getID(), u1->getID(), CNOLGView::HEAD_INSTANCE));
+    EXPECT_FALSE(view->createEmptyHead("AGAIN", 0, 0, CNOLGView::HEAD_SIGNAL));
+    const CNOLGViewCell* empty = view->getHeadId(view->getEmptyHead());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getParent(), u1);
+    EXPECT_EQ(empty->getOrder(), pin->getOrder());
+    EXPECT_EQ(u1->getNumChilds(), 3u);
+    view->endEmptyHead();
+    EXPECT_EQ(view->getEmptyHead(), 0);
+    EXPECT_EQ(u1->getNumChilds(), 2u);
+
+    for (const auto type : {CNOLGView::HEAD_NONE, CNOLGView::HEAD_SIGNAL}) {
+        const std::size_t items = view->getItems().size();
+        ASSERT_TRUE(view->createEmptyHead("NEW", 0, 0, type));
+        const int id = view->getEmptyHead();
+        view->endEmptyHead();
+        EXPECT_EQ(view->getEmptyHead(), 0);
+        EXPECT_EQ(view->getHeadId(id), nullptr);
+        EXPECT_EQ(view->getItems().size(), items);
+    }
+    EXPECT_EQ(dump(*view), topDump);
+}
+
+TEST_F(GView, ReadOnlyActivityPlaceAndACopy) {
+    const std::unique_ptr<CNOLGView> view = build();
+    view->setReadOnly(true);
+    EXPECT_TRUE(view->getHeadByUID(f.loaded("U1")->getUID())->isReadOnly());
+    EXPECT_FALSE(view->getHeadByUID(top->getUID())->isReadOnly());
+    view->setReadOnly(false);
+    EXPECT_FALSE(view->getHeadByUID(f.loaded("U1")->getUID())->isReadOnly());
+
+    const CNOLGView copy(*view);
+    EXPECT_EQ(dump(copy), topDump);
+    const std::uint8_t symbol = CNOLDsgnSymbol::isType.getId();
+    const std::uint8_t net = CNOLDsgnNet::isType.getId();
+    EXPECT_NE(view->getSortCellType(symbol, net), nullptr);
+    EXPECT_EQ(copy.getSortCellType(symbol, net), nullptr);
+}
+
+// A group that leaves its block turns from an instance head into a signal head: the refresh that sees the change
+// only takes the old heads away; the next change of the group brings its signal head.
+TEST_F(GView, AHeadTypeChangeDropsTheOldHeadsFirst) {
+    const std::unique_ptr<CNOLGView> view = build();
+    CNOLDsgnObj* g2 = f.loaded("G2");
+    ASSERT_NE(view->getHeadByUID(g2->getUID()), nullptr);
+    const CNOLDataBusyGuard busy(&f.data);
+    g2->setParent(nullptr);
+    f.data.Refresh(false);
+    EXPECT_EQ(view->getHeadByUID(g2->getUID()), nullptr);
+    EXPECT_EQ(dump(*view).find("G2"), std::string::npos);
+
+    g2->setName("G3");
+    f.data.Refresh(false);
+    const CNOLGViewCell* head = view->getHeadByUID(g2->getUID());
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->getParent(), nullptr);
+    EXPECT_EQ(view->getHeadRowAt(view->getNumRow() - 1), head);
+}
+
+// Applied settings name every head again by the label format the settings hold now.
+TEST_F(GView, AppliedSettingsRenameTheHeads) {
+    const std::unique_ptr<CNOLGView> view = build();
+    settings.values["Sketchor/SETTINGS/NOL_SYMBOL_FORMAT"] = {"$(Symbol)"};
+    view->getSettings().load();
+    view->onApplySettings();
+    EXPECT_EQ(displayName(view->getHeadByUID(f.loaded("X1")->getUID())), "CPU");
+    EXPECT_EQ(displayName(view->getHeadByUID(f.loaded("CLK_P")->getUID())), "CLK_P / TOP");
+}
+
+// Changes a silent refresh settled never reach the view: the provider counts such refreshes, and the view's next
+// refresh then sweeps every head instead of those of the changed objects only.
+TEST_F(GView, ARefreshAfterASilentOneStillMatchesAFreshBuild) {
+    const std::unique_ptr<CNOLGView> view = build();
+    const CNOLDataBusyGuard busy(&f.data);
+    const std::uint64_t silent = f.data.getSilentRefreshCount();
+    f.loaded("CN")->setName("CN7");
+    f.data.Refresh(true);
+    EXPECT_EQ(f.data.getSilentRefreshCount(), silent + 1);
+    f.data.Refresh(true);
+    EXPECT_EQ(f.data.getSilentRefreshCount(), silent + 2) << "the rename is kept for the next loud refresh";
+    f.data.Refresh(false);
+    EXPECT_EQ(f.data.getSilentRefreshCount(), silent + 2);
+    EXPECT_EQ(displayName(view->getHeadByUID(f.loaded("CN")->getUID())), "CN7 / CHILD");
+    expectSameAsFresh(*view, build());
+}
+
+class RecordingObserver : public CNOLViewObserver {
+public:
+    void onViewRefreshed(CNOLGView*) override { ++calls; }
+    std::atomic<int> calls{0};
+};
+
+class GViewRefresh : public GView {
+protected:
+    GViewRefresh() : view(build()), host(f) { view->assignObserver(&observer); }
+
+    void expectFresh() { expectSameAsFresh(*view, build()); }
+
+    std::unique_ptr<CNOLGView> view;
+    RecordingObserver observer;
+    HostEvents host;
+};
+
+TEST_F(GViewRefresh, ARenamedNetKeepsItsPlaceAndTheObserverIsToldOnce) {
+    {
+        // One batch, one refresh.
+        const CNOLDataBusyGuard busy(&f.data);
+        host.net("CN")->SetLabel("CN2");
+        ASSERT_TRUE(host.queued());
+    }
+    ASSERT_TRUE(host.sync());
+    const CNOLDataBusyGuard busy(&f.data);
+    EXPECT_EQ(displayName(view->getHeadByUID(f.loaded("CN")->getUID())), "CN2 / CHILD");
+    EXPECT_EQ(observer.calls.load(), 1);
+    expectFresh();
+}
+
+TEST_F(GViewRefresh, ANewComponentGetsItsPinHeadsSortedByName) {
+    {
+        Quarry::MutableContainerT<Quarry::IComp> definition;
+        ASSERT_TRUE(host.snapshot()->AddCompDefinition(definition, "lib", "Z", Quarry::eCompSymbol));
+        Quarry::MutableContainerT<Quarry::IPin> pin;
+        ASSERT_TRUE(definition->AddPin(pin, "Q", Quarry::ePinOutput));
+        ASSERT_TRUE(definition->AddPin(pin, "D", Quarry::ePinInput));
+        Quarry::MutableContainerT<Quarry::IComp> placed;
+        ASSERT_TRUE(host.block("TOP")->AddComp(placed, *definition, "U5"));
+    }
+    ASSERT_TRUE(host.sync());
+    const CNOLDataBusyGuard busy(&f.data);
+    std::ostringstream out;
+    for (unsigned i = 0; i < view->getNumCol(); ++i)
+        dumpTree(out, view->getHeadColAt(i), 0);
+    EXPECT_NE(out.str().find("  U5 [U5|Z]\n    D [D]\n    Q [Q]\n"), std::string::npos) << out.str();
+    expectFresh();
+}
+
+TEST_F(GViewRefresh, ADeletedComponentGoesWithItsPins) {
+    ASSERT_TRUE(host.block("TOP")->RemoveComp(f.idx.at("X2")));
+    ASSERT_TRUE(host.sync());
+    const CNOLDataBusyGuard busy(&f.data);
+    EXPECT_EQ(dump(*view).find("X2"), std::string::npos) << dump(*view);
+    expectFresh();
+}
+
+TEST_F(GViewRefresh, ANewInstanceOfAnUnchangedBlockShowsTheBlocksContents) {
+    {
+        const auto cpu = host.comp("CPU");
+        Quarry::MutableContainerT<Quarry::IComp> placed;
+        ASSERT_TRUE(host.block("TOP")->AddComp(placed, *cpu, "X3"));
+    }
+    ASSERT_TRUE(host.sync());
+    const CNOLDataBusyGuard busy(&f.data);
+    EXPECT_NE(dump(*view).find("    X3 [X3|CPU]\n      CLK [CLK]\n      CHILD [CHILD]\n        U9 [U9|R]\n"),
+              std::string::npos)
+        << dump(*view);
+    expectFresh();
+}
+
+// DATA[0] leaves both its buses: of its two heads the one with the lower ID stays, at the top of its axis.
+TEST_F(GViewRefresh, AnObjectWithoutParentsKeepsItsLowestIDHead) {
+    std::vector<int> ids;
+    {
+        const CNOLDataBusyGuard busy(&f.data);
+        for (const auto& [id, item] : view->getItems())
+            if (item->getDsgnObjUID() == f.loaded("DATA[0]")->getUID())
+                ids.push_back(id);
+    }
+    ASSERT_EQ(ids.size(), 2u);
+    {
+        // One batch: the notification thread waits until both changes are queued.
+        const CNOLDataBusyGuard busy(&f.data);
+        const auto snapshot = host.snapshot();
+        Quarry::IUIDManager records;
+        ASSERT_TRUE(snapshot->GetUIDManager(records));
+        Quarry::ContainerT<const Quarry::INet> d1;
+        ASSERT_TRUE(records.GetNet(d1, f.idx.at("DATA[1]")));
+        for (const char* name : {"DATA[1:0]", "DATA[0:0]"}) {
+            Quarry::ContainerT<const Quarry::IBus> bus;
+            ASSERT_TRUE(records.GetBus(bus, f.idx.at(name)));
+            Quarry::MutableContainerT<Quarry::IBus> locked;
+            ASSERT_TRUE(Quarry::LockerT<Quarry::IBus>::Lock(bus, locked));
+            Quarry::ListT<Quarry::ContainerT<const Quarry::INet>> nets;
+            if (std::string(name) == "DATA[1:0]")
+                nets.Add(d1);
+            ASSERT_TRUE(locked->ReplaceNets(nets));
+        }
+        ASSERT_TRUE(host.queued());
+    }
+    ASSERT_TRUE(host.sync());
+    const CNOLDataBusyGuard busy(&f.data);
+    const CNOLGViewCell* kept = view->getHeadByUID(f.loaded("DATA[0]")->getUID());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getID(), ids.front());
+    EXPECT_EQ(kept->getParent(), nullptr);
+    EXPECT_EQ(view->getHeadId(ids.back()), nullptr);
+    expectFresh();
+}
+
+TEST_F(GViewRefresh, TheEmptyHeadSurvivesAndADeletedTopBlockLeavesTheViewInert) {
+    {
+        const CNOLDataBusyGuard busy(&f.data);
+        ASSERT_TRUE(view->createEmptyHead("NEW", 0, 0, CNOLGView::HEAD_SIGNAL));
+    }
+    host.net("A")->SetLabel("A2");
+    ASSERT_TRUE(host.sync());
+    {
+        const CNOLDataBusyGuard busy(&f.data);
+        EXPECT_NE(view->getHeadId(view->getEmptyHead()), nullptr);
+        view->endEmptyHead();
+    }
+    const int before = observer.calls.load();
+    ASSERT_TRUE(host.snapshot()->RemoveBlock(f.idx.at("TOP")));
+    ASSERT_TRUE(host.sync());
+    const CNOLDataBusyGuard busy(&f.data);
+    EXPECT_EQ(view->getTopBlockUID(), nullObjectUID);
+    const int after = observer.calls.load();
+    EXPECT_GT(after, before);
+    view->Refresh();
+    EXPECT_EQ(observer.calls.load(), after);
+}
+
+// The notification thread refreshes while this thread reads the heads under the data-busy lock.
+TEST_F(GViewRefresh, ReadersUnderTheBusyLockMeetRefreshesOnTheNotificationThread) {
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop) {
+            const CNOLDataBusyGuard busy(&f.data);
+            std::size_t count = 0;
+            CNOLGView::HeadIters rows;
+            view->getHeadsRow(rows);
+            for (; rows.current != rows.last; ++rows.current)
+                count += (*rows.current)->getNumChilds();
+            EXPECT_GT(count, 0u);
+        }
+    });
+    for (int i = 0; i < 10; ++i) {
+        host.net("CN")->SetLabel("CN" + std::to_string(i));
+        ASSERT_TRUE(host.sync());
+    }
+    stop = true;
+    reader.join();
+    const CNOLDataBusyGuard busy(&f.data);
+    EXPECT_EQ(displayName(view->getHeadByUID(f.loaded("CN")->getUID())), "CN9 / CHILD");
+}
+
+} // namespace

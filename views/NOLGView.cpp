@@ -1,0 +1,1307 @@
+#include "views/NOLGView.h"
+
+#include "datastore/NOLData.h"
+#include "model/NOLDsgnBlock.h"
+#include "model/NOLDsgnBus.h"
+#include "model/NOLDsgnCollObj.h"
+#include "model/NOLDsgnComp.h"
+#include "model/NOLDsgnDiffPair.h"
+#include "model/NOLDsgnFub.h"
+#include "model/NOLDsgnGroup.h"
+#include "model/NOLDsgnNet.h"
+#include "model/NOLDsgnPin.h"
+#include "model/NOLDsgnPort.h"
+#include "model/NOLDsgnSymbol.h"
+#include "model/NOLTypePredicates.h"
+#include "views/NOLCellSortType.h"
+#include "views/NOLGViewCell.h"
+#include "views/NOLGViewCellCache.h"
+#include "views/NOLGViewColorsProvider.h"
+#include "views/NOLGViewSettings.h"
+#include "views/NOLGridVisitors.h"
+#include "views/NOLObjType2IconType.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <unordered_set>
+
+namespace NOL::NOLVIEWS {
+
+using namespace NOLDATALAYER;
+
+namespace {
+
+constexpr int noActivityPlace = INT_MAX;
+constexpr std::uint32_t cacheBudget = 100;
+constexpr std::uint32_t copyCacheBudget = 5;
+// The registry's modify step: the head stays, its place on the top sequence follows its parent.
+constexpr CNOLDataView::enumUpdateType UPDATE_MODIFY = static_cast<CNOLDataView::enumUpdateType>(1);
+
+// An ordered sequence of heads with constant-time membership. Removal marks the sequence stale and the next read
+// compacts it once, so that taking many heads out of a long axis costs one pass, not one pass per head.
+class CHeadSequence {
+public:
+    void append(CNOLGViewCell* head) {
+        if (contains(head))
+            return;
+        // Compacts first: a head deleted after its removal may have left its address to this one.
+        list();
+        m_members.insert(head);
+        m_list.push_back(head);
+    }
+    void erase(CNOLGViewCell* head) {
+        if (m_members.erase(head) > 0)
+            m_stale = true;
+    }
+    bool contains(CNOLGViewCell* head) const { return m_members.count(head) > 0; }
+    std::size_t size() const { return m_members.size(); }
+    void clear() {
+        m_list.clear();
+        m_members.clear();
+        m_stale = false;
+    }
+    CNOLGView::HeadList& list() const {
+        if (m_stale) {
+            m_list.erase(std::remove_if(m_list.begin(), m_list.end(),
+                                        [this](CNOLGViewCell* head) { return m_members.count(head) == 0; }),
+                         m_list.end());
+            m_stale = false;
+        }
+        return m_list;
+    }
+
+private:
+    mutable CNOLGView::HeadList m_list;
+    std::unordered_set<CNOLGViewCell*> m_members;
+    mutable bool m_stale = false;
+};
+
+std::uint64_t sorterKey(std::uint8_t instanceType, std::uint8_t signalType) {
+    return static_cast<std::uint64_t>(instanceType) | (static_cast<std::uint64_t>(signalType) << 32);
+}
+
+} // namespace
+
+class CNOLGView::Impl {
+public:
+    // The display names of heads by the kind of their object and the orientation.
+    class CGHeadName : public CConstructHeadName {
+    public:
+        using CConstructHeadName::CConstructHeadName;
+        using CNOLDsgnObjVoyagerConst::acceptObject;
+        void acceptObject(const CNOLDsgnDiffPair* pair) override { buildSignalName(pair); }
+        void acceptObject(const CNOLDsgnPort* port) override { m_name = port->getName(); }
+        void acceptObject(const CNOLDsgnPin* pin) override { m_name = pin->getName(); }
+        void acceptObject(const CNOLDsgnNets* nets) override { m_name = nets->getName(); }
+        void acceptObject(const CNOLDsgnNet* net) override { buildSignalName(net); }
+        void acceptObject(const CNOLDsgnGroup* group) override { m_name = group->getName(); }
+        void acceptObject(const CNOLDsgnFub* fub) override { buildInstanceLabel(fub); }
+        void acceptObject(const CNOLDsgnSymbol* symbol) override { buildInstanceLabel(symbol); }
+        void acceptObject(const CNOLDsgnFPGA* fpga) override { buildInstanceLabel(fpga); }
+        void acceptObject(const CNOLDsgnComp* comp) override { buildInstanceLabel(comp); }
+        void acceptObject(const CNOLDsgnBus* bus) override { buildSignalName(bus); }
+        void acceptObject(const CNOLDsgnBlock* block) override { m_name = block->getName(); }
+        void acceptObject(const CNOLDsgnAttrs* attrs) override { m_name = attrs->getName(); }
+
+    private:
+        void buildSignalName(const CNOLDsgnObj* signal) {
+            if (m_viewType == INSTANCES_IN_COLUMNS) {
+                signal->getFullPath(m_name);
+                return;
+            }
+            const CNOLDsgnObj* block = signal->getParent();
+            m_name = signal->getName() + "\n" + (block ? block->getName() : std::string());
+        }
+        void buildInstanceLabel(const CNOLDsgnSymbol* instance) {
+            const bool multiLine = m_viewType == INSTANCES_IN_COLUMNS;
+            m_settings->formatSymbolLabel(m_name, instance, multiLine, Quarry::ListT<Quarry::Index>(), false);
+            if (m_usePath && m_settings->isSymbolLabelPathDependent())
+                m_settings->formatSymbolLabel(m_name, instance, multiLine, m_path, true);
+        }
+    };
+
+    // Brings heads that show something of a changed object up to date: names of a renamed block's signals and
+    // ports, functional blocks of a changed definition, the wide-slot mark of a slot's owner.
+    class CUpdateCoupledHeads : public CNOLDsgnObjVoyagerConst {
+    public:
+        explicit CUpdateCoupledHeads(Impl* impl) : m_impl(impl) {}
+        using CNOLDsgnObjVoyagerConst::acceptObject;
+        void acceptObject(const CNOLDsgnPort* port) override { markOwner(port, CNOLDsgnPort::isType); }
+        void acceptObject(const CNOLDsgnPin* pin) override { markOwner(pin, CNOLDsgnPin::isType); }
+        void acceptObject(const CNOLDsgnFubDef* definition) override;
+        void acceptObject(const CNOLDsgnBlock* block) override;
+
+    private:
+        void markOwner(const CNOLDsgnObj* slot, const CNOLObjectType& kind);
+        // The head properties again for the object's first head, keeping it collapsed when it was.
+        void reapplyFirstHead(const CNOLDsgnObj* object);
+        Impl* m_impl;
+    };
+
+    // Sorts the pins of newly placed instances by name.
+    class CSortBelowAfterRefresh : public CNOLDsgnObjVoyagerConst {
+    public:
+        explicit CSortBelowAfterRefresh(Impl* impl) : m_impl(impl), m_byName(true) {}
+        using CNOLDsgnObjVoyagerConst::acceptObject;
+        void acceptObject(const CNOLDsgnFub* fub) override { sortBelow(fub); }
+        void acceptObject(const CNOLDsgnSymbol* symbol) override { sortBelow(symbol); }
+        void acceptObject(const CNOLDsgnFPGA* fpga) override { sortBelow(fpga); }
+        void acceptObject(const CNOLDsgnComp* comp) override { sortBelow(comp); }
+
+    private:
+        void sortBelow(const CNOLDsgnObj* instance);
+        Impl* m_impl;
+        CCellSortByName m_byName;
+    };
+
+    Impl(CNOLGView* view, NOLSettings::CNOLSettingsProvider* provider, const CNOLObjectUID& topBlock,
+         const Quarry::ListT<Quarry::Index>& topPath, bool recheck, std::uint32_t budget)
+        : m_topBlock(topBlock), m_view(view), m_provider(provider), m_colors(provider), m_settings(provider, view),
+          m_caches(budget), m_data(view->getDataProvider()), m_icons(view), m_topPath(topPath), m_recheck(recheck),
+          m_parents(topBlock), m_coupled(this), m_sortBelow(this), m_headName(new CGHeadName(&m_settings)),
+          m_props(&m_settings) {
+        m_viewType = m_settings.isComponentsInColumns() ? INSTANCES_IN_COLUMNS : SIGNALS_IN_COLUMNS;
+        m_headName->setViewType(m_viewType);
+    }
+
+    ~Impl() {
+        for (auto& [key, sorter] : m_sorters)
+            delete sorter;
+        delete m_headName;
+    }
+
+    CHeadSequence& topOf(int type) { return type == HEAD_SIGNAL ? m_topSignals : m_topInstances; }
+    CHeadSequence& allOf(int type) { return type == HEAD_SIGNAL ? m_allSignals : m_allInstances; }
+    const CHeadSequence& columns() const { return m_viewType == INSTANCES_IN_COLUMNS ? m_topInstances : m_topSignals; }
+    const CHeadSequence& rows() const { return m_viewType == INSTANCES_IN_COLUMNS ? m_topSignals : m_topInstances; }
+    bool columnsAreInstances() const { return m_viewType == INSTANCES_IN_COLUMNS; }
+
+    const CNOLDsgnObj* topBlockObject() const { return m_data->getObject(m_topBlock); }
+    bool isUnderTop(const CNOLDsgnObj* object, bool forget) const {
+        const CNOLDsgnObj* top = topBlockObject();
+        return top && m_data->isUnderTopBlock(top, object, forget, false);
+    }
+    const HeadMap* headsOf(const CNOLObjectUID& uid) const {
+        const auto found = m_heads.find(uid);
+        return found == m_heads.end() ? nullptr : &found->second;
+    }
+    // A copy: the caller may register or drop heads of the object meanwhile.
+    HeadMap headsCopy(const CNOLObjectUID& uid) const {
+        const HeadMap* heads = headsOf(uid);
+        return heads ? *heads : HeadMap();
+    }
+    CNOLGViewCell* findHead(int id) const {
+        return id == 0 ? nullptr : static_cast<CNOLGViewCell*>(const_cast<CNOLViewItem*>(m_view->getItemByID(id)));
+    }
+    int typeOf(const CNOLDsgnObj* object) const { return CNOLGridHeadType(object).getHeadType(); }
+
+    void updateMapOfHeads(CNOLGViewCell* head, enumUpdateType update, int type);
+    CNOLGViewCell* createHead(const CNOLDsgnObj* object, int type);
+    void setHeadProperties(CNOLGViewCell* head, const CNOLDsgnObj* object);
+    void renameHeadsOfObject(const CNOLDsgnObj* object);
+    void refreshHeadNames();
+    void clearCaches() { m_caches.clear(); }
+    void evictCellsOf(const CNOLDsgnObj* object, int type);
+    void releaseAndDelete(const CNOLDsgnObj* object, int type);
+    void deleteHeadTree(CNOLGViewCell* head, int type);
+    CNOLGViewCell* cloneHeadTree(CNOLGViewCell* head, int type);
+    void removeHeadsOfGoneObjects(bool first);
+    bool canHaveEscaped(bool first) const;
+    void collectSweep(int type, bool all, std::vector<CNOLGViewCell*>& out) const;
+    bool setParent(const CNOLDsgnObj* object, bool recursive);
+    void pruneTopLevelHeads(const CNOLDsgnObj* object, bool hasParents, int type);
+    int adjustEditState(int type, int state, const CNOLObjectUID& uid) const;
+    void collectConnectedClosure(const CNOLDsgnObj* object, std::set<CNOLObjectUID>& out) const;
+    void addInstanceContents(UIDSet& changed);
+    void sortAxes();
+    void removeFilterHead();
+    void setOrientation(enumViewType type) {
+        removeFilterHead();
+        m_viewType = type;
+        clearCaches();
+        m_headName->setViewType(type);
+        refreshHeadNames();
+    }
+    void reapplyColors(CNOLGViewCell* head);
+
+    CNOLObjectUID m_topBlock;
+    int m_emptyHead = 0;
+    int m_filterHead = 0;
+    int m_emptyHeadType = 0;
+    CNOLGView* m_view;
+    NOLSettings::CNOLSettingsProvider* m_provider;
+    CHeadSequence m_topSignals;
+    CHeadSequence m_topInstances;
+    CHeadSequence m_allSignals;
+    CHeadSequence m_allInstances;
+    enumViewType m_viewType = SIGNALS_IN_COLUMNS;
+    std::map<CNOLObjectUID, HeadMap> m_heads;
+    std::map<CNOLObjectUID, int> m_headTypes;
+    bool m_filtersOn = false;
+    CNOLGViewColorsProvider m_colors;
+    CNOLGViewSettings m_settings;
+    CNOLGViewCellCache m_caches;
+    const CNOLData* m_data;
+    ObjType2IconType m_icons;
+    std::map<std::int32_t, CNOLViewItem::enumEditor> m_editors{
+        {CNOLDsgnObj::EDITOR_TABLE, CNOLViewItem::EDITOR_TABLE},
+        {CNOLDsgnObj::EDITOR_DRAWN, CNOLViewItem::EDITOR_DRAWN},
+        {CNOLDsgnObj::EDITOR_READ_ONLY, CNOLViewItem::EDITOR_READ_ONLY}};
+    CNOLViewObserver* m_observer = nullptr;
+    int m_lastHeadType = 0;
+    int m_sortedByValueHead = 0;
+    Quarry::ListT<Quarry::Index> m_topPath;
+    int m_activityPlace = noActivityPlace;
+    std::set<int> m_recentlyCreated;
+    mutable std::vector<int> m_recentlyCreatedList;
+    std::set<CNOLObjectUID> m_instanceContents;
+    bool m_recheck;
+    CNOLGridParentForObject m_parents;
+    CUpdateCoupledHeads m_coupled;
+    CSortBelowAfterRefresh m_sortBelow;
+    CGHeadName* m_headName;
+    CNOLGridObject2ItemProps m_props;
+    std::map<std::uint64_t, CSortValues*> m_sorters;
+    // The provider's changed objects of the refresh under way, and its silent-refresh count at the last refresh.
+    UIDSet m_changedNow;
+    std::uint64_t m_silentSeen = 0;
+};
+
+void CNOLGView::Impl::updateMapOfHeads(CNOLGViewCell* head, enumUpdateType update, int type) {
+    const CNOLObjectUID uid = head->getDsgnObjUID();
+    const bool axis = type == HEAD_SIGNAL || type == HEAD_INSTANCE;
+    if (update == UPDATE_ADD) {
+        m_headTypes.emplace(uid, type);
+        m_heads[uid].emplace(head->getID(), head);
+        if (axis && !head->getParent()) {
+            const bool topInstance = (CNOLDsgnBlock::isType.isUIDOfType(uid) && uid == m_topBlock) ||
+                                     CNOLDsgnAttrs::isType.isUIDOfType(uid) ||
+                                     (head->getSpecialStatus() & CNOLGViewCell::STATUS_FILTER_HEAD) != 0;
+            if (type == HEAD_SIGNAL || topInstance)
+                topOf(type).append(head);
+        }
+        if (axis)
+            allOf(type).append(head);
+        m_recentlyCreated.insert(head->getID());
+        m_view->updateMaps(head, UPDATE_ADD);
+    } else if (update == UPDATE_MODIFY) {
+        m_headTypes[uid] = type;
+        if (axis) {
+            if (head->getParent())
+                topOf(type).erase(head);
+            else
+                topOf(type).append(head);
+        }
+    } else if (update == UPDATE_REMOVE) {
+        m_recentlyCreated.erase(head->getID());
+        const auto found = m_heads.find(uid);
+        if (found == m_heads.end() || found->second.size() < 2)
+            m_headTypes.erase(uid);
+        if (found != m_heads.end()) {
+            found->second.erase(head->getID());
+            if (found->second.empty())
+                m_heads.erase(found);
+        }
+        if (axis) {
+            if (!head->getParent())
+                topOf(type).erase(head);
+            allOf(type).erase(head);
+        }
+        m_view->updateMaps(head, UPDATE_REMOVE);
+    }
+}
+
+CNOLGViewCell* CNOLGView::Impl::createHead(const CNOLDsgnObj* object, int type) {
+    auto* head = new CNOLGViewCell(m_view, object->getUID(), true);
+    head->Init();
+    head->setOrder(m_activityPlace);
+    head->setCreateOrder(m_data->getCreateOrder(object->getUID()));
+    setHeadProperties(head, object);
+    updateMapOfHeads(head, UPDATE_ADD, type);
+    return head;
+}
+
+void CNOLGView::Impl::setHeadProperties(CNOLGViewCell* head, const CNOLDsgnObj* object) {
+    SNOLGGraphCell graph;
+    head->getGraphAttr(graph);
+    graph.m_iconType = m_icons.iconOf(object);
+    graph.m_backColor = m_colors.getBackColor(graph.m_iconType);
+    m_settings.getFont(graph.m_font);
+    graph.m_font.m_color = m_colors.getTextColor(graph.m_iconType);
+    head->setGraphAttr(graph);
+
+    CConstructHeadName* builder = m_view->getHeadNameConstructor();
+    builder->setUsePath(false);
+    object->acceptVoyager(builder);
+    head->setName(builder->getBuiltName());
+    head->setPureName(object->getName());
+    head->setCurrValue(0);
+    head->setSpecialStatus(head->getSpecialStatus() & CNOLGViewCell::STATUS_HIDDEN);
+    m_props.apply(*head, object);
+    head->setReadOnly(m_view->isReadOnly());
+    if (head->isLocked() != object->isLocked()) {
+        if (object->isLocked() == CNOLDsgnObj::LOCK_NONE)
+            head->Unlock();
+        else
+            head->Lock(object->isLocked());
+    }
+    const auto editor = m_editors.find(object->isAlterableBy());
+    head->setEditor(editor == m_editors.end() ? CNOLViewItem::EDITOR_TABLE : editor->second);
+}
+
+void CNOLGView::Impl::renameHeadsOfObject(const CNOLDsgnObj* object) {
+    CConstructHeadName* builder = m_view->getHeadNameConstructor();
+    const bool withPath = builder->isUsePath() && CNOLIsInstance(object).getResult();
+    for (const auto& [id, head] : headsCopy(object->getUID())) {
+        if (withPath) {
+            std::vector<CNOLObjectUID> uids;
+            m_view->getUIDsPathForComponent(head, uids);
+            Quarry::ListT<Quarry::Index> indexes;
+            m_data->convertUIDsToIndexes(uids, indexes);
+            Quarry::ListT<Quarry::Index> path = m_topPath;
+            for (const Quarry::Index& index : indexes)
+                path.Add(index);
+            builder->setPath(path);
+            object->acceptVoyager(builder);
+        }
+        head->setName(builder->getBuiltName());
+    }
+}
+
+void CNOLGView::Impl::refreshHeadNames() {
+    CConstructHeadName* builder = m_view->getHeadNameConstructor();
+    builder->setUsePath(m_settings.isSymbolLabelPathDependent());
+    std::vector<CNOLObjectUID> uids;
+    m_view->getDsgnUIDsFromItems(uids);
+    for (const CNOLObjectUID& uid : uids) {
+        const CNOLDsgnObj* object = m_data->getObject(uid);
+        if (!object)
+            continue;
+        if (!builder->isUsePath() || !CNOLIsInstance(object).getResult())
+            object->acceptVoyager(builder);
+        renameHeadsOfObject(object);
+    }
+    builder->setUsePath(false);
+}
+
+void CNOLGView::Impl::evictCellsOf(const CNOLDsgnObj* object, int type) {
+    if (m_caches.isEmpty())
+        return;
+    const int state = object->getStateEdit();
+    if (state != CNOLDsgnObj::EDIT_MODIFIED && state != CNOLDsgnObj::EDIT_DELETED)
+        return;
+    const HeadMap* heads = headsOf(object->getUID());
+    if (!heads)
+        return;
+    const bool signal = type == HEAD_SIGNAL;
+    const HeadList& others = (signal ? m_allInstances : m_allSignals).list();
+    for (const auto& [id, head] : *heads)
+        for (const CNOLGViewCell* other : others) {
+            // The pair as (column head, row head).
+            const bool headIsColumn = signal != columnsAreInstances();
+            if (headIsColumn)
+                m_caches.remove(id, other->getID());
+            else
+                m_caches.remove(other->getID(), id);
+        }
+}
+
+void CNOLGView::Impl::releaseAndDelete(const CNOLDsgnObj* object, int type) {
+    for (const auto& [id, head] : headsCopy(object->getUID())) {
+        if (type == HEAD_SIGNAL || type == HEAD_INSTANCE)
+            for (unsigned i = 0; i < head->getNumChilds(); ++i)
+                head->getChild(i)->setParent(nullptr);
+        if (CNOLGViewCell* parent = head->getParent()) {
+            parent->removeChild(head);
+            head->setParent(nullptr);
+        }
+        updateMapOfHeads(head, UPDATE_REMOVE, type);
+        if (id == m_emptyHead)
+            m_emptyHead = m_emptyHeadType = 0;
+        delete head;
+    }
+}
+
+void CNOLGView::Impl::deleteHeadTree(CNOLGViewCell* head, int type) {
+    while (head->getNumChilds() > 0) {
+        CNOLGViewCell* child = head->getChild(head->getNumChilds() - 1);
+        head->removeChild(child);
+        deleteHeadTree(child, type);
+    }
+    if (CNOLGViewCell* parent = head->getParent()) {
+        parent->removeChild(head);
+        head->setParent(nullptr);
+    }
+    updateMapOfHeads(head, UPDATE_REMOVE, type);
+    delete head;
+}
+
+CNOLGViewCell* CNOLGView::Impl::cloneHeadTree(CNOLGViewCell* head, int type) {
+    auto* copy = new CNOLGViewCell(*head);
+    std::vector<CNOLGViewCell*> children;
+    for (unsigned i = 0; i < copy->getNumChilds(); ++i)
+        children.push_back(copy->getChild(i));
+    copy->removeChilds();
+    for (CNOLGViewCell* child : children) {
+        CNOLGViewCell* childCopy = cloneHeadTree(child, type);
+        childCopy->setParent(copy);
+        copy->addChild(childCopy);
+    }
+    updateMapOfHeads(copy, UPDATE_ADD, type);
+    return copy;
+}
+
+bool CNOLGView::Impl::canHaveEscaped(bool first) const {
+    if (first || m_data->getSilentRefreshCount() != m_silentSeen)
+        return true;
+    // A changed block, instance or definition may move whole contents in or out of the top block's hierarchy.
+    for (const CNOLObjectUID& uid : m_changedNow) {
+        const CNOLDsgnObj* object = m_data->getObject(uid);
+        if (!object || CNOLDsgnBlock::isType(object) || CNOLIsInstance(object).getResult() ||
+            CNOLIsDefinition(object).getResult())
+            return true;
+    }
+    return false;
+}
+
+void CNOLGView::Impl::collectSweep(int type, bool all, std::vector<CNOLGViewCell*>& out) const {
+    if (all) {
+        const HeadList& heads = (type == HEAD_SIGNAL ? m_allSignals : m_allInstances).list();
+        out.assign(heads.begin(), heads.end());
+        return;
+    }
+    for (const CNOLObjectUID& uid : m_changedNow) {
+        const auto found = m_headTypes.find(uid);
+        if (found == m_headTypes.end() || found->second != type)
+            continue;
+        if (const HeadMap* heads = headsOf(uid))
+            for (const auto& [id, head] : *heads)
+                out.push_back(head);
+    }
+}
+
+// Walks every head when something can have escaped the changed set; otherwise only the heads of changed objects,
+// as nothing else can have gone or left the top block's hierarchy.
+void CNOLGView::Impl::removeHeadsOfGoneObjects(bool first) {
+    const bool all = canHaveEscaped(first);
+    for (const int type : {HEAD_SIGNAL, HEAD_INSTANCE}) {
+        std::vector<CNOLGViewCell*> sweep;
+        collectSweep(type, all, sweep);
+        std::vector<CNOLObjectUID> deleted;
+        for (const CNOLGViewCell* head : sweep) {
+            if (head->getID() == m_emptyHead)
+                continue;
+            const CNOLDsgnObj* object = m_data->getObject(head->getDsgnObjUID());
+            if (object && object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED)
+                deleted.push_back(object->getUID());
+        }
+        for (const CNOLObjectUID& uid : deleted)
+            if (const CNOLDsgnObj* object = m_data->getObject(uid))
+                releaseAndDelete(object, type);
+    }
+    std::vector<int> gone;
+    for (const int type : {HEAD_SIGNAL, HEAD_INSTANCE}) {
+        std::vector<CNOLGViewCell*> sweep;
+        collectSweep(type, all, sweep);
+        for (const CNOLGViewCell* head : sweep) {
+            if (head->getID() == m_emptyHead || head->getID() == m_filterHead || head->getDsgnObjUID() == nullObjectUID)
+                continue;
+            const CNOLDsgnObj* object = m_data->getObject(head->getDsgnObjUID());
+            if (!object || (type == HEAD_SIGNAL && !isUnderTop(object, m_recheck)))
+                gone.push_back(head->getID());
+        }
+    }
+    for (const int id : gone)
+        if (CNOLGViewCell* found = findHead(id)) {
+            CNOLGViewCell* parent = found->getParent();
+            if (parent) {
+                parent->removeChild(found);
+                found->setParent(nullptr);
+            }
+            deleteHeadTree(found, m_allSignals.contains(found) ? HEAD_SIGNAL : HEAD_INSTANCE);
+        }
+}
+
+bool CNOLGView::Impl::setParent(const CNOLDsgnObj* object, bool recursive) {
+    const CNOLObjectUID uid = object->getUID();
+    if (!headsOf(uid))
+        return false;
+    ObjectSet parents;
+    m_view->getParents(parents, object);
+    enumHeadType type = HEAD_NONE;
+    m_view->getTypeHead(uid, type);
+
+    // Heads under a parent head that no longer shows a parent object leave it.
+    std::set<int> holding;
+    for (const auto& [id, head] : headsCopy(uid)) {
+        CNOLGViewCell* parentHead = head->getParent();
+        if (!parentHead)
+            continue;
+        const CNOLDsgnObj* shown = m_data->getObject(parentHead->getDsgnObjUID());
+        if (shown && parents.count(shown) > 0) {
+            holding.insert(parentHead->getID());
+        } else {
+            parentHead->removeChild(head);
+            head->setParent(nullptr);
+        }
+    }
+
+    for (const CNOLDsgnObj* parentObject : parents) {
+        if ((recursive || parentObject->getStateEdit() != CNOLDsgnObj::EDIT_NONE) &&
+            !setParent(parentObject, recursive))
+            continue;
+        std::vector<CNOLGViewCell*> candidates;
+        for (const auto& [id, head] : headsCopy(parentObject->getUID()))
+            if (holding.count(id) == 0)
+                candidates.push_back(head);
+        std::size_t next = 0;
+        CNOLGViewCell* last = nullptr;
+        bool attached = false;
+        bool restart = true;
+        while (restart) {
+            restart = false;
+            last = nullptr;
+            for (const auto& [id, head] : headsCopy(uid)) {
+                if (!findHead(id))
+                    continue;
+                last = head;
+                if (head->getParent())
+                    continue;
+                if (next < candidates.size()) {
+                    head->setParent(candidates[next]);
+                    candidates[next]->addChild(head);
+                    holding.insert(candidates[next]->getID());
+                    ++next;
+                    attached = true;
+                } else {
+                    deleteHeadTree(head, type);
+                    restart = true;
+                    break;
+                }
+            }
+        }
+        if (next < candidates.size() && last) {
+            const std::size_t end = attached ? candidates.size() : next + 1;
+            for (; next < end; ++next) {
+                CNOLGViewCell* copy = cloneHeadTree(last, type);
+                copy->setParent(candidates[next]);
+                candidates[next]->addChild(copy);
+                updateMapOfHeads(copy, UPDATE_MODIFY, type);
+                holding.insert(candidates[next]->getID());
+            }
+        }
+    }
+    pruneTopLevelHeads(object, !parents.empty(), type);
+    return true;
+}
+
+void CNOLGView::Impl::pruneTopLevelHeads(const CNOLDsgnObj* object, bool hasParents, int type) {
+    bool restart = true;
+    while (restart) {
+        restart = false;
+        int parentless = 0;
+        for (const auto& [id, head] : headsCopy(object->getUID())) {
+            if (head->getParent())
+                continue;
+            ++parentless;
+            if (hasParents || parentless == 2) {
+                deleteHeadTree(head, type);
+                restart = true;
+                break;
+            }
+        }
+    }
+}
+
+int CNOLGView::Impl::adjustEditState(int type, int state, const CNOLObjectUID& uid) const {
+    // Returns the state; the type is read again by the caller from the registry when it needs the old one.
+    const auto found = m_headTypes.find(uid);
+    const int registered = found == m_headTypes.end() ? HEAD_NONE : found->second;
+    if (registered == type)
+        return state;
+    if (registered != HEAD_NONE)
+        return CNOLDsgnObj::EDIT_DELETED;
+    return state == CNOLDsgnObj::EDIT_DELETED ? state : CNOLDsgnObj::EDIT_CREATED;
+}
+
+void CNOLGView::Impl::collectConnectedClosure(const CNOLDsgnObj* object, std::set<CNOLObjectUID>& out) const {
+    // Iterative: a block's contents may be deep and wide.
+    std::vector<const CNOLDsgnObj*> pending{object};
+    while (!pending.empty()) {
+        const CNOLDsgnObj* current = pending.back();
+        pending.pop_back();
+        if (!current || !out.insert(current->getUID()).second)
+            continue;
+        CNOLDsgnObjIters connected;
+        current->getConnect(connected, noneObjectType);
+        for (; connected.current != connected.last; ++connected.current)
+            pending.push_back(*connected.current);
+        if (const auto* instance = dynamic_cast<const CNOLDsgnSymbol*>(current);
+            instance && CNOLIsInstance(current).getResult()) {
+            CNOLDsgnSymbol* definition = nullptr;
+            instance->getDefinition(definition);
+            if (definition) {
+                CNOLDsgnObjIters blocks;
+                definition->getConnect(blocks, CNOLDsgnBlock::isType);
+                for (; blocks.current != blocks.last; ++blocks.current)
+                    pending.push_back(*blocks.current);
+            }
+        }
+    }
+}
+
+void CNOLGView::Impl::addInstanceContents(UIDSet& changed) {
+    m_instanceContents.clear();
+    std::set<CNOLObjectUID> blocks;
+    for (const CNOLObjectUID& uid : changed) {
+        const CNOLDsgnObj* object = m_data->getObject(uid);
+        if (!object || object->getStateEdit() != CNOLDsgnObj::EDIT_CREATED || !CNOLIsInstance(object).getResult())
+            continue;
+        CNOLDsgnSymbol* definition = nullptr;
+        static_cast<const CNOLDsgnSymbol*>(object)->getDefinition(definition);
+        if (!definition)
+            continue;
+        CNOLDsgnObjIters connected;
+        definition->getConnect(connected, CNOLDsgnBlock::isType);
+        if (connected.current == connected.last)
+            continue;
+        const CNOLDsgnObj* block = *connected.current;
+        if (block->getStateEdit() != CNOLDsgnObj::EDIT_MODIFIED)
+            continue;
+        collectConnectedClosure(block, m_instanceContents);
+        blocks.insert(block->getUID());
+    }
+    if (m_instanceContents.empty())
+        return;
+    for (const CNOLObjectUID& uid : changed)
+        if (blocks.count(uid) == 0)
+            m_instanceContents.erase(uid);
+    for (const CNOLObjectUID& uid : m_instanceContents)
+        if (blocks.count(uid) == 0)
+            changed.insert(uid);
+}
+
+void CNOLGView::Impl::sortAxes() {
+    CCellSortByOrder byOrder;
+    const CCompareTypeRef<const CNOLGViewCell*> less(&byOrder);
+    for (CHeadSequence* axis : {&m_topInstances, &m_topSignals}) {
+        HeadList& list = axis->list();
+        std::stable_sort(list.begin(), list.end(),
+                         [&less](const CNOLGViewCell* a, const CNOLGViewCell* b) { return less(a, b); });
+        for (CNOLGViewCell* head : list)
+            head->sortChilds(byOrder);
+    }
+    m_sortedByValueHead = 0;
+}
+
+void CNOLGView::Impl::removeFilterHead() {
+    CNOLGViewCell* filter = findHead(m_filterHead);
+    m_filterHead = 0;
+    if (!filter)
+        return;
+    const int type = m_allSignals.contains(filter) ? HEAD_SIGNAL : HEAD_INSTANCE;
+    deleteHeadTree(filter, type);
+}
+
+void CNOLGView::Impl::reapplyColors(CNOLGViewCell* head) {
+    SNOLGGraphCell graph;
+    head->getGraphAttr(graph);
+    graph.m_backColor = m_colors.getBackColor(graph.m_iconType);
+    m_settings.getFont(graph.m_font);
+    graph.m_font.m_color = m_colors.getTextColor(graph.m_iconType);
+    if (head->getDsgnObjUID() != nullObjectUID)
+        graph.m_iconType = m_icons.iconOf(m_data->getObject(head->getDsgnObjUID()));
+    head->setGraphAttr(graph);
+}
+
+void CNOLGView::Impl::CUpdateCoupledHeads::acceptObject(const CNOLDsgnBlock* block) {
+    CNOLDsgnObjIters connected;
+    block->getConnect(connected, noneObjectType);
+    for (; connected.current != connected.last; ++connected.current) {
+        const CNOLDsgnObj* object = *connected.current;
+        if (!CNOLIsComponentObject(object).getResult())
+            reapplyFirstHead(object);
+    }
+}
+
+void CNOLGView::Impl::CUpdateCoupledHeads::acceptObject(const CNOLDsgnFubDef* definition) {
+    CNOLDsgnObjIters fubs;
+    m_impl->m_data->getObjectIter(CNOLDsgnFub::isType, fubs);
+    for (; fubs.current != fubs.last; ++fubs.current) {
+        const auto* fub = static_cast<const CNOLDsgnFub*>(*fubs.current);
+        if (fub->getStateEdit() == CNOLDsgnObj::EDIT_DELETED)
+            continue;
+        CNOLDsgnSymbol* own = nullptr;
+        fub->getDefinition(own);
+        if (own != static_cast<const CNOLDsgnSymbol*>(definition))
+            continue;
+        reapplyFirstHead(fub);
+    }
+}
+
+void CNOLGView::Impl::CUpdateCoupledHeads::reapplyFirstHead(const CNOLDsgnObj* object) {
+    const HeadMap* heads = m_impl->headsOf(object->getUID());
+    if (!heads || heads->empty())
+        return;
+    CNOLGViewCell* first = heads->begin()->second;
+    const bool expanded = first->isExpanded();
+    m_impl->setHeadProperties(first, object);
+    if (!expanded)
+        first->Collapse(false);
+}
+
+void CNOLGView::Impl::CUpdateCoupledHeads::markOwner(const CNOLDsgnObj* slot, const CNOLObjectType& kind) {
+    const CNOLDsgnObj* owner = slot->getParent();
+    if (!owner)
+        return;
+    const HeadMap* heads = m_impl->headsOf(owner->getUID());
+    if (!heads)
+        return;
+    bool wide = false;
+    CNOLDsgnObjIters slots;
+    owner->getConnect(slots, kind);
+    for (; slots.current != slots.last && !wide; ++slots.current)
+        wide = static_cast<const CNOLDsgnSlot*>(*slots.current)->getCurrentWidth() > 0;
+    for (const auto& [id, head] : *heads) {
+        const int status = head->getSpecialStatus() & ~CNOLGViewCell::STATUS_WIDE_SLOT;
+        head->setSpecialStatus(wide ? status | CNOLGViewCell::STATUS_WIDE_SLOT : status);
+    }
+}
+
+void CNOLGView::Impl::CSortBelowAfterRefresh::sortBelow(const CNOLDsgnObj* instance) {
+    if (instance->getStateEdit() != CNOLDsgnObj::EDIT_CREATED)
+        return;
+    const HeadMap* heads = m_impl->headsOf(instance->getUID());
+    if (!heads || heads->empty())
+        return;
+    CNOLGViewCell* first = heads->begin()->second;
+    m_byName.m_reverse = false;
+    m_byName.m_recursive = false;
+    first->sortChilds(m_byName);
+    first->resetChildsOrder();
+    first->resetChildsCreateOrder();
+}
+
+CNOLGView::CNOLGView(const CNOLData* data, NOLSettings::CNOLSettingsProvider* settings, const CNOLObjectUID& topBlock,
+                     const Quarry::ListT<Quarry::Index>& topPath, bool recheck)
+    : CNOLViewBase(data), m_impl(new Impl(this, settings, topBlock, topPath, recheck, cacheBudget)) {
+    for (const std::uint8_t instance : {CNOLDsgnSymbol::isType.getId(), CNOLDsgnComp::isType.getId(),
+                                        CNOLDsgnFPGA::isType.getId(), CNOLDsgnBlock::isType.getId()})
+        for (const std::uint8_t signal :
+             {CNOLDsgnNet::isType.getId(), CNOLDsgnBus::isType.getId(), CNOLDsgnNets::isType.getId()})
+            setSortCellType(instance, signal, new CSortValuesBySlotsNames);
+}
+
+CNOLGView::CNOLGView(const CNOLGView& other)
+    : CNOLViewBase(other), m_impl(new Impl(this, other.m_impl->m_provider, other.m_impl->m_topBlock,
+                                           Quarry::ListT<Quarry::Index>(), other.m_impl->m_recheck, copyCacheBudget)) {
+    m_impl->m_viewType = other.m_impl->m_viewType;
+    m_impl->m_headName->setViewType(m_impl->m_viewType);
+    m_impl->m_filtersOn = other.m_impl->m_filtersOn;
+    if (!isCreated())
+        return;
+    std::vector<CNOLObjectUID> uids;
+    other.getDsgnUIDsFromItems(uids);
+    UIDSet shown;
+    for (const CNOLObjectUID& uid : uids) {
+        const CNOLDsgnObj* object = m_impl->m_data->getObject(uid);
+        if (!object)
+            continue;
+        enumHeadType type = HEAD_NONE;
+        getTypeHead(uid, type);
+        const auto* net = CNOLDsgnNet::isType.cast(object);
+        if (type == HEAD_NONE || (net && net->isGlobal()) || !m_impl->isUnderTop(object, m_impl->m_recheck))
+            continue;
+        m_impl->createHead(object, type);
+        shown.insert(uid);
+    }
+    AfterRefresh(shown, true);
+    m_impl->m_silentSeen = getDataProvider()->getSilentRefreshCount();
+}
+
+CNOLGView::~CNOLGView() {
+    // Walks a copy of the item map: each head is unregistered before it is deleted.
+    std::vector<CNOLViewItem*> heads;
+    for (const auto& [id, item] : getItems())
+        heads.push_back(item);
+    for (CNOLViewItem* item : heads) {
+        updateMaps(item, UPDATE_REMOVE);
+        delete item;
+    }
+    m_impl->m_topSignals.clear();
+    m_impl->m_topInstances.clear();
+    m_impl->m_heads.clear();
+    m_impl->clearCaches();
+    delete m_impl;
+}
+
+void CNOLGView::setReadOnly(bool readOnly) {
+    if (readOnly == isReadOnly())
+        return;
+    if (isCreated()) {
+        for (CNOLGViewCell* head : m_impl->m_allSignals.list())
+            if (!CNOLDsgnAttrs::isType.isUIDOfType(head->getDsgnObjUID()))
+                head->setReadOnly(readOnly);
+        for (CNOLGViewCell* head : m_impl->m_allInstances.list()) {
+            const CNOLObjectUID uid = head->getDsgnObjUID();
+            if (!CNOLDsgnAttrs::isType.isUIDOfType(uid) && !CNOLDsgnBlock::isType.isUIDOfType(uid))
+                head->setReadOnly(readOnly);
+        }
+        m_impl->clearCaches();
+    }
+    CNOLDataView::setReadOnly(readOnly);
+}
+
+CNOLObjectUID CNOLGView::getTopBlockUID() const {
+    return m_impl->m_topBlock;
+}
+
+const Quarry::ListT<Quarry::Index>& CNOLGView::getTopPath() const {
+    return m_impl->m_topPath;
+}
+
+const CNOLGViewCell* CNOLGView::getHeadId(const int& id) const {
+    return m_impl->findHead(id);
+}
+
+void CNOLGView::getHeadsCol(HeadIters& out) const {
+    getHeads(out, m_impl->columns().list(), m_impl->columnsAreInstances());
+}
+
+void CNOLGView::getHeadsRow(HeadIters& out) const {
+    getHeads(out, m_impl->rows().list(), !m_impl->columnsAreInstances());
+}
+
+const CNOLGViewCell* CNOLGView::getHeadColAt(const unsigned& position) const {
+    return getHeadAt(m_impl->columns().list(), position, m_impl->columnsAreInstances());
+}
+
+const CNOLGViewCell* CNOLGView::getHeadRowAt(const unsigned& position) const {
+    return getHeadAt(m_impl->rows().list(), position, !m_impl->columnsAreInstances());
+}
+
+bool CNOLGView::validate(const CNOLGViewCell* head, bool instance) const {
+    return instance ? validVisibilityInstance(head) : validVisibilitySignal(head);
+}
+
+void CNOLGView::getHeads(HeadIters& out, const HeadList& list, bool instances) const {
+    out.first = out.current = list.begin();
+    out.last = list.end();
+    for (const CNOLGViewCell* head : list)
+        validate(head, instances);
+}
+
+const CNOLGViewCell* CNOLGView::getHeadAt(const HeadList& list, unsigned position, bool instances) const {
+    if (position >= list.size())
+        return nullptr;
+    validate(list[position], instances);
+    return list[position];
+}
+
+const CNOLGViewCell* CNOLGView::getHeadColId(const int& id, bool validate) const {
+    const CNOLGViewCell* head = m_impl->findHead(id);
+    if (head && validate && m_impl->m_viewType == SIGNALS_IN_COLUMNS)
+        validVisibilitySignal(head);
+    return head;
+}
+
+const CNOLGViewCell* CNOLGView::getHeadRowId(const int& id, bool validate) const {
+    const CNOLGViewCell* head = m_impl->findHead(id);
+    if (head && validate && m_impl->m_viewType == INSTANCES_IN_COLUMNS)
+        validVisibilitySignal(head);
+    return head;
+}
+
+const CNOLGViewCell* CNOLGView::getHeadByUID(const CNOLObjectUID& uid) const {
+    if (!m_impl->m_data->getObject(uid))
+        return nullptr;
+    const HeadMap* heads = m_impl->headsOf(uid);
+    return heads && !heads->empty() ? heads->begin()->second : nullptr;
+}
+
+void CNOLGView::getHeadsForObject(HeadMapIters& out, const CNOLDsgnObj* object) const {
+    out.first = out.last = out.current = out.container.end();
+    if (const HeadMap* heads = object ? m_impl->headsOf(object->getUID()) : nullptr)
+        out.assign(*heads);
+}
+
+bool CNOLGView::getHeadByUIDPath(const SrcUIDPath&, const std::vector<int>&) const {
+    return false;
+}
+
+void CNOLGView::getTypeHead(const CNOLObjectUID& uid, enumHeadType& type) const {
+    type = static_cast<enumHeadType>(m_impl->typeOf(m_impl->m_data->getObject(uid)));
+}
+
+unsigned CNOLGView::getNumCol() const {
+    return static_cast<unsigned>(m_impl->columns().size());
+}
+
+unsigned CNOLGView::getNumRow() const {
+    return static_cast<unsigned>(m_impl->rows().size());
+}
+
+void CNOLGView::setViewSignals() {
+    m_impl->setOrientation(SIGNALS_IN_COLUMNS);
+}
+
+void CNOLGView::setViewInstances() {
+    m_impl->setOrientation(INSTANCES_IN_COLUMNS);
+}
+
+CNOLGView::enumViewType CNOLGView::getCurrView() const {
+    return m_impl->m_viewType;
+}
+
+bool CNOLGView::createEmptyHead(const std::string& name, const int& orderHead, const int& parentHead,
+                                enumHeadType type) {
+    if (m_impl->m_emptyHead != 0)
+        return false;
+    auto* head = new CNOLGViewCell(this, nullObjectUID, true);
+    head->Init();
+    m_impl->m_emptyHead = head->getID();
+    head->setName(name);
+    head->setPureName(name);
+    if (CNOLGViewCell* parent = m_impl->findHead(parentHead)) {
+        parent->addChild(head);
+        head->setParent(parent);
+    }
+    if (const CNOLGViewCell* order = m_impl->findHead(orderHead)) {
+        head->setOrder(order->getOrder());
+        head->setCreateOrder(order->getCreateOrder());
+    }
+    m_impl->m_emptyHeadType = type;
+    m_impl->updateMapOfHeads(head, UPDATE_ADD, type);
+    return true;
+}
+
+void CNOLGView::endEmptyHead() {
+    CNOLGViewCell* head = m_impl->findHead(m_impl->m_emptyHead);
+    const int type = m_impl->m_emptyHeadType;
+    m_impl->m_emptyHead = m_impl->m_emptyHeadType = 0;
+    if (!head)
+        return;
+    if (CNOLGViewCell* parent = head->getParent()) {
+        parent->removeChild(head);
+        head->setParent(nullptr);
+    }
+    // Any head type: the registry skips the axes for types other than signal and instance.
+    m_impl->updateMapOfHeads(head, UPDATE_REMOVE, type);
+    delete head;
+}
+
+int CNOLGView::getEmptyHead() const {
+    return m_impl->m_emptyHead;
+}
+
+int CNOLGView::getFilterHead() const {
+    return m_impl->m_filterHead;
+}
+
+void CNOLGView::setActivityPlace(const int& id) {
+    if (const CNOLGViewCell* head = m_impl->findHead(id))
+        m_impl->m_activityPlace = head->getOrder();
+}
+
+void CNOLGView::assignObserver(CNOLViewObserver* observer) {
+    m_impl->m_observer = observer;
+}
+
+CNOLGViewSettings& CNOLGView::getSettings() {
+    return m_impl->m_settings;
+}
+
+const CNOLGViewColorsProvider& CNOLGView::getColorsProvider() const {
+    return m_impl->m_colors;
+}
+
+bool CNOLGView::isAutoFit() const {
+    return m_impl->m_settings.isAutoFit();
+}
+
+unsigned CNOLGView::getHighlightCellColor() const {
+    return m_impl->m_colors.getHighlightColor();
+}
+
+void CNOLGView::onApplySettings() {
+    m_impl->m_colors.load();
+    m_impl->clearCaches();
+    m_impl->refreshHeadNames();
+    for (CNOLGViewCell* head : m_impl->m_allSignals.list())
+        m_impl->reapplyColors(head);
+    for (CNOLGViewCell* head : m_impl->m_allInstances.list())
+        m_impl->reapplyColors(head);
+}
+
+void CNOLGView::setLastHeadType(enumHeadType type) {
+    m_impl->m_lastHeadType = type;
+}
+
+CNOLGView::enumHeadType CNOLGView::getLastHeadType() const {
+    return static_cast<enumHeadType>(m_impl->m_lastHeadType);
+}
+
+void CNOLGView::updateMapOfHeads(CNOLGViewCell* head, enumUpdateType update, int headType) {
+    m_impl->updateMapOfHeads(head, update, headType);
+}
+
+void CNOLGView::setSortCellType(std::uint8_t instanceType, std::uint8_t signalType, CSortValues* sorter) {
+    CSortValues*& slot = m_impl->m_sorters[sorterKey(instanceType, signalType)];
+    if (slot != sorter)
+        delete slot;
+    slot = sorter;
+}
+
+const CSortValues* CNOLGView::getSortCellType(std::uint8_t instanceType, std::uint8_t signalType) const {
+    const auto found = m_impl->m_sorters.find(sorterKey(instanceType, signalType));
+    return found == m_impl->m_sorters.end() ? nullptr : found->second;
+}
+
+void CNOLGView::Refresh() {
+    if (!isCreated() || m_impl->m_topBlock == nullObjectUID)
+        return;
+    m_impl->m_recentlyCreated.clear();
+    m_impl->m_recentlyCreatedList.clear();
+    CNOLViewBase::Refresh();
+    m_impl->m_changedNow.clear();
+    m_impl->m_silentSeen = getDataProvider()->getSilentRefreshCount();
+    m_impl->clearCaches();
+    m_impl->sortAxes();
+    if (m_impl->m_observer)
+        m_impl->m_observer->onViewRefreshed(this);
+}
+
+bool CNOLGView::createView() {
+    const bool built = CNOLViewBase::createView();
+    m_impl->m_silentSeen = getDataProvider()->getSilentRefreshCount();
+    return built;
+}
+
+const std::vector<int>& CNOLGView::getRecentlyCreatedItems() const {
+    if (m_impl->m_recentlyCreatedList.empty())
+        m_impl->m_recentlyCreatedList.assign(m_impl->m_recentlyCreated.begin(), m_impl->m_recentlyCreated.end());
+    return m_impl->m_recentlyCreatedList;
+}
+
+void CNOLGView::getChangedObjects(UIDSet& out) {
+    CNOLViewBase::getChangedObjects(out);
+    m_impl->addInstanceContents(out);
+    m_impl->m_changedNow = out;
+}
+
+bool CNOLGView::isViewElement(const CNOLDsgnObj* object) {
+    if (object->isIgnoredByViews() && isReadOnly())
+        return false;
+    enumHeadType type = HEAD_NONE;
+    getTypeHead(object->getUID(), type);
+    const auto found = m_impl->m_headTypes.find(object->getUID());
+    const int registered = found == m_impl->m_headTypes.end() ? HEAD_NONE : found->second;
+    // A type change is handled as the deletion of the heads under the registered type.
+    m_impl->m_lastHeadType = registered != HEAD_NONE && registered != type ? registered : type;
+    if (m_impl->m_lastHeadType == HEAD_NONE) {
+        object->acceptVoyager(&m_impl->m_coupled);
+        return false;
+    }
+    if (!isCreated()) {
+        const auto* net = CNOLDsgnNet::isType.cast(object);
+        if (!m_impl->topBlockObject() ||
+            !getDataProvider()->isUnderTopBlock(m_impl->topBlockObject(), object, m_impl->m_recheck, false) ||
+            (net && net->isGlobal()))
+            return false;
+    }
+    return true;
+}
+
+CNOLDsgnObj::enumEditState CNOLGView::analyzeObjectState(const CNOLDsgnObj* object) {
+    enumHeadType type = HEAD_NONE;
+    getTypeHead(object->getUID(), type);
+    int state = m_impl->adjustEditState(type, object->getStateEdit(), object->getUID());
+    if (m_impl->m_instanceContents.count(object->getUID()) > 0)
+        state = CNOLDsgnObj::EDIT_CREATED;
+    if (state != CNOLDsgnObj::EDIT_DELETED && !m_impl->isUnderTop(object, false))
+        state = CNOLDsgnObj::EDIT_DELETED;
+    const auto* net = CNOLDsgnNet::isType.cast(object);
+    if (net && net->isGlobal())
+        state = CNOLDsgnObj::EDIT_DELETED;
+    return static_cast<CNOLDsgnObj::enumEditState>(state);
+}
+
+CNOLViewItem* CNOLGView::createItem(const CNOLDsgnObj* object) {
+    m_impl->evictCellsOf(object, m_impl->m_lastHeadType);
+    return m_impl->createHead(object, m_impl->m_lastHeadType);
+}
+
+void CNOLGView::modifyItem(const CNOLDsgnObj* object) {
+    const int type = m_impl->m_lastHeadType;
+    m_impl->evictCellsOf(object, type);
+    for (const auto& [id, head] : m_impl->headsCopy(object->getUID())) {
+        head->clearValues();
+        m_impl->setHeadProperties(head, object);
+        object->acceptVoyager(&m_impl->m_coupled);
+        m_impl->updateMapOfHeads(head, UPDATE_MODIFY, type);
+    }
+}
+
+void CNOLGView::deleteItem(const CNOLDsgnObj* object) {
+    m_impl->evictCellsOf(object, m_impl->m_lastHeadType);
+    m_impl->releaseAndDelete(object, m_impl->m_lastHeadType);
+}
+
+void CNOLGView::updateCoupledItems(const CNOLDsgnObj* object) {
+    object->acceptVoyager(&m_impl->m_coupled);
+}
+
+void CNOLGView::hideIncomingItem(CNOLViewItem* item) {
+    static_cast<CNOLGViewCell*>(item)->Hide();
+}
+
+void CNOLGView::incHiddenItem() {
+    CNOLViewBase::incHiddenItem();
+}
+
+void CNOLGView::decHiddenItem() {
+    CNOLViewBase::decHiddenItem();
+}
+
+void CNOLGView::AfterRefresh(const UIDSet& changed, bool first) {
+    m_impl->m_lastHeadType = HEAD_NONE;
+    m_impl->m_sortedByValueHead = 0;
+    m_impl->removeHeadsOfGoneObjects(first);
+    m_impl->m_activityPlace = noActivityPlace;
+
+    bool topDeleted = false;
+    bool created = first;
+    for (const CNOLObjectUID& uid : changed) {
+        const CNOLDsgnObj* object = m_impl->m_data->getObject(uid);
+        if (!object)
+            continue;
+        enumHeadType type = HEAD_NONE;
+        getTypeHead(uid, type);
+        int state = analyzeObjectState(object);
+        if (type == HEAD_NONE)
+            continue;
+        if (m_impl->m_instanceContents.count(uid) > 0) {
+            if (!m_impl->isUnderTop(object, false))
+                continue;
+            created = true;
+        }
+        if (created)
+            state = CNOLDsgnObj::EDIT_CREATED;
+        if (state == CNOLDsgnObj::EDIT_MODIFIED || state == CNOLDsgnObj::EDIT_CREATED)
+            m_impl->setParent(object, created);
+        else if (state == CNOLDsgnObj::EDIT_DELETED && uid == m_impl->m_topBlock)
+            topDeleted = true;
+    }
+
+    CConstructHeadName* builder = getHeadNameConstructor();
+    builder->setUsePath(m_impl->m_settings.isSymbolLabelPathDependent());
+    for (const CNOLObjectUID& uid : changed) {
+        const CNOLDsgnObj* object = m_impl->m_data->getObject(uid);
+        if (!object)
+            continue;
+        enumHeadType type = HEAD_NONE;
+        getTypeHead(uid, type);
+        if (type == HEAD_NONE || !m_impl->isUnderTop(object, false))
+            continue;
+        if (analyzeObjectState(object) != CNOLDsgnObj::EDIT_DELETED && CNOLIsInstance(object).getResult()) {
+            if (!builder->isUsePath())
+                object->acceptVoyager(builder);
+            m_impl->renameHeadsOfObject(object);
+        }
+        for (const auto& [id, head] : m_impl->headsCopy(uid))
+            m_impl->updateMapOfHeads(head, UPDATE_MODIFY, type);
+        object->acceptVoyager(&m_impl->m_sortBelow);
+    }
+    builder->setUsePath(false);
+    if (topDeleted)
+        m_impl->m_topBlock = nullObjectUID;
+}
+
+bool CNOLGView::setParent(const CNOLDsgnObj* object, bool recursive) {
+    return m_impl->setParent(object, recursive);
+}
+
+void CNOLGView::getParents(ObjectSet& out, const CNOLDsgnObj* object) {
+    m_impl->m_parents.collect(out, object);
+}
+
+CConstructHeadName* CNOLGView::getHeadNameConstructor() {
+    return m_impl->m_headName;
+}
+
+void CNOLGView::getUIDsPathForComponent(const CNOLGViewCell* head, std::vector<CNOLObjectUID>& out) const {
+    out.clear();
+    const CNOLGViewCell* parent = head->getParent();
+    const CNOLGViewCell* pending = nullptr;
+    if (CNOLDsgnBlock::isType.isUIDOfType(head->getDsgnObjUID()) && parent)
+        pending = parent;
+    while (parent) {
+        while (parent && !CNOLDsgnBlock::isType.isUIDOfType(parent->getDsgnObjUID()))
+            parent = parent->getParent();
+        if (!parent)
+            break;
+        if (pending)
+            out.push_back(pending->getDsgnObjUID());
+        parent = parent->getParent();
+        pending = parent;
+    }
+    std::reverse(out.begin(), out.end());
+}
+
+void CNOLGView::getUIDsPathForSignal(const CNOLGViewCell* head, std::vector<CNOLObjectUID>& out) const {
+    const CNOLDsgnObj* object = m_impl->m_data->getObject(head->getDsgnObjUID());
+    const CNOLDsgnObj* block = object ? object->getParent() : nullptr;
+    const HeadMap* heads = block ? m_impl->headsOf(block->getUID()) : nullptr;
+    if (heads && !heads->empty())
+        getUIDsPathForComponent(heads->begin()->second, out);
+}
+
+bool CNOLGView::validVisibilityInstance(const CNOLGViewCell* head) const {
+    auto* cell = const_cast<CNOLGViewCell*>(head);
+    cell->Restore();
+    if (!CNOLDsgnAttrs::isType.isUIDOfType(head->getDsgnObjUID()) || head->getID() == m_impl->m_emptyHead)
+        return true;
+    return head->isVisible();
+}
+
+bool CNOLGView::validVisibilitySignal(const CNOLGViewCell* head) const {
+    auto* cell = const_cast<CNOLGViewCell*>(head);
+    cell->Restore();
+    if (head->getDsgnObjUID() == nullObjectUID || head->getID() == m_impl->m_emptyHead)
+        return true;
+    if (!head->isVisible())
+        return false;
+    const bool group = CNOLDsgnGroup::isType.isUIDOfType(head->getDsgnObjUID());
+    if (head->isExpanded() || group) {
+        const int shown = head->getExpandChildType();
+        if (group)
+            cell->setExpandChildType(shown | CNOLGViewCell::EXPAND_CHILDREN);
+        bool any = false;
+        for (unsigned i = 0; i < head->getNumChilds(); ++i)
+            any = validVisibilitySignal(head->getChild(i)) || any;
+        cell->setExpandChildType(shown);
+        if (any)
+            return true;
+        if (group) {
+            cell->Abandon();
+            return false;
+        }
+    }
+    const CNOLDsgnObj* object = m_impl->m_data->getObject(head->getDsgnObjUID());
+    const CNOLDsgnObj* parent = object ? object->getParent() : nullptr;
+    const HeadMap* parentHeads = parent ? m_impl->headsOf(parent->getUID()) : nullptr;
+    if (!parentHeads)
+        return true;
+    for (const auto& [id, parentHead] : *parentHeads) {
+        bool open = true;
+        for (const CNOLGViewCell* up = parentHead->getParent(); up && open; up = up->getParent())
+            open = up->isVisible() && up->isExpanded();
+        if (open)
+            return true;
+    }
+    cell->Abandon();
+    return false;
+}
+
+} // namespace NOL::NOLVIEWS

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "model/NOLDsgnObj.h"
+#include "model/NOLDsgnObjVoyager.h"
+#include "model/NOLObjectUID.h"
+#include "platform/quarry/Quarry.h"
+#include "views/NOLViewBase.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace NOL::NOLSettings {
+class CNOLSettingsProvider;
+}
+
+namespace NOL::NOLVIEWS {
+
+class CNOLGView;
+class CNOLGViewCell;
+class CNOLGViewSettings;
+class CNOLGViewColorsProvider;
+class CSortValues;
+
+// Told by the matrix at the end of every refresh; the grid control implements it.
+class CNOLViewObserver {
+public:
+    virtual void onViewRefreshed(CNOLGView* view) = 0;
+
+protected:
+    CNOLViewObserver() = default;
+    ~CNOLViewObserver() = default;
+};
+
+// The base of the head-name builders: a visitor that leaves the display name of the visited object in its name
+// field. Kinds it does not answer leave the previous name.
+class CConstructHeadName : public NOLDATALAYER::CNOLDsgnObjVoyagerConst {
+public:
+    explicit CConstructHeadName(const CNOLGViewSettings* settings) : m_settings(settings) {}
+    CConstructHeadName(const CConstructHeadName&) = delete;
+    CConstructHeadName& operator=(const CConstructHeadName&) = delete;
+    virtual ~CConstructHeadName() = default;
+
+    const std::string& getBuiltName() const { return m_name; }
+    // Ignored while the flag is fixed.
+    void setUsePath(bool usePath) {
+        if (!m_usePathFixed)
+            m_usePath = usePath;
+    }
+    bool isUsePath() const { return m_usePath; }
+    void setUsePathFixed(bool fixed) { m_usePathFixed = fixed; }
+    void setViewType(int viewType) { m_viewType = viewType; }
+    int getViewType() const { return m_viewType; }
+    void setPath(const Quarry::ListT<Quarry::Index>& path) { m_path = path; }
+
+protected:
+    std::string m_name;
+    const CNOLGViewSettings* m_settings;
+    bool m_usePath = false;
+    bool m_usePathFixed = false;
+    int m_viewType = 1;
+    Quarry::ListT<Quarry::Index> m_path;
+};
+
+// The model of the connectivity matrix of one block: signal heads (nets, buses, diff pairs, global-net
+// collections, groups of them) on one axis, instance heads (the block, its instances and their pins, ports) on the
+// other, each axis an ordered forest of head cells. The data provider drives it through Refresh.
+//
+// Threads: the provider calls Refresh on its notification thread under its data-busy lock, and on the user-interface
+// thread. The view has no lock of its own: every other caller, whatever it reads or changes of the view, holds the
+// provider's data-busy lock (CNOLDataBusyGuard) meanwhile.
+class CNOLGView : public CNOLViewBase {
+public:
+    enum enumViewType { SIGNALS_IN_COLUMNS = 0, INSTANCES_IN_COLUMNS = 1 };
+    enum enumHeadType { HEAD_NONE = 0, HEAD_SIGNAL = 1, HEAD_INSTANCE = 2 };
+
+    using HeadList = std::vector<CNOLGViewCell*>;
+    using HeadIters = ContainerItersT<HeadList::const_iterator, HeadList>;
+    using HeadMap = std::map<int, CNOLGViewCell*>;
+    using HeadMapIters = ContainerItersT<HeadMap::const_iterator, HeadMap>;
+    using ObjectSet = std::set<const NOLDATALAYER::CNOLDsgnObj*>;
+
+    // recheck: every test whether an object lies under the top block makes the provider forget its remembered
+    // answer first.
+    CNOLGView(const NOLDATALAYER::CNOLData* data, NOLSettings::CNOLSettingsProvider* settings,
+              const NOLDATALAYER::CNOLObjectUID& topBlock, const Quarry::ListT<Quarry::Index>& topPath, bool recheck);
+    // A copy shows the heads of the objects the source shows, freshly built, with smaller cell caches; no head
+    // filters, value sorters, observer or top path.
+    CNOLGView(const CNOLGView& other);
+    CNOLGView& operator=(const CNOLGView&) = delete;
+    ~CNOLGView() override;
+
+    void setReadOnly(bool readOnly);
+    NOLDATALAYER::CNOLObjectUID getTopBlockUID() const;
+
+    const CNOLGViewCell* getHeadId(const int& id) const;
+    void getHeadsCol(HeadIters& out) const;
+    void getHeadsRow(HeadIters& out) const;
+    // Null when the position is not below the axis's length.
+    const CNOLGViewCell* getHeadColAt(const unsigned& position) const;
+    const CNOLGViewCell* getHeadRowAt(const unsigned& position) const;
+    const CNOLGViewCell* getHeadColId(const int& id, bool validate) const;
+    const CNOLGViewCell* getHeadRowId(const int& id, bool validate) const;
+    // The object's head with the lowest ID; null when it has none.
+    const CNOLGViewCell* getHeadByUID(const NOLDATALAYER::CNOLObjectUID& uid) const;
+    // Always false; the list is not touched.
+    bool getHeadByUIDPath(const NOLDATALAYER::SrcUIDPath& path, const std::vector<int>& ids) const;
+    virtual void getTypeHead(const NOLDATALAYER::CNOLObjectUID& uid, enumHeadType& type) const;
+    unsigned getNumCol() const;
+    unsigned getNumRow() const;
+
+    void setViewSignals();
+    void setViewInstances();
+    enumViewType getCurrView() const;
+
+    // A placeholder head in which the user types a new object's name; false while one exists.
+    bool createEmptyHead(const std::string& name, const int& orderHead, const int& parentHead, enumHeadType type);
+    // Detaches, unregisters and deletes the empty head.
+    void endEmptyHead();
+    int getEmptyHead() const;
+    int getFilterHead() const;
+    void setActivityPlace(const int& id);
+    void assignObserver(CNOLViewObserver* observer);
+    CNOLGViewSettings& getSettings();
+    bool isAutoFit() const;
+    unsigned getHighlightCellColor() const;
+    virtual void onApplySettings();
+
+    void Refresh() override;
+    bool createView() override;
+    // The IDs of the heads registered since the start of the last refresh, ascending.
+    const std::vector<int>& getRecentlyCreatedItems() const;
+
+    // The UIDs of the instance heads, outermost first, under which the head's block hangs.
+    virtual void getUIDsPathForComponent(const CNOLGViewCell* head,
+                                         std::vector<NOLDATALAYER::CNOLObjectUID>& out) const;
+    virtual void getUIDsPathForSignal(const CNOLGViewCell* head, std::vector<NOLDATALAYER::CNOLObjectUID>& out) const;
+
+    // Ownership of the sorter passes to the view; one replaces an earlier one of the same pair.
+    void setSortCellType(std::uint8_t instanceType, std::uint8_t signalType, CSortValues* sorter);
+    const CSortValues* getSortCellType(std::uint8_t instanceType, std::uint8_t signalType) const;
+
+protected:
+    const Quarry::ListT<Quarry::Index>& getTopPath() const;
+    void getHeadsForObject(HeadMapIters& out, const NOLDATALAYER::CNOLDsgnObj* object) const;
+    void updateMapOfHeads(CNOLGViewCell* head, enumUpdateType update, int headType);
+    void setLastHeadType(enumHeadType type);
+    enumHeadType getLastHeadType() const;
+    const CNOLGViewColorsProvider& getColorsProvider() const;
+
+    void getChangedObjects(UIDSet& out) override;
+    void AfterRefresh(const UIDSet& changed, bool first) override;
+    NOLDATALAYER::CNOLDsgnObj::enumEditState analyzeObjectState(const NOLDATALAYER::CNOLDsgnObj* object) override;
+    CNOLViewItem* createItem(const NOLDATALAYER::CNOLDsgnObj* object) override;
+    void modifyItem(const NOLDATALAYER::CNOLDsgnObj* object) override;
+    void deleteItem(const NOLDATALAYER::CNOLDsgnObj* object) override;
+    bool isViewElement(const NOLDATALAYER::CNOLDsgnObj* object) override;
+    void updateCoupledItems(const NOLDATALAYER::CNOLDsgnObj* object) override;
+    void hideIncomingItem(CNOLViewItem* item) override;
+    void incHiddenItem() override;
+    void decHiddenItem() override;
+
+    virtual bool setParent(const NOLDATALAYER::CNOLDsgnObj* object, bool recursive);
+    virtual void getParents(ObjectSet& out, const NOLDATALAYER::CNOLDsgnObj* object);
+    virtual CConstructHeadName* getHeadNameConstructor();
+    // Whether a head may be shown; both clear the head's abandoned flag first.
+    virtual bool validVisibilitySignal(const CNOLGViewCell* head) const;
+    virtual bool validVisibilityInstance(const CNOLGViewCell* head) const;
+
+public:
+    class Impl;
+
+private:
+    bool validate(const CNOLGViewCell* head, bool instance) const;
+    void getHeads(HeadIters& out, const HeadList& list, bool instances) const;
+    const CNOLGViewCell* getHeadAt(const HeadList& list, unsigned position, bool instances) const;
+
+    Impl* m_impl;
+};
+
+} // namespace NOL::NOLVIEWS
