@@ -177,6 +177,13 @@ inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 inline constexpr int SM_CXVSCROLL = 2;
 inline constexpr int SM_CYHSCROLL = 3;
 
+// Window styles.
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_CHILD = 0x40000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_DISABLED = 0x08000000;
+inline constexpr DWORD WS_BORDER = 0x00800000;
+
 // Text formats.
 inline constexpr UINT DT_TOP = 0x00000000;
 inline constexpr UINT DT_LEFT = 0x00000000;
