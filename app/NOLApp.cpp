@@ -1,14 +1,17 @@
 #include "app/NOLApp.h"
 
 #include "app/NOLActionHandler.h"
+#include "app/NOLAppProperties.h"
 #include "app/NOLBoundary.h"
 #include "app/NOLCommands.h"
 #include "app/NOLHostLink.h"
-#include "app/NOLOutput.h"
-#include "app/NOLSettingsProvider.h"
+#include "app/NOLKsOutput.h"
+#include "app/NOLOutputTimer.h"
+#include "app/NOLSkSettingsProvider.h"
 #include "platform/host/UpdateRequest.h"
 #include "platform/hostapp/HostIds.h"
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/TimerService.h"
 
 #include <cstdlib>
 #include <memory>
@@ -76,8 +79,10 @@ public:
     Automation::ObjectPtr hostApplication;
     bool attached = false;
     CNOLStatusCache statusCache;
+    // The drain timers' service this engine installed, taken out again when it goes.
+    Mfc::ITimerService* installedTimers = nullptr;
     std::unique_ptr<NOLOUTPUT::CNOLOutput> output;
-    std::unique_ptr<NOLSettings::CNOLPrefBase> properties;
+    std::unique_ptr<CNOLAppProperties> properties;
     std::unique_ptr<NOLSettings::CNOLSettingsProvider> settings;
     std::unique_ptr<CCmdTarget> hostEvents;
     std::unique_ptr<CCmdTarget> navigatorEvents;
@@ -94,6 +99,8 @@ CNOLApp::Impl::~Impl() {
     CNOLCmdCloseProject close;
     execute(close);
     output.reset();
+    if (installedTimers && NOLOUTPUT::getOutputTimerService() == installedTimers)
+        NOLOUTPUT::setOutputTimerService(nullptr);
     properties.reset();
     settings.reset();
     navigatorEvents.reset();
@@ -139,9 +146,18 @@ void CNOLApp::Impl::attach(const Automation::ObjectPtr& host) {
     commandTable = std::make_unique<CNOLActionHandler>(this->application);
     // 3. The host event sink joins here.
     // 4. The grid icon table joins here.
-    // 5. The settings provider over the host application joins here.
-    // 6. The preference reader over that provider joins here.
-    // 7. The output channel to the host's output pane joins here, enabled.
+    // 5. The settings provider over the host application.
+    settings = std::make_unique<NOLSettings::CNOLSkSettingsProvider>(hostApplication);
+    // 6. The application's preference reader over it.
+    properties = std::make_unique<CNOLAppProperties>(settings.get());
+    // 7. The output channel into the host's pane, drained on the framework's UI timers unless a service is
+    // installed already (a test's manual clock).
+    if (!NOLOUTPUT::getOutputTimerService()) {
+        installedTimers = &Mfc::timerService();
+        NOLOUTPUT::setOutputTimerService(installedTimers);
+    }
+    output = std::make_unique<NOLOUTPUT::CNOLKsOutput>(hostApplication);
+    output->enable(true);
     // 8. The viewer document joins here.
 }
 

@@ -6,6 +6,9 @@
 
 #include "platform/automation/AutomationObject.h"
 
+#include <functional>
+#include <string>
+
 #ifdef _WIN32
 struct IDispatch;
 #else
@@ -19,6 +22,15 @@ void initialiseHostCom() noexcept;
 
 // The host object as an automation object; null for null.
 Automation::ObjectPtr hostObjectOf(IDispatch* host);
+
+// An instance of the class registered under the ProgID: on Windows through COM with every class context allowed;
+// natively from the classes the program holding the host model registered.
+Automation::Result<Automation::ObjectPtr> createHostObject(const std::string& progId);
+
+#ifndef _WIN32
+// Natively only: registers (or, with an empty factory, removes) the class created under the ProgID.
+void registerHostClass(const std::string& progId, std::function<Automation::ObjectPtr()> factory);
+#endif
 
 // The path separator that ends the work directory: "\" on Windows, "/" natively.
 extern const char* const workDirSeparator;

@@ -1,8 +1,41 @@
 #include "app/NOLHostLink.h"
 
+#include <map>
+#include <mutex>
+
 namespace NOL::NOLAPP {
 
 const char* const workDirSeparator = "/";
+
+namespace {
+
+std::mutex classesLock;
+std::map<std::string, std::function<Automation::ObjectPtr()>>& hostClasses() {
+    static std::map<std::string, std::function<Automation::ObjectPtr()>> classes;
+    return classes;
+}
+
+} // namespace
+
+Automation::Result<Automation::ObjectPtr> createHostObject(const std::string& progId) {
+    std::function<Automation::ObjectPtr()> factory;
+    {
+        const std::lock_guard lock(classesLock);
+        const auto found = hostClasses().find(progId);
+        if (found == hostClasses().end())
+            return Automation::Error{Automation::Codes::kFail, "class not registered: " + progId};
+        factory = found->second;
+    }
+    return factory();
+}
+
+void registerHostClass(const std::string& progId, std::function<Automation::ObjectPtr()> factory) {
+    const std::lock_guard lock(classesLock);
+    if (factory)
+        hostClasses()[progId] = std::move(factory);
+    else
+        hostClasses().erase(progId);
+}
 
 void initialiseHostCom() noexcept {}
 

@@ -18,4 +18,8 @@ Automation::ObjectPtr hostObjectOf(IDispatch* host) {
     return Automation::objectFromDispatch(host);
 }
 
+Automation::Result<Automation::ObjectPtr> createHostObject(const std::string& progId) {
+    return Automation::createObject(progId);
+}
+
 } // namespace NOL::NOLAPP

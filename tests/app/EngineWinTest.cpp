@@ -3,8 +3,11 @@
 
 #include "app/NOLApp.h"
 #include "app/NOLEntry.h"
+#include "app/NOLOutput.h"
+#include "app/NOLSettingsProvider.h"
 #include "gui/Application.h"
 #include "platform/automation/win/Variant.h"
+#include "platform/hostapp/win/StringListClass.h"
 #include "platform/mfc/WinApp.h"
 #include "tests/app/EngineHost.h"
 
@@ -97,6 +100,41 @@ TEST_F(EngineDllTest, HostOverComDisablesACommandWithoutProject) {
     EXPECT_TRUE(nol_cmd_msg(34195, -1, &cmdUI, nullptr));
     EXPECT_EQ(cmdUI.answers, (std::vector<CRecordingCmdUI::Answer>{{CRecordingCmdUI::Call::Enable, 0, {}}}));
     EXPECT_FALSE(nol_cmd_msg(34199, -1, &cmdUI, nullptr));
+}
+
+TEST_F(EngineDllTest, HostOverComSeesTheEnginesMessagesAndKeepsItsSettings) {
+    auto registered = Kestrel::registerStringListClass();
+    ASSERT_TRUE(registered) << registered.error().text;
+    NOL::TEST::SEngineHost env;
+    const Automation::ComPtr<IDispatch> host = Automation::dispatchFromObject(env.host);
+    ASSERT_TRUE(host);
+    nol_create_instance(host.get());
+    NOL::NOLAPP::CNOLApp* engine = NOL::NOLAPP::CNOLApp::instance();
+    ASSERT_TRUE(engine->isAttached());
+
+    // The drain runs on this thread's 50 ms timer, that is, once the message loop has run it.
+    ASSERT_NE(engine->getOutput(), nullptr);
+    engine->getOutput()->post("hello from the engine", "");
+    Kestrel::COutputPane& pane = env.host->application().output();
+    const DWORD start = GetTickCount();
+    while (pane.messages("Output").empty() && GetTickCount() - start < 2000) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        Sleep(5);
+    }
+    EXPECT_EQ(pane.messages("Output"), std::vector<std::string>{"hello from the engine"});
+
+    // Written through a string list made by its ProgID, read back through the host.
+    NOL::NOLSettings::CNOLSettingsProvider* settings = engine->getSettingsProvider();
+    ASSERT_NE(settings, nullptr);
+    const NOL::NOLSettings::SNOLSettingKey key{"S", "NOL_AUTOFIT", ""};
+    EXPECT_TRUE(settings->setStringList(key, {"1", "two"}));
+    EXPECT_EQ(env.host->application().settings().get("NOL_AUTOFIT"), (std::vector<std::string>{"1", "two"}));
+    std::vector<std::string> values;
+    EXPECT_TRUE(settings->getStringList(key, values));
+    EXPECT_EQ(values, (std::vector<std::string>{"1", "two"}));
+    NOL::NOLAPP::CNOLApp::destroy();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/NOLBoundary.h"
 #include "app/NOLCommands.h"
 #include "app/NOLEntry.h"
+#include "app/NOLOutput.h"
 #include "app/NolDocInfo.h"
 #include "platform/host/UpdateRequest.h"
 #include "tests/app/EngineHost.h"
@@ -140,10 +141,11 @@ TEST_F(EntryTest, DocumentEntryPointsWithoutProject) {
 TEST_F(EntryTest, ThrowingHandlerAnswersFalseOnceAndEngineGoesOn) {
     attach();
     probe.throwOnce = true;
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(nol_run_cmd(34195));
-    const std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(report, "Error: nol_run_cmd: handler failed\n");
+    // Once attached, the report goes to the host's pane as an error.
+    CNOLApp::instance()->getOutput()->flush();
+    EXPECT_EQ(env.host->application().output().messages("Output"),
+              std::vector<std::string>{"Error: nol_run_cmd: handler failed<!#!><severity>3</severity>"});
     EXPECT_TRUE(nol_run_cmd(34195));
     EXPECT_EQ(probe.seen.size(), 2u);
 }

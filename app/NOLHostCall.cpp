@@ -1,0 +1,32 @@
+#include "app/NOLHostCall.h"
+
+#include <vector>
+
+namespace NOL::NOLAPP {
+
+Automation::Value hostCall(Automation::IObject& object, const char* name, Automation::InvokeKind kind,
+                           std::initializer_list<Automation::Value> args) {
+    const std::vector<Automation::Value> values(args);
+    Automation::Result<Automation::DispId> id = object.idOfName(name);
+    if (!id)
+        throw Automation::AutomationException(id.error().code, id.error().text);
+    Automation::Result<Automation::Value> result = Automation::invokeSafely(object, id.value(), kind, values);
+    if (!result)
+        throw Automation::AutomationException(result.error().code, result.error().text);
+    return std::move(result).value();
+}
+
+Automation::ObjectPtr hostObjectCall(Automation::IObject& object, const char* name, Automation::InvokeKind kind,
+                                     std::initializer_list<Automation::Value> args) {
+    const Automation::Value value = hostCall(object, name, kind, args);
+    return value.kind() == Automation::Value::Kind::Object ? value.asObject() : nullptr;
+}
+
+Automation::Value hostConverted(const Automation::Value& value, Automation::Value::Kind kind) {
+    Automation::Result<Automation::Value> converted = value.to(kind);
+    if (!converted)
+        throw Automation::AutomationException(converted.error().code, converted.error().text);
+    return std::move(converted).value();
+}
+
+} // namespace NOL::NOLAPP
