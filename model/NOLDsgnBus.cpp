@@ -14,6 +14,7 @@
 #include "model/NOLTypePredicates.h"
 #include "model/NOLUIDMap.h"
 
+#include <atomic>
 #include <optional>
 #include <set>
 
@@ -65,6 +66,7 @@ public:
                   CNOLDsgnAttrs::isType, CNOLDsgnGroup::isType, CNOLDsgnDiffPair::isType}) {}
 
     void assignFrom(const Impl& other, CNOLObjListMap& map) {
+        CNOLDsgnBus::bumpChangeStamp();
         m_sets.assignFrom(other.m_sets, map);
         m_width = other.m_width;
         m_refCounts = other.m_refCounts;
@@ -83,6 +85,7 @@ public:
 };
 
 CNOLDsgnBus::CNOLDsgnBus(CNOLData* data) : CNOLDsgnSrcObj(isType, data), m_impl(std::make_unique<Impl>()) {
+    bumpChangeStamp();
     m_impl->m_sets.registerWith(getObjectsMap());
 }
 
@@ -98,7 +101,9 @@ CNOLDsgnBus& CNOLDsgnBus::operator=(const CNOLDsgnBus& other) {
     return *this;
 }
 
-CNOLDsgnBus::~CNOLDsgnBus() = default;
+CNOLDsgnBus::~CNOLDsgnBus() {
+    bumpChangeStamp();
+}
 
 void CNOLDsgnBus::acceptVoyager(CNOLDsgnObjVoyagerConst* voyager) const {
     voyager->acceptObject(this);
@@ -375,7 +380,20 @@ const std::vector<std::string>& CNOLDsgnBus::getNets() const {
     return m_impl->m_names;
 }
 
+namespace {
+std::atomic<std::uint64_t> g_busChangeStamp{0};
+} // namespace
+
+std::uint64_t CNOLDsgnBus::getChangeStamp() {
+    return g_busChangeStamp.load();
+}
+
+void CNOLDsgnBus::bumpChangeStamp() {
+    ++g_busChangeStamp;
+}
+
 void CNOLDsgnBus::setNets(const std::vector<std::string>& names) {
+    bumpChangeStamp();
     m_impl->m_names = names;
     m_impl->m_width = static_cast<int>(names.size());
 }
