@@ -3,6 +3,7 @@
 #include "platform/host/DescribedProjectData.h"
 #include "platform/host/ProjectDescription.h"
 #include "tests/support/ControllerFixture.h"
+#include "tests/support/MemorySettings.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -14,31 +15,6 @@ namespace NOL::TEST {
 namespace {
 
 using NOLCTRL::CNOLCtrlConfig;
-
-// Settings held in a map: a key it does not hold gives no value, an empty value one empty text.
-class MapSettings final : public NOLSettings::CNOLSettingsProvider {
-public:
-    bool getStringList(const NOLSettings::SNOLSettingKey& key, std::vector<std::string>& out) override {
-        const auto it = values.find(key.section + "/" + key.getReadName());
-        if (it != values.end())
-            out.insert(out.end(), it->second.begin(), it->second.end());
-        return true;
-    }
-    bool getString(const NOLSettings::SNOLSettingKey& key, std::string& out) override {
-        std::vector<std::string> list;
-        getStringList(key, list);
-        if (!list.empty())
-            out = list.front();
-        return true;
-    }
-    bool setStringList(const NOLSettings::SNOLSettingKey& key, const std::vector<std::string>& list) override {
-        values[key.section + "/" + key.getReadName()] = list;
-        return true;
-    }
-    bool refresh() override { return true; }
-
-    std::map<std::string, std::vector<std::string>> values;
-};
 
 // No host project data while it lives.
 struct NoProject {
@@ -61,7 +37,7 @@ TEST(CtrlConfig, SwitchesReadAValueOtherThanZeroAsTrue) {
     const NoProject noProject;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MapSettings settings;
+        MemorySettings settings;
         if (c.value) {
             settings.values["Sketchor/SETTINGS/AUTO_CONNECT_NEW_TAP"] = *c.value;
             settings.values["Sketchor/SETTINGS/UNIQUE_LABEL"] = *c.value;

@@ -10,6 +10,7 @@
 #include "platform/host/DescribedProjectData.h"
 #include "platform/host/PropertyMangler.h"
 #include "tests/platform/host/TempDir.h"
+#include "tests/support/MemorySettings.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -18,38 +19,10 @@
 using namespace NOL::NOLDATALAYER;
 using NOL::NOLSettings::CNOLSettingsProvider;
 using NOL::NOLSettings::SNOLSettingKey;
+using NOL::TEST::MemorySettings;
 using NOL::TEST::TempDir;
 
 namespace {
-
-// The host settings in memory; the whole source can be made to fail.
-class MemorySettings : public CNOLSettingsProvider {
-public:
-    std::map<std::string, std::vector<std::string>> values;
-    bool failing = false;
-
-    bool getStringList(const SNOLSettingKey& key, std::vector<std::string>& out) override {
-        if (failing)
-            return false;
-        const auto it = values.find(key.section + "/" + key.getReadName());
-        if (it != values.end())
-            out.insert(out.end(), it->second.begin(), it->second.end());
-        return true;
-    }
-    bool getString(const SNOLSettingKey& key, std::string& out) override {
-        if (failing)
-            return false;
-        const auto it = values.find(key.section + "/" + key.getReadName());
-        if (it != values.end() && !it->second.empty())
-            out = it->second.front();
-        return true;
-    }
-    bool setStringList(const SNOLSettingKey& key, const std::vector<std::string>& list) override {
-        values[key.section + "/" + key.name] = list;
-        return true;
-    }
-    bool refresh() override { return true; }
-};
 
 // A project as the host would offer it: a description file in a temporary folder, registered as the process's
 // "IProjectData" while the fixture lives.

@@ -10,8 +10,6 @@
 namespace NOL::TEST {
 namespace {
 
-constexpr auto timeLimit = std::chrono::seconds(20);
-
 template <class I>
 Quarry::MutableContainerT<I> lockForHost(const Quarry::ContainerT<const I>& record, const std::string& what) {
     Quarry::MutableContainerT<I> out;
@@ -21,21 +19,6 @@ Quarry::MutableContainerT<I> lockForHost(const Quarry::ContainerT<const I>& reco
 }
 
 } // namespace
-
-void HostEvents::MarkingQueue::postBroadcastMsg(std::int32_t value1, std::int32_t value2, const std::string& text) {
-    CNOLDSNotifyQueue::postBroadcastMsg(value1, value2, text);
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_marks.push_back(text);
-    }
-    m_condition.notify_all();
-}
-
-bool HostEvents::MarkingQueue::waitMark(const std::string& text) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_condition.wait_for(lock, timeLimit,
-                                [&] { return std::find(m_marks.begin(), m_marks.end(), text) != m_marks.end(); });
-}
 
 HostEvents::HostEvents(LoadFixture& fixture)
     : m_fixture(fixture), m_semaphore(std::make_shared<NOLTHREAD::CNOLSemaphore>(0, 1000000)),
@@ -64,7 +47,7 @@ bool HostEvents::queued() {
 bool HostEvents::sync() {
     if (!queued())
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    const auto deadline = std::chrono::steady_clock::now() + notificationTimeLimit;
     while (m_queue.getEventCount() != 0) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

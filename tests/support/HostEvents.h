@@ -3,6 +3,7 @@
 #include "datastore/NOLDSNotify.h"
 #include "platform/quarry/Quarry.h"
 #include "tests/support/LoadFixture.h"
+#include "tests/support/MarkingQueue.h"
 
 #include <condition_variable>
 #include <memory>
@@ -37,19 +38,6 @@ public:
     Quarry::MutableContainerT<Quarry::ISnapshot> snapshot();
 
 private:
-    // The queue, telling of each broadcast once it has been queued behind the events before it.
-    class MarkingQueue : public NOLDATALAYER::CNOLDSNotifyQueue {
-    public:
-        using CNOLDSNotifyQueue::CNOLDSNotifyQueue;
-        void postBroadcastMsg(std::int32_t value1, std::int32_t value2, const std::string& text) override;
-        bool waitMark(const std::string& text);
-
-    private:
-        std::mutex m_mutex;
-        std::condition_variable m_condition;
-        std::vector<std::string> m_marks;
-    };
-
     LoadFixture& m_fixture;
     std::shared_ptr<NOLTHREAD::CNOLSemaphore> m_semaphore;
     MarkingQueue m_queue;

@@ -6,27 +6,6 @@
 #include <thread>
 
 namespace NOL::TEST {
-namespace {
-
-constexpr auto timeLimit = std::chrono::seconds(20);
-
-} // namespace
-
-void MarkingQueue::postBroadcastMsg(std::int32_t value1, std::int32_t value2, const std::string& text) {
-    CNOLDSNotifyQueue::postBroadcastMsg(value1, value2, text);
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_marks.push_back(text);
-    }
-    m_condition.notify_all();
-}
-
-bool MarkingQueue::waitMark(const std::string& text) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_condition.wait_for(lock, timeLimit,
-                                [&] { return std::find(m_marks.begin(), m_marks.end(), text) != m_marks.end(); });
-}
-
 OperationHarness::OperationHarness() {
     m_queue.addListener(&data);
     m_queue.start();
@@ -47,7 +26,7 @@ void OperationHarness::sync() {
     const std::string mark = "sync " + std::to_string(++m_syncs);
     ASSERT_TRUE(host.SendBroadcast(1, 0, 0, mark));
     ASSERT_TRUE(m_queue.waitMark(mark));
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    const auto deadline = std::chrono::steady_clock::now() + notificationTimeLimit;
     while (m_queue.getEventCount() != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(m_queue.getEventCount(), 0u);

@@ -2,6 +2,7 @@
 
 #include "datastore/NOLDSNotify.h"
 #include "tests/support/ControllerFixture.h"
+#include "tests/support/MarkingQueue.h"
 
 #include <condition_variable>
 #include <functional>
@@ -11,20 +12,6 @@
 #include <vector>
 
 namespace NOL::TEST {
-
-// A notification queue that lets a test wait for a broadcast it sent after its changes.
-class MarkingQueue : public NOLDATALAYER::CNOLDSNotifyQueue {
-public:
-    using CNOLDSNotifyQueue::CNOLDSNotifyQueue;
-    void postBroadcastMsg(std::int32_t value1, std::int32_t value2, const std::string& text) override;
-    // False when the mark did not come within the time limit.
-    bool waitMark(const std::string& text);
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    std::vector<std::string> m_marks;
-};
 
 class OperationHarness;
 

@@ -1,4 +1,4 @@
-#include "tests/views/MemorySettings.h"
+#include "tests/support/MemorySettings.h"
 #include "views/NOLGViewColorsProvider.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "platform/host/DescribedProjectData.h"
 #include "tests/platform/host/TempDir.h"
 #include "tests/support/QueryFixture.h"
-#include "tests/views/MemorySettings.h"
+#include "tests/support/MemorySettings.h"
 #include "tests/views/RecordingView.h"
 #include "views/NOLGViewSettings.h"
 

@@ -8,7 +8,7 @@
 #include "tests/support/HostEvents.h"
 #include "tests/support/InstanceFixture.h"
 #include "tests/support/LoadFixture.h"
-#include "tests/views/MemorySettings.h"
+#include "tests/support/MemorySettings.h"
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
 #include "views/NOLGViewSettings.h"
