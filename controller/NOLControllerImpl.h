@@ -486,17 +486,6 @@ private:
         const std::vector<std::string>* members = nullptr; // in m_contentsMembers; null: the table lacks the bus
     };
     std::unordered_map<std::uint32_t, SSyncedBus> m_syncedBuses;
-    // The buses of the last renamed net's block by member name, kept while no bus changes: a rename then looks only
-    // at the buses listing the new name and those the net is on. Walking every bus of the block for each rename
-    // would dominate it.
-    struct SBusIndex {
-        const DL::CNOLDsgnObj* block = nullptr;
-        std::uint64_t generation = 0; // the table's generation + 1
-        std::uint64_t stamp = 0;      // the buses' change stamp
-        std::vector<DL::CNOLDsgnObj*> buses;
-        std::unordered_map<std::string, std::vector<std::size_t>> byMember; // positions in buses
-    };
-    SBusIndex m_busIndex;
 
     // The history the controller's functions are recorded in now: its own, or a dry run's private one.
     NOLHISTORY::CNOLHistory* m_recording;

@@ -224,38 +224,14 @@ bool CNOLController::Impl::renameSignal(const CNOLObjectUID& signal, const std::
             if (DL::CNOLDsgnPin::isType.cast(pin)->getWidth() == 1 && !renamePin(pin->getUID(), name, true, false))
                 return false;
         }
-        const std::uint64_t stamp = DL::CNOLDsgnBus::getChangeStamp();
-        const std::uint64_t generation = m_data->getBusContents().getGeneration() + 1;
-        std::vector<DL::CNOLDsgnObj*> buses = connectedOf(block, DL::CNOLDsgnBus::isType);
-        SBusIndex index = std::move(m_busIndex);
-        m_busIndex = {};
-        // While no bus changed since the last rename in this block brought them all up to date, the others neither
-        // list the new name nor hold the net: only these can change.
-        const bool indexed =
-            index.block == block && index.generation == generation && index.stamp == stamp && index.buses == buses;
-        std::vector<std::size_t> positions;
-        if (indexed) {
-            if (const auto found = index.byMember.find(name); found != index.byMember.end())
-                positions = found->second;
-            for (DL::CNOLDsgnObj* on : connectedOf(net, DL::CNOLDsgnBus::isType))
-                if (const auto at = std::find(buses.begin(), buses.end(), on); at != buses.end())
-                    positions.push_back(static_cast<std::size_t>(at - buses.begin()));
-            std::sort(positions.begin(), positions.end());
-            positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-        } else {
-            for (std::size_t i = 0; i < buses.size(); ++i)
-                positions.push_back(i);
-        }
-        bool touched = false;
-        for (const std::size_t position : positions) {
-            auto* bus = DL::CNOLDsgnBus::isType.cast(buses[position]);
+        for (DL::CNOLDsgnObj* object : connectedOf(block, DL::CNOLDsgnBus::isType)) {
+            auto* bus = DL::CNOLDsgnBus::isType.cast(object);
             syncBusMembersFromContents(bus);
             const std::vector<std::string>& members = bus->getNets();
             const bool listed = std::find(members.begin(), members.end(), name) != members.end();
             const bool member = bus->isConnect(net->getUID());
             if (listed == member)
                 continue;
-            touched = true;
             const bool moved = listed ? addNetToBus(block->getUID(), bus->getName(), {name})
                                       : removeNetFromBus(block->getUID(), bus->getName(), {name});
             if (!moved)
@@ -267,15 +243,6 @@ bool CNOLController::Impl::renameSignal(const CNOLObjectUID& signal, const std::
                                     DL::SEVERITY_MESSAGE, false);
             reportError(note);
             clearLocationObjects();
-        }
-        if (!touched && DL::CNOLDsgnBus::getChangeStamp() == stamp) {
-            if (!indexed) {
-                index = {block, generation, stamp, std::move(buses), {}};
-                for (std::size_t i = 0; i < index.buses.size(); ++i)
-                    for (const std::string& member : DL::CNOLDsgnBus::isType.cast(index.buses[i])->getNets())
-                        index.byMember[member].push_back(i);
-            }
-            m_busIndex = std::move(index);
         }
         return true;
     });

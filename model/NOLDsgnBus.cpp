@@ -14,7 +14,6 @@
 #include "model/NOLTypePredicates.h"
 #include "model/NOLUIDMap.h"
 
-#include <atomic>
 #include <optional>
 #include <set>
 
@@ -66,7 +65,6 @@ public:
                   CNOLDsgnAttrs::isType, CNOLDsgnGroup::isType, CNOLDsgnDiffPair::isType}) {}
 
     void assignFrom(const Impl& other, CNOLObjListMap& map) {
-        CNOLDsgnBus::bumpChangeStamp();
         m_sets.assignFrom(other.m_sets, map);
         m_width = other.m_width;
         m_refCounts = other.m_refCounts;
@@ -85,7 +83,6 @@ public:
 };
 
 CNOLDsgnBus::CNOLDsgnBus(CNOLData* data) : CNOLDsgnSrcObj(isType, data), m_impl(std::make_unique<Impl>()) {
-    bumpChangeStamp();
     m_impl->m_sets.registerWith(getObjectsMap());
 }
 
@@ -101,9 +98,7 @@ CNOLDsgnBus& CNOLDsgnBus::operator=(const CNOLDsgnBus& other) {
     return *this;
 }
 
-CNOLDsgnBus::~CNOLDsgnBus() {
-    bumpChangeStamp();
-}
+CNOLDsgnBus::~CNOLDsgnBus() = default;
 
 void CNOLDsgnBus::acceptVoyager(CNOLDsgnObjVoyagerConst* voyager) const {
     voyager->acceptObject(this);
@@ -380,20 +375,7 @@ const std::vector<std::string>& CNOLDsgnBus::getNets() const {
     return m_impl->m_names;
 }
 
-namespace {
-std::atomic<std::uint64_t> g_busChangeStamp{0};
-} // namespace
-
-std::uint64_t CNOLDsgnBus::getChangeStamp() {
-    return g_busChangeStamp.load();
-}
-
-void CNOLDsgnBus::bumpChangeStamp() {
-    ++g_busChangeStamp;
-}
-
 void CNOLDsgnBus::setNets(const std::vector<std::string>& names) {
-    bumpChangeStamp();
     m_impl->m_names = names;
     m_impl->m_width = static_cast<int>(names.size());
 }

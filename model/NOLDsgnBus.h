@@ -3,7 +3,6 @@
 #include "model/NOLDsgnSrcObj.h"
 #include "model/NOLIsType.h"
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,10 +50,6 @@ public:
     const std::vector<std::string>& getNets() const;
     // Replaces the member names and the width; memory only, nothing else changes.
     void setNets(const std::vector<std::string>& names);
-    // Changes whenever any bus is made, copied, destroyed, renamed, moved or given other member names: what a caller
-    // derived from the buses still holds while it is unchanged.
-    static std::uint64_t getChangeStamp();
-    static void bumpChangeStamp();
     // Adds (n, member name) for every member name of the form NAME[n], keeping an entry already there for n.
     void getSignalsMap(std::map<int, std::string>& out) const;
 

@@ -1,7 +1,6 @@
 #include "model/NOLDsgnObj.h"
 
 #include "datastore/NOLData.h"
-#include "model/NOLDsgnBus.h"
 #include "model/NOLDsgnDesign.h"
 #include "model/NOLUIDMap.h"
 
@@ -275,8 +274,6 @@ void CNOLDsgnObj::setPropEditState(enumEditState state) {
 void CNOLDsgnObj::setPropName(const std::string& name) {
     // The provider's name index is keyed by the name at the time of each call: take this object out under its old
     // name and put it back under the new one, for every owner.
-    if (CNOLDsgnBus::isType(this))
-        CNOLDsgnBus::bumpChangeStamp();
     std::set<CNOLObjectUID> owners;
     CNOLData* data = m_impl->m_data;
     if (data)
@@ -289,8 +286,6 @@ void CNOLDsgnObj::setPropName(const std::string& name) {
 }
 
 void CNOLDsgnObj::setPropParent(CNOLDsgnObj* parent) {
-    if (CNOLDsgnBus::isType(this))
-        CNOLDsgnBus::bumpChangeStamp();
     m_impl->m_parent = parent;
 }
 

@@ -169,33 +169,5 @@ TEST_F(BusMembershipTest, RefusalsChangeNothing) {
     expectDatabaseAgrees(*this, "after the refusals");
 }
 
-// Renames in a row look only at the buses that can change: a member leaving, a bus made and a new table between two
-// renames must still be seen.
-TEST_F(BusMembershipTest, RenamesInARowSeeBusesChangedBetweenThem) {
-    const auto renamed = [&](const std::string& from, const std::string& to, const Names& notes) {
-        SCOPED_TRACE(from + " -> " + to);
-        EXPECT_TRUE(rename(*this, from, to));
-        EXPECT_EQ(textsOf(takeOutput()), notes);
-    };
-    data.getBusContents().load(contentsWith({{"D[3:0]", "D[3:0]"}, {"Q[1:0]", "Q[1:0]"}}));
-    renamed("Z", "Y", {});
-    renamed("D2", "W", {"(0) [Net removed from bus.] Bus D[3:0]"});
-    renamed("Y", "X", {});
-    renamed("W", "D3", {"(0) [Net added to bus.] Bus D[3:0]"});
-    renamed("X", "Y", {});
-    CNOLObjectUID made;
-    ASSERT_TRUE(controller.createBus(uid("TOP"), "Q[1:0]", {}, made));
-    takeOutput();
-    renamed("Y", "Q1", {"(0) [Net added to bus.] Bus Q[1:0]"});
-    renamed("Q1", "X", {"(0) [Net removed from bus.] Bus Q[1:0]"});
-    renamed("X", "Y", {});
-    EXPECT_EQ(memberNetsOf(bus(*this, "D[3:0]")), (Names{"D3"}));
-    expectDatabaseAgrees(*this, "after the renames");
-    // The new table's member names are taken in memory only.
-    data.getBusContents().load(contentsWith({{"D[3:0]", "D[3:0]"}, {"Q[1:0]", "V[1:0]"}}));
-    renamed("Y", "V0", {"(0) [Net added to bus.] Bus Q[1:0]"});
-    EXPECT_EQ(memberNetsOf(bus(*this, "Q[1:0]")), (Names{"V0"}));
-}
-
 } // namespace
 } // namespace NOL::TEST
