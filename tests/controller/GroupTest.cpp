@@ -317,6 +317,8 @@ TEST_F(GroupChangeTest, GroupOperationsSurviveEchoUndoAndRedo) {
 TEST_F(GroupChangeTest, CreateGroupRefusedWhileASecondSessionHoldsAMember) {
     OtherClient other(designName);
     ASSERT_TRUE(other.hold(idx.at("FB1")));
+    // The echo of the second session's lock is applied first, so that the comparison sees only the operation.
+    sync();
     takeOutput();
     const ModelState before = modelOf(data);
     CNOLObjectUID out;
