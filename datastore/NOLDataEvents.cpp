@@ -110,6 +110,12 @@ private:
     // Whether the model already holds an object bound to the record: filed in the source map, or made since the
     // last refresh and not filed yet (this engine's own additions, echoed by the database).
     bool isHeld(const Quarry::Index& index) const;
+    // Whether a lock event names this client as the holder: its own locks come back from the database too, and
+    // often only after the matching unlock, so they must not mark anything as locked by another client.
+    bool isOwnLock(const std::string& text1, const std::string& text2) const {
+        Quarry::SubClientInfo me;
+        return m_data->getQRYPI().GetSubClientInfo(me) && me.text1 == text1 && me.text2 == text2;
+    }
     void applyChange(CNOLDataEventChange& event);
     void applyAttributeChange(CNOLDataEventChange& event, CNOLDsgnObj* object);
     void addPin(const Quarry::Index& index, CNOLDsgnObj* owner);
@@ -174,13 +180,16 @@ bool CNOLData::CNOLDataImpl::DataEvents::isHeld(const Quarry::Index& index) cons
 
 void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventLock* event) {
     const CNOLSrcUpdateGuard modelOnly(false);
-    // This client's own locks come back as well; an object locked already keeps its lock type.
+    if (isOwnLock(event->getText1(), event->getText2()))
+        return;
     if (CNOLDsgnObj* object = objectAt(event->getIndex()))
         object->Lock(CNOLDsgnObj::LOCK_OTHER_CLIENT);
 }
 
 void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventUnLock* event) {
     const CNOLSrcUpdateGuard modelOnly(false);
+    if (isOwnLock(event->getText1(), event->getText2()))
+        return;
     if (CNOLDsgnObj* object = objectAt(event->getIndex()))
         object->Unlock(CNOLDsgnObj::LOCK_OTHER_CLIENT);
 }

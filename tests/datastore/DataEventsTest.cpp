@@ -319,6 +319,19 @@ TEST_F(Handlers, LockThenUnlockLeavesTheObjectUnlockedAndOwnLocksStay) {
     EXPECT_EQ(loaded("A")->isLocked(), CNOLDsgnObj::LOCK_THIS_CLIENT);
 }
 
+// The database echoes this client's own locks, often after this client has unlocked again: the echo must not leave
+// the object locked by "another client" until the unlock echo comes.
+TEST_F(Handlers, ThisClientsOwnLockEchoesChangeNothing) {
+    Quarry::SubClientInfo me;
+    ASSERT_TRUE(data.getQRYPI().GetSubClientInfo(me));
+    apply<CNOLDataEventLock>(idx.at("B"), me.text1, me.text2);
+    EXPECT_EQ(loaded("B")->isLocked(), CNOLDsgnObj::LOCK_NONE);
+    apply<CNOLDataEventLock>(idx.at("B"), me.text1, "another session");
+    EXPECT_EQ(loaded("B")->isLocked(), CNOLDsgnObj::LOCK_OTHER_CLIENT);
+    apply<CNOLDataEventUnLock>(idx.at("B"), me.text1, me.text2);
+    EXPECT_EQ(loaded("B")->isLocked(), CNOLDsgnObj::LOCK_OTHER_CLIENT);
+}
+
 TEST_F(Handlers, AnAdditionTheModelHoldsAlreadyCreatesNothing) {
     const std::size_t objects = objectCount();
     apply<CNOLDataEventAfterAdd>(idx.at("B"), idx.at("TOP"), 57, false);
