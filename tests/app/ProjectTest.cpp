@@ -479,3 +479,20 @@ TEST_F(ProjectEvents, SinkIsConnectedWhileTheEngineLives) {
     ASSERT_NE(open(describe("board.xml", design.designName)), nullptr);
     EXPECT_TRUE(engine->getProject()->isOpen());
 }
+
+TEST_F(ProjectEvents, EngineDataBusyPairTakesTheOpenProjectsLock) {
+    EXPECT_FALSE(engine->dataBusyRequest(1)) << "no project, no lock";
+    EXPECT_FALSE(engine->dataBusyRelease());
+    CNOLProject* project = open(describe("board.xml", design.designName));
+    ASSERT_NE(project, nullptr);
+    std::recursive_mutex& busy = project->getData()->getDataBusy();
+    ASSERT_TRUE(engine->dataBusyRequest(1));
+    ASSERT_TRUE(engine->dataBusyRequest(2)) << "again on the same thread";
+    EXPECT_FALSE(freeForOtherThreads(busy));
+    EXPECT_TRUE(engine->dataBusyRelease());
+    EXPECT_FALSE(freeForOtherThreads(busy)) << "each request needs its release";
+    EXPECT_TRUE(engine->dataBusyRelease());
+    EXPECT_TRUE(freeForOtherThreads(busy));
+    EXPECT_TRUE(host().fireShutdown().empty());
+    EXPECT_FALSE(engine->dataBusyRequest(1)) << "closed again";
+}
