@@ -6,7 +6,9 @@
 #include "app/NOLCommands.h"
 #include "app/NOLHostLink.h"
 #include "app/NOLKsOutput.h"
+#include "app/NOLKstlEvents.h"
 #include "app/NOLOutputTimer.h"
+#include "app/NOLProject.h"
 #include "app/NOLSkSettingsProvider.h"
 #include "platform/host/UpdateRequest.h"
 #include "platform/hostapp/HostIds.h"
@@ -48,6 +50,7 @@ public:
     void invalidate(bool now) override;
 
     void attach(const Automation::ObjectPtr& host);
+    void openProject(const CNOLCmdOpenProject& command);
     void closeProject();
 
     // The application's command visitor: opening, closing, settings.
@@ -58,10 +61,8 @@ public:
             m_impl.closeProject();
             return false;
         }
-        bool visit(CNOLCmdOpenProject&) override {
-            // The project and the navigator sink join here: close the open project, build the new one, make it
-            // current in the viewer, add and activate it, and bind its project data.
-            m_impl.closeProject();
+        bool visit(CNOLCmdOpenProject& command) override {
+            m_impl.openProject(command);
             return true;
         }
         bool visit(CNOLCmdApplySettings&) override {
@@ -75,7 +76,7 @@ public:
     };
 
     CNOLApp* application;
-    CNOLProject* project = nullptr; // owned; the project joins with its own class
+    CNOLProject* project = nullptr; // owned
     Automation::ObjectPtr hostApplication;
     bool attached = false;
     CNOLStatusCache statusCache;
@@ -84,7 +85,7 @@ public:
     std::unique_ptr<NOLOUTPUT::CNOLOutput> output;
     std::unique_ptr<CNOLAppProperties> properties;
     std::unique_ptr<NOLSettings::CNOLSettingsProvider> settings;
-    std::unique_ptr<CCmdTarget> hostEvents;
+    std::unique_ptr<CNOLKstlEvents> hostEvents;
     std::unique_ptr<CCmdTarget> navigatorEvents;
     // Deleted with the Impl, so a fresh engine in the same process builds its own table over itself.
     std::unique_ptr<CNOLActionHandler> commandTable;
@@ -110,10 +111,25 @@ CNOLApp::Impl::~Impl() {
     commandTable.reset();
 }
 
+void CNOLApp::Impl::openProject(const CNOLCmdOpenProject& command) {
+    // The navigator's sink is made here, once, when its class joins.
+    closeProject();
+    auto opened = std::make_unique<CNOLProject>(application, command, settings.get(), nullptr);
+    project = opened.release();
+    // The viewer document is told the current project here once it exists.
+    addChild(project);
+    project->activate();
+    project->initProjectData();
+}
+
 void CNOLApp::Impl::closeProject() {
     if (!project)
         return;
-    // Removing, telling the viewer and deleting the project join with the project's class.
+    removeChild(project);
+    // The viewer document is told that no project is current here once it exists.
+    CNOLProject* closing = project;
+    project = nullptr;
+    delete closing;
 }
 
 void CNOLApp::Impl::handleUpdate(CNOLCommand& command, IActionUpdate* target) {
@@ -121,6 +137,9 @@ void CNOLApp::Impl::handleUpdate(CNOLCommand& command, IActionUpdate* target) {
                            [this] { application->dataBusyRelease(); }};
     updateThroughCache(statusCache, lock, command, target,
                        [&](CActionUpdate& record) { updateChildren(command, &record); });
+    // Without the data-busy lock (no project, or one that failed to open) nothing below may be asked: the walk
+    // ends here unanswered, and the host's item shows disabled.
+    command.setHandled();
 }
 
 void CNOLApp::Impl::invalidate(bool now) {
@@ -144,7 +163,8 @@ void CNOLApp::Impl::attach(const Automation::ObjectPtr& host) {
     hostApplication = application.asObject();
     // 2. The command table over the singleton.
     commandTable = std::make_unique<CNOLActionHandler>(this->application);
-    // 3. The host event sink joins here.
+    // 3. The sink on the host application's events.
+    hostEvents = std::make_unique<CNOLKstlEvents>(this->application);
     // 4. The grid icon table joins here.
     // 5. The settings provider over the host application.
     settings = std::make_unique<NOLSettings::CNOLSkSettingsProvider>(hostApplication);
@@ -221,13 +241,16 @@ IStatusCache* CNOLApp::getStatusCache() const {
     return m_impl;
 }
 
-bool CNOLApp::dataBusyRequest(int /*reason*/) {
-    // The project's data-busy request joins with the project's class; without a project there is no lock.
-    return false;
+bool CNOLApp::dataBusyRequest(int reason) {
+    return m_impl->project && m_impl->project->dataBusyRequest(reason);
 }
 
 bool CNOLApp::dataBusyRelease() {
-    return false;
+    return m_impl->project && m_impl->project->dataBusyRelease();
+}
+
+void CNOLApp::onHostViewActivate(bool /*active*/) {
+    // The viewer document hears the host's view activation here once it exists.
 }
 
 void CNOLApp::getWorkDir(std::string& dir) const {

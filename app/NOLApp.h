@@ -52,6 +52,9 @@ public:
     bool dataBusyRequest(int reason);
     bool dataBusyRelease();
 
+    // The host's view became active or inactive: the viewer document's business.
+    void onHostViewActivate(bool active);
+
     // WDIR's first ";"-separated entry followed by the path separator; an unset WDIR leaves `dir` as it was.
     void getWorkDir(std::string& dir) const;
     // The host's add-in of exactly that name (case counts), or null; host errors answer null.

@@ -1,0 +1,325 @@
+#include "app/NOLProject.h"
+
+#include "app/NOLApp.h"
+#include "app/NOLCommandVoyager.h"
+#include "app/NOLCommands.h"
+#include "app/NOLOutput.h"
+#include "app/NOLSchSym2QRY.h"
+#include "controller/NOLController.h"
+#include "datastore/NOLDSNotify.h"
+#include "datastore/NOLData.h"
+#include "history/NOLHistory.h"
+#include "model/NOLBusContents.h"
+#include "platform/host/InterfaceManager.h"
+#include "platform/host/ProjectData.h"
+#include "views/NOLTopBlocksObserver.h"
+
+namespace NOL::NOLAPP {
+
+namespace {
+// The notification queue's semaphore: no count at first, room for every event a burst of changes can queue.
+constexpr std::int64_t semaphoreMaximum = 1000000;
+constexpr int busyReasonCommand = 10;
+// The design flow in which no block converts to a table block.
+constexpr int boardFlow = 3;
+} // namespace
+
+class CNOLProject::Impl : public NOLVIEWS::CNOLTopBlocksObserverReceiver, public CCmdDispatcherEx {
+public:
+    Impl(CNOLProject* project, CNOLApp* application, const CNOLCmdOpenProject& command,
+         NOLSettings::CNOLSettingsProvider* settings, CNOLViewDocument* viewDocument);
+    ~Impl() override;
+
+    void handle(CNOLCommand& command) override;
+    void handleUpdate(CNOLCommand& command, IActionUpdate* target) override;
+
+    // Block changes reported by the top-blocks observer. The documents and the viewer that react to them join with
+    // their classes; until then there is nothing to tell.
+    void onBlockModified(const Quarry::Index&, const std::string&) override {}
+    void onBlockDeleted(const Quarry::Index&) override {}
+
+    bool dataBusyRequest(int reason) { return opened && data->dataBusyRequest(reason); }
+    bool dataBusyRelease() { return opened && data->dataBusyRelease(); }
+    bool startNotifications();
+    bool stopNotifications();
+    bool loadBusContents();
+
+    // The project's command visitor.
+    class CVoyager : public CNOLCommandVoyager {
+    public:
+        explicit CVoyager(Impl& impl) : m_impl(impl) {}
+        bool visit(CNOLCmdBeforeCloseProject& command) override {
+            // The open documents close their sheets here once they exist.
+            m_impl.stopNotifications();
+            command.setHandled();
+            return true;
+        }
+        bool visit(CNOLCmdApplySettings&) override {
+            m_impl.data->onApplySettings();
+            return false; // the broadcast goes on to the documents
+        }
+
+    private:
+        Impl& m_impl;
+    };
+
+    // The project's status visitor: whether the navigator's block converts to a table block.
+    class CStatusVoyager : public CNOLCommandVoyager {
+    public:
+        explicit CStatusVoyager(Impl& impl) : m_impl(impl) {}
+        bool visit(CNOLCmdConvertToZELBlock& command) override {
+            target->enable(false);
+            NOLDATALAYER::CNOLData& data = *m_impl.data;
+            if (data.getFlowType() != boardFlow && !command.objects.empty()) {
+                const Quarry::Index& block = command.objects.GetHead();
+                if (!data.isAlterableByNOL(block) && data.canBeConvertedToZEL(block))
+                    target->enable(true);
+            }
+            command.setHandled();
+            return true;
+        }
+
+        IActionUpdate* target = nullptr;
+
+    private:
+        Impl& m_impl;
+    };
+
+    CNOLProject* project;
+    CNOLApp* application;
+    NOLSettings::CNOLSettingsProvider* settingsProvider;
+    CNOLViewDocument* viewDocument;
+    bool closingBlock = false;
+    std::unique_ptr<NOLDATALAYER::CNOLDSNotifyQueue> notifyQueue;
+    std::unique_ptr<NOLDATALAYER::CNOLQRYObserver> observer;
+    std::shared_ptr<SkR::IProjectData> projectData;
+    std::unique_ptr<NOLVIEWS::CNOLTopBlocksObserver> topBlocksObserver;
+    std::shared_ptr<SkR::IProjectConfigSource> projectConfig;
+    std::shared_ptr<NOLTHREAD::CNOLSemaphore> semaphore;
+    std::unique_ptr<NOLDATALAYER::CNOLData> data;
+    std::unique_ptr<NOLCTRL::CNOLController> controller;
+    std::unique_ptr<NOLHISTORY::CNOLHistory> history;
+    // The selection cross-probing channel and the database-update request join with their classes.
+    std::string projectUID;
+    std::string param1, param2, param3, param4, param5;
+    std::string clientName;
+    std::string layoutsFilePath;
+    bool observersRegistered = false;
+    CNOLSchSym2QRY symbolConverter;
+    // The open editor documents, the active and the current one join with the editor documents.
+    CVoyager voyager;
+    CStatusVoyager statusVoyager;
+    // Set once the data provider opened the project: the later open steps ran.
+    bool opened = false;
+};
+
+CNOLProject::Impl::Impl(CNOLProject* project, CNOLApp* application, const CNOLCmdOpenProject& command,
+                        NOLSettings::CNOLSettingsProvider* settings, CNOLViewDocument* viewDocument)
+    : project(project), application(application), settingsProvider(settings), viewDocument(viewDocument),
+      symbolConverter(application), voyager(*this), statusVoyager(*this) {
+    clientName = "NOL";
+    param3 = command.param3;
+    param2 = command.param2;
+    param5 = command.param5;
+    param1 = command.param1;
+    application->getWorkDir(layoutsFilePath);
+    layoutsFilePath += "ZELsLayouts.xml";
+    param4 = command.param4;
+
+    NOLDATALAYER::CNOLData::SNOLInit init;
+    init.converter = &symbolConverter;
+    init.projectPath = param3;
+    init.databaseName = param3;
+    init.projectFile = param4;
+    init.clientName = clientName;
+    init.snapshotName = param5;
+    data = std::make_unique<NOLDATALAYER::CNOLData>(init, settingsProvider, application->getOutput());
+    semaphore = std::make_shared<NOLTHREAD::CNOLSemaphore>(0, semaphoreMaximum);
+    notifyQueue = std::make_unique<NOLDATALAYER::CNOLDSNotifyQueue>(data->getDataBusy(), semaphore);
+    observer = std::make_unique<NOLDATALAYER::CNOLQRYObserver>(notifyQueue.get(), semaphore);
+    // The provider has reported why it cannot open; the project stays failed.
+    if (!data->openProject())
+        return;
+
+    projectUID = data->getProjectUID();
+    // The project's entry in the layouts file joins with the layouts file.
+    topBlocksObserver = std::make_unique<NOLVIEWS::CNOLTopBlocksObserver>(data.get(), this);
+    data->Refresh(false);
+    notifyQueue->addListener(data.get());
+    // The selection cross-probing channel joins here with its class.
+    if (NOLOUTPUT::CNOLOutput* output = application->getOutput())
+        output->enable(true);
+    // The viewer document becomes a child of the project here once it exists.
+    history = std::make_unique<NOLHISTORY::CNOLHistory>(application->getOutput());
+    controller = std::make_unique<NOLCTRL::CNOLController>(data.get(), settingsProvider, application->getOutput(),
+                                                           history.get());
+    // The database-update request joins here with its class.
+    opened = true;
+}
+
+CNOLProject::Impl::~Impl() {
+    // The open documents are deleted first once they exist.
+    stopNotifications();
+    topBlocksObserver.reset();
+    notifyQueue.reset();
+    observer.reset();
+    history.reset();
+    controller.reset();
+    data.reset();
+}
+
+void CNOLProject::Impl::handle(CNOLCommand& command) {
+    if (!opened)
+        return;
+    struct SBusyBracket {
+        Impl& impl;
+        bool held;
+        ~SBusyBracket() {
+            if (held)
+                impl.dataBusyRelease();
+        }
+    } bracket{*this, command.needsBusyBracket() && dataBusyRequest(busyReasonCommand)};
+    command.accept(voyager);
+}
+
+void CNOLProject::Impl::handleUpdate(CNOLCommand& command, IActionUpdate* target) {
+    if (!opened)
+        return;
+    statusVoyager.target = target;
+    command.accept(statusVoyager);
+}
+
+bool CNOLProject::Impl::startNotifications() {
+    if (observersRegistered)
+        return true;
+    if (!data->isOpen())
+        return false;
+    notifyQueue->start();
+    if (!data->getSnapshot()->AddEventObserver(observer.get()))
+        return false;
+    if (!data->getQRYPI().AddBroadcastObserver(observer.get(), 1))
+        return false;
+    observersRegistered = true;
+    return true;
+}
+
+bool CNOLProject::Impl::stopNotifications() {
+    if (!data || !data->isOpen())
+        return true;
+    // The viewer document lets go of the project here once it exists.
+    notifyQueue->stop();
+    if (observersRegistered) {
+        data->getSnapshot()->RemoveEventObserver(observer.get());
+        data->getQRYPI().RemoveBroadcastObserver(observer.get(), 1);
+    }
+    data->closeProject();
+    return true;
+}
+
+bool CNOLProject::Impl::loadBusContents() {
+    if (!projectConfig)
+        return false;
+    data->getBusContents().load(projectConfig->getBusDefinitions());
+    return true;
+}
+
+CNOLProject::CNOLProject(CNOLApp* application, const CNOLCmdOpenProject& command,
+                         NOLSettings::CNOLSettingsProvider* settings, CNOLViewDocument* viewDocument)
+    : m_impl(new Impl(this, application, command, settings, viewDocument)) {
+    setDelegate(m_impl);
+}
+
+CNOLProject::~CNOLProject() {
+    removeChild(m_impl);
+    delete m_impl;
+}
+
+bool CNOLProject::initProjectData() {
+    if (!m_impl->opened)
+        return false;
+    m_impl->projectData = SkR::createInterface<SkR::IProjectData>();
+    if (!m_impl->projectData)
+        return false;
+    m_impl->projectConfig = m_impl->projectData->getConfigSource();
+    m_impl->loadBusContents();
+    return true;
+}
+
+bool CNOLProject::reloadBusContents() {
+    if (!m_impl->opened)
+        return false;
+    const std::shared_ptr<SkR::IProjectData> fresh = SkR::createInterface<SkR::IProjectData>();
+    if (!fresh)
+        return false;
+    const std::shared_ptr<SkR::IProjectDesign> design = fresh->getDesign();
+    if (!design || !m_impl->projectConfig)
+        return false;
+    m_impl->projectConfig->storeBusDefinitions(design->readBusDefinitions(1));
+    return m_impl->loadBusContents();
+}
+
+bool CNOLProject::isOpen() const {
+    return m_impl->opened;
+}
+
+const std::string& CNOLProject::getProjectUID() const {
+    return m_impl->projectUID;
+}
+
+bool CNOLProject::hasProjectUID(const std::string& uid) const {
+    return m_impl->projectUID == uid;
+}
+
+const std::string& CNOLProject::getProjectParam1() const {
+    return m_impl->param1;
+}
+
+const std::string& CNOLProject::getProjectParam2() const {
+    return m_impl->param2;
+}
+
+std::string CNOLProject::getProjectParam4() const {
+    return m_impl->param4;
+}
+
+const std::string& CNOLProject::getLayoutsFilePath() const {
+    return m_impl->layoutsFilePath;
+}
+
+std::shared_ptr<SkR::IProjectConfigSource> CNOLProject::getProjectConfig() const {
+    return m_impl->projectConfig;
+}
+
+NOLDATALAYER::CNOLData* CNOLProject::getData() const {
+    return m_impl->data.get();
+}
+
+NOLHISTORY::CNOLHistory* CNOLProject::getHistory() const {
+    return m_impl->history.get();
+}
+
+NOLCTRL::CNOLController* CNOLProject::getController() const {
+    return m_impl->controller.get();
+}
+
+bool CNOLProject::isClosingBlock() const {
+    return m_impl->closingBlock;
+}
+
+bool CNOLProject::dataBusyRequest(int reason) {
+    return m_impl->dataBusyRequest(reason);
+}
+
+bool CNOLProject::dataBusyRelease() {
+    return m_impl->dataBusyRelease();
+}
+
+bool CNOLProject::startNotifications() {
+    return m_impl->startNotifications();
+}
+
+bool CNOLProject::stopNotifications() {
+    return m_impl->stopNotifications();
+}
+
+} // namespace NOL::NOLAPP

@@ -1,0 +1,86 @@
+#pragma once
+
+// One open project of the host: the engine's data provider over the design the host made current, with its
+// notification machinery, its history and controller. A node of the dispatcher tree between the application and
+// the documents; its implementation is its delegate, so every command that reaches the project reaches it.
+//
+// A project whose data provider could not open stays current until the next open or close, but it is marked failed:
+// it has nothing of the later open steps, leaves every command unhandled, answers no status and takes no data-busy
+// lock.
+
+#include "app/CmdDispatcher.h"
+
+#include <memory>
+#include <string>
+
+namespace NOL::NOLDATALAYER {
+class CNOLData;
+}
+namespace NOL::NOLHISTORY {
+class CNOLHistory;
+}
+namespace NOL::NOLSettings {
+class CNOLSettingsProvider;
+}
+namespace NOL::NOLCTRL {
+class CNOLController;
+}
+namespace SkR {
+class IProjectConfigSource;
+}
+
+namespace NOL::NOLAPP {
+
+class CNOLApp;
+class CNOLCmdOpenProject;
+// The read-only viewer of the host's view window; it joins with its own class.
+class CNOLViewDocument;
+
+class CNOLProject : public CCmdDispatcherEx {
+public:
+    class Impl;
+
+    // Runs the open sequence with the command's five host strings.
+    CNOLProject(CNOLApp* application, const CNOLCmdOpenProject& command, NOLSettings::CNOLSettingsProvider* settings,
+                CNOLViewDocument* viewDocument);
+    // Stops the notifications, closes the provider and frees the project's parts.
+    ~CNOLProject() override;
+
+    // Binds the host's project data and loads the bus contents from its configuration source. False when the
+    // project failed or the host has no project data.
+    bool initProjectData();
+    // Reads the bus definitions anew from the project's design object, stores them into the configuration source
+    // and loads them. False when the host has no project data, no design object or no configuration source.
+    bool reloadBusContents();
+
+    // False when the data provider could not open the project.
+    bool isOpen() const;
+    const std::string& getProjectUID() const;
+    bool hasProjectUID(const std::string& uid) const;
+    const std::string& getProjectParam1() const;
+    const std::string& getProjectParam2() const;
+    std::string getProjectParam4() const;
+    const std::string& getLayoutsFilePath() const;
+    std::shared_ptr<SkR::IProjectConfigSource> getProjectConfig() const;
+    NOLDATALAYER::CNOLData* getData() const;
+    // The project's own history and controller; null when the project failed.
+    NOLHISTORY::CNOLHistory* getHistory() const;
+    NOLCTRL::CNOLController* getController() const;
+    bool isClosingBlock() const;
+
+    // The data provider's data-busy lock; false (nothing taken) when the project failed.
+    bool dataBusyRequest(int reason);
+    bool dataBusyRelease();
+
+    // Starts the notification thread and registers the observer with the database, once per project: later calls
+    // answer true at once. False when a registration is refused.
+    bool startNotifications();
+    // Stops the thread, removes the observer and closes the provider; true at once when the provider is not open.
+    bool stopNotifications();
+    void setViewerEnabled(bool) {}
+
+private:
+    Impl* m_impl;
+};
+
+} // namespace NOL::NOLAPP
