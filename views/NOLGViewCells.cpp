@@ -130,9 +130,14 @@ static std::string pinNumber(const CNOLData* data, const CNOLDsgnSlot* slot, con
         CNOLDsgnSymbol* definition = nullptr;
         if (instance)
             instance->getDefinition(definition);
+        // The database keeps a definition pin's attributes as those of an object in its block, not of the
+        // definition kind: read both.
         if (definition)
-            if (const CNOLDsgnPin* defined = findPinByName(data, definition, slot->getName()))
+            if (const CNOLDsgnPin* defined = findPinByName(data, definition, slot->getName())) {
                 data->getAttrsOnDef(defined->getUID(), key, found, true);
+                if (found.empty())
+                    data->getAttrsOnBlock(defined->getUID(), key, found, true);
+            }
     }
     return found.empty() ? std::string() : found.begin()->second;
 }
