@@ -217,8 +217,8 @@ private:
                        CNOLGViewCell& cell) const;
     void getSlotStatusForSignal(const NOLDATALAYER::CNOLDsgnSrcObj* slot, const NOLDATALAYER::CNOLDsgnObj* signal,
                                 CNOLGViewCell& cell) const;
-    // The cell look of an editable cell; marks the cell valid.
-    void setEditableLook(CNOLGViewCell& cell) const;
+    // The look of an editable cell of that cell kind (a connection or a pin-connection mark); marks the cell valid.
+    void setEditableLook(CNOLGViewCell& cell, int kind) const;
     CNOLGViewCellCache& getCellCache() const;
     const CNOLGViewSettings& getCellSettings() const;
 

@@ -256,10 +256,10 @@ const CNOLGridCellForObject& CNOLGView::getCellConstructor() const {
     return builder;
 }
 
-void CNOLGView::setEditableLook(CNOLGViewCell& cell) const {
+void CNOLGView::setEditableLook(CNOLGViewCell& cell, int kind) const {
     SNOLGGraphCell graph;
     cell.getGraphAttr(graph);
-    graph.m_cellKind = SNOLGGraphCell::CELL_CONNECTION;
+    graph.m_cellKind = kind;
     graph.m_backColor = getColorsProvider().getEditCellColor();
     getCellSettings().getFont(graph.m_font);
     graph.m_font.m_color = getColorsProvider().getEditCellTextColor();
@@ -311,7 +311,7 @@ void CNOLGView::getNetForObject(const CNOLDsgnObj* object, const CNOLDsgnCollObj
         break;
     }
     cell.clearValues();
-    setEditableLook(cell);
+    setEditableLook(cell, SNOLGGraphCell::CELL_CONNECTION);
 }
 
 void CNOLGView::getPinsForNet(const CNOLDsgnObj* instance, const CNOLDsgnNet* net,
@@ -344,7 +344,7 @@ void CNOLGView::getPinsForNet(const CNOLDsgnObj* instance, const CNOLDsgnNet* ne
             cell.addValue(formatSlotText(data, pin, path, settings.isPinsDropDownListShowDirection(),
                                          settings.isPinsDropDownListShowPinNumber()));
     }
-    setEditableLook(cell);
+    setEditableLook(cell, SNOLGGraphCell::CELL_CONNECTION);
 }
 
 void CNOLGView::getPinsForBus(const CNOLDsgnObj* instance, const CNOLDsgnBus* bus,
@@ -380,7 +380,7 @@ void CNOLGView::getPinsForBus(const CNOLDsgnObj* instance, const CNOLDsgnBus* bu
             cell.addValue(formatSlotText(data, pin, path, settings.isPinsDropDownListShowDirection(),
                                          settings.isPinsDropDownListShowPinNumber()));
     }
-    setEditableLook(cell);
+    setEditableLook(cell, SNOLGGraphCell::CELL_CONNECTION);
 }
 
 void CNOLGView::getPortDirectionForNet(const CNOLDsgnFub* fub, const CNOLDsgnObj* signal, CNOLGViewCell& cell) const {
@@ -398,7 +398,7 @@ void CNOLGView::getPortDirectionForNet(const CNOLDsgnFub* fub, const CNOLDsgnObj
     cell.addValue(shown);
     cell.setCurrValue(0);
     addDirections(cell, false);
-    setEditableLook(cell);
+    setEditableLook(cell, SNOLGGraphCell::CELL_CONNECTION);
 }
 
 void CNOLGView::getPortsForBlock(const CNOLDsgnBlock* block, const CNOLDsgnPort* port, CNOLGViewCell& cell) const {
@@ -408,7 +408,7 @@ void CNOLGView::getPortsForBlock(const CNOLDsgnBlock* block, const CNOLDsgnPort*
         addDirections(cell, true);
         cell.setCurrValue(0);
     }
-    setEditableLook(cell);
+    setEditableLook(cell, SNOLGGraphCell::CELL_CONNECTION);
     if (block->getUID() == getTopBlockUID())
         return;
     // The ports of a block placed through a symbol are fixed by the symbol.
@@ -449,7 +449,7 @@ void CNOLGView::getPortForNet(const CNOLDsgnBlock* block, const CNOLDsgnObj* sig
             continue;
         cell.addValue(port->getName() + "#" + directionOf(port) + "#");
     }
-    setEditableLook(cell);
+    setEditableLook(cell, SNOLGGraphCell::CELL_CONNECTION);
 }
 
 void CNOLGView::getSlotStatusForSignal(const CNOLDsgnSrcObj* slotObject, const CNOLDsgnObj* signal,
@@ -470,14 +470,7 @@ void CNOLGView::getSlotStatusForSignal(const CNOLDsgnSrcObj* slotObject, const C
         cell.addValue("+");
     }
     cell.setCurrValue(0);
-    SNOLGGraphCell graph;
-    cell.getGraphAttr(graph);
-    graph.m_cellKind = SNOLGGraphCell::CELL_PIN_CONNECTION;
-    graph.m_backColor = getColorsProvider().getEditCellColor();
-    getCellSettings().getFont(graph.m_font);
-    graph.m_font.m_color = getColorsProvider().getEditCellTextColor();
-    cell.setGraphAttr(graph);
-    cell.Init();
+    setEditableLook(cell, SNOLGGraphCell::CELL_PIN_CONNECTION);
 }
 
 } // namespace NOL::NOLVIEWS

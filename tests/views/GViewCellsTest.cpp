@@ -62,11 +62,16 @@ MutableContainerT<I> locked(const ContainerT<const I>& record, const std::string
 // - U1.B on DATA[1], a member of the bus DATA[1:0]; FB1.Y on DATA[0];
 // - the two pins P of UD on A and B (a pair of nets); X1.CLK on CLK_P alone; X2.CLK on the bus BP itself;
 // - pin numbers: 7 on U1.A, 9 on the pin B of the definition R.
-void writeCellDesign(LoadFixture& f) {
+IUIDManager recordsOf(LoadFixture& f) {
     ContainerT<const ISnapshot> snapshot;
     must(f.host.GetSnapshotByName(snapshot, "main"), "snapshot");
     IUIDManager records;
     must(snapshot->GetUIDManager(records), "records");
+    return records;
+}
+
+void writeCellDesign(LoadFixture& f) {
+    IUIDManager records = recordsOf(f);
     const auto net = [&](const std::string& name) {
         ContainerT<const INet> record;
         must(records.GetNet(record, f.idx.at(name)), "net " + name);
@@ -186,6 +191,8 @@ protected:
         else
             view->getCellAt(s->getID(), i->getID(), cell);
     }
+
+    IUIDManager hostRecords() { return recordsOf(f); }
 
     std::vector<std::string> values(const CNOLGViewCell& cell) {
         std::vector<std::string> out;
@@ -350,38 +357,29 @@ TEST_F(GViewCells, ReadOnlyViewEmptyHeadAndSorting) {
 TEST_F(GViewCells, APinTheHostHoldsIsLockedUntilReleased) {
     setFlags(none);
     HostEvents host(f);
-    const auto read = [&](CNOLGViewCell& cell) {
+    // The cell of the collection N1 and the pin U1.A on it.
+    const auto expectCell = [&](CNOLDsgnObj::enumLockType lock, bool readOnly, std::uint32_t colour) {
         const CNOLDataBusyGuard busy(&f.data);
-        cellOf("*N1", "U1.A", cell);
-    };
-    {
-        ContainerT<const ISnapshot> snapshot;
-        ASSERT_TRUE(f.host.GetSnapshotByName(snapshot, "main"));
-        IUIDManager records;
-        ASSERT_TRUE(snapshot->GetUIDManager(records));
-        ContainerT<const IPin> pin;
-        ASSERT_TRUE(records.GetPin(pin, f.idx.at("U1.A")));
-        const MutableContainerT<IPin> held = locked(pin, "U1.A");
-        ASSERT_TRUE(host.sync());
         CNOLGViewCell cell(view.get(), nullObjectUID, false);
-        read(cell);
+        cellOf("*N1", "U1.A", cell);
         SNOLGGraphCell graph;
         cell.getGraphAttr(graph);
-        EXPECT_EQ(cell.isLocked(), CNOLDsgnObj::LOCK_OTHER_CLIENT);
-        EXPECT_TRUE(cell.isReadOnly());
-        EXPECT_EQ(graph.m_backColor, colors.getInvalidCellColor());
+        EXPECT_EQ(cell.isLocked(), lock);
+        EXPECT_EQ(cell.isReadOnly(), readOnly);
+        EXPECT_EQ(graph.m_backColor, colour);
         std::string shown;
         cell.getCurrValue(shown);
         EXPECT_EQ(shown, "+");
+    };
+    {
+        ContainerT<const IPin> pin;
+        ASSERT_TRUE(hostRecords().GetPin(pin, f.idx.at("U1.A")));
+        const MutableContainerT<IPin> held = locked(pin, "U1.A");
+        ASSERT_TRUE(host.sync());
+        expectCell(CNOLDsgnObj::LOCK_OTHER_CLIENT, true, colors.getInvalidCellColor());
     }
     ASSERT_TRUE(host.sync());
-    CNOLGViewCell cell(view.get(), nullObjectUID, false);
-    read(cell);
-    SNOLGGraphCell graph;
-    cell.getGraphAttr(graph);
-    EXPECT_EQ(cell.isLocked(), CNOLDsgnObj::LOCK_NONE);
-    EXPECT_FALSE(cell.isReadOnly());
-    EXPECT_EQ(graph.m_backColor, colors.getEditCellColor());
+    expectCell(CNOLDsgnObj::LOCK_NONE, false, colors.getEditCellColor());
 }
 
 // This thread reads cells under the data-busy lock while the notification thread applies the host's changes and
@@ -410,10 +408,7 @@ TEST_F(GViewCells, CellsReadWhileTheNotificationThreadRefreshes) {
             ++reads;
         }
     });
-    ContainerT<const ISnapshot> snapshot;
-    ASSERT_TRUE(f.host.GetSnapshotByName(snapshot, "main"));
-    IUIDManager records;
-    ASSERT_TRUE(snapshot->GetUIDManager(records));
+    IUIDManager records = hostRecords();
     ContainerT<const IPin> pinRecord;
     ASSERT_TRUE(records.GetPin(pinRecord, f.idx.at("PW1.V")));
     ContainerT<const INet> netRecord;
