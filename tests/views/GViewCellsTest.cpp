@@ -437,6 +437,47 @@ TEST_F(GViewCells, CellsReadWhileTheNotificationThreadRefreshes) {
     EXPECT_EQ(text, "V");
 }
 
+// Pairs the matrix never puts on two axes, built through the cell builder as the flat view builds them: an
+// attribute collection against an object or a block, and a block against a port.
+TEST_F(GViewCells, AttributeAndBlockPortCells) {
+    const CNOLHierViewCellFor builder;
+    std::vector<CNOLObjectUID> path;
+    CNOLDsgnAttrs signalName(nullptr);
+    signalName.setName("Global Signal Name");
+    const auto build = [&](const CNOLDsgnObj* first, const CNOLDsgnObj* second) {
+        auto cell = std::make_unique<CNOLGViewCell>(view.get(), nullObjectUID, false);
+        builder.build(first, second, *view, *cell, path);
+        return cell;
+    };
+    const auto kind = [](const CNOLGViewCell& cell) {
+        SNOLGGraphCell graph;
+        cell.getGraphAttr(graph);
+        return std::make_pair(graph.m_cellKind, graph.m_backColor);
+    };
+
+    for (const auto& cell : {build(&signalName, f.loaded("PW1")), build(f.loaded("TOP"), &signalName)}) {
+        EXPECT_TRUE(cell->isValid());
+        EXPECT_TRUE(cell->isReadOnly());
+        EXPECT_EQ(kind(*cell), std::make_pair(int(SNOLGGraphCell::CELL_ATTRIBUTE), colors.getPropCellColor()));
+    }
+    EXPECT_EQ(values(*build(&signalName, f.loaded("PW1"))), std::vector<std::string>{"VCC"});
+    EXPECT_EQ(values(*build(f.loaded("TOP"), &signalName)), std::vector<std::string>{""});
+    EXPECT_FALSE(build(&signalName, f.loaded("U1.A"))->isValid()) << "pins carry no attribute cells";
+
+    // The top block's own port: its direction, then every direction; a child block's ports are fixed by the symbol
+    // that places it, not by a functional block.
+    const std::unique_ptr<CNOLGViewCell> own = build(f.loaded("TOP"), f.loaded("IN"));
+    EXPECT_EQ(values(*own),
+              (std::vector<std::string>{"IN", "IN", "OUT", "BI", "TRI", "OCL", "OEM", "POWER", "GROUND", "ANALOG"}));
+    EXPECT_FALSE(own->isReadOnly());
+    EXPECT_EQ(kind(*own), std::make_pair(CONNECTION, colors.getEditCellColor()));
+    const std::unique_ptr<CNOLGViewCell> child = build(f.loaded("CHILD"), f.loaded("IN"));
+    EXPECT_TRUE(child->isValid());
+    EXPECT_EQ(child->getNumValues(), 0u);
+    EXPECT_TRUE(child->isReadOnly());
+    EXPECT_FALSE(build(f.loaded("FBBLK"), f.loaded("IN"))->isReadOnly());
+}
+
 // A bus whose buses lead back to it: the test for a connection through buses looks at each bus once.
 class RingBus : public CNOLDsgnBus {
 public:
