@@ -1305,3 +1305,16 @@ bool CNOLGView::validVisibilitySignal(const CNOLGViewCell* head) const {
 }
 
 } // namespace NOL::NOLVIEWS
+
+namespace NOL::NOLVIEWS {
+
+// For the cell operations (NOLGViewCells.cpp).
+CNOLGViewCellCache& CNOLGView::getCellCache() const {
+    return m_impl->m_caches;
+}
+
+const CNOLGViewSettings& CNOLGView::getCellSettings() const {
+    return m_impl->m_settings;
+}
+
+} // namespace NOL::NOLVIEWS

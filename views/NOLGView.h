@@ -15,10 +15,22 @@ namespace NOL::NOLSettings {
 class CNOLSettingsProvider;
 }
 
+namespace NOL::NOLDATALAYER {
+class CNOLDsgnBlock;
+class CNOLDsgnBus;
+class CNOLDsgnCollObj;
+class CNOLDsgnFub;
+class CNOLDsgnNet;
+class CNOLDsgnPort;
+class CNOLDsgnSrcObj;
+} // namespace NOL::NOLDATALAYER
+
 namespace NOL::NOLVIEWS {
 
 class CNOLGView;
 class CNOLGViewCell;
+class CNOLGViewCellCache;
+class CNOLGridCellForObject;
 class CNOLGViewSettings;
 class CNOLGViewColorsProvider;
 class CSortValues;
@@ -141,6 +153,16 @@ public:
     void setSortCellType(std::uint8_t instanceType, std::uint8_t signalType, CSortValues* sorter);
     const CSortValues* getSortCellType(std::uint8_t instanceType, std::uint8_t signalType) const;
 
+    // The matrix cell where the two heads meet: its shown text is value 0, its choices follow. Built on demand from
+    // the heads' objects and kept in the cell cache until a change of the view or of the objects drops it. Pass a
+    // cell that is not valid (Init not called): a pair that builds nothing leaves it so. The empty head leaves the
+    // cell untouched; the filter head gives its own look.
+    void getCellAt(const int& column, const int& row, CNOLGViewCell& cell) const;
+    // The shown text of the cell; text unchanged when the pair gives no valid cell.
+    void getValueCellAt(const int& column, const int& row, std::string& text) const;
+    // Sorts the cell's values by the sorter registered for the pair of the heads' object kinds, if any.
+    void sortCell(const int& first, const int& second, CNOLGViewCell& cell) const;
+
 protected:
     const Quarry::ListT<Quarry::Index>& getTopPath() const;
     void getHeadsForObject(HeadMapIters& out, const NOLDATALAYER::CNOLDsgnObj* object) const;
@@ -167,11 +189,39 @@ protected:
     // Whether a head may be shown; both clear the head's abandoned flag first.
     virtual bool validVisibilitySignal(const CNOLGViewCell* head) const;
     virtual bool validVisibilityInstance(const CNOLGViewCell* head) const;
+    // The hierarchy path of the cell of the two heads; the matrix leaves it empty.
+    virtual void getPathForCell(const CNOLGViewCell* first, const CNOLGViewCell* second,
+                                std::vector<NOLDATALAYER::CNOLObjectUID>& path) const;
+    virtual const CNOLGridCellForObject& getCellConstructor() const;
 
 public:
     class Impl;
 
 private:
+    friend class CNOLGridCellContents;
+
+    // The cell contents by the kinds of the two objects; the cell builders call them.
+    void getAttrForObject(const NOLDATALAYER::CNOLDsgnObj* object, const NOLDATALAYER::CNOLDsgnCollObj* collection,
+                          CNOLGViewCell& cell, const std::vector<NOLDATALAYER::CNOLObjectUID>& path) const;
+    void getNetForObject(const NOLDATALAYER::CNOLDsgnObj* object, const NOLDATALAYER::CNOLDsgnCollObj* collection,
+                         CNOLGViewCell& cell, std::vector<NOLDATALAYER::CNOLObjectUID>& path) const;
+    void getPinsForNet(const NOLDATALAYER::CNOLDsgnObj* instance, const NOLDATALAYER::CNOLDsgnNet* net,
+                       const std::vector<NOLDATALAYER::CNOLObjectUID>& path, CNOLGViewCell& cell) const;
+    void getPinsForBus(const NOLDATALAYER::CNOLDsgnObj* instance, const NOLDATALAYER::CNOLDsgnBus* bus,
+                       const std::vector<NOLDATALAYER::CNOLObjectUID>& path, CNOLGViewCell& cell) const;
+    void getPortDirectionForNet(const NOLDATALAYER::CNOLDsgnFub* fub, const NOLDATALAYER::CNOLDsgnObj* signal,
+                                CNOLGViewCell& cell) const;
+    void getPortsForBlock(const NOLDATALAYER::CNOLDsgnBlock* block, const NOLDATALAYER::CNOLDsgnPort* port,
+                          CNOLGViewCell& cell) const;
+    void getPortForNet(const NOLDATALAYER::CNOLDsgnBlock* block, const NOLDATALAYER::CNOLDsgnObj* signal,
+                       CNOLGViewCell& cell) const;
+    void getSlotStatusForSignal(const NOLDATALAYER::CNOLDsgnSrcObj* slot, const NOLDATALAYER::CNOLDsgnObj* signal,
+                                CNOLGViewCell& cell) const;
+    // The look of an editable cell of that cell kind (a connection or a pin-connection mark); marks the cell valid.
+    void setEditableLook(CNOLGViewCell& cell, int kind) const;
+    CNOLGViewCellCache& getCellCache() const;
+    const CNOLGViewSettings& getCellSettings() const;
+
     bool validate(const CNOLGViewCell* head, bool instance) const;
     void getHeads(HeadIters& out, const HeadList& list, bool instances) const;
     const CNOLGViewCell* getHeadAt(const HeadList& list, unsigned position, bool instances) const;
