@@ -324,15 +324,27 @@ DWORD windowStyle(HWND window) {
     return withWindow(window, DWORD{}, [](STree&, SWindow& w) { return w.style; });
 }
 
+// A change of the client size sends WM_SIZE with it, as Windows does.
 bool moveWindow(HWND window, int x, int y, int width, int height) {
-    return withWindow(window, false, [&](STree&, SWindow& w) {
+    CSize before;
+    CSize after;
+    const bool moved = withWindow(window, false, [&](STree&, SWindow& w) {
+        const int border = borderOf(w);
+        before = CSize(std::max(w.width - 2 * border, 0), std::max(w.height - 2 * border, 0));
         // The system keeps no negative extent.
         w.x = x;
         w.y = y;
         w.width = std::max(width, 0);
         w.height = std::max(height, 0);
+        after = CSize(std::max(w.width - 2 * border, 0), std::max(w.height - 2 * border, 0));
         return true;
     });
+    if (moved && before != after) {
+        const auto size = static_cast<LPARAM>((static_cast<std::uint32_t>(after.height() & 0xFFFF) << 16) |
+                                              static_cast<std::uint32_t>(after.width() & 0xFFFF));
+        deliver(window, WM_SIZE, 0, size);
+    }
+    return moved;
 }
 
 CRect windowRect(HWND window) {

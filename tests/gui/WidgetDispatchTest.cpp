@@ -47,62 +47,31 @@ protected:
     std::unique_ptr<CProbe> child;
 };
 
-struct SMouseCase {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    std::string line;
-};
-
-// Each mouse message: its event's button, signed coordinates, flags (the acting button's as before the message) and
-// click count; the handler runs before the signal; accepted answers 0, ignored goes to the default procedure.
-TEST_F(WidgetDispatchTest, MouseMessagesBuildTheirEvents) {
-    const SMouseCase cases[] = {
-        {WM_LBUTTONDOWN, MK_LBUTTON, pointParam(5, 6), "press Left (5,6) ------ clicks 1"},
-        {WM_MBUTTONDOWN, MK_MBUTTON | MK_SHIFT, pointParam(-5, 7), "press Middle (-5,7) S----- clicks 1"},
-        {WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, pointParam(1, -2), "press Right (1,-2) ---L-- clicks 1"},
-        {WM_LBUTTONUP, 0, pointParam(3, 4), "release Left (3,4) ---L-- clicks 1"},
-        {WM_MBUTTONUP, MK_CONTROL, pointParam(3, 4), "release Middle (3,4) -C--M- clicks 1"},
-        {WM_RBUTTONUP, 0, pointParam(3, 4), "release Right (3,4) -----R clicks 1"},
-        {WM_LBUTTONDBLCLK, MK_LBUTTON, pointParam(8, 9), "double Left (8,9) ------ clicks 2"},
-        {WM_MBUTTONDBLCLK, MK_MBUTTON, pointParam(8, 9), "double Middle (8,9) ------ clicks 2"},
-        {WM_RBUTTONDBLCLK, MK_RBUTTON, pointParam(8, 9), "double Right (8,9) ------ clicks 2"},
-        {WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON, pointParam(32767, -32768),
-         "move Button (32767,-32768) ---L-R clicks 0"},
-        {WM_MOUSELEAVE, 0, 0, "leave Button (0,0) ------ clicks 0"},
-        {WM_MOUSEHOVER, MK_MBUTTON, pointParam(2, 2), "enter Button (2,2) ----M- clicks 0"},
-    };
-    for (const SMouseCase& c : cases) {
+// Every input event is default-processed when its handlers leave it ignored, and only then; the handler runs before
+// the signal. (What each message's event holds is the dispatch table of the widget tests, run in both builds.)
+TEST_F(WidgetDispatchTest, IgnoredInputGoesToTheDefaultProcedure) {
+    const UINT messages[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN,   WM_RBUTTONDOWN,   WM_LBUTTONUP,     WM_MBUTTONUP,
+                             WM_RBUTTONUP,   WM_LBUTTONDBLCLK, WM_MBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MOUSEMOVE,
+                             WM_MOUSELEAVE,  WM_MOUSEHOVER,    WM_MOUSEWHEEL,    WM_KEYDOWN,       WM_KEYUP,
+                             WM_CONTEXTMENU, WM_USER + 9,      WM_PASTE};
+    for (UINT message : messages) {
         for (bool accept : {false, true}) {
-            SCOPED_TRACE(c.line + (accept ? " accepted" : " ignored"));
-            child->log.clear();
+            SCOPED_TRACE(std::to_string(message) + (accept ? " accepted" : " ignored"));
             child->acceptInput = accept;
-            logSignal(child->mousePressSignal, child->log, "signal");
-            logSignal(child->mouseReleaseSignal, child->log, "signal");
-            logSignal(child->mouseDoubleClickSignal, child->log, "signal");
-            logSignal(child->mouseMoveSignal, child->log, "signal");
-            logSignal(child->mouseLeaveSignal, child->log, "signal");
-            logSignal(child->mouseEnterSignal, child->log, "signal");
             const int defaults = native::headless::defaultProcessed();
-            EXPECT_EQ(0, send(c.message, c.wParam, c.lParam));
-            EXPECT_EQ((std::vector<std::string>{c.line, "signal"}), child->log);
+            EXPECT_EQ(0, send(message, 0, pointParam(1, 2)));
             EXPECT_EQ(accept ? defaults : defaults + 1, native::headless::defaultProcessed());
-            for (auto* signal : {&child->mousePressSignal})
-                signal->clear();
-            child->mouseReleaseSignal.clear();
-            child->mouseDoubleClickSignal.clear();
-            child->mouseMoveSignal.clear();
-            child->mouseLeaveSignal.clear();
-            child->mouseEnterSignal.clear();
         }
     }
-}
 
-// Alt comes from the key state, not from the message.
-TEST_F(WidgetDispatchTest, AltComesFromTheKeyState) {
-    native::headless::setKeyDown(VK_MENU, true);
-    send(WM_LBUTTONDOWN, 0, pointParam(1, 1));
-    EXPECT_EQ("press Left (1,1) --A--- clicks 1", child->log.back());
+    child->log.clear();
+    logSignal(child->mousePressSignal, child->log, "signal");
+    logSignal(child->keyReleaseSignal, child->log, "signal");
+    send(WM_LBUTTONDOWN, 0, 0);
+    send(WM_KEYUP, 'A', 0);
+    ASSERT_EQ(4u, child->log.size());
+    EXPECT_EQ("signal", child->log[1]);
+    EXPECT_EQ("signal", child->log[3]);
 }
 
 // The wheel event starts accepted and carries the signed delta and the screen position as the message gives them.
@@ -122,56 +91,23 @@ TEST_F(WidgetDispatchTest, WheelStartsAccepted) {
     EXPECT_EQ(-240, wheel.delta);
     EXPECT_TRUE(wheel.accepted);
     EXPECT_EQ(defaults, native::headless::defaultProcessed());
-
-    child->acceptInput = false;
-    send(WM_MOUSEWHEEL, static_cast<WPARAM>(120) << 16 | MK_CONTROL, pointParam(500, 600));
-    EXPECT_EQ("wheel Button (500,600) -C---- clicks 0 delta 120", child->log.back());
-    EXPECT_EQ(defaults + 1, native::headless::defaultProcessed());
 }
 
-// A key's text is the character message queued right behind it; modifiers come from the key state.
-TEST_F(WidgetDispatchTest, KeyTextFromTheQueuedCharacter) {
-    child->acceptInput = true;
-    logSignal(child->keyPressSignal, child->log, "signal");
+// Alt on mouse events and every modifier of keys and context menus come from the key state, not the message.
+TEST_F(WidgetDispatchTest, ModifiersFromTheKeyState) {
+    native::headless::setKeyDown(VK_MENU, true);
+    send(WM_LBUTTONDOWN, 0, pointParam(1, 1));
+    EXPECT_EQ("press Left (1,1) --A--- clicks 1", child->log.back());
+    native::headless::setKeyDown(VK_MENU, false);
     native::headless::setKeyDown(VK_SHIFT, true);
-    native::postMessage(child->hwnd(), WM_KEYDOWN, 'A', 0);
-    native::postMessage(child->hwnd(), WM_CHAR, 'A', 0);
-    native::postMessage(child->hwnd(), WM_KEYDOWN, 0x0D, 0);
-    native::pumpMessages();
+    send(WM_KEYDOWN, 'A', 0);
+    EXPECT_EQ("keyPress A text= S--", child->log.back());
     native::headless::setKeyDown(VK_SHIFT, false);
     native::headless::setKeyDown(VK_CONTROL, true);
-    native::postMessage(child->hwnd(), WM_KEYUP, 'A', 0);
-    native::postMessage(child->hwnd(), WM_CHAR, 'x', 0);
-    native::pumpMessages();
-    EXPECT_EQ((std::vector<std::string>{"keyPress A text=A S--", "signal", "keyPress Return text= S--", "signal",
-                                        "keyRelease A text=x -C-"}),
-              child->log);
-}
-
-// Size words are unsigned; timer, paint, focus and resize events carry no widget, the others do (checked by the
-// probe's lines).
-TEST_F(WidgetDispatchTest, SizeTimerUserAndContextMenu) {
-    EXPECT_EQ(0, send(WM_SIZE, 0, static_cast<LPARAM>(0x8000FFFF)));
-    EXPECT_EQ("resize 65535 32768", child->log.back());
-    EXPECT_EQ(0, send(WM_TIMER, 77, 0));
-    EXPECT_EQ("timer 77", child->log.back());
-    EXPECT_EQ(0, send(WM_COMMAND, 1, 0));
-
-    const int defaults = native::headless::defaultProcessed();
-    EXPECT_EQ(0, send(WM_USER + 3, 1, 2));
-    EXPECT_EQ("user 3 1 2", child->log.back());
-    EXPECT_EQ(defaults + 1, native::headless::defaultProcessed());
-
-    native::headless::setKeyDown(VK_CONTROL, true);
+    send(WM_KEYUP, 'A', 0);
+    EXPECT_EQ("keyRelease A text= -C-", child->log.back());
     send(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(child->hwnd()), pointParam(-1, -1));
     EXPECT_EQ("menu 1 (-1,-1) -C----", child->log.back());
-    send(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(child->hwnd()), pointParam(300, -20));
-    EXPECT_EQ("menu 0 (300,-20) -C----", child->log.back());
-    EXPECT_EQ(defaults + 3, native::headless::defaultProcessed());
-    child->acceptInput = true;
-    send(WM_PASTE, 0, 0);
-    EXPECT_EQ("paste", child->log.back());
-    EXPECT_EQ(defaults + 3, native::headless::defaultProcessed());
 }
 
 // Messages no operation takes go to the default procedure from the widget's own procedure; messages before

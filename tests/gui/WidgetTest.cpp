@@ -31,6 +31,9 @@ protected:
         a->setGeometry(0, 0, 50, 50);
         b->setGeometry(10, 20, 102, 52);
         native::pumpMessages();
+        top->log.clear();
+        a->log.clear();
+        b->log.clear();
     }
     void TearDown() override {
         b.reset();
@@ -98,6 +101,10 @@ TEST_F(WidgetTest, GeometryAndMapping) {
     EXPECT_EQ(CPoint(5, 6), b->mapFromGlobal(b->mapToGlobal(CPoint(5, 6))));
     EXPECT_EQ(100, topWindow.left());
 
+    // The client size reaches the widget with every change of it.
+    b->resize(70, 30);
+    EXPECT_EQ((std::vector<std::string>{"resize 68 50", "resize 68 28"}), b->log);
+    b->resize(102, 52);
     b->setX(30);
     EXPECT_EQ(30, b->x());
     EXPECT_EQ(20, b->y());
@@ -206,6 +213,71 @@ TEST_F(WidgetTest, UpdatesEnabledHoldsAndThenRepaints) {
     native::pumpMessages();
     EXPECT_EQ(std::vector<std::string>{"paint (0,0,300,200)"}, top->log);
     EXPECT_TRUE(top->isShown());
+}
+
+LPARAM pointParam(int x, int y) {
+    return static_cast<LPARAM>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
+}
+
+struct SDispatchCase {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT result;
+    std::string line;
+};
+
+// The dispatch table: each message's event with its fields (signed coordinates; the button flags from the message
+// but the acting button's as it was before; click counts; the wheel's signed delta at the screen position; the
+// keyboard's context menu at (-1, -1); sizes as unsigned words) and the answer of an accepted event.
+TEST_F(WidgetTest, DispatchTableBuildsEvents) {
+    const WPARAM wheelDown = static_cast<WPARAM>(static_cast<std::uint16_t>(-240)) << 16;
+    const SDispatchCase cases[] = {
+        {WM_LBUTTONDOWN, MK_LBUTTON, pointParam(5, 6), 0, "press Left (5,6) ------ clicks 1"},
+        {WM_MBUTTONDOWN, MK_MBUTTON | MK_SHIFT, pointParam(-5, 7), 0, "press Middle (-5,7) S----- clicks 1"},
+        {WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, pointParam(1, -2), 0, "press Right (1,-2) ---L-- clicks 1"},
+        {WM_LBUTTONUP, 0, pointParam(3, 4), 0, "release Left (3,4) ---L-- clicks 1"},
+        {WM_MBUTTONUP, MK_CONTROL, pointParam(3, 4), 0, "release Middle (3,4) -C--M- clicks 1"},
+        {WM_RBUTTONUP, 0, pointParam(3, 4), 0, "release Right (3,4) -----R clicks 1"},
+        {WM_LBUTTONDBLCLK, MK_LBUTTON, pointParam(8, 9), 0, "double Left (8,9) ------ clicks 2"},
+        {WM_MBUTTONDBLCLK, MK_MBUTTON, pointParam(8, 9), 0, "double Middle (8,9) ------ clicks 2"},
+        {WM_RBUTTONDBLCLK, MK_RBUTTON, pointParam(8, 9), 0, "double Right (8,9) ------ clicks 2"},
+        {WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON, pointParam(32767, -32768), 0,
+         "move Button (32767,-32768) ---L-R clicks 0"},
+        {WM_MOUSELEAVE, 0, 0, 0, "leave Button (0,0) ------ clicks 0"},
+        {WM_MOUSEHOVER, MK_MBUTTON, pointParam(2, 2), 0, "enter Button (2,2) ----M- clicks 0"},
+        {WM_MOUSEWHEEL, wheelDown | MK_CONTROL, pointParam(500, -600), 0,
+         "wheel Button (500,-600) -C---- clicks 0 delta -240"},
+        {WM_CONTEXTMENU, 0, pointParam(-1, -1), 0, "menu 1 (-1,-1) ------"},
+        {WM_CONTEXTMENU, 0, pointParam(300, -20), 0, "menu 0 (300,-20) ------"},
+        {WM_SIZE, 0, static_cast<LPARAM>(0x8000FFFF), 0, "resize 65535 32768"},
+        {WM_TIMER, 77, 0, 0, "timer 77"},
+        {WM_USER + 3, 1, 2, 42, "user 3 1 2"},
+        {WM_PASTE, 0, 0, 0, "paste"},
+    };
+    a->acceptInput = true;
+    a->userResult = 42;
+    for (const SDispatchCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        a->log.clear();
+        EXPECT_EQ(c.result, native::sendMessage(a->hwnd(), c.message, c.wParam, c.lParam));
+        EXPECT_EQ(std::vector<std::string>{c.line}, a->log);
+    }
+    EXPECT_EQ(0, native::sendMessage(a->hwnd(), WM_COMMAND, 1, 0));
+}
+
+// A key's text is the character message queued right behind it; none when the next key message is not one.
+TEST_F(WidgetTest, KeyTextFromTheQueuedCharacter) {
+    a->acceptInput = true;
+    native::postMessage(a->hwnd(), WM_KEYDOWN, 'A', 0);
+    native::postMessage(a->hwnd(), WM_CHAR, 'A', 0);
+    native::postMessage(a->hwnd(), WM_KEYDOWN, 0x0D, 0);
+    native::postMessage(a->hwnd(), WM_KEYUP, 'A', 0);
+    native::postMessage(a->hwnd(), WM_CHAR, 'x', 0);
+    native::pumpMessages();
+    EXPECT_EQ(
+        (std::vector<std::string>{"keyPress A text=A ---", "keyPress Return text= ---", "keyRelease A text=x ---"}),
+        a->log);
 }
 
 // Erasing is never left to the system, nor the cursor: both answer 1.
