@@ -12,7 +12,8 @@ namespace {
 using test::CProbe;
 
 // Creating, subclassing and destroying a hundred widgets of real windows leaves no window, map entry, device context
-// or system object behind.
+// or system object behind. Wine answers 0 for every GetGuiResources count, so there the contexts are counted by the
+// boundary's own tally of GetDC and ReleaseDC; on Windows the system's counts must come back too.
 TEST(WidgetWinTest, HundredWidgetsLeaveNoResourcesBehind) {
     CProbe top(nullptr);
     top.setGeometry(0, 0, 400, 300);
