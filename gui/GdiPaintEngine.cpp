@@ -1,4 +1,5 @@
 #include "gui/GdiPaintEngine.h"
+#include "gui/NativeWindow.h"
 
 #include "gui/Pixmap.h"
 
@@ -278,3 +279,11 @@ std::shared_ptr<IPaintEngine> makeMemoryEngine(HDC dc) {
 }
 
 } // namespace lt::gui
+
+namespace lt::gui::native {
+
+std::unique_ptr<IPaintEngine> makeWindowEngine(HDC dc) {
+    return dc != nullptr ? std::make_unique<CGdiPaintEngine>(dc) : nullptr;
+}
+
+} // namespace lt::gui::native

@@ -19,3 +19,18 @@ void setSystemMetric(int index, int value);
 int oleStarts();
 
 } // namespace lt::gui::native::headless
+
+namespace lt::gui::native::headless {
+
+// The manual clock of the timers: advances by that many milliseconds, firing every timer that falls due in order of
+// its due time (timers due together in the order they were set or last fired), each as often as it falls due.
+void advanceClock(int milliseconds);
+// The virtual key is down (keyState negative) until set up again.
+void setKeyDown(int virtualKey, bool down);
+// What trackMouse asked for and no hover or leave message has ended yet.
+bool isTrackingHover(HWND window);
+bool isTrackingLeave(HWND window);
+// How many messages the default window procedure has answered so far.
+int defaultProcessed();
+
+} // namespace lt::gui::native::headless

@@ -1,3 +1,4 @@
+#include "gui/NativeWindow.h"
 #include "gui/Pixmap.h"
 #include "gui/RecordingPaintEngine.h"
 
@@ -9,3 +10,12 @@ std::shared_ptr<IPaintEngine> makeMemoryEngine(HDC dc) {
 }
 
 } // namespace lt::gui
+
+namespace lt::gui::native {
+
+// A window's drawing is recorded; no pixels are kept for it.
+std::unique_ptr<IPaintEngine> makeWindowEngine(HDC dc) {
+    return dc != nullptr ? std::make_unique<CRecordingPaintEngine>() : nullptr;
+}
+
+} // namespace lt::gui::native

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "gui/Geometry.h"
+#include "gui/PaintEngine.h"
+#include "gui/WindowMessages.h"
 #include "platform/WinTypes.h"
 
+#include <memory>
 #include <string>
 
 // The window half of the layer's boundary with the native window system, as far as the window tree goes: creating
@@ -11,12 +14,36 @@
 // memory with the same rules (a child's position is in its parent's client coordinates, a border of one pixel on each
 // side for WS_BORDER and no other non-client area, visible only when it and every ancestor are shown). Headless
 // handles are never reused, so a destroyed window's handle never names a new one.
+//
+// The message half: window classes with their procedures, the procedure and user data of a window, sending and
+// posting, the focus, the capture, timers, the update region and painting, the window's device context and its paint
+// engine, mouse tracking, the key state and the peek at the next key message. Headless, messages are calls of the
+// window's procedure: a send calls it at once, a post queues the message until pumpMessages; timers fire as the
+// manual clock advances (headless::advanceClock) and windows with an update region get WM_PAINT when the queue is
+// pumped empty. The headless default procedure answers WM_NCCREATE with 1, validates at WM_PAINT, handles
+// WM_SETREDRAW as Windows does (off validates and clears WS_VISIBLE, on sets it) and answers 0 to all else.
 namespace lt::gui::native {
 
-// Creates a window of a system class ("STATIC", "EDIT", "BUTTON", "COMBOBOX", "LISTBOX", "SCROLLBAR") at 0, 0 with
-// size 0, 0 under the parent (null for a top-level window). The id is the control id of a child window. Null when the
-// system refuses (an unknown class, or WS_CHILD without a parent, included).
-HWND createWindow(const std::string& className, DWORD style, HWND parent, UINT_PTR id);
+#ifdef _WIN32
+using WindowProcedure = WNDPROC;
+#else
+using WindowProcedure = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+#endif
+
+// Registers a window class of the module with that procedure (class style CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS |
+// CS_GLOBALCLASS, the application icon, no cursor, background or menu), first unregistering a class of that name
+// the module has. False when the system refuses.
+bool registerWindowClass(HINSTANCE instance, const std::string& className, WindowProcedure procedure);
+bool isWindowClassRegistered(HINSTANCE instance, const std::string& className);
+
+// Creates a window of a system class ("STATIC", "EDIT", "BUTTON", "COMBOBOX", "LISTBOX", "SCROLLBAR") or a registered
+// one at 0, 0 with size 0, 0 under the parent (null for a top-level window). The id is the control id of a child
+// window; the parameter reaches the procedure with WM_NCCREATE (see creationParameter). Null when the system refuses
+// (an unknown class, WS_CHILD without a parent, or a procedure that refuses WM_NCCREATE, included).
+HWND createWindow(const std::string& className, DWORD style, HWND parent, UINT_PTR id, HINSTANCE instance = nullptr,
+                  void* parameter = nullptr);
+// The creation parameter carried by the lParam of WM_NCCREATE.
+void* creationParameter(LPARAM ncCreateParam);
 // Destroys the window and its descendants; false when the handle names no window.
 bool destroyWindow(HWND window);
 bool isWindow(HWND window);
@@ -47,5 +74,61 @@ bool isWindowEnabled(HWND window);
 
 bool setWindowText(HWND window, const std::string& text);
 std::string windowText(HWND window);
+
+// The window's procedure and its user data (GWLP_WNDPROC, GWLP_USERDATA); the setters answer the old values.
+WindowProcedure windowProcedure(HWND window);
+WindowProcedure setWindowProcedure(HWND window, WindowProcedure procedure);
+void* windowUserData(HWND window);
+void* setWindowUserData(HWND window, void* data);
+LRESULT callWindowProcedure(WindowProcedure procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT defaultWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+bool postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Delivers every queued message, then the paint messages of windows with an update region, until none is left.
+void pumpMessages();
+// The next queued key message (WM_KEYFIRST to WM_KEYLAST) of the window or its descendants, left in the queue.
+bool peekKeyMessage(HWND window, UINT& message, WPARAM& wParam);
+
+// Gives the window the keyboard focus (null: none); WM_KILLFOCUS goes to the old focus window and WM_SETFOCUS to the
+// new one, each with the other's handle. Answers the old focus window, null when it fails (a disabled window).
+HWND setFocus(HWND window);
+HWND focusWindow();
+HWND setCapture(HWND window);
+bool releaseCapture();
+HWND captureWindow();
+
+// A timer of the window; its WM_TIMER carries the id. Answers the id, 0 when it fails.
+UINT_PTR setTimer(HWND window, UINT_PTR id, UINT milliseconds);
+bool killTimer(HWND window, UINT_PTR id);
+
+// Adds the rectangle (null: the client area) to the update region; a hidden window ignores it.
+bool invalidateRect(HWND window, const CRect* rect, bool erase);
+// Sends WM_PAINT at once when the update region is not empty.
+bool updateWindow(HWND window);
+// The bounding rectangle of the update region; false when it is empty.
+bool updateRect(HWND window, CRect& rect);
+// What BeginPaint gives: the paint context, the rectangle to paint and whether the background must be erased.
+struct SPaint {
+    HDC dc = nullptr;
+    CRect rect;
+    bool erase = false;
+};
+// Validates the update region.
+SPaint beginPaint(HWND window);
+void endPaint(HWND window, const SPaint& paint);
+
+// The window's device context; null for no window.
+HDC getDC(HWND window);
+bool releaseDC(HWND window, HDC dc);
+// How many contexts taken with getDC are not yet released.
+int takenDCs();
+// The paint engine a widget draws with on its window's context: GDI on Windows, a recording engine headless.
+std::unique_ptr<IPaintEngine> makeWindowEngine(HDC dc);
+
+// Asks for WM_MOUSEHOVER and WM_MOUSELEAVE; the hover request ends with the hover message, both with the leave one.
+bool trackMouse(HWND window);
+// Negative while the virtual key is down.
+short keyState(int virtualKey);
+COLORREF systemColor(int index);
 
 } // namespace lt::gui::native
