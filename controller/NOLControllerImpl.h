@@ -30,7 +30,6 @@ namespace NOL::NOLDATALAYER {
 class CNOLDsgnBus;
 class CNOLDsgnNet;
 class CNOLEraseFunc;
-class CNOLCreateFunc;
 } // namespace NOL::NOLDATALAYER
 
 namespace NOL::NOLCTRL {
@@ -300,7 +299,7 @@ public:
                               const CNOLObjectUID& object);
     bool removeAllAttributes(const CNOLObjectUID& object);
     // A new erase function for what the create function made; owned by the caller.
-    std::unique_ptr<DL::CNOLEraseFunc> makeEraseFunc(const DL::CNOLCreateFunc& create) const;
+    std::unique_ptr<DL::CNOLEraseFunc> makeEraseFunc(const DL::CNOLDataFunc& create) const;
 
     // ---- Editor switch, component import and forward state (structure) ---------------------------------------
 

@@ -132,50 +132,6 @@ bool CNOLController::Impl::runTextCommand(const std::string& text, CNOLInterpret
     return kept && parsed;
 }
 
-bool CNOLController::Impl::connectSignalToSlot(const CNOLObjectUID& signal, const CNOLObjectUID& slotOwner,
-                                               const std::string& /*name*/) {
-    if (!resolveInput(signal, kinds::signal(), USE_CHANGE) || !resolveInput(slotOwner, kinds::slotOwner(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("connectSignalToSlot"); });
-}
-
-bool CNOLController::Impl::disconnectSignalFromSlot(const CNOLObjectUID& signal, const CNOLObjectUID& slotOwner,
-                                                    const std::string& /*name*/) {
-    if (!resolveInput(signal, kinds::signal(), USE_CHANGE) || !resolveInput(slotOwner, kinds::slotOwner(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("disconnectSignalFromSlot"); });
-}
-
-bool CNOLController::Impl::connectNetToPinByName(const CNOLObjectUID& /*net*/, const CNOLObjectUID& /*instance*/,
-                                                 const std::string& /*pin*/) {
-    notAvailable("connectNetToPinByName");
-}
-
-bool CNOLController::Impl::connectNetsToPinByName(const CNOLObjectUID& /*globalSignal*/,
-                                                  const CNOLObjectUID& /*instance*/, const std::string& /*pin*/) {
-    notAvailable("connectNetsToPinByName");
-}
-
-bool CNOLController::Impl::findOrCreateGlobalNetInBlock(const CNOLObjectUID& /*globalSignal*/,
-                                                        const CNOLObjectUID& /*block*/, CNOLObjectUID& /*net*/,
-                                                        bool /*create*/) {
-    notAvailable("findOrCreateGlobalNetInBlock");
-}
-
-bool CNOLController::Impl::makeNetsGlobalByName(const CNOLObjectUID& /*net*/) {
-    notAvailable("makeNetsGlobalByName");
-}
-
-bool CNOLController::Impl::disconnectNetsFromPinByName(const CNOLObjectUID& /*globalSignal*/,
-                                                       const CNOLObjectUID& /*instance*/, const std::string& /*pin*/) {
-    notAvailable("disconnectNetsFromPinByName");
-}
-
-bool CNOLController::Impl::disconnectBusFromPinByName(const CNOLObjectUID& /*bus*/, const CNOLObjectUID& /*instance*/,
-                                                      const std::string& /*pin*/, bool /*keepPin*/) {
-    notAvailable("disconnectBusFromPinByName");
-}
-
 bool CNOLController::Impl::createPinsFromDiffPair(const CNOLObjectUID& /*owner*/, const CNOLObjectUID& /*pair*/,
                                                   DL::CNOLDsgnSlot::enumSlotType /*type*/) {
     notAvailable("createPinsFromDiffPair");
@@ -348,25 +304,6 @@ bool CNOLController::Impl::createBusBody(const CNOLObjectUID& parent, const std:
         }
         return joining.empty() || addNetToBus(block->getUID(), busName, joining);
     });
-}
-
-bool CNOLController::Impl::connectSignalToPortByName(const CNOLObjectUID& /*block*/, const CNOLObjectUID& /*signal*/,
-                                                     const std::string& /*port*/, bool /*rename*/) {
-    notAvailable("connectSignalToPortByName");
-}
-
-bool CNOLController::Impl::disconnectSignalFromPortByName(const CNOLObjectUID& /*signal*/,
-                                                          const std::string& /*port*/) {
-    notAvailable("disconnectSignalFromPortByName");
-}
-
-bool CNOLController::Impl::connectBusToPinByName(const CNOLObjectUID& /*bus*/, const CNOLObjectUID& /*instance*/,
-                                                 const std::string& /*pin*/) {
-    notAvailable("connectBusToPinByName");
-}
-
-bool CNOLController::Impl::removeAllAttributes(const CNOLObjectUID& /*object*/) {
-    notAvailable("removeAllAttributes");
 }
 
 bool CNOLController::Impl::createPinFromSignal(const CNOLObjectUID& fub, const CNOLObjectUID& signal,
@@ -703,10 +640,6 @@ bool CNOLController::Impl::canCreateFromDiffPair(const CNOLObjectUID& uid) {
     if (!resolveInput(uid, kinds::any(), USE_READ, true))
         return false;
     notAvailable("canCreateFromDiffPair");
-}
-
-std::unique_ptr<DL::CNOLEraseFunc> CNOLController::Impl::makeEraseFunc(const DL::CNOLCreateFunc& /*create*/) const {
-    notAvailable("makeEraseFunc");
 }
 
 DL::CNOLDsgnObj* CNOLController::Impl::findConnectedByName(DL::CNOLData* data, const DL::CNOLDsgnObj* owner,

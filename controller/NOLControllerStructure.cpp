@@ -109,11 +109,6 @@ bool CNOLController::Impl::removePinFromInstances(const CNOLObjectUID& /*definit
     notAvailable("removePinFromInstances");
 }
 
-bool CNOLController::Impl::disconnectNetFromPin(const CNOLObjectUID& /*net*/, const CNOLObjectUID& /*owner*/,
-                                                const std::string& /*pin*/, bool /*keepEmptyFubPins*/) {
-    notAvailable("disconnectNetFromPin");
-}
-
 bool CNOLController::Impl::deleteBlock(const CNOLObjectUID& /*block*/) {
     notAvailable("deleteBlock");
 }
@@ -124,24 +119,6 @@ bool CNOLController::Impl::deleteBus(const CNOLObjectUID& /*bus*/) {
 
 bool CNOLController::Impl::deleteDiffPair(const CNOLObjectUID& /*pair*/) {
     notAvailable("deleteDiffPair");
-}
-
-bool CNOLController::Impl::isOnPortCapableBlock(const CNOLObjectUID& /*object*/) const {
-    notAvailable("isOnPortCapableBlock");
-}
-
-bool CNOLController::Impl::isPinFreeOfBus(const CNOLObjectUID& /*bus*/, const CNOLObjectUID& /*owner*/,
-                                          const std::string& /*pin*/) const {
-    notAvailable("isPinFreeOfBus");
-}
-
-bool CNOLController::Impl::ensureBusNets(DL::CNOLDsgnBus* /*bus*/) {
-    notAvailable("ensureBusNets");
-}
-
-bool CNOLController::Impl::setAttributeIfObject(const CNOLObjectUID& /*object*/, const std::string& /*name*/,
-                                                const std::string& /*value*/, bool /*force*/) {
-    notAvailable("setAttributeIfObject");
 }
 
 bool CNOLController::Impl::setInstanceForwardPCBState(const UIDList& instances, int /*state*/) {
@@ -271,11 +248,6 @@ bool CNOLController::Impl::cutObjects(const UIDList& objects) {
     // What cannot be copied is still deleted: the whole selection goes.
     copyObjects(objects);
     return deleteObjects(objects);
-}
-
-bool CNOLController::Impl::collectPinsByName(DL::CNOLData* /*data*/, const DL::CNOLDsgnObj* /*owner*/,
-                                             const std::string& /*name*/, std::set<DL::CNOLDsgnObj*>& /*out*/) {
-    throw DL::CNOLDataLayerError(0, MSG_NOT_AVAILABLE, "collectPinsByName", SrcUIDPath(), DL::SEVERITY_ERROR, false);
 }
 
 } // namespace NOL::NOLCTRL

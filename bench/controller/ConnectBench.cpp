@@ -1,0 +1,232 @@
+// Connecting and disconnecting one net and one pin by the controller on the generated design (10,000 instances with
+// 200,000 pins, 50,000 nets, 2,000 buses), each its own operation, in the same run against:
+//   PlainConnect / PlainDisconnect  the database substitute writing the same 10,000 pin-net connections (another
+//                                   pin of each instance), committed one by one                       limit 3 x
+//   SmallConnect                    the mean connect on a block of 200 instances                      limit 1.5 x
+// The pin P19 of every instance starts on its net: a disconnect round lets them go, a connect round brings them back.
+// Run it from a Release build without sanitizers: bench_connect.
+
+#include "bench/support/BenchSupport.h"
+#include "controller/NOLController.h"
+#include "datastore/NOLData.h"
+#include "history/NOLHistory.h"
+#include "model/NOLBusContents.h"
+#include "model/NOLDsgnNet.h"
+#include "model/NOLDsgnPin.h"
+#include "model/NOLDsgnSymbol.h"
+#include "platform/quarry/Quarry.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Quarry;
+using NOL::NOLCTRL::CNOLController;
+using NOL::NOLDATALAYER::CNOLData;
+using NOL::NOLDATALAYER::CNOLObjectUID;
+
+namespace {
+
+using namespace NOLBENCH;
+
+constexpr int kSmaller = 50;
+constexpr int kRuns = 3;
+const char* const kPin = "P19";
+const char* const kPlainPin = "P18";
+
+// A generated design open in the host and in the engine, TOP loaded, with a controller over the engine's provider
+// and, for every instance, its net of pin P19 and the host's records of pin P18 and its net.
+class ConnectDesign {
+public:
+    ConnectDesign(const std::string& file, const std::string& name, const DesignShape& shape) {
+        writeGeneratedDesign(file, name, "[7:0]", shape);
+        ProjectData project;
+        project.application = "bench host";
+        project.location = file;
+        check(host.OpenQRY(project), "OpenQRY");
+        CNOLData::SNOLInit init;
+        init.databaseName = name;
+        init.clientName = "NOL";
+        init.snapshotName = "main";
+        data = std::make_unique<CNOLData>(init, nullptr, nullptr);
+        data->getBusContents().load(generatedBusContents("[7:0]", shape));
+        const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
+        Index topIndex;
+        CNOLObjectUID top;
+        if (!data->openProject() || !data->openBlock("TOP", topIndex, top))
+            throw std::runtime_error("the engine cannot open " + name);
+        data->Refresh(true);
+        controller = std::make_unique<CNOLController>(data.get(), nullptr, nullptr, &history);
+        NOL::NOLDATALAYER::CNOLDsgnObjIters all;
+        data->getObjectIter(NOL::NOLDATALAYER::CNOLDsgnPin::isType, all);
+        for (auto it = all.first; it != all.last; ++it) {
+            const NOL::NOLDATALAYER::CNOLDsgnObj* pin = *it;
+            if (pin->getName() != kPin || !NOL::NOLDATALAYER::CNOLDsgnSymbol::isType(pin->getParent()))
+                continue;
+            NOL::NOLDATALAYER::CNOLDsgnObjIters nets;
+            pin->getConnect(nets, NOL::NOLDATALAYER::CNOLDsgnNet::isType);
+            if (nets.atEnd())
+                continue;
+            instances.push_back(pin->getParent()->getUID());
+            signals.push_back((*nets.current)->getUID());
+        }
+        check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
+        IUIDManager records;
+        check(snap->GetUIDManager(records), "GetUIDManager");
+        IteratorT<const IComp> comps;
+        check(snap->GetBlock(topIndex)->GetIterComps(comps, eCompAll), "GetIterComps");
+        for (auto comp : comps) {
+            IteratorT<const IPin> pins;
+            check(comp->GetIterPins(pins), "GetIterPins");
+            for (auto pin : pins) {
+                String pinName;
+                pin->GetName(pinName);
+                if (pinName.str() != kPlainPin)
+                    continue;
+                IteratorT<const INet> nets;
+                check(pin->GetIterNetsConnected(nets), "GetIterNetsConnected");
+                plainPins.push_back(pin);
+                plainNets.push_back(nets.GetAt(0));
+            }
+        }
+    }
+    ~ConnectDesign() {
+        controller.reset();
+        data->closeProject();
+        data.reset();
+        host.CloseQRY();
+    }
+
+    std::size_t size() const { return instances.size(); }
+
+    double connect(bool on) {
+        return seconds([&] {
+            for (std::size_t i = 0; i < instances.size(); ++i) {
+                const bool done = on ? controller->connectSignalToSlot(signals[i], instances[i], kPin)
+                                     : controller->disconnectSignalFromSlot(signals[i], instances[i], kPin);
+                if (!done)
+                    throw std::runtime_error(on ? "connectSignalToSlot failed" : "disconnectSignalFromSlot failed");
+            }
+        });
+    }
+
+    double plain(bool on) {
+        return seconds([&] {
+            for (std::size_t i = 0; i < plainPins.size(); ++i) {
+                check(snap->BeginTransaction(), "BeginTransaction");
+                {
+                    MutableContainerT<INet> net;
+                    check(LockerT<INet>::Lock(plainNets[i], net), "lock net");
+                    MutableContainerT<IPin> pin;
+                    check(LockerT<IPin>::Lock(plainPins[i], pin), "lock pin");
+                    check(on ? net->Connect(*pin, -2) : net->Disconnect(*pin), on ? "Connect" : "Disconnect");
+                }
+                check(snap->CommitTransaction(), "CommitTransaction");
+            }
+        });
+    }
+
+private:
+    QRYPI host;
+    std::unique_ptr<CNOLData> data;
+    NOL::NOLHISTORY::CNOLHistory history{nullptr};
+    std::unique_ptr<CNOLController> controller;
+    std::vector<CNOLObjectUID> instances;
+    std::vector<CNOLObjectUID> signals;
+    ContainerT<const ISnapshot> snap;
+    std::vector<ContainerT<const IPin>> plainPins;
+    std::vector<ContainerT<const INet>> plainNets;
+};
+
+double mean(const std::vector<double>& v) {
+    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+}
+
+std::unique_ptr<ConnectDesign> large;
+std::unique_ptr<ConnectDesign> small;
+std::vector<double> connectTimes, disconnectTimes, plainConnectTimes, plainDisconnectTimes, smallTimes;
+
+// Each iteration is a disconnect round followed by a connect round, so that every round starts where it should.
+void Connect(benchmark::State& state) {
+    for (auto _ : state) {
+        disconnectTimes.push_back(large->connect(false));
+        const double t = large->connect(true);
+        connectTimes.push_back(t / static_cast<double>(large->size()));
+        state.SetIterationTime(t);
+    }
+}
+void Plain(benchmark::State& state) {
+    for (auto _ : state) {
+        plainDisconnectTimes.push_back(large->plain(false));
+        const double t = large->plain(true);
+        plainConnectTimes.push_back(t / static_cast<double>(large->size()));
+        state.SetIterationTime(t);
+    }
+}
+void SmallConnect(benchmark::State& state) {
+    for (auto _ : state) {
+        small->connect(false);
+        const double t = small->connect(true);
+        smallTimes.push_back(t / static_cast<double>(small->size()));
+        state.SetIterationTime(t);
+    }
+}
+
+bool summary(const char* what, double mine, double base, double limit) {
+    const double ratio = mine / base;
+    std::printf("  %-34s %10.3f ms vs %10.3f ms  ratio %.2f  (limit %.1f) %s\n", what, mine * 1e3, base * 1e3, ratio,
+                limit, ratio <= limit ? "ok" : "OVER");
+    return ratio <= limit;
+}
+
+} // namespace
+
+BENCHMARK(Connect)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(Plain)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallConnect)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    int status = 0;
+    try {
+        const std::filesystem::path dir = workDir("connect-bench-");
+        large = std::make_unique<ConnectDesign>((dir / "large.qdb").string(), "large", DesignShape());
+        small = std::make_unique<ConnectDesign>((dir / "small.qdb").string(), "small", DesignShape().scaled(kSmaller));
+        if (large->size() != static_cast<std::size_t>(kComps))
+            throw std::runtime_error("the design has not one pin " + std::string(kPin) + " per instance");
+        // One warm-up round of each fills the allocator's pools and the record caches.
+        large->connect(false);
+        large->connect(true);
+        large->plain(false);
+        large->plain(true);
+        small->connect(false);
+        small->connect(true);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        small.reset();
+        large.reset();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        status = 1;
+    }
+    if (!connectTimes.empty() && !plainConnectTimes.empty() && !smallTimes.empty()) {
+        std::printf("\nSummary (means of %zu runs, same run):\n", connectTimes.size());
+        const bool connected =
+            summary("10,000 connects / connections", mean(connectTimes) * kComps, mean(plainConnectTimes) * kComps, 3);
+        const bool disconnected =
+            summary("10,000 disconnects / disconnections", mean(disconnectTimes), mean(plainDisconnectTimes), 3);
+        const bool flat = summary("mean connect: large / 200 instances", mean(connectTimes), mean(smallTimes), 1.5);
+        if (!connected || !disconnected || !flat)
+            status = 1;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(workDir("connect-bench-"), ec);
+    return status;
+}
