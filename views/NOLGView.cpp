@@ -39,7 +39,8 @@ constexpr std::uint32_t copyCacheBudget = 5;
 constexpr CNOLDataView::enumUpdateType UPDATE_MODIFY = static_cast<CNOLDataView::enumUpdateType>(1);
 
 // An ordered sequence of heads with constant-time membership. Removal marks the sequence stale and the next read
-// compacts it once, so that taking many heads out of a long axis costs one pass, not one pass per head.
+// compacts it once, so that taking many heads out of a long axis costs one pass, not one pass per head. Removal
+// keeps the order of the others; an appended head may break it, which the sequence notes for the next sort.
 class CHeadSequence {
 public:
     void append(CNOLGViewCell* head) {
@@ -49,6 +50,13 @@ public:
         list();
         m_members.insert(head);
         m_list.push_back(head);
+        m_unsorted = true;
+    }
+    // Whether a head was appended since the last call.
+    bool takeUnsorted() {
+        const bool unsorted = m_unsorted;
+        m_unsorted = false;
+        return unsorted;
     }
     void erase(CNOLGViewCell* head) {
         if (m_members.erase(head) > 0)
@@ -60,6 +68,7 @@ public:
         m_list.clear();
         m_members.clear();
         m_stale = false;
+        m_unsorted = false;
     }
     CNOLGView::HeadList& list() const {
         if (m_stale) {
@@ -75,6 +84,7 @@ private:
     mutable CNOLGView::HeadList m_list;
     std::unordered_set<CNOLGViewCell*> m_members;
     mutable bool m_stale = false;
+    bool m_unsorted = false;
 };
 
 std::uint64_t sorterKey(std::uint8_t instanceType, std::uint8_t signalType) {
@@ -215,6 +225,8 @@ public:
     void collectConnectedClosure(const CNOLDsgnObj* object, std::set<CNOLObjectUID>& out) const;
     void addInstanceContents(UIDSet& changed);
     void sortAxes();
+    void attach(CNOLGViewCell* parent, CNOLGViewCell* child);
+    void markSubtreeUnsorted(CNOLGViewCell* head);
     void removeFilterHead();
     void setOrientation(enumViewType type) {
         removeFilterHead();
@@ -266,6 +278,12 @@ public:
     // The provider's changed objects of the refresh under way, and its silent-refresh count at the last refresh.
     UIDSet m_changedNow;
     std::uint64_t m_silentSeen = 0;
+    // The sort by order after a refresh touches only these: heads whose child lists gained a head or were renumbered
+    // since the last sort (with the top sequences' own marks), or every list while m_sortAll is set (before the
+    // first refresh, whose sort is the first of the view). Every other list is still in the order that sort left:
+    // removals keep an order, and nothing else moves heads or changes their orders.
+    std::unordered_set<CNOLGViewCell*> m_unsortedChildren;
+    bool m_sortAll = true;
 };
 
 void CNOLGView::Impl::updateMapOfHeads(CNOLGViewCell* head, enumUpdateType update, int type) {
@@ -295,6 +313,7 @@ void CNOLGView::Impl::updateMapOfHeads(CNOLGViewCell* head, enumUpdateType updat
         }
     } else if (update == UPDATE_REMOVE) {
         m_recentlyCreated.erase(head->getID());
+        m_unsortedChildren.erase(head);
         const auto found = m_heads.find(uid);
         if (found == m_heads.end() || found->second.size() < 2)
             m_headTypes.erase(uid);
@@ -444,9 +463,7 @@ CNOLGViewCell* CNOLGView::Impl::cloneHeadTree(CNOLGViewCell* head, int type) {
         children.push_back(copy->getChild(i));
     copy->removeChilds();
     for (CNOLGViewCell* child : children) {
-        CNOLGViewCell* childCopy = cloneHeadTree(child, type);
-        childCopy->setParent(copy);
-        copy->addChild(childCopy);
+        attach(copy, cloneHeadTree(child, type));
     }
     updateMapOfHeads(copy, UPDATE_ADD, type);
     return copy;
@@ -569,8 +586,7 @@ bool CNOLGView::Impl::setParent(const CNOLDsgnObj* object, bool recursive) {
                 if (head->getParent())
                     continue;
                 if (next < candidates.size()) {
-                    head->setParent(candidates[next]);
-                    candidates[next]->addChild(head);
+                    attach(candidates[next], head);
                     holding.insert(candidates[next]->getID());
                     ++next;
                     attached = true;
@@ -585,8 +601,7 @@ bool CNOLGView::Impl::setParent(const CNOLDsgnObj* object, bool recursive) {
             const std::size_t end = attached ? candidates.size() : next + 1;
             for (; next < end; ++next) {
                 CNOLGViewCell* copy = cloneHeadTree(last, type);
-                copy->setParent(candidates[next]);
-                candidates[next]->addChild(copy);
+                attach(candidates[next], copy);
                 updateMapOfHeads(copy, UPDATE_MODIFY, type);
                 holding.insert(candidates[next]->getID());
             }
@@ -682,17 +697,50 @@ void CNOLGView::Impl::addInstanceContents(UIDSet& changed) {
             changed.insert(uid);
 }
 
+// A stable sort leaves a sorted list as it is, so sorting only the lists that may be out of order gives what
+// sorting every list would.
 void CNOLGView::Impl::sortAxes() {
     CCellSortByOrder byOrder;
+    byOrder.m_recursive = false;
     const CCompareTypeRef<const CNOLGViewCell*> less(&byOrder);
     for (CHeadSequence* axis : {&m_topInstances, &m_topSignals}) {
+        if (!axis->takeUnsorted() && !m_sortAll)
+            continue;
         HeadList& list = axis->list();
         std::stable_sort(list.begin(), list.end(),
                          [&less](const CNOLGViewCell* a, const CNOLGViewCell* b) { return less(a, b); });
-        for (CNOLGViewCell* head : list)
+    }
+    if (m_sortAll) {
+        for (CHeadSequence* heads : {&m_allInstances, &m_allSignals})
+            for (CNOLGViewCell* head : heads->list())
+                head->sortChilds(byOrder);
+    } else {
+        for (CNOLGViewCell* head : m_unsortedChildren)
             head->sortChilds(byOrder);
     }
+    m_unsortedChildren.clear();
+    m_sortAll = false;
     m_sortedByValueHead = 0;
+}
+
+void CNOLGView::Impl::attach(CNOLGViewCell* parent, CNOLGViewCell* child) {
+    parent->addChild(child);
+    child->setParent(parent);
+    m_unsortedChildren.insert(parent);
+}
+
+// After its children were renumbered: every list of the subtree.
+void CNOLGView::Impl::markSubtreeUnsorted(CNOLGViewCell* head) {
+    std::vector<CNOLGViewCell*> pending{head};
+    while (!pending.empty()) {
+        CNOLGViewCell* current = pending.back();
+        pending.pop_back();
+        if (current->getNumChilds() == 0)
+            continue;
+        m_unsortedChildren.insert(current);
+        for (unsigned i = 0; i < current->getNumChilds(); ++i)
+            pending.push_back(current->getChild(i));
+    }
 }
 
 void CNOLGView::Impl::removeFilterHead() {
@@ -781,6 +829,7 @@ void CNOLGView::Impl::CSortBelowAfterRefresh::sortBelow(const CNOLDsgnObj* insta
     first->sortChilds(m_byName);
     first->resetChildsOrder();
     first->resetChildsCreateOrder();
+    m_impl->markSubtreeUnsorted(first);
 }
 
 CNOLGView::CNOLGView(const CNOLData* data, NOLSettings::CNOLSettingsProvider* settings, const CNOLObjectUID& topBlock,
@@ -963,10 +1012,8 @@ bool CNOLGView::createEmptyHead(const std::string& name, const int& orderHead, c
     m_impl->m_emptyHead = head->getID();
     head->setName(name);
     head->setPureName(name);
-    if (CNOLGViewCell* parent = m_impl->findHead(parentHead)) {
-        parent->addChild(head);
-        head->setParent(parent);
-    }
+    if (CNOLGViewCell* parent = m_impl->findHead(parentHead))
+        m_impl->attach(parent, head);
     if (const CNOLGViewCell* order = m_impl->findHead(orderHead)) {
         head->setOrder(order->getOrder());
         head->setCreateOrder(order->getCreateOrder());
