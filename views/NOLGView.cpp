@@ -224,6 +224,7 @@ public:
     int adjustEditState(int type, int state, const CNOLObjectUID& uid) const;
     void collectConnectedClosure(const CNOLDsgnObj* object, std::set<CNOLObjectUID>& out) const;
     void addInstanceContents(UIDSet& changed);
+    void addPairsOfChangedNets(UIDSet& changed);
     void sortAxes();
     void attach(CNOLGViewCell* parent, CNOLGViewCell* child);
     void markSubtreeUnsorted(CNOLGViewCell* head);
@@ -268,6 +269,8 @@ public:
     std::set<int> m_recentlyCreated;
     mutable std::vector<int> m_recentlyCreatedList;
     std::set<CNOLObjectUID> m_instanceContents;
+    // Unchanged pairs whose head type a changed net turned, with their nets: the refresh handles them as modified.
+    std::set<CNOLObjectUID> m_pairContents;
     bool m_recheck;
     CNOLGridParentForObject m_parents;
     CUpdateCoupledHeads m_coupled;
@@ -699,6 +702,32 @@ void CNOLGView::Impl::addInstanceContents(UIDSet& changed) {
 
 // A stable sort leaves a sorted list as it is, so sorting only the lists that may be out of order gives what
 // sorting every list would.
+// A pair's head type follows its nets' buses, yet a net joining or leaving a bus leaves its pair unchanged in the
+// provider: the pair's heads would stay, or never come, and its other net would keep its place under them.
+void CNOLGView::Impl::addPairsOfChangedNets(UIDSet& changed) {
+    m_pairContents.clear();
+    for (const CNOLObjectUID& uid : changed) {
+        const CNOLDsgnObj* net = m_data->getObject(uid);
+        if (!net || !CNOLDsgnNet::isType(net))
+            continue;
+        CNOLDsgnObjIters pairs;
+        net->getConnect(pairs, CNOLDsgnDiffPair::isType);
+        for (; pairs.current != pairs.last; ++pairs.current) {
+            const CNOLDsgnObj* pair = *pairs.current;
+            const auto found = m_headTypes.find(pair->getUID());
+            if ((found == m_headTypes.end() ? HEAD_NONE : found->second) == typeOf(pair))
+                continue;
+            m_pairContents.insert(pair->getUID());
+            CNOLDsgnObjIters nets;
+            pair->getConnect(nets, CNOLDsgnNet::isType);
+            for (; nets.current != nets.last; ++nets.current)
+                m_pairContents.insert((*nets.current)->getUID());
+        }
+    }
+    for (const CNOLObjectUID& uid : m_pairContents)
+        changed.insert(uid);
+}
+
 void CNOLGView::Impl::sortAxes() {
     CCellSortByOrder byOrder;
     byOrder.m_recursive = false;
@@ -1134,6 +1163,7 @@ const std::vector<int>& CNOLGView::getRecentlyCreatedItems() const {
 void CNOLGView::getChangedObjects(UIDSet& out) {
     CNOLViewBase::getChangedObjects(out);
     m_impl->addInstanceContents(out);
+    m_impl->addPairsOfChangedNets(out);
     m_impl->m_changedNow = out;
 }
 
@@ -1166,6 +1196,8 @@ CNOLDsgnObj::enumEditState CNOLGView::analyzeObjectState(const CNOLDsgnObj* obje
     int state = m_impl->adjustEditState(type, object->getStateEdit(), object->getUID());
     if (m_impl->m_instanceContents.count(object->getUID()) > 0)
         state = CNOLDsgnObj::EDIT_CREATED;
+    else if (state == CNOLDsgnObj::EDIT_NONE && m_impl->m_pairContents.count(object->getUID()) > 0)
+        state = CNOLDsgnObj::EDIT_MODIFIED;
     if (state != CNOLDsgnObj::EDIT_DELETED && !m_impl->isUnderTop(object, false))
         state = CNOLDsgnObj::EDIT_DELETED;
     const auto* net = CNOLDsgnNet::isType.cast(object);

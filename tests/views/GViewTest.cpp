@@ -2,6 +2,7 @@
 // empty head, and refreshes driven by the host's session, each compared with a view built afresh over the same store.
 
 #include "datastore/NOLData.h"
+#include "model/NOLDsgnDiffPair.h"
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnObj.h"
 #include "model/NOLDsgnSymbol.h"
@@ -477,6 +478,44 @@ TEST_F(GViewRefresh, ANetJoiningASecondBusGetsACopyInItsPlaceByOrder) {
               std::string::npos)
         << dump(*view);
     expectFresh();
+}
+
+// A net of pair A;B joins a bus and leaves it again. Inside a bus the pair shows through the bus, so its head goes
+// (and with it B's, whose parent it was) and comes back, although the provider changes neither the pair nor B.
+TEST_F(GViewRefresh, APairGoesAndComesBackWithItsNetsBus) {
+    CNOLObjectUID pair;
+    {
+        const CNOLDataBusyGuard busy(&f.data);
+        CNOLDsgnObjIters pairs;
+        f.loaded("A")->getConnect(pairs, CNOLDsgnDiffPair::isType);
+        ASSERT_NE(pairs.current, pairs.last);
+        pair = (*pairs.current)->getUID();
+        ASSERT_NE(view->getHeadByUID(pair), nullptr);
+    }
+    for (const bool joins : {true, false}) {
+        {
+            const CNOLDataBusyGuard busy(&f.data);
+            Quarry::IUIDManager records;
+            ASSERT_TRUE(host.snapshot()->GetUIDManager(records));
+            Quarry::ListT<Quarry::ContainerT<const Quarry::INet>> nets;
+            for (const char* name : {"DATA[1]", "DATA[0]", "A"}) {
+                Quarry::ContainerT<const Quarry::INet> net;
+                ASSERT_TRUE(records.GetNet(net, f.idx.at(name)));
+                if (joins || std::string(name) != "A")
+                    nets.Add(net);
+            }
+            Quarry::ContainerT<const Quarry::IBus> bus;
+            ASSERT_TRUE(records.GetBus(bus, f.idx.at("DATA[1:0]")));
+            Quarry::MutableContainerT<Quarry::IBus> locked;
+            ASSERT_TRUE(Quarry::LockerT<Quarry::IBus>::Lock(bus, locked));
+            ASSERT_TRUE(locked->ReplaceNets(nets));
+            ASSERT_TRUE(host.queued());
+        }
+        ASSERT_TRUE(host.sync());
+        const CNOLDataBusyGuard busy(&f.data);
+        EXPECT_EQ(view->getHeadByUID(pair) == nullptr, joins) << dump(*view);
+        expectFresh();
+    }
 }
 
 // DATA[0] leaves both its buses: of its two heads the one with the lower ID stays, at the top of its axis.
