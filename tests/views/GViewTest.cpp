@@ -392,6 +392,25 @@ protected:
 
     void expectFresh() { expectSameAsFresh(*view, build()); }
 
+    // The host gives the bus these nets, queued as one batch.
+    void replaceBusNets(const char* busName, std::initializer_list<const char*> netNames) {
+        const CNOLDataBusyGuard busy(&f.data);
+        Quarry::IUIDManager records;
+        ASSERT_TRUE(host.snapshot()->GetUIDManager(records));
+        Quarry::ListT<Quarry::ContainerT<const Quarry::INet>> nets;
+        for (const char* name : netNames) {
+            Quarry::ContainerT<const Quarry::INet> net;
+            ASSERT_TRUE(records.GetNet(net, f.idx.at(name)));
+            nets.Add(net);
+        }
+        Quarry::ContainerT<const Quarry::IBus> bus;
+        ASSERT_TRUE(records.GetBus(bus, f.idx.at(busName)));
+        Quarry::MutableContainerT<Quarry::IBus> locked;
+        ASSERT_TRUE(Quarry::LockerT<Quarry::IBus>::Lock(bus, locked));
+        ASSERT_TRUE(locked->ReplaceNets(nets));
+        ASSERT_TRUE(host.queued());
+    }
+
     std::unique_ptr<CNOLGView> view;
     RecordingObserver observer;
     HostEvents host;
@@ -454,23 +473,7 @@ TEST_F(GViewRefresh, ANewInstanceOfAnUnchangedBlockShowsTheBlocksContents) {
 
 // DATA[1] joins the sub-bus as well: a copy of its head goes under the sub-bus, before DATA[0], made after it.
 TEST_F(GViewRefresh, ANetJoiningASecondBusGetsACopyInItsPlaceByOrder) {
-    {
-        const CNOLDataBusyGuard busy(&f.data);
-        Quarry::IUIDManager records;
-        ASSERT_TRUE(host.snapshot()->GetUIDManager(records));
-        Quarry::ListT<Quarry::ContainerT<const Quarry::INet>> nets;
-        for (const char* name : {"DATA[0]", "DATA[1]"}) {
-            Quarry::ContainerT<const Quarry::INet> net;
-            ASSERT_TRUE(records.GetNet(net, f.idx.at(name)));
-            nets.Add(net);
-        }
-        Quarry::ContainerT<const Quarry::IBus> bus;
-        ASSERT_TRUE(records.GetBus(bus, f.idx.at("DATA[0:0]")));
-        Quarry::MutableContainerT<Quarry::IBus> locked;
-        ASSERT_TRUE(Quarry::LockerT<Quarry::IBus>::Lock(bus, locked));
-        ASSERT_TRUE(locked->ReplaceNets(nets));
-        ASSERT_TRUE(host.queued());
-    }
+    ASSERT_NO_FATAL_FAILURE(replaceBusNets("DATA[0:0]", {"DATA[0]", "DATA[1]"}));
     ASSERT_TRUE(host.sync());
     const CNOLDataBusyGuard busy(&f.data);
     EXPECT_NE(dump(*view).find("    DATA[0:0] [DATA[0:0] / TOP]\n      DATA[1] [DATA[1] / TOP]\n"
@@ -493,24 +496,10 @@ TEST_F(GViewRefresh, APairGoesAndComesBackWithItsNetsBus) {
         ASSERT_NE(view->getHeadByUID(pair), nullptr);
     }
     for (const bool joins : {true, false}) {
-        {
-            const CNOLDataBusyGuard busy(&f.data);
-            Quarry::IUIDManager records;
-            ASSERT_TRUE(host.snapshot()->GetUIDManager(records));
-            Quarry::ListT<Quarry::ContainerT<const Quarry::INet>> nets;
-            for (const char* name : {"DATA[1]", "DATA[0]", "A"}) {
-                Quarry::ContainerT<const Quarry::INet> net;
-                ASSERT_TRUE(records.GetNet(net, f.idx.at(name)));
-                if (joins || std::string(name) != "A")
-                    nets.Add(net);
-            }
-            Quarry::ContainerT<const Quarry::IBus> bus;
-            ASSERT_TRUE(records.GetBus(bus, f.idx.at("DATA[1:0]")));
-            Quarry::MutableContainerT<Quarry::IBus> locked;
-            ASSERT_TRUE(Quarry::LockerT<Quarry::IBus>::Lock(bus, locked));
-            ASSERT_TRUE(locked->ReplaceNets(nets));
-            ASSERT_TRUE(host.queued());
-        }
+        if (joins)
+            ASSERT_NO_FATAL_FAILURE(replaceBusNets("DATA[1:0]", {"DATA[1]", "DATA[0]", "A"}));
+        else
+            ASSERT_NO_FATAL_FAILURE(replaceBusNets("DATA[1:0]", {"DATA[1]", "DATA[0]"}));
         ASSERT_TRUE(host.sync());
         const CNOLDataBusyGuard busy(&f.data);
         EXPECT_EQ(view->getHeadByUID(pair) == nullptr, joins) << dump(*view);
