@@ -284,7 +284,8 @@ public:
     // The sort by order after a refresh touches only these: heads whose child lists gained a head or were renumbered
     // since the last sort (with the top sequences' own marks), or every list while m_sortAll is set (before the
     // first refresh, whose sort is the first of the view). Every other list is still in the order that sort left:
-    // removals keep an order, and nothing else moves heads or changes their orders.
+    // removals keep an order, and nothing else moves heads or changes their orders. Whatever sorts heads by another
+    // key sets m_sortAll, so that the next refresh puts every list back in order.
     std::unordered_set<CNOLGViewCell*> m_unsortedChildren;
     bool m_sortAll = true;
 };
