@@ -466,9 +466,8 @@ CNOLGViewCell* CNOLGView::Impl::cloneHeadTree(CNOLGViewCell* head, int type) {
     for (unsigned i = 0; i < copy->getNumChilds(); ++i)
         children.push_back(copy->getChild(i));
     copy->removeChilds();
-    for (CNOLGViewCell* child : children) {
+    for (CNOLGViewCell* child : children)
         attach(copy, cloneHeadTree(child, type));
-    }
     updateMapOfHeads(copy, UPDATE_ADD, type);
     return copy;
 }
@@ -701,8 +700,6 @@ void CNOLGView::Impl::addInstanceContents(UIDSet& changed) {
             changed.insert(uid);
 }
 
-// A stable sort leaves a sorted list as it is, so sorting only the lists that may be out of order gives what
-// sorting every list would.
 // A pair's head type follows its nets' buses, yet a net joining or leaving a bus leaves its pair unchanged in the
 // provider: the pair's heads would stay, or never come, and its other net would keep its place under them.
 void CNOLGView::Impl::addPairsOfChangedNets(UIDSet& changed) {
@@ -729,6 +726,8 @@ void CNOLGView::Impl::addPairsOfChangedNets(UIDSet& changed) {
         changed.insert(uid);
 }
 
+// A stable sort leaves a sorted list as it is, so sorting only the lists that may be out of order gives what
+// sorting every list would.
 void CNOLGView::Impl::sortAxes() {
     CCellSortByOrder byOrder;
     byOrder.m_recursive = false;
