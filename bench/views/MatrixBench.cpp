@@ -19,6 +19,7 @@
 #include "tests/support/MarkingQueue.h"
 #include "tests/support/MemorySettings.h"
 #include "views/NOLGView.h"
+#include "views/NOLGViewCell.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -167,6 +168,15 @@ public:
         });
     }
 
+    // Whether the matrix shows the name the given run gave its net: the refreshes measured did their work.
+    bool showsRename(int run) {
+        const CNOLDataBusyGuard busy(data.get());
+        Index index;
+        check(m_nets[static_cast<std::size_t>(run) % m_nets.size()]->GetIndex(index), "GetIndex");
+        const NOL::NOLVIEWS::CNOLGViewCell* head = matrix->getHeadByUID(data->getObjectBySourceUID(index));
+        return head && head->getPureName() == numbered("R", run);
+    }
+
     // Connects pin P0 of one instance, a different one each run, to a further net.
     void connect(int run) {
         change([&] {
@@ -258,6 +268,7 @@ struct Measure {
     double ratio() const { return median(ours) / median(base); }
 };
 Measure createMeasure, renameMeasure, connectMeasure;
+bool renameShown = true;
 
 void CreateView(benchmark::State& state) {
     for (auto _ : state) {
@@ -300,6 +311,10 @@ void refreshAfter(benchmark::State& state, Measure& measure) {
 
 void RefreshRename(benchmark::State& state) {
     refreshAfter<&OpenDesign::rename>(state, renameMeasure);
+    const int last = kWarmUp + static_cast<int>(renameMeasure.ours.size()) - 1;
+    renameShown = large->showsRename(last) && small->showsRename(last);
+    if (!renameShown)
+        state.SkipWithError("the matrix does not show the last rename");
 }
 
 void RefreshConnect(benchmark::State& state) {
@@ -346,7 +361,9 @@ int main(int argc, char** argv) {
                     static_cast<double>(large->modelHeap) / (1024.0 * 1024.0));
     ok = report("RefreshRename", renameMeasure, 2, "us", 1e6) && ok;
     ok = report("RefreshConnect", connectMeasure, 2, "us", 1e6) && ok;
-    if (!ok)
+    if (!renameShown)
+        std::printf("  the matrix does not show the last rename\n");
+    if (!ok || !renameShown)
         status = 1;
     small.reset();
     large.reset();
