@@ -475,11 +475,12 @@ CNOLGViewCell* CNOLGView::Impl::cloneHeadTree(CNOLGViewCell* head, int type) {
 bool CNOLGView::Impl::canHaveEscaped(bool first) const {
     if (first || m_data->getSilentRefreshCount() != m_silentSeen)
         return true;
-    // A changed block, instance or definition may move whole contents in or out of the top block's hierarchy.
+    // A changed instance or definition, or a block that came or went, may move whole contents in or out of the top
+    // block's hierarchy. A block that is only modified moves nothing: what it gained or lost is changed itself.
     for (const CNOLObjectUID& uid : m_changedNow) {
         const CNOLDsgnObj* object = m_data->getObject(uid);
-        if (!object || CNOLDsgnBlock::isType(object) || CNOLIsInstance(object).getResult() ||
-            CNOLIsDefinition(object).getResult())
+        if (!object || (CNOLDsgnBlock::isType(object) && object->getStateEdit() != CNOLDsgnObj::EDIT_MODIFIED) ||
+            CNOLIsInstance(object).getResult() || CNOLIsDefinition(object).getResult())
             return true;
     }
     return false;

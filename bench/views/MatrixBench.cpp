@@ -5,6 +5,8 @@
 //   RefreshRename   the matrix's refresh after one net renamed through the host's session  against the same on the
 //                   design 50 times smaller   limit 2 x
 //   RefreshConnect  the same after one pin connected to a further net   limit 2 x
+//   RefreshAdd      the same after one net added to the top block   shown, not limited: a modified block gives every
+//                   signal head of the block its head properties again (its name shows in theirs)
 // Also shown, not limited: the whole batch of each change (events applied, provider refreshed, matrix refreshed, from
 // the moment the notification thread may take the busy lock until the matrix has told its observer), and the heap
 // the matrix takes beside the model's.
@@ -168,6 +170,16 @@ public:
         });
     }
 
+    // Adds a net to the top block.
+    void addNet(int run) {
+        change([&] {
+            MutableContainerT<IBlock> block;
+            check(LockerT<IBlock>::Lock(m_top, block), "lock block");
+            MutableContainerT<INet> added;
+            check(block->AddNet(added, numbered("ADDED", run), {eNetSignal, eNetConnectivity}), "AddNet");
+        });
+    }
+
     // Whether the matrix shows the name the given run gave its net: the refreshes measured did their work.
     bool showsRename(int run) {
         const CNOLDataBusyGuard busy(data.get());
@@ -235,15 +247,14 @@ private:
         check(m_snapshot->GetUIDManager(records), "GetUIDManager");
         ListT<BlockInfo> found;
         check(m_snapshot->FindBlock("TOP", {}, found), "FindBlock");
-        ContainerT<const IBlock> block;
-        check(records.GetBlock(block, found.GetHead().GetIndex()), "GetBlock");
+        check(records.GetBlock(m_top, found.GetHead().GetIndex()), "GetBlock");
         IteratorT<const INet> nets;
-        check(block->GetIterNets(nets), "GetIterNets");
+        check(m_top->GetIterNets(nets), "GetIterNets");
         const std::size_t firstFree = static_cast<std::size_t>(m_shape.buses) * kNetsPerBus;
         for (std::size_t i = firstFree; i < nets.GetCount() && m_nets.size() < 4 * (kRuns + kWarmUp); ++i)
             m_nets.push_back(nets.GetAt(i));
         IteratorT<const IComp> comps;
-        check(block->GetIterComps(comps, eCompAll), "GetIterComps");
+        check(m_top->GetIterComps(comps, eCompAll), "GetIterComps");
         for (std::size_t i = 0; i < comps.GetCount() && m_comps.size() < 2 * (kRuns + kWarmUp); ++i)
             m_comps.push_back(comps.GetAt(i));
         if (m_nets.size() < 2 * static_cast<std::size_t>(kRuns + kWarmUp) || m_comps.empty())
@@ -255,6 +266,7 @@ private:
     std::unique_ptr<NOL::TEST::MarkingQueue> m_queue;
     std::unique_ptr<NOL::NOLDATALAYER::CNOLQRYObserver> m_observer;
     ContainerT<const ISnapshot> m_snapshot;
+    ContainerT<const IBlock> m_top;
     std::vector<ContainerT<const INet>> m_nets;
     std::vector<ContainerT<const IComp>> m_comps;
     int m_marks = 0;
@@ -267,7 +279,7 @@ struct Measure {
     std::vector<double> ours, base, batchOurs, batchBase;
     double ratio() const { return median(ours) / median(base); }
 };
-Measure createMeasure, renameMeasure, connectMeasure;
+Measure createMeasure, renameMeasure, connectMeasure, addMeasure;
 bool renameShown = true;
 
 void CreateView(benchmark::State& state) {
@@ -284,8 +296,9 @@ void CreateView(benchmark::State& state) {
     state.counters["limit"] = 3;
 }
 
+// limit: 0 for a figure only shown.
 template <void (OpenDesign::*Change)(int)>
-void refreshAfter(benchmark::State& state, Measure& measure) {
+void refreshAfter(benchmark::State& state, Measure& measure, double limit) {
     int run = 0;
     for (int i = 0; i < kWarmUp; ++i, ++run) {
         (large.get()->*Change)(run);
@@ -306,11 +319,12 @@ void refreshAfter(benchmark::State& state, Measure& measure) {
     state.counters["ratio"] = measure.ratio();
     state.counters["batch_us"] = median(measure.batchOurs) * 1e6;
     state.counters["small_batch_us"] = median(measure.batchBase) * 1e6;
-    state.counters["limit"] = 2;
+    if (limit > 0)
+        state.counters["limit"] = limit;
 }
 
 void RefreshRename(benchmark::State& state) {
-    refreshAfter<&OpenDesign::rename>(state, renameMeasure);
+    refreshAfter<&OpenDesign::rename>(state, renameMeasure, 2);
     const int last = kWarmUp + static_cast<int>(renameMeasure.ours.size()) - 1;
     renameShown = large->showsRename(last) && small->showsRename(last);
     if (!renameShown)
@@ -318,15 +332,21 @@ void RefreshRename(benchmark::State& state) {
 }
 
 void RefreshConnect(benchmark::State& state) {
-    refreshAfter<&OpenDesign::connect>(state, connectMeasure);
+    refreshAfter<&OpenDesign::connect>(state, connectMeasure, 2);
+}
+
+void RefreshAdd(benchmark::State& state) {
+    refreshAfter<&OpenDesign::addNet>(state, addMeasure, 0);
 }
 
 bool report(const char* name, const Measure& m, double limit, const char* unit, double scale) {
     if (m.ours.empty())
         return true;
-    const bool ok = m.ratio() <= limit;
-    std::printf("  %-15s %9.2f %s vs %9.2f %s  ratio %.2f  (limit %.0f) %s\n", name, median(m.ours) * scale, unit,
-                median(m.base) * scale, unit, m.ratio(), limit, ok ? "ok" : "OVER");
+    const bool ok = limit <= 0 || m.ratio() <= limit;
+    const std::string verdict =
+        limit > 0 ? "(limit " + std::to_string(static_cast<int>(limit)) + ") " + (ok ? "ok" : "OVER") : "(shown)";
+    std::printf("  %-15s %9.2f %s vs %9.2f %s  ratio %.2f  %s\n", name, median(m.ours) * scale, unit,
+                median(m.base) * scale, unit, m.ratio(), verdict.c_str());
     if (!m.batchOurs.empty())
         std::printf("  %-15s whole batch %.2f %s vs %.2f %s  ratio %.2f  (shown)\n", "", median(m.batchOurs) * scale,
                     unit, median(m.batchBase) * scale, unit, median(m.batchOurs) / median(m.batchBase));
@@ -338,6 +358,7 @@ bool report(const char* name, const Measure& m, double limit, const char* unit, 
 BENCHMARK(CreateView)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(RefreshRename)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RefreshConnect)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RefreshAdd)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -361,6 +382,7 @@ int main(int argc, char** argv) {
                     static_cast<double>(large->modelHeap) / (1024.0 * 1024.0));
     ok = report("RefreshRename", renameMeasure, 2, "us", 1e6) && ok;
     ok = report("RefreshConnect", connectMeasure, 2, "us", 1e6) && ok;
+    report("RefreshAdd", addMeasure, 0, "us", 1e6);
     if (!renameShown)
         std::printf("  the matrix does not show the last rename\n");
     if (!ok || !renameShown)

@@ -547,6 +547,28 @@ TEST_F(GViewRefresh, AnObjectWithoutParentsKeepsItsLowestIDHead) {
     expectFresh();
 }
 
+// A net comes into TOP and goes again: only TOP is modified, so the refresh looks for gone heads among the changed
+// objects only.
+TEST_F(GViewRefresh, ANetAddedToTheTopBlockAndRemovedAgain) {
+    Quarry::Index added;
+    {
+        Quarry::MutableContainerT<Quarry::INet> net;
+        ASSERT_TRUE(host.block("TOP")->AddNet(net, "N9", {Quarry::eNetSignal, Quarry::eNetConnectivity}));
+        ASSERT_TRUE(net->GetIndex(added));
+    }
+    ASSERT_TRUE(host.sync());
+    {
+        const CNOLDataBusyGuard busy(&f.data);
+        EXPECT_NE(dump(*view).find("\n  N9 [N9 / TOP]\n"), std::string::npos) << dump(*view);
+        expectFresh();
+    }
+    ASSERT_TRUE(host.block("TOP")->RemoveNet(added));
+    ASSERT_TRUE(host.sync());
+    const CNOLDataBusyGuard busy(&f.data);
+    EXPECT_EQ(dump(*view).find("N9"), std::string::npos) << dump(*view);
+    expectFresh();
+}
+
 // The members of group GI go one refresh after the other, a plain component and then an instance with contents;
 // the group goes with its last member.
 TEST_F(GViewRefresh, RemovedMembersOfAGroupLeaveTheModelAndTheView) {
