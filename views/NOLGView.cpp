@@ -40,7 +40,7 @@ constexpr CNOLDataView::enumUpdateType UPDATE_MODIFY = static_cast<CNOLDataView:
 
 // An ordered sequence of heads with constant-time membership. Removal marks the sequence stale and the next read
 // compacts it once, so that taking many heads out of a long axis costs one pass, not one pass per head. Removal
-// keeps the order of the others; an appended head may break it, which the sequence notes for the next sort.
+// keeps the order of the others; the heads appended since the last sort follow the sorted ones.
 class CHeadSequence {
 public:
     void append(CNOLGViewCell* head) {
@@ -50,13 +50,20 @@ public:
         list();
         m_members.insert(head);
         m_list.push_back(head);
-        m_unsorted = true;
     }
-    // Whether a head was appended since the last call.
-    bool takeUnsorted() {
-        const bool unsorted = m_unsorted;
-        m_unsorted = false;
-        return unsorted;
+    // A stable sort of the whole sequence, done as one of the appended heads merged behind the sorted ones (which
+    // go first among equals, as they stood first): a long axis that gained a few heads costs a sort of those few,
+    // and nothing more when they belong at the end. all: the sequence was never sorted.
+    template <class Less>
+    void sort(const Less& less, bool all) {
+        CNOLGView::HeadList& heads = list();
+        if (all)
+            m_sorted = 0;
+        const auto middle = heads.begin() + static_cast<std::ptrdiff_t>(m_sorted);
+        std::stable_sort(middle, heads.end(), less);
+        if (middle != heads.begin() && middle != heads.end() && less(*middle, *(middle - 1)))
+            std::inplace_merge(heads.begin(), middle, heads.end(), less);
+        m_sorted = heads.size();
     }
     void erase(CNOLGViewCell* head) {
         if (m_members.erase(head) > 0)
@@ -68,13 +75,20 @@ public:
         m_list.clear();
         m_members.clear();
         m_stale = false;
-        m_unsorted = false;
+        m_sorted = 0;
     }
     CNOLGView::HeadList& list() const {
         if (m_stale) {
-            m_list.erase(std::remove_if(m_list.begin(), m_list.end(),
-                                        [this](CNOLGViewCell* head) { return m_members.count(head) == 0; }),
-                         m_list.end());
+            std::size_t kept = 0;
+            std::size_t keptSorted = 0;
+            for (std::size_t i = 0; i < m_list.size(); ++i) {
+                if (m_members.count(m_list[i]) == 0)
+                    continue;
+                keptSorted += i < m_sorted ? 1 : 0;
+                m_list[kept++] = m_list[i];
+            }
+            m_list.resize(kept);
+            m_sorted = keptSorted;
             m_stale = false;
         }
         return m_list;
@@ -84,7 +98,8 @@ private:
     mutable CNOLGView::HeadList m_list;
     std::unordered_set<CNOLGViewCell*> m_members;
     mutable bool m_stale = false;
-    bool m_unsorted = false;
+    // The leading heads that the last sort left in order.
+    mutable std::size_t m_sorted = 0;
 };
 
 std::uint64_t sorterKey(std::uint8_t instanceType, std::uint8_t signalType) {
@@ -282,8 +297,8 @@ public:
     UIDSet m_changedNow;
     std::uint64_t m_silentSeen = 0;
     // The sort by order after a refresh touches only these: heads whose child lists gained a head or were renumbered
-    // since the last sort (with the top sequences' own marks), or every list while m_sortAll is set (before the
-    // first refresh, whose sort is the first of the view). Every other list is still in the order that sort left:
+    // since the last sort (the top sequences keep their own sorted part), or every list while m_sortAll is set (before
+    // the first refresh, whose sort is the first of the view). Every other list is still in the order that sort left:
     // removals keep an order, and nothing else moves heads or changes their orders. Whatever sorts heads by another
     // key sets m_sortAll, so that the next refresh puts every list back in order.
     std::unordered_set<CNOLGViewCell*> m_unsortedChildren;
@@ -733,13 +748,8 @@ void CNOLGView::Impl::sortAxes() {
     CCellSortByOrder byOrder;
     byOrder.m_recursive = false;
     const CCompareTypeRef<const CNOLGViewCell*> less(&byOrder);
-    for (CHeadSequence* axis : {&m_topInstances, &m_topSignals}) {
-        if (!axis->takeUnsorted() && !m_sortAll)
-            continue;
-        HeadList& list = axis->list();
-        std::stable_sort(list.begin(), list.end(),
-                         [&less](const CNOLGViewCell* a, const CNOLGViewCell* b) { return less(a, b); });
-    }
+    for (CHeadSequence* axis : {&m_topInstances, &m_topSignals})
+        axis->sort([&less](const CNOLGViewCell* a, const CNOLGViewCell* b) { return less(a, b); }, m_sortAll);
     if (m_sortAll) {
         for (CHeadSequence* heads : {&m_allInstances, &m_allSignals})
             for (CNOLGViewCell* head : heads->list())
