@@ -39,7 +39,8 @@ constexpr std::uint32_t copyCacheBudget = 5;
 constexpr CNOLDataView::enumUpdateType UPDATE_MODIFY = static_cast<CNOLDataView::enumUpdateType>(1);
 
 // An ordered sequence of heads with constant-time membership. Removal marks the sequence stale and the next read
-// compacts it once, so that taking many heads out of a long axis costs one pass, not one pass per head.
+// compacts it once, so that taking many heads out of a long axis costs one pass, not one pass per head. Removal
+// keeps the order of the others; the heads appended since the last sort follow the sorted ones.
 class CHeadSequence {
 public:
     void append(CNOLGViewCell* head) {
@@ -49,6 +50,20 @@ public:
         list();
         m_members.insert(head);
         m_list.push_back(head);
+    }
+    // A stable sort of the whole sequence, done as one of the appended heads merged behind the sorted ones (which
+    // go first among equals, as they stood first): a long axis that gained a few heads costs a sort of those few,
+    // and nothing more when they belong at the end. all: the sequence was never sorted.
+    template <class Less>
+    void sort(const Less& less, bool all) {
+        CNOLGView::HeadList& heads = list();
+        if (all)
+            m_sorted = 0;
+        const auto middle = heads.begin() + static_cast<std::ptrdiff_t>(m_sorted);
+        std::stable_sort(middle, heads.end(), less);
+        if (middle != heads.begin() && middle != heads.end() && less(*middle, *(middle - 1)))
+            std::inplace_merge(heads.begin(), middle, heads.end(), less);
+        m_sorted = heads.size();
     }
     void erase(CNOLGViewCell* head) {
         if (m_members.erase(head) > 0)
@@ -60,12 +75,20 @@ public:
         m_list.clear();
         m_members.clear();
         m_stale = false;
+        m_sorted = 0;
     }
     CNOLGView::HeadList& list() const {
         if (m_stale) {
-            m_list.erase(std::remove_if(m_list.begin(), m_list.end(),
-                                        [this](CNOLGViewCell* head) { return m_members.count(head) == 0; }),
-                         m_list.end());
+            std::size_t kept = 0;
+            std::size_t keptSorted = 0;
+            for (std::size_t i = 0; i < m_list.size(); ++i) {
+                if (m_members.count(m_list[i]) == 0)
+                    continue;
+                keptSorted += i < m_sorted ? 1 : 0;
+                m_list[kept++] = m_list[i];
+            }
+            m_list.resize(kept);
+            m_sorted = keptSorted;
             m_stale = false;
         }
         return m_list;
@@ -75,6 +98,8 @@ private:
     mutable CNOLGView::HeadList m_list;
     std::unordered_set<CNOLGViewCell*> m_members;
     mutable bool m_stale = false;
+    // The leading heads that the last sort left in order.
+    mutable std::size_t m_sorted = 0;
 };
 
 std::uint64_t sorterKey(std::uint8_t instanceType, std::uint8_t signalType) {
@@ -214,7 +239,10 @@ public:
     int adjustEditState(int type, int state, const CNOLObjectUID& uid) const;
     void collectConnectedClosure(const CNOLDsgnObj* object, std::set<CNOLObjectUID>& out) const;
     void addInstanceContents(UIDSet& changed);
+    void addPairsOfChangedNets(UIDSet& changed);
     void sortAxes();
+    void attach(CNOLGViewCell* parent, CNOLGViewCell* child);
+    void markSubtreeUnsorted(CNOLGViewCell* head);
     void removeFilterHead();
     void setOrientation(enumViewType type) {
         removeFilterHead();
@@ -256,6 +284,8 @@ public:
     std::set<int> m_recentlyCreated;
     mutable std::vector<int> m_recentlyCreatedList;
     std::set<CNOLObjectUID> m_instanceContents;
+    // Unchanged pairs whose head type a changed net turned, with their nets: the refresh handles them as modified.
+    std::set<CNOLObjectUID> m_pairContents;
     bool m_recheck;
     CNOLGridParentForObject m_parents;
     CUpdateCoupledHeads m_coupled;
@@ -266,6 +296,13 @@ public:
     // The provider's changed objects of the refresh under way, and its silent-refresh count at the last refresh.
     UIDSet m_changedNow;
     std::uint64_t m_silentSeen = 0;
+    // The sort by order after a refresh touches only these: heads whose child lists gained a head or were renumbered
+    // since the last sort (the top sequences keep their own sorted part), or every list while m_sortAll is set (before
+    // the first refresh, whose sort is the first of the view). Every other list is still in the order that sort left:
+    // removals keep an order, and nothing else moves heads or changes their orders. Whatever sorts heads by another
+    // key sets m_sortAll, so that the next refresh puts every list back in order.
+    std::unordered_set<CNOLGViewCell*> m_unsortedChildren;
+    bool m_sortAll = true;
 };
 
 void CNOLGView::Impl::updateMapOfHeads(CNOLGViewCell* head, enumUpdateType update, int type) {
@@ -295,6 +332,7 @@ void CNOLGView::Impl::updateMapOfHeads(CNOLGViewCell* head, enumUpdateType updat
         }
     } else if (update == UPDATE_REMOVE) {
         m_recentlyCreated.erase(head->getID());
+        m_unsortedChildren.erase(head);
         const auto found = m_heads.find(uid);
         if (found == m_heads.end() || found->second.size() < 2)
             m_headTypes.erase(uid);
@@ -443,11 +481,8 @@ CNOLGViewCell* CNOLGView::Impl::cloneHeadTree(CNOLGViewCell* head, int type) {
     for (unsigned i = 0; i < copy->getNumChilds(); ++i)
         children.push_back(copy->getChild(i));
     copy->removeChilds();
-    for (CNOLGViewCell* child : children) {
-        CNOLGViewCell* childCopy = cloneHeadTree(child, type);
-        childCopy->setParent(copy);
-        copy->addChild(childCopy);
-    }
+    for (CNOLGViewCell* child : children)
+        attach(copy, cloneHeadTree(child, type));
     updateMapOfHeads(copy, UPDATE_ADD, type);
     return copy;
 }
@@ -455,11 +490,12 @@ CNOLGViewCell* CNOLGView::Impl::cloneHeadTree(CNOLGViewCell* head, int type) {
 bool CNOLGView::Impl::canHaveEscaped(bool first) const {
     if (first || m_data->getSilentRefreshCount() != m_silentSeen)
         return true;
-    // A changed block, instance or definition may move whole contents in or out of the top block's hierarchy.
+    // A changed instance or definition, or a block that came or went, may move whole contents in or out of the top
+    // block's hierarchy. A block that is only modified moves nothing: what it gained or lost is changed itself.
     for (const CNOLObjectUID& uid : m_changedNow) {
         const CNOLDsgnObj* object = m_data->getObject(uid);
-        if (!object || CNOLDsgnBlock::isType(object) || CNOLIsInstance(object).getResult() ||
-            CNOLIsDefinition(object).getResult())
+        if (!object || (CNOLDsgnBlock::isType(object) && object->getStateEdit() != CNOLDsgnObj::EDIT_MODIFIED) ||
+            CNOLIsInstance(object).getResult() || CNOLIsDefinition(object).getResult())
             return true;
     }
     return false;
@@ -569,8 +605,7 @@ bool CNOLGView::Impl::setParent(const CNOLDsgnObj* object, bool recursive) {
                 if (head->getParent())
                     continue;
                 if (next < candidates.size()) {
-                    head->setParent(candidates[next]);
-                    candidates[next]->addChild(head);
+                    attach(candidates[next], head);
                     holding.insert(candidates[next]->getID());
                     ++next;
                     attached = true;
@@ -585,8 +620,7 @@ bool CNOLGView::Impl::setParent(const CNOLDsgnObj* object, bool recursive) {
             const std::size_t end = attached ? candidates.size() : next + 1;
             for (; next < end; ++next) {
                 CNOLGViewCell* copy = cloneHeadTree(last, type);
-                copy->setParent(candidates[next]);
-                candidates[next]->addChild(copy);
+                attach(candidates[next], copy);
                 updateMapOfHeads(copy, UPDATE_MODIFY, type);
                 holding.insert(candidates[next]->getID());
             }
@@ -682,17 +716,71 @@ void CNOLGView::Impl::addInstanceContents(UIDSet& changed) {
             changed.insert(uid);
 }
 
+// A pair's head type follows its nets' buses, yet a net joining or leaving a bus leaves its pair unchanged in the
+// provider: the pair's heads would stay, or never come, and its other net would keep its place under them.
+void CNOLGView::Impl::addPairsOfChangedNets(UIDSet& changed) {
+    m_pairContents.clear();
+    for (const CNOLObjectUID& uid : changed) {
+        const CNOLDsgnObj* net = m_data->getObject(uid);
+        if (!net || !CNOLDsgnNet::isType(net))
+            continue;
+        CNOLDsgnObjIters pairs;
+        net->getConnect(pairs, CNOLDsgnDiffPair::isType);
+        for (; pairs.current != pairs.last; ++pairs.current) {
+            const CNOLDsgnObj* pair = *pairs.current;
+            const auto found = m_headTypes.find(pair->getUID());
+            if ((found == m_headTypes.end() ? HEAD_NONE : found->second) == typeOf(pair))
+                continue;
+            m_pairContents.insert(pair->getUID());
+            CNOLDsgnObjIters nets;
+            pair->getConnect(nets, CNOLDsgnNet::isType);
+            for (; nets.current != nets.last; ++nets.current)
+                m_pairContents.insert((*nets.current)->getUID());
+        }
+    }
+    for (const CNOLObjectUID& uid : m_pairContents)
+        changed.insert(uid);
+}
+
+// A stable sort leaves a sorted list as it is, so sorting only the lists that may be out of order gives what
+// sorting every list would.
 void CNOLGView::Impl::sortAxes() {
     CCellSortByOrder byOrder;
+    byOrder.m_recursive = false;
     const CCompareTypeRef<const CNOLGViewCell*> less(&byOrder);
-    for (CHeadSequence* axis : {&m_topInstances, &m_topSignals}) {
-        HeadList& list = axis->list();
-        std::stable_sort(list.begin(), list.end(),
-                         [&less](const CNOLGViewCell* a, const CNOLGViewCell* b) { return less(a, b); });
-        for (CNOLGViewCell* head : list)
+    for (CHeadSequence* axis : {&m_topInstances, &m_topSignals})
+        axis->sort([&less](const CNOLGViewCell* a, const CNOLGViewCell* b) { return less(a, b); }, m_sortAll);
+    if (m_sortAll) {
+        for (CHeadSequence* heads : {&m_allInstances, &m_allSignals})
+            for (CNOLGViewCell* head : heads->list())
+                head->sortChilds(byOrder);
+    } else {
+        for (CNOLGViewCell* head : m_unsortedChildren)
             head->sortChilds(byOrder);
     }
+    m_unsortedChildren.clear();
+    m_sortAll = false;
     m_sortedByValueHead = 0;
+}
+
+void CNOLGView::Impl::attach(CNOLGViewCell* parent, CNOLGViewCell* child) {
+    parent->addChild(child);
+    child->setParent(parent);
+    m_unsortedChildren.insert(parent);
+}
+
+// After its children were renumbered: every list of the subtree.
+void CNOLGView::Impl::markSubtreeUnsorted(CNOLGViewCell* head) {
+    std::vector<CNOLGViewCell*> pending{head};
+    while (!pending.empty()) {
+        CNOLGViewCell* current = pending.back();
+        pending.pop_back();
+        if (current->getNumChilds() == 0)
+            continue;
+        m_unsortedChildren.insert(current);
+        for (unsigned i = 0; i < current->getNumChilds(); ++i)
+            pending.push_back(current->getChild(i));
+    }
 }
 
 void CNOLGView::Impl::removeFilterHead() {
@@ -781,6 +869,7 @@ void CNOLGView::Impl::CSortBelowAfterRefresh::sortBelow(const CNOLDsgnObj* insta
     first->sortChilds(m_byName);
     first->resetChildsOrder();
     first->resetChildsCreateOrder();
+    m_impl->markSubtreeUnsorted(first);
 }
 
 CNOLGView::CNOLGView(const CNOLData* data, NOLSettings::CNOLSettingsProvider* settings, const CNOLObjectUID& topBlock,
@@ -963,10 +1052,8 @@ bool CNOLGView::createEmptyHead(const std::string& name, const int& orderHead, c
     m_impl->m_emptyHead = head->getID();
     head->setName(name);
     head->setPureName(name);
-    if (CNOLGViewCell* parent = m_impl->findHead(parentHead)) {
-        parent->addChild(head);
-        head->setParent(parent);
-    }
+    if (CNOLGViewCell* parent = m_impl->findHead(parentHead))
+        m_impl->attach(parent, head);
     if (const CNOLGViewCell* order = m_impl->findHead(orderHead)) {
         head->setOrder(order->getOrder());
         head->setCreateOrder(order->getCreateOrder());
@@ -1087,6 +1174,7 @@ const std::vector<int>& CNOLGView::getRecentlyCreatedItems() const {
 void CNOLGView::getChangedObjects(UIDSet& out) {
     CNOLViewBase::getChangedObjects(out);
     m_impl->addInstanceContents(out);
+    m_impl->addPairsOfChangedNets(out);
     m_impl->m_changedNow = out;
 }
 
@@ -1119,6 +1207,8 @@ CNOLDsgnObj::enumEditState CNOLGView::analyzeObjectState(const CNOLDsgnObj* obje
     int state = m_impl->adjustEditState(type, object->getStateEdit(), object->getUID());
     if (m_impl->m_instanceContents.count(object->getUID()) > 0)
         state = CNOLDsgnObj::EDIT_CREATED;
+    else if (state == CNOLDsgnObj::EDIT_NONE && m_impl->m_pairContents.count(object->getUID()) > 0)
+        state = CNOLDsgnObj::EDIT_MODIFIED;
     if (state != CNOLDsgnObj::EDIT_DELETED && !m_impl->isUnderTop(object, false))
         state = CNOLDsgnObj::EDIT_DELETED;
     const auto* net = CNOLDsgnNet::isType.cast(object);

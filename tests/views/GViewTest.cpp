@@ -2,6 +2,7 @@
 // empty head, and refreshes driven by the host's session, each compared with a view built afresh over the same store.
 
 #include "datastore/NOLData.h"
+#include "model/NOLDsgnDiffPair.h"
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnObj.h"
 #include "model/NOLDsgnSymbol.h"
@@ -9,6 +10,7 @@
 #include "tests/support/InstanceFixture.h"
 #include "tests/support/LoadFixture.h"
 #include "tests/support/MemorySettings.h"
+#include "views/NOLCellSortType.h"
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
 #include "views/NOLGViewSettings.h"
@@ -102,9 +104,37 @@ protected:
     MemorySettings settings;
 };
 
+// Every list of the axes, the top ones and every head's children, in the order a sort by order gives. The refresh
+// sorts only the lists it changed; as a stable sort leaves a sorted list as it is, the refreshed view is the one a
+// sort of every list would give exactly when every list is sorted.
+void expectSortedByOrder(const CNOLGView& view) {
+    const NOL::NOLVIEWS::CCellSortByOrder byOrder;
+    const auto unsortedAt = [&](const std::vector<const CNOLGViewCell*>& list) {
+        for (std::size_t i = 1; i < list.size(); ++i)
+            if (byOrder.compare(list[i], list[i - 1]))
+                return displayName(list[i]);
+        return std::string();
+    };
+    std::vector<std::vector<const CNOLGViewCell*>> lists(2);
+    for (unsigned i = 0; i < view.getNumCol(); ++i)
+        lists[0].push_back(view.getHeadColAt(i));
+    for (unsigned i = 0; i < view.getNumRow(); ++i)
+        lists[1].push_back(view.getHeadRowAt(i));
+    for (std::size_t next = 0; next < lists.size(); ++next) {
+        EXPECT_EQ(unsortedAt(lists[next]), "") << "out of order in list " << next << "\n" << dump(view);
+        for (const CNOLGViewCell* head : std::vector<const CNOLGViewCell*>(lists[next])) {
+            std::vector<const CNOLGViewCell*> children;
+            for (unsigned i = 0; i < head->getNumChilds(); ++i)
+                children.push_back(head->getChild(i));
+            lists.push_back(children);
+        }
+    }
+}
+
 // A view built afresh over the same store shows the same heads under the same parents with the same names; the
 // refreshed axes are in the order the refresh sorts them: ports, then pins, then the rest, each by display order.
 void expectSameAsFresh(const CNOLGView& view, std::unique_ptr<CNOLGView> fresh) {
+    expectSortedByOrder(view);
     const std::vector<std::string> refreshed = paths(view);
     const std::vector<std::string> built = paths(*fresh);
     std::vector<std::string> onlyRefreshed;
@@ -352,9 +382,34 @@ public:
 
 class GViewRefresh : public GView {
 protected:
-    GViewRefresh() : view(build()), host(f) { view->assignObserver(&observer); }
+    // The first refresh of a view sorts every list once; the one here leaves each scenario's refresh sorting only
+    // the lists it changed.
+    GViewRefresh() : view(build()), host(f) {
+        const CNOLDataBusyGuard busy(&f.data);
+        view->Refresh();
+        view->assignObserver(&observer);
+    }
 
     void expectFresh() { expectSameAsFresh(*view, build()); }
+
+    // The host gives the bus these nets, queued as one batch.
+    void replaceBusNets(const char* busName, std::initializer_list<const char*> netNames) {
+        const CNOLDataBusyGuard busy(&f.data);
+        Quarry::IUIDManager records;
+        ASSERT_TRUE(host.snapshot()->GetUIDManager(records));
+        Quarry::ListT<Quarry::ContainerT<const Quarry::INet>> nets;
+        for (const char* name : netNames) {
+            Quarry::ContainerT<const Quarry::INet> net;
+            ASSERT_TRUE(records.GetNet(net, f.idx.at(name)));
+            nets.Add(net);
+        }
+        Quarry::ContainerT<const Quarry::IBus> bus;
+        ASSERT_TRUE(records.GetBus(bus, f.idx.at(busName)));
+        Quarry::MutableContainerT<Quarry::IBus> locked;
+        ASSERT_TRUE(Quarry::LockerT<Quarry::IBus>::Lock(bus, locked));
+        ASSERT_TRUE(locked->ReplaceNets(nets));
+        ASSERT_TRUE(host.queued());
+    }
 
     std::unique_ptr<CNOLGView> view;
     RecordingObserver observer;
@@ -416,6 +471,42 @@ TEST_F(GViewRefresh, ANewInstanceOfAnUnchangedBlockShowsTheBlocksContents) {
     expectFresh();
 }
 
+// DATA[1] joins the sub-bus as well: a copy of its head goes under the sub-bus, before DATA[0], made after it.
+TEST_F(GViewRefresh, ANetJoiningASecondBusGetsACopyInItsPlaceByOrder) {
+    ASSERT_NO_FATAL_FAILURE(replaceBusNets("DATA[0:0]", {"DATA[0]", "DATA[1]"}));
+    ASSERT_TRUE(host.sync());
+    const CNOLDataBusyGuard busy(&f.data);
+    EXPECT_NE(dump(*view).find("    DATA[0:0] [DATA[0:0] / TOP]\n      DATA[1] [DATA[1] / TOP]\n"
+                               "      DATA[0] [DATA[0] / TOP]\n"),
+              std::string::npos)
+        << dump(*view);
+    expectFresh();
+}
+
+// A net of pair A;B joins a bus and leaves it again. Inside a bus the pair shows through the bus, so its head goes
+// (and with it B's, whose parent it was) and comes back, although the provider changes neither the pair nor B.
+TEST_F(GViewRefresh, APairGoesAndComesBackWithItsNetsBus) {
+    CNOLObjectUID pair;
+    {
+        const CNOLDataBusyGuard busy(&f.data);
+        CNOLDsgnObjIters pairs;
+        f.loaded("A")->getConnect(pairs, CNOLDsgnDiffPair::isType);
+        ASSERT_NE(pairs.current, pairs.last);
+        pair = (*pairs.current)->getUID();
+        ASSERT_NE(view->getHeadByUID(pair), nullptr);
+    }
+    for (const bool joins : {true, false}) {
+        if (joins)
+            ASSERT_NO_FATAL_FAILURE(replaceBusNets("DATA[1:0]", {"DATA[1]", "DATA[0]", "A"}));
+        else
+            ASSERT_NO_FATAL_FAILURE(replaceBusNets("DATA[1:0]", {"DATA[1]", "DATA[0]"}));
+        ASSERT_TRUE(host.sync());
+        const CNOLDataBusyGuard busy(&f.data);
+        EXPECT_EQ(view->getHeadByUID(pair) == nullptr, joins) << dump(*view);
+        expectFresh();
+    }
+}
+
 // DATA[0] leaves both its buses: of its two heads the one with the lower ID stays, at the top of its axis.
 TEST_F(GViewRefresh, AnObjectWithoutParentsKeepsItsLowestIDHead) {
     std::vector<int> ids;
@@ -454,6 +545,44 @@ TEST_F(GViewRefresh, AnObjectWithoutParentsKeepsItsLowestIDHead) {
     EXPECT_EQ(kept->getParent(), nullptr);
     EXPECT_EQ(view->getHeadId(ids.back()), nullptr);
     expectFresh();
+}
+
+// A net comes into TOP and goes again: only TOP is modified, so the refresh looks for gone heads among the changed
+// objects only.
+TEST_F(GViewRefresh, ANetAddedToTheTopBlockAndRemovedAgain) {
+    Quarry::Index added;
+    {
+        Quarry::MutableContainerT<Quarry::INet> net;
+        ASSERT_TRUE(host.block("TOP")->AddNet(net, "N9", {Quarry::eNetSignal, Quarry::eNetConnectivity}));
+        ASSERT_TRUE(net->GetIndex(added));
+    }
+    ASSERT_TRUE(host.sync());
+    {
+        const CNOLDataBusyGuard busy(&f.data);
+        EXPECT_NE(dump(*view).find("\n  N9 [N9 / TOP]\n"), std::string::npos) << dump(*view);
+        expectFresh();
+    }
+    ASSERT_TRUE(host.block("TOP")->RemoveNet(added));
+    ASSERT_TRUE(host.sync());
+    const CNOLDataBusyGuard busy(&f.data);
+    EXPECT_EQ(dump(*view).find("N9"), std::string::npos) << dump(*view);
+    expectFresh();
+}
+
+// The members of group GI go one refresh after the other, a plain component and then an instance with contents;
+// the group goes with its last member.
+TEST_F(GViewRefresh, RemovedMembersOfAGroupLeaveTheModelAndTheView) {
+    for (const char* name : {"U1", "X1"}) {
+        const CNOLObjectUID uid = f.loaded(name)->getUID();
+        ASSERT_TRUE(host.block("TOP")->RemoveComp(f.idx.at(name)));
+        ASSERT_TRUE(host.sync());
+        const CNOLDataBusyGuard busy(&f.data);
+        EXPECT_EQ(f.data.getObject(uid), nullptr) << name;
+        EXPECT_EQ(dump(*view).find(" " + std::string(name) + " ["), std::string::npos) << dump(*view);
+        expectFresh();
+    }
+    const CNOLDataBusyGuard busy(&f.data);
+    EXPECT_EQ(dump(*view).find(" GI ["), std::string::npos) << dump(*view);
 }
 
 TEST_F(GViewRefresh, TheEmptyHeadSurvivesAndADeletedTopBlockLeavesTheViewInert) {
