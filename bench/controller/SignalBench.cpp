@@ -89,6 +89,9 @@ public:
         const double time = seconds([&] { ok = controller->createNets(top, names, made); });
         if (!ok || made.size() != names.size())
             throw std::runtime_error("createNets failed");
+        // The host refreshes the provider after each operation; without it the changed list of every earlier run
+        // would be walked again by the next one's dry run.
+        controller->RefreshData();
         return time;
     }
 
@@ -111,11 +114,13 @@ public:
     double renameSignals() {
         flip = !flip;
         NOL::NOLCTRL::CNOLController::Impl& impl = *controller->getImpl();
-        return seconds([&] {
+        const double time = seconds([&] {
             for (int i = 0; i < kRenames; ++i)
                 if (!impl.publicCall([&] { return impl.renameSignal(nets[i], name(i, flip), CNOLObjectUID(), false); }))
                     throw std::runtime_error("renameSignal failed");
         });
+        controller->RefreshData();
+        return time;
     }
 
     double plainRenames() {
