@@ -414,6 +414,10 @@ private:
     std::size_t indexOf(const CNOLDsgnObj* object) const {
         if (m_members.empty())
             return npos;
+        // The newest member is the one most often asked for (an undo takes the last one made first): found without
+        // reading the serials of a binary search's members, each a cache miss in a large set.
+        if (m_members.back() == object)
+            return m_members.size() - 1;
         const std::uint32_t serial = serialOf(object);
         const std::size_t at = position(serial);
         return at < m_members.size() && serialOf(m_members[at]) == serial ? at : npos;
