@@ -480,12 +480,17 @@ private:
     // last brought up to date with: a rename brings every bus of its block up to date, and reading the table again
     // for each of thousands of buses would dominate it.
     std::map<std::string, std::vector<std::string>> m_contentsMembers;
+    // For each member name, the lists of m_contentsMembers that hold it.
+    std::unordered_map<std::string, std::vector<const std::vector<std::string>*>> m_listsByMember;
     struct SSyncedBus {
         std::uint64_t generation = 0; // the table's generation + 1; 0: never read
         std::string name;
         const std::vector<std::string>* members = nullptr; // in m_contentsMembers; null: the table lacks the bus
+        std::uint64_t netsVersion = 0; // the bus's member-list version found equal to members; 0: none
     };
     std::unordered_map<std::uint32_t, SSyncedBus> m_syncedBuses;
+    // syncBusMembersFromContents, giving what is known of the bus afterwards; valid until the next call.
+    const SSyncedBus& syncBus(DL::CNOLDsgnBus* bus);
 
     // The history the controller's functions are recorded in now: its own, or a dry run's private one.
     NOLHISTORY::CNOLHistory* m_recording;

@@ -82,32 +82,42 @@ void CNOLController::Impl::clearLocationObjects() {
 }
 
 bool CNOLController::Impl::syncBusMembersFromContents(DL::CNOLDsgnBus* bus) {
-    if (!bus)
-        return false;
+    return bus && syncBus(bus).members;
+}
+
+const CNOLController::Impl::SSyncedBus& CNOLController::Impl::syncBus(DL::CNOLDsgnBus* bus) {
     const DL::CNOLBusContents& table = m_data->getBusContents();
     // What the table says for a bus is read once per load of the table and name of the bus: a rename brings all the
     // buses of its block up to date, and reading the table for thousands of them would dominate it.
     SSyncedBus& synced = m_syncedBuses[bus->getUID().getKey()];
     if (synced.generation != table.getGeneration() + 1 || synced.name != bus->getName()) {
-        synced = {table.getGeneration() + 1, bus->getName(), nullptr};
+        synced = {table.getGeneration() + 1, bus->getName(), nullptr, 0};
         std::string contents;
         if (table.getContentsText(bus->getName(), contents)) {
             auto found = m_contentsMembers.find(contents);
             if (found == m_contentsMembers.end()) {
                 NOLINTERPRETER::CNOLInterpreterContextSignalsInBus signals;
-                if (readName(contents, signals))
+                if (readName(contents, signals)) {
                     found = m_contentsMembers.emplace(contents, signals.getSignals()).first;
+                    for (const std::string& member : found->second) {
+                        std::vector<const std::vector<std::string>*>& lists = m_listsByMember[member];
+                        if (lists.empty() || lists.back() != &found->second)
+                            lists.push_back(&found->second);
+                    }
+                }
             }
             if (found != m_contentsMembers.end())
                 synced.members = &found->second;
         }
     }
-    if (!synced.members)
-        return false;
-    // The member list changes in memory only; an unchanged one is not written again.
-    if (bus->getNets() != *synced.members)
-        runSetBusNetsFunc(m_data, getDispatcher(), false, bus->getUID(), *synced.members);
-    return true;
+    // The member list changes in memory only; an unchanged one is not written again, and one that was not set since
+    // it was last found equal is not compared again.
+    if (synced.members && synced.netsVersion != bus->getNetsVersion()) {
+        if (bus->getNets() != *synced.members)
+            runSetBusNetsFunc(m_data, getDispatcher(), false, bus->getUID(), *synced.members);
+        synced.netsVersion = bus->getNets() == *synced.members ? bus->getNetsVersion() : 0;
+    }
+    return synced;
 }
 
 bool CNOLController::Impl::runTextCommand(const std::string& text, CNOLInterpreterCtrlContext& context,
@@ -224,11 +234,25 @@ bool CNOLController::Impl::renameSignal(const CNOLObjectUID& signal, const std::
             if (DL::CNOLDsgnPin::isType.cast(pin)->getWidth() == 1 && !renamePin(pin->getUID(), name, true, false))
                 return false;
         }
+        // The table's member lists that name the new name, looked up again only when a bus brought a list not
+        // read before: a bus holding a list of the table is then asked by the list's address, not name by name.
+        std::size_t listsRead = 0;
+        const std::vector<const std::vector<std::string>*>* naming = nullptr;
         for (DL::CNOLDsgnObj* object : connectedOf(block, DL::CNOLDsgnBus::isType)) {
             auto* bus = DL::CNOLDsgnBus::isType.cast(object);
-            syncBusMembersFromContents(bus);
-            const std::vector<std::string>& members = bus->getNets();
-            const bool listed = std::find(members.begin(), members.end(), name) != members.end();
+            const SSyncedBus& synced = syncBus(bus);
+            bool listed = false;
+            if (synced.members && synced.netsVersion == bus->getNetsVersion()) {
+                if (listsRead != m_contentsMembers.size()) {
+                    listsRead = m_contentsMembers.size();
+                    const auto found = m_listsByMember.find(name);
+                    naming = found == m_listsByMember.end() ? nullptr : &found->second;
+                }
+                listed = naming && std::find(naming->begin(), naming->end(), synced.members) != naming->end();
+            } else {
+                const std::vector<std::string>& members = bus->getNets();
+                listed = std::find(members.begin(), members.end(), name) != members.end();
+            }
             const bool member = bus->isConnect(net->getUID());
             if (listed == member)
                 continue;
