@@ -479,12 +479,22 @@ private:
     // last brought up to date with: a rename brings every bus of its block up to date, and reading the table again
     // for each of thousands of buses would dominate it.
     std::map<std::string, std::vector<std::string>> m_contentsMembers;
+    // For each member name, the lists of m_contentsMembers that hold it.
+    std::unordered_map<std::string, std::vector<const std::vector<std::string>*>> m_listsByMember;
     struct SSyncedBus {
+        std::uint32_t key = 0;        // the bus's identity key
         std::uint64_t generation = 0; // the table's generation + 1; 0: never read
         std::string name;
         const std::vector<std::string>* members = nullptr; // in m_contentsMembers; null: the table lacks the bus
+        std::uint64_t netsVersion = 0; // the bus's member-list version found equal to members; 0: none
     };
     std::unordered_map<std::uint32_t, SSyncedBus> m_syncedBuses;
+    // syncBusMembersFromContents, giving what is known of the bus afterwards; valid until the next call. A walk over
+    // a block's buses passes each bus's position in the block: the entry found at that position last time is tried
+    // before the map, which a walk over thousands of buses for each rename would otherwise ask for each.
+    static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
+    const SSyncedBus& syncBus(DL::CNOLDsgnBus* bus, std::size_t position = kNoPosition);
+    std::vector<SSyncedBus*> m_syncedAt; // in m_syncedBuses, by position in the last walk
 
     // The history the controller's functions are recorded in now: its own, or a dry run's private one.
     NOLHISTORY::CNOLHistory* m_recording;

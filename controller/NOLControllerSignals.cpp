@@ -82,32 +82,54 @@ void CNOLController::Impl::clearLocationObjects() {
 }
 
 bool CNOLController::Impl::syncBusMembersFromContents(DL::CNOLDsgnBus* bus) {
-    if (!bus)
-        return false;
+    return bus && syncBus(bus).members;
+}
+
+const CNOLController::Impl::SSyncedBus& CNOLController::Impl::syncBus(DL::CNOLDsgnBus* bus, std::size_t position) {
     const DL::CNOLBusContents& table = m_data->getBusContents();
+    const std::uint32_t key = bus->getUID().getKey();
+    // The map's entries stay where they are (nothing is erased), so a position keeps its entry while its bus does.
+    SSyncedBus* entry = position < m_syncedAt.size() ? m_syncedAt[position] : nullptr;
+    if (!entry || entry->key != key) {
+        entry = &m_syncedBuses[key];
+        entry->key = key;
+        if (position != kNoPosition) {
+            if (position >= m_syncedAt.size())
+                m_syncedAt.resize(position + 1, nullptr);
+            m_syncedAt[position] = entry;
+        }
+    }
     // What the table says for a bus is read once per load of the table and name of the bus: a rename brings all the
     // buses of its block up to date, and reading the table for thousands of them would dominate it.
-    SSyncedBus& synced = m_syncedBuses[bus->getUID().getKey()];
+    SSyncedBus& synced = *entry;
     if (synced.generation != table.getGeneration() + 1 || synced.name != bus->getName()) {
-        synced = {table.getGeneration() + 1, bus->getName(), nullptr};
+        synced = {key, table.getGeneration() + 1, bus->getName(), nullptr, 0};
         std::string contents;
         if (table.getContentsText(bus->getName(), contents)) {
             auto found = m_contentsMembers.find(contents);
             if (found == m_contentsMembers.end()) {
                 NOLINTERPRETER::CNOLInterpreterContextSignalsInBus signals;
-                if (readName(contents, signals))
+                if (readName(contents, signals)) {
                     found = m_contentsMembers.emplace(contents, signals.getSignals()).first;
+                    for (const std::string& member : found->second) {
+                        std::vector<const std::vector<std::string>*>& lists = m_listsByMember[member];
+                        if (lists.empty() || lists.back() != &found->second)
+                            lists.push_back(&found->second);
+                    }
+                }
             }
             if (found != m_contentsMembers.end())
                 synced.members = &found->second;
         }
     }
-    if (!synced.members)
-        return false;
-    // The member list changes in memory only; an unchanged one is not written again.
-    if (bus->getNets() != *synced.members)
-        runSetBusNetsFunc(m_data, getDispatcher(), false, bus->getUID(), *synced.members);
-    return true;
+    // The member list changes in memory only; an unchanged one is not written again, and one that was not set since
+    // it was last found equal is not compared again.
+    if (synced.members && synced.netsVersion != bus->getNetsVersion()) {
+        if (bus->getNets() != *synced.members)
+            runSetBusNetsFunc(m_data, getDispatcher(), false, bus->getUID(), *synced.members);
+        synced.netsVersion = bus->getNets() == *synced.members ? bus->getNetsVersion() : 0;
+    }
+    return synced;
 }
 
 bool CNOLController::Impl::runTextCommand(const std::string& text, CNOLInterpreterCtrlContext& context,
@@ -180,11 +202,26 @@ bool CNOLController::Impl::renameSignal(const CNOLObjectUID& signal, const std::
             if (DL::CNOLDsgnPin::isType.cast(pin)->getWidth() == 1 && !renamePin(pin->getUID(), name, true, false))
                 return false;
         }
-        for (DL::CNOLDsgnObj* object : connectedOf(block, DL::CNOLDsgnBus::isType)) {
-            auto* bus = DL::CNOLDsgnBus::isType.cast(object);
-            syncBusMembersFromContents(bus);
-            const std::vector<std::string>& members = bus->getNets();
-            const bool listed = std::find(members.begin(), members.end(), name) != members.end();
+        // The table's member lists that name the new name, looked up again only when a bus brought a list not
+        // read before: a bus holding a list of the table is then asked by the list's address, not name by name.
+        std::size_t listsRead = 0;
+        const std::vector<const std::vector<std::string>*>* naming = nullptr;
+        const std::vector<DL::CNOLDsgnObj*> buses = connectedOf(block, DL::CNOLDsgnBus::isType);
+        for (std::size_t at = 0; at < buses.size(); ++at) {
+            auto* bus = DL::CNOLDsgnBus::isType.cast(buses[at]);
+            const SSyncedBus& synced = syncBus(bus, at);
+            bool listed = false;
+            if (synced.members && synced.netsVersion == bus->getNetsVersion()) {
+                if (listsRead != m_contentsMembers.size()) {
+                    listsRead = m_contentsMembers.size();
+                    const auto found = m_listsByMember.find(name);
+                    naming = found == m_listsByMember.end() ? nullptr : &found->second;
+                }
+                listed = naming && std::find(naming->begin(), naming->end(), synced.members) != naming->end();
+            } else {
+                const std::vector<std::string>& members = bus->getNets();
+                listed = std::find(members.begin(), members.end(), name) != members.end();
+            }
             const bool member = bus->isConnect(net->getUID());
             if (listed == member)
                 continue;
@@ -238,9 +275,10 @@ bool CNOLController::Impl::createNetsBody(const CNOLObjectUID& parent, const std
         std::unordered_map<std::string, std::size_t> position;
         for (std::size_t i = 0; i < names.size(); ++i)
             position.emplace(names[i], i);
-        for (DL::CNOLDsgnObj* object : connectedOf(block, DL::CNOLDsgnBus::isType)) {
-            auto* bus = DL::CNOLDsgnBus::isType.cast(object);
-            syncBusMembersFromContents(bus);
+        const std::vector<DL::CNOLDsgnObj*> buses = connectedOf(block, DL::CNOLDsgnBus::isType);
+        for (std::size_t at = 0; at < buses.size(); ++at) {
+            auto* bus = DL::CNOLDsgnBus::isType.cast(buses[at]);
+            syncBus(bus, at);
             std::vector<std::size_t> listed;
             for (const std::string& member : bus->getNets())
                 if (const auto found = position.find(member); found != position.end())

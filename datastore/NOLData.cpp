@@ -252,7 +252,12 @@ void CNOLData::Refresh(bool silent) {
     }
     if (!deleted.empty()) {
         const std::unordered_set<const CNOLDsgnObj*> gone(deleted.begin(), deleted.end());
-        impl.m_objectsByKind.removeObjectsIf([&](const CNOLDsgnObj* object) { return gone.count(object) != 0; });
+        // The sets are ordered by serial: a dry run's objects, the newest, are taken from their ends only.
+        std::uint32_t oldest = deleted.front()->getUID().getSerial();
+        for (const CNOLDsgnObj* object : deleted)
+            oldest = std::min(oldest, object->getUID().getSerial());
+        impl.m_objectsByKind.removeObjectsIf([&](const CNOLDsgnObj* object) { return gone.count(object) != 0; },
+                                             oldest);
         for (CNOLDsgnObj* object : deleted)
             delete object;
     }

@@ -14,6 +14,7 @@
 #include "model/NOLTypePredicates.h"
 #include "model/NOLUIDMap.h"
 
+#include <atomic>
 #include <optional>
 #include <set>
 
@@ -56,6 +57,13 @@ CNOLDsgnSlot* slotOf(CNOLDsgnObj* object) {
     return CNOLDsgnPort::isType.cast(object);
 }
 
+// Member-list versions, taken from one counter so that a new bus, or a bus made again at the address of one
+// destroyed, never shows a version seen before.
+std::uint64_t nextNetsVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
 class CNOLDsgnBus::Impl : public CNOLSmallObject {
@@ -70,6 +78,7 @@ public:
         m_refCounts = other.m_refCounts;
         m_owner = other.m_owner;
         m_names = other.m_names;
+        m_netsVersion = nextNetsVersion();
     }
 
     // Held between a Lock(1) with write-through on and the matching Unlock with write-through on.
@@ -80,6 +89,7 @@ public:
     CNOLUIDMap<int> m_refCounts;
     CNOLDsgnBus* m_owner = nullptr;
     std::vector<std::string> m_names;
+    std::uint64_t m_netsVersion = nextNetsVersion();
 };
 
 CNOLDsgnBus::CNOLDsgnBus(CNOLData* data) : CNOLDsgnSrcObj(isType, data), m_impl(std::make_unique<Impl>()) {
@@ -378,6 +388,11 @@ const std::vector<std::string>& CNOLDsgnBus::getNets() const {
 void CNOLDsgnBus::setNets(const std::vector<std::string>& names) {
     m_impl->m_names = names;
     m_impl->m_width = static_cast<int>(names.size());
+    m_impl->m_netsVersion = nextNetsVersion();
+}
+
+std::uint64_t CNOLDsgnBus::getNetsVersion() const {
+    return m_impl->m_netsVersion;
 }
 
 void CNOLDsgnBus::getSignalsMap(std::map<int, std::string>& out) const {

@@ -3,6 +3,7 @@
 #include "model/NOLDsgnSrcObj.h"
 #include "model/NOLIsType.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,9 @@ public:
     const std::vector<std::string>& getNets() const;
     // Replaces the member names and the width; memory only, nothing else changes.
     void setNets(const std::vector<std::string>& names);
+    // Changes whenever the member names are set or copied in, and never repeats in the process: a bus and this value
+    // name one member list, so what a caller compared against that list still holds while the value is unchanged.
+    std::uint64_t getNetsVersion() const;
     // Adds (n, member name) for every member name of the form NAME[n], keeping an entry already there for n.
     void getSignalsMap(std::map<int, std::string>& out) const;
 

@@ -69,16 +69,16 @@ public:
     // Erases from the kind's set and from the all-objects set; false when the kind has no set.
     bool removeObject(const CNOLObjectType& kind, CNOLDsgnObj* object);
     // Erases every object for which drop is true from every registered set and the all-objects set, in one pass
-    // over each: the way to take many objects out of large sets.
+    // over each: the way to take many objects out of large sets. Only objects of serial from or above are asked.
     template <class Pred>
-    void removeObjectsIf(Pred drop) {
+    void removeObjectsIf(Pred drop, std::uint32_t from = 0) {
         for (const Entry& entry : m_lists)
             if (entry.set && entry.set != &m_all)
-                entry.set->eraseIf(drop);
+                entry.set->eraseIf(drop, from);
         for (const Run& run : m_runs)
             for (std::uint8_t i = 0; run.kinds && i < run.kinds[0]; ++i)
-                run.sets[i].eraseIf(drop);
-        m_all.eraseIf(drop);
+                run.sets[i].eraseIf(drop, from);
+        m_all.eraseIf(drop, from);
     }
     // Unregisters every set, the all-objects set's registration under 0 included.
     void clear();

@@ -83,12 +83,12 @@ public:
         if (m_capacity > 16 && m_size < m_capacity / 4)
             reallocate(m_capacity / 2);
     }
-    // Keeps the values for which keep is true, in order.
+    // Keeps the values for which keep is true, in order; the values before position from are kept unasked.
     template <class Pred>
-    void keepIf(Pred keep) {
+    void keepIf(Pred keep, std::size_t from = 0) {
         T* values = data();
-        std::size_t out = 0;
-        for (std::size_t i = 0; i < m_size; ++i)
+        std::size_t out = from;
+        for (std::size_t i = from; i < m_size; ++i)
             if (keep(values[i]))
                 values[out++] = values[i];
         m_size = static_cast<std::uint32_t>(out);
@@ -376,10 +376,11 @@ public:
         changed();
         return const_iterator(m_members.begin() + at, this);
     }
-    // Erases every member for which drop is true, in one pass.
+    // Erases every member for which drop is true, in one pass over the members of serial from or above: objects
+    // dropped together are mostly the newest, at the end of the set.
     template <class Pred>
-    void eraseIf(Pred drop) {
-        m_members.keepIf([&](CNOLDsgnObj* member) { return !drop(member); });
+    void eraseIf(Pred drop, std::uint32_t from = 0) {
+        m_members.keepIf([&](CNOLDsgnObj* member) { return !drop(member); }, from == 0 ? 0 : position(from));
         changed();
     }
     const_iterator find(const CNOLDsgnObj* object) const {
@@ -413,6 +414,10 @@ private:
     std::size_t indexOf(const CNOLDsgnObj* object) const {
         if (m_members.empty())
             return npos;
+        // The newest member is the one most often asked for (an undo takes the last one made first): found without
+        // reading the serials of a binary search's members, each a cache miss in a large set.
+        if (m_members.back() == object)
+            return m_members.size() - 1;
         const std::uint32_t serial = serialOf(object);
         const std::size_t at = position(serial);
         return at < m_members.size() && serialOf(m_members[at]) == serial ? at : npos;

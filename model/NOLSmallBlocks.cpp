@@ -57,10 +57,9 @@ void* mapChunk() {
         ::munmap(raw, start - first);
     if (const std::uintptr_t tail = first + 2 * size - (start + size))
         ::munmap(reinterpret_cast<void*>(start + size), tail);
-#ifdef MADV_HUGEPAGE
-    // Where the system offers large pages, a chunk is a few faults instead of hundreds; the advice may be refused.
-    ::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
-#endif
+    // No large-page advice: on a virtual machine whose memory the host backs lazily, the first touch of a large page
+    // zeroes 2 MB at once and took 30 ms or more, against under 1 ms for the chunk's 512 small pages, and a chunk is
+    // touched block by block, so small pages also fault only where blocks are handed out.
     return reinterpret_cast<void*>(start);
 #endif
 }

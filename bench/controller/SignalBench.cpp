@@ -89,6 +89,9 @@ public:
         const double time = seconds([&] { ok = controller->createNets(top, names, made); });
         if (!ok || made.size() != names.size())
             throw std::runtime_error("createNets failed");
+        // The host refreshes the provider after each operation; without it the changed list of every earlier run
+        // would be walked again by the next one's dry run.
+        controller->RefreshData();
         return time;
     }
 
@@ -111,14 +114,17 @@ public:
     double renameSignals() {
         flip = !flip;
         NOL::NOLCTRL::CNOLController::Impl& impl = *controller->getImpl();
-        return seconds([&] {
+        const double time = seconds([&] {
             for (int i = 0; i < kRenames; ++i)
-                if (!impl.publicCall([&] { return impl.renameSignal(nets[i], name(i), CNOLObjectUID(), false); }))
+                if (!impl.publicCall([&] { return impl.renameSignal(nets[i], name(i, flip), CNOLObjectUID(), false); }))
                     throw std::runtime_error("renameSignal failed");
         });
+        controller->RefreshData();
+        return time;
     }
 
     double plainRenames() {
+        plainFlip = !plainFlip;
         return seconds([&] {
             for (int i = kRenames; i < 2 * kRenames; ++i) {
                 check(snap->BeginTransaction(), "BeginTransaction");
@@ -127,7 +133,7 @@ public:
                     check(records.GetNet(record, indexOf(nets[i])), "GetNet");
                     MutableContainerT<INet> net;
                     check(LockerT<INet>::Lock(record, net), "lock net");
-                    check(net->SetLabel(name(i)), "SetLabel");
+                    check(net->SetLabel(name(i, plainFlip)), "SetLabel");
                 }
                 check(snap->CommitTransaction(), "CommitTransaction");
             }
@@ -135,7 +141,7 @@ public:
     }
 
 private:
-    std::string name(int i) const { return numbered(flip ? "R" : "N", kFirstRenamed + i); }
+    static std::string name(int i, bool flipped) { return numbered(flipped ? "R" : "N", kFirstRenamed + i); }
     Index indexOf(const CNOLObjectUID& uid) const {
         const NOL::NOLDATALAYER::CNOLDsgnSrcObj* source =
             NOL::NOLDATALAYER::CNOLIsSourceObject(data->getObject(uid)).getObject();
@@ -152,7 +158,10 @@ private:
     ContainerT<const ISnapshot> snap;
     IUIDManager records;
     int run = 0;
+    // Each side swaps its own nets between the two name sets on every run: a record renamed to the name it already
+    // has writes nothing, and a shared switch left the plain side doing that in four runs of five.
     bool flip = false;
+    bool plainFlip = false;
 };
 
 double mean(const std::vector<double>& v) {

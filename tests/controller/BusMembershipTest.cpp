@@ -169,5 +169,19 @@ TEST_F(BusMembershipTest, RefusalsChangeNothing) {
     expectDatabaseAgrees(*this, "after the refusals");
 }
 
+// A rename compares a bus's member list with the table only when the list was set since it was last found equal: a
+// list changed between two renames is brought back from the table all the same.
+TEST_F(BusMembershipTest, ARenameSeesAMemberListSetSinceTheLastOne) {
+    EXPECT_TRUE(rename(*this, "Z", "Y"));
+    takeOutput();
+    auto* members = CNOLDsgnBus::isType.cast(bus(*this, "D[3:0]"));
+    ASSERT_NE(members, nullptr);
+    members->setNets({"Y"});
+    EXPECT_TRUE(rename(*this, "Y", "D0"));
+    EXPECT_EQ(textsOf(takeOutput()), Names{"(0) [Net added to bus.] Bus D[3:0]"});
+    EXPECT_EQ(members->getNets(), (Names{"D3", "D2", "D1", "D0"}));
+    EXPECT_EQ(memberNetsOf(members), (Names{"D0", "D2"}));
+}
+
 } // namespace
 } // namespace NOL::TEST

@@ -697,6 +697,29 @@ TEST(ObjListMap, RemoveObjectsIfTakesTheDroppedOutOfEverySet) {
     EXPECT_EQ(nets.positionsIn(*third.set(0)), (std::vector<std::size_t>{4, 10}));
 }
 
+// Objects dropped together are mostly the newest: given the oldest serial among them, the sets are read from there
+// on only, and an older object stays even where drop would take it.
+TEST(ObjListMap, RemoveObjectsIfAsksOnlyFromTheGivenSerialOn) {
+    const Nets nets(6);
+    CNOLObjListMap map;
+    CNOLDsgnObjSet single;
+    map.addList(kindA, &single);
+    for (std::size_t i = 0; i < nets.size(); ++i)
+        ASSERT_TRUE(map.addObject(kindA, nets[i]));
+    std::vector<const CNOLDsgnObj*> asked;
+    map.removeObjectsIf(
+        [&](CNOLDsgnObj* object) {
+            asked.push_back(object);
+            return true;
+        },
+        nets[3]->getUID().getSerial());
+    EXPECT_EQ(nets.positionsIn(single), (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(nets.positionsIn(map.getAllObjects()), (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_FALSE(asked.empty());
+    for (const CNOLDsgnObj* object : asked)
+        EXPECT_GE(object->getUID().getSerial(), nets[3]->getUID().getSerial());
+}
+
 TEST(ObjListMap, ClearUnregistersEverySetKindZeroIncluded) {
     const Nets nets(2);
     CNOLObjListMap map;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::DataFixture;
@@ -532,6 +533,21 @@ TEST(Bus, SignalsMapTakesIndexedMembersAndKeepsEntriesAlreadyThere) {
     std::map<int, std::string> plain{{7, "x"}};
     bus->getSignalsMap(plain);
     EXPECT_EQ(plain, (std::map<int, std::string>{{7, "x"}}));
+}
+
+// A member-list version names one list of one bus: setting the list, even to the same names, gives a version never
+// seen before, and a new bus never shows another's.
+TEST(Bus, MemberListVersionChangesWithEverySetAndNeverRepeats) {
+    MemoryModel m;
+    CNOLDsgnBus* first = m.make<CNOLDsgnBus>();
+    CNOLDsgnBus* second = m.make<CNOLDsgnBus>();
+    std::set<std::uint64_t> seen{first->getNetsVersion(), second->getNetsVersion()};
+    for (int i = 0; i < 2; ++i) {
+        first->setNets({"A", "B"});
+        EXPECT_TRUE(seen.insert(first->getNetsVersion()).second);
+    }
+    EXPECT_TRUE(seen.insert(m.make<CNOLDsgnBus>()->getNetsVersion()).second);
+    EXPECT_EQ(seen.size(), 5u);
 }
 
 TEST(Bus, SlotOnAllMemberNetsIsOnTheBus) {
