@@ -1,5 +1,6 @@
 # Runs the stand-in host once under Wine and checks what it did. Called by ctest with:
-#   HOST   the program          MODE  "--script;FILE" or "--demo"    FILES  folder copied into the work folder
+#   HOST   the program          MODE  "--script;FILE" or "--demo", then other arguments
+#   FILES  a folder copied into the work folder
 #   DATA   the work folder (made afresh)      EXIT  the exit code wanted
 #   SEEN / UNSEEN   "|"-separated regular expressions the output must / must not match
 #   EVENTS the host's event log wanted, "\n" for line ends      ENV  NAME=value for the run, or empty
@@ -10,8 +11,8 @@ if(files)
     file(COPY ${files} DESTINATION "${DATA}")
 endif()
 
-if(MODE STREQUAL "--demo")
-    set(args --demo "${DATA}")
+if(MODE MATCHES "^--demo")
+    string(REPLACE "--demo" "--demo;${DATA}" args "${MODE}")
 else()
     set(args ${MODE} --data "${DATA}")
 endif()
