@@ -1,0 +1,40 @@
+#include "platform/standin/win/EngineLink.h"
+
+// The engine's headers first: the Windows headers' macros would replace their names.
+#include "app/NOLApp.h"
+#include "app/NOLEntry.h"
+
+#include <windows.h>
+
+namespace Standin {
+namespace {
+
+const char* const entryPoints[kEngineEntryPoints] = {
+    "nol_create_instance", "nol_destroy_instance",    "nol_cmd_msg",
+    "nol_run_cmd",         "nol_create_doc_instance", "nol_destroy_doc_instance",
+    "nol_select",          "nol_unselectAll",         "nol_refreshSymbols",
+    "nolApplySettings",    "getUpdateRequest4Block",  "nolInitIDMApi",
+    "createIndZEL",        "destroyIndZEL",
+};
+
+} // namespace
+
+int engineEntryPointsFound() {
+    const HMODULE engine = GetModuleHandleA("nol_engine.dll");
+    if (!engine)
+        return 0;
+    int found = 0;
+    for (const char* name : entryPoints)
+        found += GetProcAddress(engine, name) != nullptr ? 1 : 0;
+    return found;
+}
+
+void engineCreate(IDispatch* host) {
+    nol_create_instance(host);
+}
+
+void engineEnd() {
+    NOL::NOLAPP::CNOLApp::destroy();
+}
+
+} // namespace Standin
