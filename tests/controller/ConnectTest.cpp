@@ -137,12 +137,14 @@ class ConnectTest : public ::testing::Test, public OperationHarness {
 public:
     ConnectTest() { data.getBusContents().load(contentsWith({{"D[7:0]", "D[7:0]"}})); }
     CNOLObjectUID made(const std::string& name, const std::string& block = "TOP") {
+        const CNOLDataBusyGuard busy(&data);
         CNOLObjectUID out;
         EXPECT_TRUE(controller.createNet(uid(block), name, out));
         return out;
     }
     // A net of that name in the other block, made global, so that a global signal of that name exists.
     void globalElsewhere(const std::string& name, const std::string& block = "CHILD") {
+        const CNOLDataBusyGuard busy(&data);
         const CNOLObjectUID made = this->made(name, block);
         EXPECT_TRUE(impl().publicCall([&] { return impl().makeNetsGlobalByName(made); }));
     }
@@ -332,6 +334,7 @@ TEST_F(ConnectTest, ConnectionsMadeAndUndoneAgreeWithTheDatabase) {
         {"bus to pin: new",
          [](H& h) {
              CNOLObjectUID out;
+             const CNOLDataBusyGuard busy(&h.data);
              ASSERT_TRUE(h.controller.createBus(h.uid("TOP"), "E[1:0]", {}, out));
          },
          [](H& h) { return h.controller.connectSignalToSlot(uidOf(bus(h, "E[1:0]")), uidOf(instance(h, "W1")), "Q"); },
@@ -344,7 +347,10 @@ TEST_F(ConnectTest, ConnectionsMadeAndUndoneAgreeWithTheDatabase) {
              EXPECT_TRUE(pin->isConnect(net(h, "E0")->getUID()));
          }},
         {"bus to pin: pin already referenced by the bus",
-         [](H& h) { ASSERT_TRUE(h.controller.connectSignalToSlot(h.uid("DATA[1]"), uidOf(instance(h, "W1")), "R")); },
+         [](H& h) {
+             const CNOLDataBusyGuard busy(&h.data);
+             ASSERT_TRUE(h.controller.connectSignalToSlot(h.uid("DATA[1]"), uidOf(instance(h, "W1")), "R"));
+         },
          [](H& h) {
              const bool answer = h.controller.connectSignalToSlot(h.uid("DATA[1:0]"), uidOf(instance(h, "W1")), "R");
              return saying(
@@ -374,6 +380,7 @@ TEST_F(ConnectTest, ConnectionsMadeAndUndoneAgreeWithTheDatabase) {
         {"bus D[7:0] to an eight-bit port P",
          [](H& h) {
              CNOLObjectUID out;
+             const CNOLDataBusyGuard busy(&h.data);
              ASSERT_TRUE(h.controller.createBus(h.uid("TOP"), "D[7:0]", {}, out));
          },
          [](H& h) { return static_cast<ConnectTest&>(h).toPort("P", bus(h, "D[7:0]")); },
