@@ -142,10 +142,15 @@ bool Impl::setPinsNumberFromSlot(const CNOLObjectUID& instance, int slot,
             if (flow != FLOW_NETLIST)
                 continue;
             const CNOLDsgnObj* definitionPin = DL::findPinByName(m_data, definition, pin->getName());
+            if (!definitionPin)
+                continue;
+            // A definition pin's record holds its numbers as its own property: read there when the definition
+            // level has none.
             std::map<std::string, std::string> listed;
-            if (!definitionPin ||
-                !m_data->getAttrsOnDef(definitionPin->getUID(), PART_NUMBERS_PROPERTY, listed, false) ||
-                listed.empty() || listed.begin()->second.empty())
+            m_data->getAttrsOnDef(definitionPin->getUID(), PART_NUMBERS_PROPERTY, listed, false);
+            if (listed.empty())
+                m_data->getAttrsOnBlock(definitionPin->getUID(), PART_NUMBERS_PROPERTY, listed, false);
+            if (listed.empty() || listed.begin()->second.empty())
                 continue;
             const auto& [name, value] = *listed.begin();
             NOLINTERPRETER::CNOLInterpreterContextGetNumbers read;

@@ -118,6 +118,7 @@ public:
         Quarry::MutableContainerT<Quarry::IComp> placed;
         ASSERT_TRUE(block()->AddComp(placed, definition.AsConst(), label));
     }
+    Quarry::MutableContainerT<Quarry::ISnapshot>& snapshot() { return m_snapshot; }
     void port(const std::string& name, int width, const std::string& owner = "TOP") {
         Quarry::MutableContainerT<Quarry::IPort> added;
         ASSERT_TRUE(block(owner)->AddPort(added, name, Quarry::ePinInput));

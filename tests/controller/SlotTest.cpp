@@ -1,8 +1,14 @@
 #include "model/NOLDsgnPort.h"
+#include "platform/host/DescribedProjectData.h"
+#include "platform/host/InterfaceManager.h"
+#include "platform/host/ProjectDescription.h"
 #include "tests/controller/ConnectTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace NOL::TEST {
@@ -70,6 +76,85 @@ TEST_F(SlotTest, DisconnectingAnInstanceLetsGoOfEveryNetOfAWidePin) {
     for (const OperationRow& row : rows)
         run(row);
 }
+
+// A project of the flow that defines the pin-number properties, registered for the fixture's life.
+std::shared_ptr<SkR::IInterfaceFactory> flowProject(const std::string& flow) {
+    const std::string text = "<project flow=\"" + flow +
+                             "\"><propertyDefinitions source=\"primary\"><property name=\"Pin Number\"/>"
+                             "<property name=\"#\"/></propertyDefinitions></project>";
+    std::string error;
+    const auto description = NProjectTools::CProjectDescription::parse(text, "pin numbers", ".", error);
+    EXPECT_TRUE(description) << error;
+    return std::make_shared<SkR::CDescribedProjectDataFactory>(description);
+}
+
+// Three instances of a two-part component on TOP, its pins A (one bit, numbers "3,7"), W (four bits, "[1:4]") and
+// N (a list that does not read, "A1").
+class PinNumberTest : public ::testing::TestWithParam<const char*>, public OperationHarness {
+public:
+    PinNumberTest() : m_project("IProjectData", flowProject(GetParam())) {
+        data.onApplySettings();
+        controller.onApplySettings();
+        {
+            HostWriter host(*this);
+            Quarry::MutableContainerT<Quarry::IComp> definition;
+            EXPECT_TRUE(host.snapshot()->AddCompDefinition(definition, "lib", "MP", {Quarry::eCompSymbol}));
+            EXPECT_TRUE(definition->SetAttribute("PARTS", "2", Quarry::eAttrObject));
+            for (const auto& [name, width, numbers] : {std::tuple{"A", 1, "3,7"}, {"W", 4, "[1:4]"}, {"N", 1, "A1"}}) {
+                Quarry::MutableContainerT<Quarry::IPin> pin;
+                EXPECT_TRUE(definition->AddPin(pin, name, Quarry::ePinInput));
+                EXPECT_TRUE(pin->SetWidth(width));
+                EXPECT_TRUE(pin->SetAttribute("#", numbers, Quarry::eAttrObject));
+            }
+            for (const char* label : {"MP1", "MP2", "MP3"}) {
+                Quarry::MutableContainerT<Quarry::IComp> placed;
+                EXPECT_TRUE(host.block()->AddComp(placed, definition.AsConst(), label));
+            }
+        }
+        controller.RefreshData();
+        sync();
+    }
+    std::map<std::string, std::string> pinProperties(const char* instanceName, const char* pin) {
+        std::map<std::string, std::string> values;
+        data.getAttrsOnBlock(pinOf(*this, instanceName, pin)->getUID(), "", values, false);
+        values.erase("");
+        return values;
+    }
+
+private:
+    SkR::CInterfaceRegistration m_project;
+};
+
+TEST_P(PinNumberTest, NumbersComeFromTheMapOrFromThePartOfTheInstance) {
+    const CNOLDataBusyGuard busy(&data);
+    const std::string flow = GetParam();
+    // A map naming a pin the instance lacks sets the pins it has, whatever the flow.
+    EXPECT_TRUE(controller.setPinsNumberFromSlot(uidOf(instance(*this, "MP1")), -1, {{"A", "12"}, {"NOPE", "9"}}));
+    EXPECT_EQ(pinProperties("MP1", "A").at("Pin Number"), "12");
+    // The third instance of the two-part component is in part 0 (position 2 of 0, 1, 2).
+    EXPECT_TRUE(controller.setPinsNumberFromSlot(uidOf(instance(*this, "MP3")), -1, {}));
+    EXPECT_TRUE(controller.setPinsNumberFromSlot(uidOf(instance(*this, "MP2")), -1, {}));
+    const std::map<std::string, std::map<std::string, std::string>> expected = {
+        {"NETLIST", {{"MP3.A", "3"}, {"MP3.W", "[1:4]"}, {"MP2.A", "7"}, {"MP2.W", "[1:4]"}}},
+        {"SK", {{"MP3.A", ""}, {"MP3.W", ""}, {"MP3.N", ""}, {"MP2.A", ""}, {"MP2.W", ""}, {"MP2.N", ""}}},
+        {"BoardFlow", {{"MP3.A", ""}, {"MP3.W", ""}, {"MP3.N", ""}, {"MP2.A", ""}, {"MP2.W", ""}, {"MP2.N", ""}}},
+        {"OTHER", {}},
+    };
+    const std::string key = flow == "NETLIST" ? "#" : "Pin Number";
+    for (const char* inst : {"MP3", "MP2"})
+        for (const char* pin : {"A", "W", "N"}) {
+            const std::string name = std::string(inst) + "." + pin;
+            const std::map<std::string, std::string> values = pinProperties(inst, pin);
+            const auto want = expected.at(flow).find(name);
+            if (want == expected.at(flow).end())
+                EXPECT_EQ(values.count(key), 0u) << name;
+            else
+                EXPECT_EQ(values.count(key) ? values.at(key) : "(none)", want->second) << name;
+        }
+    EXPECT_EQ(takeOutput(), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, PinNumberTest, ::testing::Values("SK", "NETLIST", "BoardFlow", "OTHER"));
 
 } // namespace
 } // namespace NOL::TEST
