@@ -1,4 +1,5 @@
 #include "datastore/NOLDataConfig.h"
+#include "history/NOLDataFuncRun.h"
 #include "tests/controller/ConnectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,42 @@ TEST_F(PropertyTest, PropertiesAreWrittenWhereTheyAreAsked) {
     };
     for (const OperationRow& row : rows)
         run(row);
+}
+
+// The path properties of a definition block's instances go to every occurrence of the instance, the levels below
+// included; a hierarchy that holds itself ends with 328.
+TEST_F(PropertyTest, PathPropertiesOfADefinitionBlockGoToEveryOccurrence) {
+    controller.RefreshData();
+    sync();
+    const CNOLDataBusyGuard busy(&data);
+    controller.setLocationPath(SrcUIDPath());
+    ASSERT_TRUE(controller.setObjectAttributeOnPath(uid("U9"), "VALUE", "10k", true));
+    SrcUIDPath inChild;
+    inChild.first.Add(idx.at("M1"));
+    controller.setLocationPath(inChild);
+    ASSERT_TRUE(controller.setObjectAttributeOnPath(uid("U7"), "VALUE", "22k", true));
+    controller.setLocationPath(SrcUIDPath());
+    EXPECT_TRUE(controller.copyAttrsDefBlk2InstPaths(uid("X1"), "TOP"));
+    EXPECT_EQ(takeOutput(), std::vector<std::string>());
+    path = SrcUIDPath();
+    path.first.Add(idx.at("X1"));
+    EXPECT_EQ(onPath(uid("U9"), "VALUE"), "10k");
+    path.first.Add(idx.at("M1"));
+    EXPECT_EQ(onPath(uid("U7"), "VALUE"), "22k");
+
+    // M1's definition made to be implemented by CHILD, the block M1 lies on, as a database written by others may
+    // hold it (in memory only).
+    ASSERT_TRUE(impl().publicCall([&] {
+        return impl().runDirect([&] {
+            return runDisconnectFunc(&data, impl().getDispatcher(), false, uid("MID"), uid("LEAF")) &&
+                   runConnectFunc(&data, impl().getDispatcher(), false, uid("MID"), uid("CHILD"));
+        });
+    }));
+    const ModelState start = modelOf(data);
+    EXPECT_FALSE(controller.copyAttrsDefBlk2InstPaths(uid("X1"), "TOP"));
+    EXPECT_EQ(textsOf(takeOutput()),
+              std::vector<std::string>{"Error: (328) [Component M1] Cannot read objects on path. "});
+    EXPECT_EQ(differences(modelOf(data), start), "");
 }
 
 } // namespace

@@ -241,6 +241,11 @@ TEST_F(RenameTest, CanRenameObjectByKind) {
     // A component's pin is not renamed by the rename of pins.
     EXPECT_FALSE(controller.renameObject(pinOf(*this, "X1", "CLK")->getUID(), "C2"));
     EXPECT_EQ(textsOf(takeOutput()), std::vector<std::string>{"Warning: (343) [Pin CLK] Bad object type "});
+    // A bus name the interpreter cannot read changes nothing and says why.
+    EXPECT_FALSE(controller.renameObject(uid("DATA[1:0]"), "X[3:0"));
+    EXPECT_EQ(textsOf(takeOutput()),
+              std::vector<std::string>{"Warning: (516) [Bus X[3:0] Invalid name convention.Cannot rename object. "});
+    EXPECT_EQ(loaded("DATA[1:0]")->getName(), "DATA[1:0]");
 }
 
 } // namespace
