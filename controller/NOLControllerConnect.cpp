@@ -38,6 +38,8 @@ namespace {
 
 // A component type that takes buses of any width on its pins.
 constexpr int COMP_TYPE_ANY_WIDTH = 0x4000;
+// The component type of an instance that stands for a global signal (a power symbol).
+constexpr int COMP_TYPE_GLOBAL_SIGNAL = 8;
 
 // The kinds a connection cell joins: the signal of its row and the owner of its column's slots.
 DL::CNOLDsgnObj* resolveSignal(Impl& impl, const CNOLObjectUID& uid) {
@@ -219,6 +221,18 @@ const DL::CNOLDsgnSymbol* asSymbol(const CNOLDsgnObj* object) {
     return dynamic_cast<const DL::CNOLDsgnSymbol*>(object);
 }
 
+// The global signal name an instance stands for on the path; empty for one whose type carries none. The type is
+// asked first: reading the name from the database costs what the design holds, and a connection makes no other read.
+std::string globalSignalOf(DL::CNOLData* data, const CNOLDsgnObj* instance, const SrcUIDPath& path) {
+    int type = 0;
+    if (const DL::CNOLDsgnSymbol* symbol = asSymbol(instance))
+        symbol->getTypeComp(type);
+    std::string name;
+    if (type & COMP_TYPE_GLOBAL_SIGNAL)
+        data->getGlobalSignalName(instance->getUID(), path.first, name);
+    return name;
+}
+
 // A signal and a slot owner of different blocks are refused: the connection would join two blocks' records. A global
 // signal belongs to no block and connects to pins through the net of the instance's block.
 bool refuseOtherBlock(Impl& impl, const CNOLDsgnObj* signal, const CNOLDsgnObj* owner) {
@@ -280,8 +294,7 @@ bool Impl::connectNetToPinByName(const CNOLObjectUID& net, const CNOLObjectUID& 
             return true;
         }
         // An instance that stands for a global signal (a power symbol) gives the net its name and makes it global.
-        std::string global;
-        m_data->getGlobalSignalName(instance, m_location.first, global);
+        const std::string global = globalSignalOf(m_data, owner, m_location);
         if (!global.empty() && signal->getName() != global) {
             if (signal->isGlobal()) {
                 addLocationObject(owner);
@@ -450,17 +463,12 @@ bool Impl::disconnectNetFromPin(const CNOLObjectUID& net, const CNOLObjectUID& o
             return true;
         // Only the instance that gave the net its global name takes name and flag away, and only when no other
         // such instance is left on the net.
-        std::string given;
-        m_data->getGlobalSignalName(owner, m_location.first, given);
-        if (given != signal->getName())
+        if (globalSignalOf(m_data, instance, m_location) != signal->getName())
             return true;
-        for (const CNOLDsgnObj* slot : connectedOf(signal, DL::CNOLDsgnPin::isType)) {
-            std::string other;
-            if (const CNOLDsgnObj* holder = slot->getParent())
-                m_data->getGlobalSignalName(holder->getUID(), m_location.first, other);
-            if (!other.empty())
+        for (const CNOLDsgnObj* slot : connectedOf(signal, DL::CNOLDsgnPin::isType))
+            if (const CNOLDsgnObj* holder = slot->getParent();
+                holder && !globalSignalOf(m_data, holder, m_location).empty())
                 return true;
-        }
         std::string fresh;
         m_data->generateNewName(fresh, DL::CNOLDsgnNet::isType);
         return runSetGlobalFunc(m_data, getDispatcher(), true, net, false) &&

@@ -382,6 +382,12 @@ public:
     bool removeAttributeOnBlock(const CNOLObjectUID& uid, const std::string& name);
     bool removeAttributeOnPath(const CNOLObjectUID& uid, const std::string& name);
     bool copyAttrsDefBlk2InstPaths(const CNOLObjectUID& uid, const std::string& name);
+    // The copy's body: inside holds the blocks being walked, so that a hierarchy holding itself ends.
+    bool copyPathAttributes(const CNOLObjectUID& instance, const std::string& topName,
+                            const Quarry::ListT<Quarry::Index>& path, const CNOLObjectUID& origin,
+                            std::set<CNOLObjectUID>& inside);
+    // True for a property name; otherwise one error.
+    bool refuseEmptyPropertyName(const std::string& name);
 
     // ---- Removal primitives (structure) ----------------------------------------------------------------------
 

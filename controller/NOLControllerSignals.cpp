@@ -241,15 +241,6 @@ bool CNOLController::Impl::renameSignal(const CNOLObjectUID& signal, const std::
     });
 }
 
-bool CNOLController::Impl::renamePortChecked(const CNOLObjectUID& /*port*/, const std::string& /*name*/) {
-    notAvailable("renamePortChecked");
-}
-
-bool CNOLController::Impl::changePortDirectionTo(const CNOLObjectUID& /*port*/, DL::CNOLDsgnSlot::enumSlotType /*type*/,
-                                                 bool /*propagate*/) {
-    notAvailable("changePortDirectionTo");
-}
-
 bool CNOLController::Impl::deleteNet(const CNOLObjectUID& /*net*/) {
     notAvailable("deleteNet");
 }
@@ -482,25 +473,6 @@ bool CNOLController::Impl::ripNet(const CNOLObjectUID& bus, const std::string& n
 
 bool CNOLController::Impl::canRipNet(const CNOLObjectUID& uid) {
     return resolveInput(uid, kinds::any(), USE_READ, true) != nullptr;
-}
-
-bool CNOLController::Impl::changePortDirection(const CNOLObjectUID& port, DL::CNOLDsgnSlot::enumSlotType /*type*/) {
-    if (!resolveInput(port, kinds::port(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("changePortDirection"); });
-}
-
-bool CNOLController::Impl::setPinsNumberFromSlot(const CNOLObjectUID& instance, int /*slot*/,
-                                                 const std::map<std::string, std::string>& /*numbers*/) {
-    if (!resolveInput(instance, kinds::instance(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("setPinsNumberFromSlot"); });
-}
-
-bool CNOLController::Impl::disconnectNetsFromInstance(const CNOLObjectUID& instance) {
-    if (!resolveInput(instance, kinds::instance(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("disconnectNetsFromInstance"); });
 }
 
 bool CNOLController::Impl::createNet(const CNOLObjectUID& parent, const std::string& name, CNOLObjectUID& out) {

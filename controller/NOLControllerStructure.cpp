@@ -31,32 +31,6 @@ bool CNOLController::Impl::removeGlobalNets(const CNOLObjectUID& /*collection*/)
     notAvailable("removeGlobalNets");
 }
 
-bool CNOLController::Impl::renameBlock(const CNOLObjectUID& /*block*/, const std::string& /*name*/) {
-    notAvailable("renameBlock");
-}
-
-bool CNOLController::Impl::renameFub(const CNOLObjectUID& /*fub*/, const std::string& /*name*/, bool /*checkNames*/) {
-    notAvailable("renameFub");
-}
-
-bool CNOLController::Impl::renameDiffPair(const CNOLObjectUID& /*pair*/, const std::string& /*name*/) {
-    notAvailable("renameDiffPair");
-}
-
-bool CNOLController::Impl::renameBus(const CNOLObjectUID& /*bus*/, const std::string& /*name*/,
-                                     const CNOLObjectUID& /*pinToLeave*/) {
-    notAvailable("renameBus");
-}
-
-bool CNOLController::Impl::renamePin(const CNOLObjectUID& /*pin*/, const std::string& /*name*/, bool /*fromSignal*/,
-                                     bool /*fromPort*/) {
-    notAvailable("renamePin");
-}
-
-bool CNOLController::Impl::syncGlobalNetName(const CNOLObjectUID& /*uid*/, const std::string& /*name*/) {
-    notAvailable("syncGlobalNetName");
-}
-
 bool CNOLController::Impl::deleteObjectsBody(const UIDList& /*objects*/) {
     notAvailable("deleteObjectsBody");
 }
@@ -84,16 +58,6 @@ bool CNOLController::Impl::applyBlockAttributes(const CNOLObjectUID& /*object*/,
                                                 const std::map<std::string, std::string>& /*attributes*/,
                                                 bool /*writeThrough*/) {
     notAvailable("applyBlockAttributes");
-}
-
-bool CNOLController::Impl::setObjectAttribute(const CNOLObjectUID& /*uid*/, const std::string& /*name*/,
-                                              const std::string& /*value*/, bool /*onPath*/, bool /*force*/) {
-    notAvailable("setObjectAttribute");
-}
-
-bool CNOLController::Impl::resolveSpecialAttributeValue(const CNOLObjectUID& /*object*/, const std::string& /*name*/,
-                                                        std::string& /*value*/, bool /*onPath*/) {
-    notAvailable("resolveSpecialAttributeValue");
 }
 
 bool CNOLController::Impl::removeInstance(const CNOLObjectUID& /*instance*/, bool /*keepBlock*/,
@@ -165,18 +129,6 @@ bool CNOLController::Impl::canRemoveObject(const CNOLObjectUID& uid, bool /*repo
     notAvailable("canRemoveObject");
 }
 
-bool CNOLController::Impl::renameObject(const CNOLObjectUID& uid, const std::string& /*name*/, bool /*checkFubNames*/) {
-    if (!resolveInput(uid, kinds::any(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("renameObject"); });
-}
-
-bool CNOLController::Impl::canRenameObject(const CNOLObjectUID& uid) {
-    if (!resolveInput(uid, kinds::any(), USE_READ, true))
-        return false;
-    notAvailable("canRenameObject");
-}
-
 bool CNOLController::Impl::deleteObjects(const UIDList& objects) {
     if (!resolveInputs(objects, kinds::any(), USE_CHANGE, nullptr))
         return false;
@@ -201,38 +153,6 @@ bool CNOLController::Impl::canBeCopied(const CNOLObjectUID& uid) {
     if (!resolveInput(uid, kinds::any(), USE_READ, true))
         return false;
     notAvailable("canBeCopied");
-}
-
-bool CNOLController::Impl::setObjectAttributeOnBlock(const CNOLObjectUID& uid, const std::string& /*name*/,
-                                                     const std::string& /*value*/, bool /*force*/) {
-    if (!resolveInput(uid, kinds::any(), USE_INSTANCE_PROPERTY))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("setObjectAttributeOnBlock"); });
-}
-
-bool CNOLController::Impl::setObjectAttributeOnPath(const CNOLObjectUID& uid, const std::string& /*name*/,
-                                                    const std::string& /*value*/, bool /*force*/) {
-    if (!resolveInput(uid, kinds::any(), USE_INSTANCE_PROPERTY))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("setObjectAttributeOnPath"); });
-}
-
-bool CNOLController::Impl::removeAttributeOnBlock(const CNOLObjectUID& uid, const std::string& /*name*/) {
-    if (!resolveInput(uid, kinds::any(), USE_INSTANCE_PROPERTY))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("removeAttributeOnBlock"); });
-}
-
-bool CNOLController::Impl::removeAttributeOnPath(const CNOLObjectUID& uid, const std::string& /*name*/) {
-    if (!resolveInput(uid, kinds::any(), USE_INSTANCE_PROPERTY))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("removeAttributeOnPath"); });
-}
-
-bool CNOLController::Impl::copyAttrsDefBlk2InstPaths(const CNOLObjectUID& uid, const std::string& /*name*/) {
-    if (!resolveInput(uid, kinds::any(), USE_INSTANCE_PROPERTY))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("copyAttrsDefBlk2InstPaths"); });
 }
 
 bool CNOLController::Impl::importComponent(const std::string& library, const std::string& name,

@@ -3,6 +3,9 @@
 //   PlainConnect / PlainDisconnect  the database substitute writing the same 10,000 pin-net connections (another
 //                                   pin of each instance), committed one by one                       limit 3 x
 //   SmallConnect                    the mean connect on a block of 200 instances                      limit 1.5 x
+//   Properties / PlainProperties    10,000 setObjectAttributeOnBlock calls on distinct instances, each its own
+//                                   operation, against the database writing the same attributes committed one by
+//                                   one                                                               limit 3 x
 // The pin P19 of every instance starts on its net: a disconnect round lets them go, a connect round brings them back.
 // Run it from a Release build without sanitizers: bench_connect.
 
@@ -81,6 +84,7 @@ public:
         IteratorT<const IComp> comps;
         check(snap->GetBlock(topIndex)->GetIterComps(comps, eCompAll), "GetIterComps");
         for (auto comp : comps) {
+            plainComps.push_back(comp);
             IteratorT<const IPin> pins;
             check(comp->GetIterPins(pins), "GetIterPins");
             for (auto pin : pins) {
@@ -131,6 +135,30 @@ public:
         });
     }
 
+    double properties(int run) {
+        const std::string value = "v" + std::to_string(run);
+        return seconds([&] {
+            for (const CNOLObjectUID& instance : instances)
+                if (!controller->setObjectAttributeOnBlock(instance, "BENCH", value, false))
+                    throw std::runtime_error("setObjectAttributeOnBlock failed");
+        });
+    }
+
+    double plainProperties(int run) {
+        const std::string value = "v" + std::to_string(run);
+        return seconds([&] {
+            for (const ContainerT<const IComp>& record : plainComps) {
+                check(snap->BeginTransaction(), "BeginTransaction");
+                {
+                    MutableContainerT<IComp> comp;
+                    check(LockerT<IComp>::Lock(record, comp), "lock comp");
+                    check(comp->SetAttribute("PLAIN", value, eAttrObject), "SetAttribute");
+                }
+                check(snap->CommitTransaction(), "CommitTransaction");
+            }
+        });
+    }
+
 private:
     QRYPI host;
     std::unique_ptr<CNOLData> data;
@@ -141,6 +169,7 @@ private:
     ContainerT<const ISnapshot> snap;
     std::vector<ContainerT<const IPin>> plainPins;
     std::vector<ContainerT<const INet>> plainNets;
+    std::vector<ContainerT<const IComp>> plainComps;
 };
 
 double mean(const std::vector<double>& v) {
@@ -150,6 +179,7 @@ double mean(const std::vector<double>& v) {
 std::unique_ptr<ConnectDesign> large;
 std::unique_ptr<ConnectDesign> small;
 std::vector<double> connectTimes, disconnectTimes, plainConnectTimes, plainDisconnectTimes, smallTimes;
+std::vector<double> propertyTimes, plainPropertyTimes;
 
 // Each iteration is a disconnect round followed by a connect round, so that every round starts where it should.
 void Connect(benchmark::State& state) {
@@ -177,6 +207,21 @@ void SmallConnect(benchmark::State& state) {
     }
 }
 
+void Properties(benchmark::State& state) {
+    for (auto _ : state) {
+        const double t = large->properties(static_cast<int>(propertyTimes.size()));
+        propertyTimes.push_back(t);
+        state.SetIterationTime(t);
+    }
+}
+void PlainProperties(benchmark::State& state) {
+    for (auto _ : state) {
+        const double t = large->plainProperties(static_cast<int>(plainPropertyTimes.size()));
+        plainPropertyTimes.push_back(t);
+        state.SetIterationTime(t);
+    }
+}
+
 bool summary(const char* what, double mine, double base, double limit) {
     const double ratio = mine / base;
     std::printf("  %-34s %10.3f ms vs %10.3f ms  ratio %.2f  (limit %.1f) %s\n", what, mine * 1e3, base * 1e3, ratio,
@@ -189,6 +234,8 @@ bool summary(const char* what, double mine, double base, double limit) {
 BENCHMARK(Connect)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plain)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallConnect)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(Properties)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainProperties)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -208,6 +255,8 @@ int main(int argc, char** argv) {
         large->plain(true);
         small->connect(false);
         small->connect(true);
+        large->properties(-1);
+        large->plainProperties(-1);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         small.reset();
@@ -223,7 +272,9 @@ int main(int argc, char** argv) {
         const bool disconnected =
             summary("10,000 disconnects / disconnections", mean(disconnectTimes), mean(plainDisconnectTimes), 3);
         const bool flat = summary("mean connect: large / 200 instances", mean(connectTimes), mean(smallTimes), 1.5);
-        if (!connected || !disconnected || !flat)
+        const bool properties =
+            summary("10,000 properties / attribute writes", mean(propertyTimes), mean(plainPropertyTimes), 3);
+        if (!connected || !disconnected || !flat || !properties)
             status = 1;
     }
     std::error_code ec;

@@ -11,7 +11,7 @@
 #include "model/NOLFindConnected.h"
 #include "model/NOLQueryVisitors.h"
 #include "model/NOLTypePredicates.h"
-#include "tests/controller/SignalTestSupport.h"
+#include "tests/controller/ConnectTestSupport.h"
 #include "tests/support/OperationHarness.h"
 
 #include <functional>
@@ -23,126 +23,20 @@ namespace NOL::TEST {
 namespace {
 
 using namespace NOLDATALAYER;
-using H = OperationHarness;
-
-const std::string errorEnd = "<!#!><severity>3</severity>";
-const std::string warningEnd = "<!#!><severity>2</severity>";
-
-Quarry::Index indexOf(const CNOLDsgnObj* object) {
-    const CNOLIsSourceObject source(object);
-    return source.getResult() ? source.getObject()->getUIDSrc() : Quarry::Index();
-}
-
-// The path fields of a report that names the objects, in order.
-std::string naming(std::initializer_list<const CNOLDsgnObj*> objects) {
-    std::string fields = "<!#!><hierpath></hierpath>";
-    for (const CNOLDsgnObj* object : objects)
-        fields += "<!#!><objindex>" + NOLOUTPUT::CNOLOutputFmt::hexForm(indexOf(object)) + "</objindex>";
-    return fields;
-}
-
-CNOLDsgnObj* net(H& h, const std::string& name, const std::string& block = "TOP") {
-    return connectedNamed(h, name, CNOLDsgnNet::isType, block);
-}
-
-CNOLDsgnObj* bus(H& h, const std::string& name) {
-    return connectedNamed(h, name, CNOLDsgnBus::isType);
-}
-
-CNOLDsgnObj* instance(H& h, const std::string& name) {
-    for (const CNOLObjectType* kind :
-         std::vector<const CNOLObjectType*>{&CNOLDsgnComp::isType, &CNOLDsgnSymbol::isType, &CNOLDsgnFub::isType})
-        if (CNOLDsgnObj* found = connectedNamed(h, name, *kind))
-            return found;
-    return nullptr;
-}
-
-CNOLDsgnPin* pinOf(H& h, const std::string& owner, const std::string& pin) {
-    return findPinByName(&h.data, instance(h, owner), pin);
-}
-
-CNOLDsgnObj* port(H& h, const std::string& name) {
-    return findConnectedPort(&h.data, h.loaded("TOP"), name);
-}
-
-// The global signal (the collection of the global nets) of that name.
-CNOLDsgnObj* globalSignal(H& h, const std::string& name) {
-    CNOLDsgnObjIters range;
-    h.data.getObjectIter(CNOLDsgnNets::isType, range);
-    for (auto it = range.first; it != range.last; ++it)
-        if ((*it)->getName() == name && (*it)->getStateEdit() != CNOLDsgnObj::EDIT_DELETED)
-            return *it;
-    return nullptr;
-}
-
-CNOLObjectUID uidOf(const CNOLDsgnObj* object) {
-    return object ? object->getUID() : CNOLObjectUID();
-}
-
-bool isGlobal(const CNOLDsgnObj* object) {
-    const auto* found = CNOLDsgnNet::isType.cast(object);
-    return found && found->isGlobal();
-}
-
-// What another client adds to the design, as a host writes it: reaches the model through the database's events,
-// applied once the writer is gone (the model does not follow a port's width changed later).
-class HostWriter {
-public:
-    explicit HostWriter(H& h) : m_h(h), m_busy(&h.data) {
-        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
-        EXPECT_TRUE(h.host.GetSnapshotByName(snapshot, "main"));
-        snapshot->GetUIDManager(m_records);
-        EXPECT_TRUE(Quarry::LockerT<Quarry::ISnapshot>::Lock(snapshot, m_snapshot));
-    }
-    Quarry::MutableContainerT<Quarry::IBlock> top() {
-        Quarry::ContainerT<const Quarry::IBlock> record;
-        EXPECT_TRUE(m_records.GetBlock(record, m_h.idx.at("TOP")));
-        Quarry::MutableContainerT<Quarry::IBlock> out;
-        EXPECT_TRUE(Quarry::LockerT<Quarry::IBlock>::Lock(record, out));
-        return out;
-    }
-    // A component of a definition of its own with pins of the given widths.
-    void place(const std::string& label, std::initializer_list<std::pair<const char*, int>> pins,
-               const Quarry::BitContainerT<Quarry::ECompType>& types = {Quarry::eCompSymbol}) {
-        Quarry::MutableContainerT<Quarry::IComp> definition;
-        ASSERT_TRUE(m_snapshot->AddCompDefinition(definition, "lib", "DEF_" + label, types));
-        for (const auto& [name, width] : pins) {
-            Quarry::MutableContainerT<Quarry::IPin> pin;
-            ASSERT_TRUE(definition->AddPin(pin, name, Quarry::ePinInput));
-            ASSERT_TRUE(pin->SetWidth(width));
-        }
-        Quarry::MutableContainerT<Quarry::IComp> placed;
-        ASSERT_TRUE(top()->AddComp(placed, definition.AsConst(), label));
-    }
-    void port(const std::string& name, int width) {
-        Quarry::MutableContainerT<Quarry::IPort> added;
-        ASSERT_TRUE(top()->AddPort(added, name, Quarry::ePinInput));
-        ASSERT_TRUE(added->SetWidth(width));
-    }
-
-private:
-    H& m_h;
-    CNOLDataBusyGuard m_busy;
-    Quarry::IUIDManager m_records;
-    Quarry::MutableContainerT<Quarry::ISnapshot> m_snapshot;
-};
-
-// The operation's answer, after checking the exact output-pane lines it wrote.
-bool saying(H& h, bool answer, const std::vector<std::string>& expected) {
-    EXPECT_EQ(h.takeOutput(), expected);
-    return answer;
-}
+using namespace connect;
 
 class ConnectTest : public ::testing::Test, public OperationHarness {
 public:
     ConnectTest() { data.getBusContents().load(contentsWith({{"D[7:0]", "D[7:0]"}})); }
     CNOLObjectUID made(const std::string& name, const std::string& block = "TOP") {
+        const CNOLDataBusyGuard busy(&data);
         CNOLObjectUID out;
         EXPECT_TRUE(controller.createNet(uid(block), name, out));
         return out;
     }
     // A net of that name in the other block, made global, so that a global signal of that name exists.
     void globalElsewhere(const std::string& name, const std::string& block = "CHILD") {
+        const CNOLDataBusyGuard busy(&data);
         const CNOLObjectUID made = this->made(name, block);
         EXPECT_TRUE(impl().publicCall([&] { return impl().makeNetsGlobalByName(made); }));
     }
@@ -332,6 +226,7 @@ TEST_F(ConnectTest, ConnectionsMadeAndUndoneAgreeWithTheDatabase) {
         {"bus to pin: new",
          [](H& h) {
              CNOLObjectUID out;
+             const CNOLDataBusyGuard busy(&h.data);
              ASSERT_TRUE(h.controller.createBus(h.uid("TOP"), "E[1:0]", {}, out));
          },
          [](H& h) { return h.controller.connectSignalToSlot(uidOf(bus(h, "E[1:0]")), uidOf(instance(h, "W1")), "Q"); },
@@ -344,7 +239,10 @@ TEST_F(ConnectTest, ConnectionsMadeAndUndoneAgreeWithTheDatabase) {
              EXPECT_TRUE(pin->isConnect(net(h, "E0")->getUID()));
          }},
         {"bus to pin: pin already referenced by the bus",
-         [](H& h) { ASSERT_TRUE(h.controller.connectSignalToSlot(h.uid("DATA[1]"), uidOf(instance(h, "W1")), "R")); },
+         [](H& h) {
+             const CNOLDataBusyGuard busy(&h.data);
+             ASSERT_TRUE(h.controller.connectSignalToSlot(h.uid("DATA[1]"), uidOf(instance(h, "W1")), "R"));
+         },
          [](H& h) {
              const bool answer = h.controller.connectSignalToSlot(h.uid("DATA[1:0]"), uidOf(instance(h, "W1")), "R");
              return saying(
@@ -374,6 +272,7 @@ TEST_F(ConnectTest, ConnectionsMadeAndUndoneAgreeWithTheDatabase) {
         {"bus D[7:0] to an eight-bit port P",
          [](H& h) {
              CNOLObjectUID out;
+             const CNOLDataBusyGuard busy(&h.data);
              ASSERT_TRUE(h.controller.createBus(h.uid("TOP"), "D[7:0]", {}, out));
          },
          [](H& h) { return static_cast<ConnectTest&>(h).toPort("P", bus(h, "D[7:0]")); },
