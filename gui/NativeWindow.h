@@ -49,6 +49,8 @@ bool destroyWindow(HWND window);
 bool isWindow(HWND window);
 
 HWND parentWindow(HWND window);
+// The first child window the system enumerates (the first created), or null.
+HWND firstChildWindow(HWND window);
 // Gives the window a new parent (null: top level); its position in the new parent's client coordinates is the one it
 // had in the old parent's. Answers the old parent, or null when it fails (a parent inside the window's own subtree
 // included).
@@ -62,6 +64,8 @@ bool moveWindow(HWND window, int x, int y, int width, int height);
 CRect windowRect(HWND window);
 CRect clientRect(HWND window);
 CPoint clientToScreen(HWND window, const CPoint& point);
+// The window under a screen point, or null.
+HWND windowFromPoint(const CPoint& point);
 CPoint screenToClient(HWND window, const CPoint& point);
 
 // Shows or hides the window itself (its WS_VISIBLE); answers whether it was shown before.

@@ -297,6 +297,11 @@ HWND parentWindow(HWND window) {
     return withWindow(window, HWND{}, [](STree&, SWindow& w) { return w.parent; });
 }
 
+HWND firstChildWindow(HWND window) {
+    return withWindow(window, HWND{},
+                      [](STree&, SWindow& w) { return w.children.empty() ? HWND{} : w.children.front(); });
+}
+
 HWND setParentWindow(HWND window, HWND parent) {
     return withWindow(window, HWND{}, [&](STree& t, SWindow& w) -> HWND {
         if (parent != nullptr && find(t, parent) == nullptr)
@@ -354,6 +359,38 @@ CRect windowRect(HWND window) {
         const int top = origin.y() - borderOf(w);
         return CRect(left, top, left + w.width, top + w.height);
     });
+}
+
+// The deepest shown window whose rectangle holds the point: the last created top-level window first, children in
+// the order they were made.
+HWND windowFromPoint(const CPoint& point) {
+    STree& t = tree();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto holds = [&](std::uintptr_t handle) {
+        const SWindow* w = find(t, reinterpret_cast<HWND>(handle));
+        if (w == nullptr || (w->style & WS_VISIBLE) == 0)
+            return false;
+        const CPoint origin = clientOrigin(t, *w);
+        const int left = origin.x() - borderOf(*w);
+        const int top = origin.y() - borderOf(*w);
+        return point.x() >= left && point.x() < left + w->width && point.y() >= top && point.y() < top + w->height;
+    };
+    HWND found = nullptr;
+    for (auto it = t.windows.rbegin(); it != t.windows.rend() && found == nullptr; ++it) {
+        if (it->second.parent == nullptr && holds(it->first))
+            found = reinterpret_cast<HWND>(it->first);
+    }
+    for (bool deeper = found != nullptr; deeper;) {
+        deeper = false;
+        for (HWND child : find(t, found)->children) {
+            if (holds(reinterpret_cast<std::uintptr_t>(child))) {
+                found = child;
+                deeper = true;
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 CRect clientRect(HWND window) {

@@ -58,6 +58,27 @@ HWND parentWindow(HWND window) {
     return parent == GetDesktopWindow() ? nullptr : parent;
 }
 
+namespace {
+
+// Stores the first window the enumeration gives into the location of its parameter and stops.
+BOOL CALLBACK storeFirstWindow(HWND window, LPARAM location) {
+    *reinterpret_cast<HWND*>(location) = window;
+    return FALSE;
+}
+
+} // namespace
+
+HWND firstChildWindow(HWND window) {
+    HWND first = nullptr;
+    if (isWindow(window))
+        EnumChildWindows(window, &storeFirstWindow, reinterpret_cast<LPARAM>(&first));
+    return first;
+}
+
+HWND windowFromPoint(const CPoint& point) {
+    return WindowFromPoint(POINT{point.x(), point.y()});
+}
+
 HWND setParentWindow(HWND window, HWND parent) {
     if (!isWindow(window))
         return nullptr;

@@ -32,11 +32,18 @@ void CObject::children(std::vector<CWidget*>&) {}
 // The widget's implementation: the layer's implementation with a pointer back to its widget.
 class CWidget::Impl : public CWidgetImpl {
 public:
-    explicit Impl(CWidget* widget) : CWidgetImpl(widget), m_owner(widget) {}
+    explicit Impl(CWidget* widget)
+        : CWidgetImpl(widget), m_owner(widget), m_defaultLayout(std::make_unique<CLayout>(widget)),
+          m_layout(m_defaultLayout.get()) {}
     CWidget* owner() const { return m_owner; }
 
 private:
+    friend class CWidget;
+
     CWidget* m_owner;
+    std::unique_ptr<CLayout> m_defaultLayout;
+    CLayout* m_layout;
+    CLayoutData m_layoutData;
 };
 
 CWidget::CWidget() : m_impl(std::make_unique<Impl>(this)) {}
@@ -59,12 +66,17 @@ CWidget::~CWidget() {
     for (CWidget* child : m_impl->m_children)
         child->m_impl->m_parent = nullptr;
     m_impl->m_children.clear();
+    // A layout set from outside may outlive the widget; it and the default layout let the widget's signals go now,
+    // so neither calls back into the widget while its implementation is being deleted.
+    m_impl->m_layout->clearWidget();
+    m_impl->m_defaultLayout->clearWidget();
     CWidgetImpl::forgetWidget(this);
     CApplication* application = CApplication::getApplication();
     if (application->focusWidget() == this)
         application->setFocusWidget(nullptr);
     const HWND window = m_impl->hwnd();
     if (window != nullptr) {
+        m_impl->setAcceptDrops(false);
         m_impl->unsubclass();
         if (native::windowUserData(window) == static_cast<CWidgetImpl*>(m_impl.get()))
             native::setWindowUserData(window, nullptr);
@@ -124,6 +136,11 @@ void CWidget::onMouseEnterEvent(CMouseEnterEvent*) {}
 void CWidget::onContextMenuEvent(CContextMenuEvent*) {}
 void CWidget::reserved26(std::uintptr_t) {}
 
+void CWidget::onDragEnterEvent(CDragEnterEvent*) {}
+void CWidget::onDragMoveEvent(CDragMoveEvent*) {}
+void CWidget::onDragLeaveEvent(CDragLeaveEvent*) {}
+void CWidget::onDropEvent(CDropEvent*) {}
+
 void CWidget::onToolTipEvent(CToolTipEvent* event) {
     if (event != nullptr)
         event->setText(m_impl->m_toolTipText);
@@ -158,12 +175,43 @@ CWidget* CWidget::parentWidget() const {
 }
 
 void CWidget::addChild(CWidget* child) {
-    if (child != nullptr)
-        m_impl->m_children.insert(child);
+    if (child != nullptr && m_impl->m_children.insert(child).second)
+        m_impl->m_layout->addWidget(child);
 }
 
+// The default layout lets the child go too when another layout is current: it may still hold the child from
+// before, and would otherwise keep an item of a widget that is gone.
 void CWidget::removeChild(CWidget* child) {
+    m_impl->m_layout->removeWidget(child);
+    if (m_impl->m_layout != m_impl->m_defaultLayout.get())
+        m_impl->m_defaultLayout->removeWidget(child);
     m_impl->m_children.erase(child);
+}
+
+CLayout* CWidget::layout() const {
+    return m_impl->m_layout;
+}
+
+void CWidget::setLayout(CLayout* layout) {
+    if (layout == nullptr || layout == m_impl->m_layout)
+        return;
+    m_impl->m_layout->clearWidget();
+    m_impl->m_layout = layout;
+}
+
+void CWidget::layoutGone(CLayout* layout) {
+    if (layout == nullptr || layout != m_impl->m_layout || layout == m_impl->m_defaultLayout.get())
+        return;
+    m_impl->m_layout = m_impl->m_defaultLayout.get();
+    m_impl->m_layout->setWidget(this);
+}
+
+CLayoutData* CWidget::layoutData() {
+    return &m_impl->m_layoutData;
+}
+
+void CWidget::clearLayoutData() {
+    m_impl->m_layoutData.clear();
 }
 
 namespace {
@@ -392,6 +440,18 @@ const CColorGroup& CWidget::colorGroup() const {
 
 CStyle& CWidget::style() {
     return CApplication::getApplication()->style();
+}
+
+void CWidget::setAcceptDrops(bool accept) {
+    m_impl->setAcceptDrops(accept);
+}
+
+bool CWidget::acceptDrops() const {
+    return m_impl->acceptsDrops();
+}
+
+long CWidget::startDrag(CDataObject& data) {
+    return m_impl->startDrag(data.impl() != nullptr ? data.impl()->oleObject() : nullptr);
 }
 
 void CWidget::setAlign(CAlign align) {

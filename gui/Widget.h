@@ -2,9 +2,12 @@
 
 #include "gui/Color.h"
 #include "gui/Cursor.h"
+#include "gui/DataObject.h"
+#include "gui/DragEvent.h"
 #include "gui/Event.h"
 #include "gui/Font.h"
 #include "gui/Geometry.h"
+#include "gui/Layout.h"
 #include "gui/PaintEngine.h"
 #include "gui/Palette.h"
 #include "gui/Signal.h"
@@ -94,6 +97,11 @@ public:
     virtual void onMouseEnterEvent(CMouseEnterEvent* event);
     virtual void onContextMenuEvent(CContextMenuEvent* event);
     virtual void reserved26(std::uintptr_t);
+    virtual void onDragEnterEvent(CDragEnterEvent* event);
+    // Accepting the event (its own flag) lets the drop happen where the drag is.
+    virtual void onDragMoveEvent(CDragMoveEvent* event);
+    virtual void onDragLeaveEvent(CDragLeaveEvent* event);
+    virtual void onDropEvent(CDropEvent* event);
     // Puts the widget's tooltip text into the event.
     virtual void onToolTipEvent(CToolTipEvent* event);
     virtual void onUserEvent(CUserEvent* event);
@@ -106,8 +114,18 @@ public:
     // Tree. setParent moves the window under the parent's window (null: top level) and the widget into its children.
     void setParent(CWidget* parent);
     CWidget* parentWidget() const;
+    // The child joins the current layout too (which re-arranges), and leaves it first when removed.
     void addChild(CWidget* child);
     void removeChild(CWidget* child);
+
+    // The layout arranging the children: the widget's own default layout until another is set. Setting one lets the
+    // current layout forget the widget; the given layout arranges the widget it was made for.
+    CLayout* layout() const;
+    void setLayout(CLayout* layout);
+    CLayoutData* layoutData();
+    void clearLayoutData();
+    // A layout that goes while it is current gives the arranging back to the default layout.
+    void layoutGone(CLayout* layout);
 
     // Geometry: x and y are the window's position in the parent's client coordinates, width and height include the
     // border, size and rect are the client area's.
@@ -176,6 +194,13 @@ public:
     const CColorGroup& colorGroup() const;
     static CStyle& style();
 
+    // Registers the window as a drop target, or revokes it.
+    void setAcceptDrops(bool accept);
+    bool acceptDrops() const;
+    // Drags the data's OLE data object (see CDataObject::createOleObject) with move as the only effect; answers the
+    // drag's result (dragDropped or dragCancelled).
+    long startDrag(CDataObject& data);
+
     // Emits alignSignal, also when the alignment stays.
     void setAlign(CAlign align);
     CAlign align() const;
@@ -202,6 +227,10 @@ public:
     CSignal<void, CShowEvent*> showSignal;
     CSignal<void, CHideEvent*> hideSignal;
     CSignal<void, CContextMenuEvent*> contextMenuSignal;
+    CSignal<void, CDragEnterEvent*> dragEnterSignal;
+    CSignal<void, CDragMoveEvent*> dragMoveSignal;
+    CSignal<void, CDragLeaveEvent*> dragLeaveSignal;
+    CSignal<void, CDropEvent*> dropSignal;
     // Never emitted by the layer.
     CSignal<void, CWidget*> widgetSignal;
     CSignal<void, CUserEvent*> userSignal;

@@ -160,7 +160,8 @@ SMouseKind noButton() {
 
 CWidgetImpl::CWidgetImpl(CWidget* widget)
     : m_widget(widget), m_defaultCursor(std::make_unique<CCursor>(CCursorShape::arrow())),
-      m_cursor(m_defaultCursor.get()), m_align(CAlign::None), m_handler(this) {
+      m_cursor(m_defaultCursor.get()), m_align(CAlign::None), m_handler(this),
+      m_dropTarget(native::createDropTarget(this)), m_dropSource(native::createDropSource()) {
     static const int activeRoles[] = {COLOR_BTNFACE,   COLOR_WINDOWTEXT,   COLOR_BTNFACE,    COLOR_BTNHIGHLIGHT,
                                       COLOR_BTNSHADOW, COLOR_3DLIGHT,      COLOR_WINDOWTEXT, COLOR_WINDOW,
                                       COLOR_3DLIGHT,   COLOR_BTNHIGHLIGHT, COLOR_BTNTEXT,    COLOR_3DDKSHADOW,
@@ -179,6 +180,8 @@ CWidgetImpl::CWidgetImpl(CWidget* widget)
 
 CWidgetImpl::~CWidgetImpl() {
     detach();
+    native::releaseDropTarget(m_dropTarget);
+    native::releaseDropSource(m_dropSource);
 }
 
 bool CWidgetImpl::registerClass() {
@@ -239,9 +242,11 @@ void CWidgetImpl::attach(HWND window) {
     m_engine = native::makeWindowEngine(m_dc);
 }
 
+// The drop registration goes first, while the window is still there to revoke it from.
 void CWidgetImpl::detach() {
     if (m_window == nullptr)
         return;
+    setAcceptDrops(false);
     const auto it = windowMap().find(m_window);
     if (it != windowMap().end() && it->second == m_widget)
         windowMap().erase(it);
@@ -282,6 +287,61 @@ IMessageHandler* CWidgetImpl::setMessageHandler(IMessageHandler* handler) {
     IMessageHandler* previous = m_handler;
     m_handler = handler != nullptr ? handler : this;
     return previous;
+}
+
+void CWidgetImpl::setAcceptDrops(bool accept) {
+    if (accept == m_acceptDrops)
+        return;
+    if (accept)
+        m_acceptDrops = m_window != nullptr && native::registerDragDrop(m_window, m_dropTarget);
+    else {
+        native::revokeDragDrop(m_window);
+        m_acceptDrops = false;
+    }
+}
+
+long CWidgetImpl::startDrag(IDataObject* data) {
+    DWORD effect = dropEffectNone;
+    return native::doDragDrop(data, m_dropSource, dropEffectMove, effect);
+}
+
+namespace {
+
+// A drag event carrying the incoming data object, wrapped for this one call without a reference, at the drag point
+// in the widget's client coordinates.
+template <class Event>
+void deliverDropEvent(CWidget* widget, IDataObject* data, int x, int y, void (CWidget::*handler)(Event*),
+                      CSignal<void, Event*> CWidget::*signal) {
+    CDataObjectImpl wrapped(data);
+    CDataObject object(&wrapped);
+    Event event;
+    event.setData(&object);
+    event.setPos(widget->mapFromGlobal(CPoint(x, y)));
+    deliverEvent(widget, event, handler, signal);
+}
+
+} // namespace
+
+DWORD CWidgetImpl::dragEnter(IDataObject* data, DWORD keyState, int x, int y, DWORD allowed) {
+    deliverDropEvent(m_widget, data, x, y, &CWidget::onDragEnterEvent, &CWidget::dragEnterSignal);
+    return CDropTargetExecutor::dragEnter(data, keyState, x, y, allowed);
+}
+
+DWORD CWidgetImpl::dragOver(DWORD keyState, int x, int y, DWORD allowed) {
+    CDragMoveEvent event;
+    event.setPos(m_widget->mapFromGlobal(CPoint(x, y)));
+    const bool accepted = deliverEvent(m_widget, event, &CWidget::onDragMoveEvent, &CWidget::dragMoveSignal);
+    return CDropTargetExecutor::dragOver(keyState, x, y, accepted ? allowed : dropEffectNone);
+}
+
+void CWidgetImpl::dragLeave() {
+    CDragLeaveEvent event;
+    deliverEvent(m_widget, event, &CWidget::onDragLeaveEvent, &CWidget::dragLeaveSignal);
+}
+
+DWORD CWidgetImpl::drop(HWND window, IDataObject* data, DWORD keyState, int x, int y, DWORD allowed) {
+    deliverDropEvent(m_widget, data, x, y, &CWidget::onDropEvent, &CWidget::dropSignal);
+    return CDropTargetExecutor::drop(window, data, keyState, x, y, allowed);
 }
 
 void CWidgetImpl::trackMouse() {

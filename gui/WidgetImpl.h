@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/Cursor.h"
+#include "gui/DragDrop.h"
 #include "gui/Font.h"
 #include "gui/NativeWindow.h"
 #include "gui/Palette.h"
@@ -61,10 +62,13 @@ public:
 // widget's signal with the same event and answers from the event: an accepted input event answers 0 (a user event
 // its result), an ignored one goes on to the default procedure.
 //
+// It is also the executor of the widget's drop target: each step of a drag over the window becomes a drag event,
+// handed to the handler and the signal; a drag move answers an effect only when the widget accepted the event.
+//
 // The window map holds a window from attach until the window goes (WM_NCDESTROY) or the widget lets it go, so a
 // lookup never yields a destroyed widget and a reused handle never maps to one. A window whose creation failed
 // leaves the widget without a device context and paint engine.
-class CWidgetImpl : public IMessageHandler {
+class CWidgetImpl : public IMessageHandler, public CDropTargetExecutor {
 public:
     explicit CWidgetImpl(CWidget* widget);
     ~CWidgetImpl() override;
@@ -98,6 +102,16 @@ public:
     IMessageHandler* setMessageHandler(IMessageHandler* handler);
     IMessageHandler* messageHandler() const { return m_handler; }
     void trackMouse();
+    // Registers the window's drop target, or revokes it.
+    void setAcceptDrops(bool accept);
+    bool acceptsDrops() const { return m_acceptDrops; }
+    // A drag of the data's OLE data object with move as the only effect; answers the drag's result.
+    long startDrag(IDataObject* data);
+
+    DWORD dragEnter(IDataObject* data, DWORD keyState, int x, int y, DWORD allowed) override;
+    DWORD dragOver(DWORD keyState, int x, int y, DWORD allowed) override;
+    void dragLeave() override;
+    DWORD drop(HWND window, IDataObject* data, DWORD keyState, int x, int y, DWORD allowed) override;
 
     // Calls the handler's operation for the message; a message no operation takes goes to the default procedure
     // when the flag is set and answers 0 otherwise.
@@ -169,6 +183,9 @@ private:
     bool m_redrawOff = false;
     IMessageHandler* m_handler;
     HDC m_dc = nullptr;
+    native::SDropTarget* m_dropTarget;
+    native::SDropSource* m_dropSource;
+    bool m_acceptDrops = false;
 };
 
 } // namespace lt::gui
