@@ -7,12 +7,14 @@
 #include "model/NOLDsgnCollObj.h"
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnPin.h"
+#include "model/NOLDsgnPort.h"
 #include "model/NOLTypePredicates.h"
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
 #include "views/NOLGViewSettings.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace NOL::NOLVIEWS {
 
@@ -47,15 +49,49 @@ bool CNOLGViewSortByCellValue::compare(const CNOLGViewCell* const& a, const CNOL
     return compareStrings(textOf(a), textOf(b));
 }
 
+namespace {
+
+// By name, an axis reads each head's class and name once rather than in every comparison: the heads lie apart in
+// memory, and reaching them dominated a sort of tens of thousands. The order is the sorter's own.
+bool sortByNameDecorated(CNOLGView::HeadList& heads, const CCellSortType& sorter) {
+    // Only the class itself: a derived sorter may order otherwise.
+    if (typeid(sorter) != typeid(CCellSortByName))
+        return false;
+    const auto* byName = static_cast<const CCellSortByName*>(&sorter);
+    struct Keyed {
+        int slotClass;
+        const std::string* name;
+        CNOLGViewCell* head;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(heads.size());
+    for (CNOLGViewCell* head : heads) {
+        const CNOLObjectUID uid = head->getDsgnObjUID();
+        const int slotClass = CNOLDsgnPort::isType.isUIDOfType(uid) ? 0 : CNOLDsgnPin::isType.isUIDOfType(uid) ? 1 : 2;
+        keyed.push_back({slotClass, &head->getPureName(), head});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [byName](const Keyed& a, const Keyed& b) {
+        if (a.slotClass != b.slotClass)
+            return a.slotClass < b.slotClass;
+        return byName->compareStrings(*a.name, *b.name);
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        heads[i] = keyed[i].head;
+    return true;
+}
+
+} // namespace
+
 void CNOLGView::sortAxis(enumHeadType type, const CCellSortType& sorter) {
     HeadList& heads = getTopHeads(type);
     const CCompareTypeRef<const CNOLGViewCell*> less(&sorter);
-    std::stable_sort(heads.begin(), heads.end(),
-                     [&less](const CNOLGViewCell* a, const CNOLGViewCell* b) { return less(a, b); });
-    for (CNOLGViewCell* head : heads)
-        head->sortChilds(sorter);
+    if (!sortByNameDecorated(heads, sorter))
+        std::stable_sort(heads.begin(), heads.end(),
+                         [&less](const CNOLGViewCell* a, const CNOLGViewCell* b) { return less(a, b); });
+    // One pass: each head's subtree is sorted and renumbered while the head is at hand.
     int order = 0;
     for (CNOLGViewCell* head : heads) {
+        head->sortChilds(sorter);
         head->resetChildsOrder();
         head->setOrder(++order);
     }

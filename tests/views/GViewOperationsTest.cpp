@@ -241,7 +241,7 @@ TEST_F(GViewOps, ExpandAndCollapseTheAxesOrTheSelectedHeads) {
 }
 
 // A head made reachable through collapsed parents: a pin three instances deep, a net in a sub-bus, a pin of an
-// instance in a group, a net of a child block (through its block's head under X1). Once reachable, the answer is
+// instance in a group, a net of a child block (through its block's first head). Once reachable, the answer is
 // false.
 TEST_F(GViewOps, ExpandNecessaryNodesReachesAHeadThroughCollapsedParents) {
     for (const char* name : {"U7.A", "DATA[0]", "X1/CLK"}) {
@@ -253,13 +253,13 @@ TEST_F(GViewOps, ExpandNecessaryNodesReachesAHeadThroughCollapsedParents) {
         EXPECT_TRUE(reachable(target));
         EXPECT_FALSE(view->expandNecessaryNodes(target->getID()));
     }
-    // CN hangs under its block CHILD: its head is valid only once CHILD's head under X1 is reachable.
+    // CN hangs under its block CHILD: its head is valid only once a head of CHILD (under X1 or X2) is reachable.
     collapseAll();
     CNOLGViewCell* cn = head("CN");
     EXPECT_FALSE(view->validVisibilitySignal(cn));
     EXPECT_TRUE(cn->isAbandon());
     EXPECT_TRUE(view->expandNecessaryNodes(cn->getID()));
-    EXPECT_TRUE(reachable(head("X1/CHILD")));
+    EXPECT_TRUE(reachable(head("CHILD"))) << "the first head of CN's block";
     EXPECT_TRUE(view->validVisibilitySignal(cn));
     EXPECT_FALSE(cn->isAbandon());
     EXPECT_FALSE(view->expandNecessaryNodes(cn->getID()));
@@ -520,6 +520,32 @@ TEST_F(GViewOps, SortingTheAxesByHeads) {
         for (unsigned i = view->getNumRow(); i-- > 0;)
             turned += view->getHeadRowAt(i)->getPureName() + (i ? " " : "");
         EXPECT_EQ(turned, c.signals);
+    }
+}
+
+// A sort by name reads each head's name once; a sorter derived from it takes the comparisons one by one. Both give
+// the same order, both ways.
+class ByNameOneByOne : public CCellSortByName {
+public:
+    using CCellSortByName::CCellSortByName;
+};
+
+TEST_F(GViewOps, SortingByNameReadsTheNamesOnceWithTheSameOrder) {
+    for (const bool reverse : {false, true}) {
+        CCellSortByName byName(false);
+        ByNameOneByOne oneByOne(false);
+        byName.m_reverse = oneByOne.m_reverse = reverse;
+        // From the other direction each time.
+        ByNameOneByOne start(false);
+        start.m_reverse = !reverse;
+        view->sortSignals(start);
+        const std::string from = order(nullptr);
+        view->sortSignals(oneByOne);
+        const std::string expected = order(nullptr);
+        EXPECT_NE(expected, from);
+        view->sortSignals(start);
+        view->sortSignals(byName);
+        EXPECT_EQ(order(nullptr), expected);
     }
 }
 
