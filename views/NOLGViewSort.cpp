@@ -51,32 +51,42 @@ bool CNOLGViewSortByCellValue::compare(const CNOLGViewCell* const& a, const CNOL
 
 namespace {
 
-// By name, an axis reads each head's class and name once rather than in every comparison: the heads lie apart in
-// memory, and reaching them dominated a sort of tens of thousands. The order is the sorter's own.
-bool sortByNameDecorated(CNOLGView::HeadList& heads, const CCellSortType& sorter) {
-    // Only the class itself: a derived sorter may order otherwise.
-    if (typeid(sorter) != typeid(CCellSortByName))
+// By name or by a column's values, a sort reads each head's key (its slot class and name, or its cell's text) once
+// rather than in every comparison: the heads lie apart in memory, and reaching them dominated a sort of tens of
+// thousands. The order is the sorter's own. False for other sorters, which compare head by head.
+using HeadIter = std::vector<CNOLGViewCell*>::iterator;
+
+bool sortDecorated(HeadIter first, HeadIter last, const CCellSortType& sorter) {
+    // Only the classes themselves: a derived sorter may order otherwise.
+    const bool byName = typeid(sorter) == typeid(CCellSortByName);
+    const bool byValue = typeid(sorter) == typeid(CNOLGViewSortByCellValue);
+    if (!byName && !byValue)
         return false;
-    const auto* byName = static_cast<const CCellSortByName*>(&sorter);
     struct Keyed {
         int slotClass;
-        const std::string* name;
+        const std::string* key;
         CNOLGViewCell* head;
     };
     std::vector<Keyed> keyed;
-    keyed.reserve(heads.size());
-    for (CNOLGViewCell* head : heads) {
+    keyed.reserve(static_cast<std::size_t>(last - first));
+    for (HeadIter it = first; it != last; ++it) {
+        CNOLGViewCell* head = *it;
+        if (byValue) {
+            // The texts stay in the sorter's cache, whose entries do not move.
+            keyed.push_back({0, &static_cast<const CNOLGViewSortByCellValue&>(sorter).textOf(head), head});
+            continue;
+        }
         const CNOLObjectUID uid = head->getDsgnObjUID();
         const int slotClass = CNOLDsgnPort::isType.isUIDOfType(uid) ? 0 : CNOLDsgnPin::isType.isUIDOfType(uid) ? 1 : 2;
         keyed.push_back({slotClass, &head->getPureName(), head});
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [byName](const Keyed& a, const Keyed& b) {
+    std::stable_sort(keyed.begin(), keyed.end(), [&sorter](const Keyed& a, const Keyed& b) {
         if (a.slotClass != b.slotClass)
             return a.slotClass < b.slotClass;
-        return byName->compareStrings(*a.name, *b.name);
+        return sorter.compareStrings(*a.key, *b.key);
     });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        heads[i] = keyed[i].head;
+    for (const Keyed& k : keyed)
+        *first++ = k.head;
     return true;
 }
 
@@ -85,7 +95,7 @@ bool sortByNameDecorated(CNOLGView::HeadList& heads, const CCellSortType& sorter
 void CNOLGView::sortAxis(enumHeadType type, const CCellSortType& sorter) {
     HeadList& heads = getTopHeads(type);
     const CCompareTypeRef<const CNOLGViewCell*> less(&sorter);
-    if (!sortByNameDecorated(heads, sorter))
+    if (!sortDecorated(heads.begin(), heads.end(), sorter))
         std::stable_sort(heads.begin(), heads.end(),
                          [&less](const CNOLGViewCell* a, const CNOLGViewCell* b) { return less(a, b); });
     // One pass: each head's subtree is sorted and renumbered while the head is at hand.
@@ -127,7 +137,15 @@ void CNOLGView::sortBelowHead(const int& id, const CCellSortType& sorter) {
     CNOLGViewCell* head = findHead(id);
     if (!head)
         return;
-    head->sortChilds(sorter);
+    CNOLGViewCell::ChildIters children;
+    head->getChilds(children);
+    if (sortDecorated(children.first, children.last, sorter)) {
+        if (sorter.m_recursive)
+            for (unsigned i = 0; i < head->getNumChilds(); ++i)
+                head->getChild(i)->sortChilds(sorter);
+    } else {
+        head->sortChilds(sorter);
+    }
     // The refresh sorts by order: without new orders the next change would undo this sort.
     head->resetChildsOrder();
 }

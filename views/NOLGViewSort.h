@@ -17,10 +17,11 @@ public:
     CNOLGViewSortByCellValue(const CNOLGView* view, std::int32_t column) : m_view(view), m_column(column) {}
 
     bool compare(const CNOLGViewCell* const& a, const CNOLGViewCell* const& b) const override;
-
-private:
+    // The shown text of the head's cell in the column, built on first use; the reference lasts as long as the
+    // sorter.
     const std::string& textOf(const CNOLGViewCell* head) const;
 
+private:
     const CNOLGView* m_view;
     std::int32_t m_column;
     // By (row head ID << 32 | column head ID); hashed, as a sort looks each head up about 2 log n times.

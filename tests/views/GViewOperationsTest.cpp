@@ -523,14 +523,19 @@ TEST_F(GViewOps, SortingTheAxesByHeads) {
     }
 }
 
-// A sort by name reads each head's name once; a sorter derived from it takes the comparisons one by one. Both give
-// the same order, both ways.
+// A sort by name or by a column's values reads each head's key once; a sorter derived from one takes the
+// comparisons one by one. Both give the same order, both ways, on an axis and below one head.
 class ByNameOneByOne : public CCellSortByName {
 public:
     using CCellSortByName::CCellSortByName;
 };
 
-TEST_F(GViewOps, SortingByNameReadsTheNamesOnceWithTheSameOrder) {
+class ByValueOneByOne : public CNOLGViewSortByCellValue {
+public:
+    using CNOLGViewSortByCellValue::CNOLGViewSortByCellValue;
+};
+
+TEST_F(GViewOps, SortingByNameOrValueReadsTheKeysOnceWithTheSameOrder) {
     for (const bool reverse : {false, true}) {
         CCellSortByName byName(false);
         ByNameOneByOne oneByOne(false);
@@ -546,6 +551,27 @@ TEST_F(GViewOps, SortingByNameReadsTheNamesOnceWithTheSameOrder) {
         view->sortSignals(start);
         view->sortSignals(byName);
         EXPECT_EQ(order(nullptr), expected);
+
+        // X2's column has a text for N1 alone, X1's for A;B alone: by X1, the rest keep the order they had.
+        const int x1 = id("X1");
+        ByValueOneByOne valuesOneByOne(view.get(), x1);
+        CNOLGViewSortByCellValue values(view.get(), x1);
+        valuesOneByOne.m_reverse = values.m_reverse = reverse;
+        view->sortSignals(start);
+        view->sortSignalsByCellValue(valuesOneByOne, x1);
+        const std::string byValues = order(nullptr);
+        view->sortSignals(start);
+        view->sortSignalsByCellValue(values, x1);
+        EXPECT_EQ(order(nullptr), byValues);
+
+        // Below TOP: ports first, then the rest by name.
+        view->sortBelowHead(id("TOP"), start);
+        view->sortBelowHead(id("TOP"), oneByOne);
+        const std::string underTop = order(head("TOP"));
+        view->sortBelowHead(id("TOP"), start);
+        view->sortBelowHead(id("TOP"), byName);
+        EXPECT_EQ(order(head("TOP")), underTop);
+        EXPECT_EQ(underTop.substr(0, 3), "IN ");
     }
 }
 
