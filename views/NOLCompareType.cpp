@@ -38,10 +38,6 @@ char toUpperInLocale(char c, const std::locale& locale) {
 
 CCharLess::CCharLess(bool ignoreCase, const std::locale& locale) : m_locale(locale), m_ignoreCase(ignoreCase) {}
 
-signed char CCharLess::key(char c) const {
-    return static_cast<signed char>(m_ignoreCase ? toUpperInLocale(c, m_locale) : c);
-}
-
 bool CCharLess::less(std::string_view a, std::string_view b) const {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -80,15 +76,23 @@ void CNOLNaturalCompare::findNumber(const std::string& name, std::size_t& begin,
     end = name.size();
     if (begin < end)
         return;
+    const auto known = m_parsedNumbers.find(name);
+    if (known != m_parsedNumbers.end()) {
+        begin = known->second.first;
+        end = known->second.second;
+        return;
+    }
     begin = end = std::string::npos;
     // NAME[n]: the number is the last run of digits, the one inside the closing bracket.
-    if (!m_interpreter.parse(name))
-        return;
-    const std::size_t last = name.find_last_of("0123456789");
-    if (last == std::string::npos)
-        return;
-    end = last + 1;
-    begin = trailingDigits(std::string_view(name).substr(0, end));
+    const std::size_t last = m_interpreter.parse(name) ? name.find_last_of("0123456789") : std::string::npos;
+    if (last != std::string::npos) {
+        end = last + 1;
+        begin = trailingDigits(std::string_view(name).substr(0, end));
+    }
+    constexpr std::size_t maxParsedNumbers = 1 << 14;
+    if (m_parsedNumbers.size() >= maxParsedNumbers)
+        m_parsedNumbers.clear();
+    m_parsedNumbers.emplace(name, std::make_pair(begin, end));
 }
 
 int CNOLNaturalCompare::order(const std::string& a, const std::string& b) const {

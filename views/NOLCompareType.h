@@ -6,6 +6,8 @@
 #include <locale>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace NOL::NOLVIEWS {
 
@@ -36,8 +38,8 @@ public:
 
     bool operator()(char a, char b) const { return key(a) < key(b); }
     void setIgnoreCase(bool ignoreCase) { m_ignoreCase = ignoreCase; }
-    // The value a character is ordered by.
-    signed char key(char c) const;
+    // The value a character is ordered by. Inline: the sorts call it for every character they compare.
+    signed char key(char c) const { return static_cast<signed char>(m_ignoreCase ? toUpperInLocale(c, m_locale) : c); }
     // Lexicographic over this order: the first differing position decides, a proper prefix goes first.
     bool less(std::string_view a, std::string_view b) const;
 
@@ -81,6 +83,9 @@ private:
     // Parsing leaves its results in the context, so they are scratch state of a const compare.
     mutable NOLINTERPRETER::CNOLInterpreterContextGetNumberFromBrackets m_context;
     mutable NOLINTERPRETER::CNOLInterpreter m_interpreter;
+    // The numbers of the names that took a parse: a sort meets each name about 2 log n times. Bounded; emptied
+    // when full.
+    mutable std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> m_parsedNumbers;
 };
 
 // The base of the string sorters of the views and the grid: the natural name compare over names taken from the

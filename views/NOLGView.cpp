@@ -17,6 +17,7 @@
 #include "views/NOLGViewCell.h"
 #include "views/NOLGViewCellCache.h"
 #include "views/NOLGViewColorsProvider.h"
+#include "views/NOLGViewFilter.h"
 #include "views/NOLGViewSettings.h"
 #include "views/NOLGridVisitors.h"
 #include "views/NOLObjType2IconType.h"
@@ -193,6 +194,8 @@ public:
     ~Impl() {
         for (auto& [key, sorter] : m_sorters)
             delete sorter;
+        for (auto& [coords, filter] : m_headFilters)
+            delete filter;
         delete m_headName;
     }
 
@@ -293,6 +296,7 @@ public:
     CGHeadName* m_headName;
     CNOLGridObject2ItemProps m_props;
     std::map<std::uint64_t, CSortValues*> m_sorters;
+    FilterMap m_headFilters;
     // The provider's changed objects of the refresh under way, and its silent-refresh count at the last refresh.
     UIDSet m_changedNow;
     std::uint64_t m_silentSeen = 0;
@@ -1150,11 +1154,18 @@ void CNOLGView::Refresh() {
         return;
     m_impl->m_recentlyCreated.clear();
     m_impl->m_recentlyCreatedList.clear();
+    // The refresh forgets the column the signals were sorted by: its mark goes too.
+    clearSortByValueMark();
     CNOLViewBase::Refresh();
     m_impl->m_changedNow.clear();
     m_impl->m_silentSeen = getDataProvider()->getSilentRefreshCount();
     m_impl->clearCaches();
     m_impl->sortAxes();
+    // Head filters test the heads anew.
+    const bool filtersOn = isFiltersOn();
+    setFiltersOff();
+    if (filtersOn)
+        setFiltersOn();
     if (m_impl->m_observer)
         m_impl->m_observer->onViewRefreshed(this);
 }
@@ -1352,7 +1363,12 @@ bool CNOLGView::validVisibilityInstance(const CNOLGViewCell* head) const {
     cell->Restore();
     if (!CNOLDsgnAttrs::isType.isUIDOfType(head->getDsgnObjUID()) || head->getID() == m_impl->m_emptyHead)
         return true;
-    return head->isVisible();
+    if (!head->isVisible())
+        return false;
+    if (hasVisibleConnection(head))
+        return true;
+    cell->Abandon();
+    return false;
 }
 
 bool CNOLGView::validVisibilitySignal(const CNOLGViewCell* head) const {
@@ -1377,6 +1393,12 @@ bool CNOLGView::validVisibilitySignal(const CNOLGViewCell* head) const {
             cell->Abandon();
             return false;
         }
+    }
+    if (CNOLDsgnAttrs::isType.isUIDOfType(head->getDsgnObjUID())) {
+        if (hasVisibleConnection(head))
+            return true;
+        cell->Abandon();
+        return false;
     }
     const CNOLDsgnObj* object = m_impl->m_data->getObject(head->getDsgnObjUID());
     const CNOLDsgnObj* parent = object ? object->getParent() : nullptr;
@@ -1405,6 +1427,39 @@ CNOLGViewCellCache& CNOLGView::getCellCache() const {
 
 const CNOLGViewSettings& CNOLGView::getCellSettings() const {
     return m_impl->m_settings;
+}
+
+// For the head operations (NOLGViewVisibility.cpp, NOLGViewSort.cpp).
+CNOLGView::HeadList& CNOLGView::getTopHeads(enumHeadType type) const {
+    return m_impl->topOf(type).list();
+}
+
+const CNOLGView::HeadList& CNOLGView::getAllHeads(enumHeadType type) const {
+    return m_impl->allOf(type).list();
+}
+
+CNOLGView::FilterMap& CNOLGView::getHeadFilters() const {
+    return m_impl->m_headFilters;
+}
+
+int& CNOLGView::filterHeadField() const {
+    return m_impl->m_filterHead;
+}
+
+bool& CNOLGView::filtersOnField() const {
+    return m_impl->m_filtersOn;
+}
+
+int& CNOLGView::sortedByValueField() const {
+    return m_impl->m_sortedByValueHead;
+}
+
+void CNOLGView::dropFilterHead() {
+    m_impl->removeFilterHead();
+}
+
+CNOLGViewCell* CNOLGView::findHead(int id) const {
+    return m_impl->findHead(id);
 }
 
 } // namespace NOL::NOLVIEWS

@@ -7,8 +7,10 @@
 #include "views/NOLViewBase.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NOL::NOLSettings {
@@ -27,8 +29,14 @@ class CNOLDsgnSrcObj;
 
 namespace NOL::NOLVIEWS {
 
+class CCellSortType;
 class CNOLGView;
 class CNOLGViewCell;
+class CNOLGViewCellID;
+class CNOLGViewFilter;
+class CNOLViewItem;
+template <class T>
+class CNOLViewFilter;
 class CNOLGViewCellCache;
 class CNOLGridCellForObject;
 class CNOLGViewSettings;
@@ -163,6 +171,49 @@ public:
     // Sorts the cell's values by the sorter registered for the pair of the heads' object kinds, if any.
     void sortCell(const int& first, const int& second, CNOLGViewCell& cell) const;
 
+    // Expansion and visibility (NOLGViewVisibility.cpp). Each expands or collapses every head of the axis, or the
+    // selected ones only; heads that cannot expand stay as they are.
+    void expandInstances(bool selectedOnly, bool withChildren);
+    void expandSignals(bool selectedOnly, bool withChildren);
+    void collapseInstances(bool selectedOnly, bool withChildren);
+    void collapseSignals(bool selectedOnly, bool withChildren);
+    // Expands what hides the head (for a net or bus, its block's head first); whether anything was expanded.
+    bool expandNecessaryNodes(const int& id);
+    void setShowAll();
+    // Adds the filter head to the rows while no row is visible, and removes it once one is.
+    void checkRowsForFilterRow();
+
+    // Head filters act on rows, kept by their coordinates: (column, 0) tests the cells of the column, (0, 0) the
+    // row heads. A filter answers true for a row it filters out. Filters stay across refreshes.
+    void prepareFilterAt(const CNOLGViewCellID& coords);
+    // Keeps a copy of the filter.
+    void setFilter(const CNOLGViewFilter& filter);
+    void removeFilterAt(const CNOLGViewCellID& coords);
+    // Null also for a prepared place.
+    const CNOLGViewFilter* getFilterAt(const CNOLGViewCellID& coords) const;
+    bool isFilterActive(const CNOLGViewCellID& coords) const;
+    bool isFiltersPrepared() const;
+    void clearAllFilters();
+    // Filters the rows by every present and active filter; a row above a row that passes stays.
+    void setFiltersOn();
+    void setFiltersOff();
+    bool isFiltersOn() const;
+    // Appends the ID of every head of the axis for which the filter answers true; whether any was appended.
+    bool searchInstanceHeads(const CNOLViewFilter<CNOLViewItem>& filter, std::vector<int>& ids) const;
+    bool searchSignalHeads(const CNOLViewFilter<CNOLViewItem>& filter, std::vector<int>& ids) const;
+
+    // Sorting and slice-and-dice (NOLGViewSort.cpp). An axis sorts its top heads, each head's children with the
+    // same sorter, and renumbers them; this clears the mark of a column sorted by value.
+    void sortSignals(const CCellSortType& sorter);
+    void sortInstances(const CCellSortType& sorter);
+    // Sorts the signals and marks the column (descending or ascending status bit).
+    void sortSignalsByCellValue(const CCellSortType& sorter, const int& column);
+    void sortBelowHead(const int& id, const CCellSortType& sorter);
+    // The ID of the column the signals were last sorted by, 0 when none.
+    int getSortedByValueHead() const;
+    // Hides every head not connected to the selected heads; the selection stays as it was.
+    void createSliceDice();
+
 protected:
     const Quarry::ListT<Quarry::Index>& getTopPath() const;
     void getHeadsForObject(HeadMapIters& out, const NOLDATALAYER::CNOLDsgnObj* object) const;
@@ -223,6 +274,31 @@ private:
     const CNOLGViewSettings& getCellSettings() const;
 
     bool validate(const CNOLGViewCell* head, bool instance) const;
+
+    // The shared state of the head operations (accessors in NOLGView.cpp).
+    using FilterMap = std::map<std::pair<std::int32_t, std::int32_t>, CNOLGViewFilter*>;
+    HeadList& getTopHeads(enumHeadType type) const;
+    const HeadList& getAllHeads(enumHeadType type) const;
+    FilterMap& getHeadFilters() const;
+    int& filterHeadField() const;
+    bool& filtersOnField() const;
+    int& sortedByValueField() const;
+    void dropFilterHead();
+    CNOLGViewCell* findHead(int id) const;
+
+    void expandAxis(enumHeadType type, bool selectedOnly, bool withChildren, bool expand);
+    bool hasVisibleConnection(const CNOLGViewCell* head) const;
+    bool hasOpenHeadOf(const NOLDATALAYER::CNOLDsgnObj* object) const;
+    bool makeHeadVisible(int id, bool& changed);
+    bool testHeadFilter(const CNOLGViewFilter& filter, CNOLGViewCell* head) const;
+    bool searchHeads(enumHeadType type, const CNOLViewFilter<CNOLViewItem>& filter, std::vector<int>& ids) const;
+    void sortAxis(enumHeadType type, const CCellSortType& sorter);
+    void clearSortByValueMark();
+    void selectWithAncestors(CNOLGViewCell* head, HeadList& touched) const;
+    void selectConnectedSlots(CNOLGViewCell* head, HeadList& touched, bool inner);
+    bool countSliceNets(const NOLDATALAYER::CNOLDsgnObj* slot,
+                        std::map<NOLDATALAYER::CNOLObjectUID, int>& counts) const;
+    void hideUnselected(enumHeadType type);
     void getHeads(HeadIters& out, const HeadList& list, bool instances) const;
     const CNOLGViewCell* getHeadAt(const HeadList& list, unsigned position, bool instances) const;
 
