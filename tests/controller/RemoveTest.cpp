@@ -173,6 +173,18 @@ TEST_F(RemoveTest, RemovalsSurviveEchoUndoAndRedo) {
          false,
          {},
          [](H& h) { EXPECT_TRUE(present(h, "BP")); }},
+        {"bus in a pair, removed from inside: the pair is dissolved first",
+         {},
+         [](H& h) { return h.impl().publicCall([&] { return h.impl().deleteBus(h.uid("BN")); }); },
+         true,
+         {},
+         [](H& h) {
+             EXPECT_FALSE(present(h, "BN"));
+             EXPECT_TRUE(present(h, "BP"));
+             EXPECT_EQ(h.loaded("BP")->getCountConnect(CNOLDsgnDiffPair::isType), 0u);
+             EXPECT_TRUE(present(h, "DP_N"));
+             expectNothingDangles(h);
+         }},
         {"global nets collection",
          {},
          [](H& h) { return h.controller.removeObject(uidOf(globalSignal(h, "N1"))); },
@@ -226,6 +238,34 @@ TEST_F(RemoveTest, RemovalsSurviveEchoUndoAndRedo) {
              EXPECT_FALSE(present(h, "GI"));
              EXPECT_FALSE(present(h, "X1"));
              EXPECT_TRUE(present(h, "X2"));
+             expectNothingDangles(h);
+         }},
+        {"net on a port of a block without port rights",
+         [](H& h) {
+             const CNOLSrcUpdateGuard through(true);
+             const CNOLObjectUID child = h.uid("CHILD");
+             const CNOLObjectUID cn = h.uid("CN");
+             EXPECT_TRUE(h.impl().publicCall([&] {
+                 return h.impl().runDirect([&] {
+                     auto* f = h.impl().getDispatcher();
+                     CNOLDsgnPort* port = nullptr;
+                     return runCreatePortFunc(&h.data, f, true, CNOLObjectUID(), port) && port &&
+                            runSetNameFunc(&h.data, f, false, port->getUID(), "PC") &&
+                            runSetParentFunc(&h.data, f, true, port->getUID(), child) &&
+                            runConnectFunc(&h.data, f, true, child, port->getUID()) &&
+                            runConnectFunc(&h.data, f, true, port->getUID(), cn) &&
+                            runConnectFunc(&h.data, f, false, cn, port->getUID());
+                 });
+             }));
+         },
+         [](H& h) { return h.controller.removeObject(h.uid("CN")); },
+         true,
+         {},
+         [](H& h) {
+             EXPECT_FALSE(present(h, "CN"));
+             const CNOLDsgnObj* port = findConnectedPort(&h.data, h.loaded("CHILD"), "PC");
+             ASSERT_NE(port, nullptr);
+             EXPECT_EQ(port->getCountConnect(CNOLDsgnNet::isType), 0u);
              expectNothingDangles(h);
          }},
     };
