@@ -3,9 +3,9 @@
 // The controller's implementation: the frame (construction, reporting, input checks, transactions and locks) and
 // the operation runner, with every primitive of the editing operations. The definitions are spread by theme:
 // NOLControllerFrame.cpp (frame and runner), NOLControllerSignals.cpp (connections, pins, buses, ports, creation,
-// text commands, differential pairs), NOLControllerGroups.cpp (groups), NOLControllerStructure.cpp (editor switch,
-// blocks, removal, renaming, deletion, copy and paste, properties) and NOLControllerHierarchy.cpp (exposing pins,
-// re-levelling, placing, moving, reuse and symbol replacement).
+// text commands, differential pairs), NOLControllerGroups.cpp (groups), NOLControllerRemove.cpp (removal and
+// deletion), NOLControllerStructure.cpp (editor switch, blocks, renaming, copy and paste, properties) and
+// NOLControllerHierarchy.cpp (exposing pins, re-levelling, placing, moving, reuse and symbol replacement).
 
 #include "controller/NOLController.h"
 #include "controller/NOLCtrlConfig.h"
@@ -335,6 +335,10 @@ public:
     bool removeObject(const CNOLObjectUID& uid);
     bool canRemoveObject(const CNOLObjectUID& uid, bool report);
     bool removePort(const CNOLObjectUID& port, bool carryToFubInstances, bool removeOrphanSignals);
+    // The port itself with its connections, whatever its block's users may take.
+    bool removePortItself(const CNOLObjectUID& port, bool removeOrphanSignals);
+    // A net or bus in a differential pair may not be removed (517, 518 when report); nor a net of another editor.
+    bool canRemoveSignal(const DL::CNOLDsgnObj* signal, bool report);
     bool removeGlobalNets(const CNOLObjectUID& collection);
     bool removeNetsFromBus(const CNOLObjectUID& block, DL::CNOLDsgnBus* bus, const std::vector<std::string>& nets);
     static bool collectPinsByName(DL::CNOLData* data, const DL::CNOLDsgnObj* owner, const std::string& name,
@@ -501,6 +505,8 @@ private:
     static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
     const SSyncedBus& syncBus(DL::CNOLDsgnBus* bus, std::size_t position = kNoPosition);
     std::vector<SSyncedBus*> m_syncedAt; // in m_syncedBuses, by position in the last walk
+    // The blocks being deleted: a hierarchy that holds itself ends its recursion here.
+    std::set<CNOLObjectUID> m_blocksGoing;
 
     // The history the controller's functions are recorded in now: its own, or a dry run's private one.
     NOLHISTORY::CNOLHistory* m_recording;

@@ -169,10 +169,6 @@ bool CNOLController::Impl::removePinsConnectedToDiffPair(const CNOLObjectUID& /*
     notAvailable("removePinsConnectedToDiffPair");
 }
 
-bool CNOLController::Impl::removeFubPinByName(const CNOLObjectUID& /*pin*/, const std::string& /*name*/) {
-    notAvailable("removeFubPinByName");
-}
-
 bool CNOLController::Impl::renameSignal(const CNOLObjectUID& signal, const std::string& name,
                                         const CNOLObjectUID& pinToLeave, bool /*flag*/) {
     DL::CNOLDsgnObj* net = resolveInput(signal, kinds::net(), USE_CHANGE);
@@ -239,15 +235,6 @@ bool CNOLController::Impl::renameSignal(const CNOLObjectUID& signal, const std::
         }
         return true;
     });
-}
-
-bool CNOLController::Impl::deleteNet(const CNOLObjectUID& /*net*/) {
-    notAvailable("deleteNet");
-}
-
-bool CNOLController::Impl::copyBlockAttributes(const CNOLObjectUID& /*target*/, const CNOLObjectUID& /*source*/,
-                                               bool /*writeThrough*/) {
-    notAvailable("copyBlockAttributes");
 }
 
 bool CNOLController::Impl::createNetsBody(const CNOLObjectUID& parent, const std::vector<std::string>& names,

@@ -22,19 +22,6 @@ bool CNOLController::Impl::expandArraySymbol(const CNOLObjectUID& /*symbol*/) {
     notAvailable("expandArraySymbol");
 }
 
-bool CNOLController::Impl::removePort(const CNOLObjectUID& /*port*/, bool /*carryToFubInstances*/,
-                                      bool /*removeOrphanSignals*/) {
-    notAvailable("removePort");
-}
-
-bool CNOLController::Impl::removeGlobalNets(const CNOLObjectUID& /*collection*/) {
-    notAvailable("removeGlobalNets");
-}
-
-bool CNOLController::Impl::deleteObjectsBody(const UIDList& /*objects*/) {
-    notAvailable("deleteObjectsBody");
-}
-
 bool CNOLController::Impl::pasteObjectsBody(const CNOLObjectUID& /*target*/, bool /*expose*/, bool /*exposeFlag*/,
                                             UIDList& /*out*/) {
     notAvailable("pasteObjectsBody");
@@ -58,31 +45,6 @@ bool CNOLController::Impl::applyBlockAttributes(const CNOLObjectUID& /*object*/,
                                                 const std::map<std::string, std::string>& /*attributes*/,
                                                 bool /*writeThrough*/) {
     notAvailable("applyBlockAttributes");
-}
-
-bool CNOLController::Impl::removeInstance(const CNOLObjectUID& /*instance*/, bool /*keepBlock*/,
-                                          bool /*keepDefinition*/) {
-    notAvailable("removeInstance");
-}
-
-bool CNOLController::Impl::removePin(const CNOLObjectUID& /*pin*/, const CNOLObjectUID& /*owner*/) {
-    notAvailable("removePin");
-}
-
-bool CNOLController::Impl::removePinFromInstances(const CNOLObjectUID& /*definition*/, const std::string& /*pin*/) {
-    notAvailable("removePinFromInstances");
-}
-
-bool CNOLController::Impl::deleteBlock(const CNOLObjectUID& /*block*/) {
-    notAvailable("deleteBlock");
-}
-
-bool CNOLController::Impl::deleteBus(const CNOLObjectUID& /*bus*/) {
-    notAvailable("deleteBus");
-}
-
-bool CNOLController::Impl::deleteDiffPair(const CNOLObjectUID& /*pair*/) {
-    notAvailable("deleteDiffPair");
 }
 
 bool CNOLController::Impl::setInstanceForwardPCBState(const UIDList& instances, int /*state*/) {
@@ -115,18 +77,6 @@ bool CNOLController::Impl::canCreateBlock(const CNOLObjectUID& uid) {
     if (!resolveInput(uid, kinds::any(), USE_READ, true))
         return false;
     notAvailable("canCreateBlock");
-}
-
-bool CNOLController::Impl::removeObject(const CNOLObjectUID& uid) {
-    if (!resolveInput(uid, kinds::any(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("removeObject"); });
-}
-
-bool CNOLController::Impl::canRemoveObject(const CNOLObjectUID& uid, bool /*report*/) {
-    if (!resolveInput(uid, kinds::any(), USE_READ, true))
-        return false;
-    notAvailable("canRemoveObject");
 }
 
 bool CNOLController::Impl::deleteObjects(const UIDList& objects) {

@@ -139,6 +139,14 @@ void CNOLData::eraseObject(const CNOLObjectUID& uid) {
     }
 }
 
+void CNOLData::rebindSource(CNOLDsgnSrcObj* object, const Quarry::Index& index) {
+    if (const Quarry::Index old = object->getUIDSrc(); !old.IsEmpty())
+        m_impl->m_sources.erase(old, object);
+    object->setUIDSrc(index);
+    if (!index.IsEmpty())
+        m_impl->m_sources.emplace(index, object);
+}
+
 void CNOLData::getObjectIter(const CNOLObjectType& kind, CNOLDsgnObjIters& range) const {
     if (!m_impl->m_open)
         return;

@@ -120,6 +120,9 @@ public:
     CNOLObjectUID getObjectBySourceUID(const Quarry::Index& index) const;
     // The object itself bound to that record, null when none: one lookup where the identity would take two.
     CNOLDsgnSrcObj* getObjectBySource(const Quarry::Index& index) const;
+    // Binds the object to another record (the empty index: to none), so that the registry never keeps an index
+    // for an object that has left it.
+    void rebindSource(CNOLDsgnSrcObj* object, const Quarry::Index& index);
     // Marks the object deleted; it stays found until the next refresh frees it. Nothing while closed.
     void eraseObject(const CNOLObjectUID& uid);
     // Range over the objects of a kind (0: all), deleted ones included until the next refresh. While closed the

@@ -1,5 +1,6 @@
 #include "model/NOLDsgnFub.h"
 
+#include "datastore/NOLData.h"
 #include "datastore/NOLDataLayerError.h"
 #include "model/NOLDsgnDesign.h"
 #include "model/NOLDsgnPin.h"
@@ -8,6 +9,14 @@
 
 namespace NOL::NOLDATALAYER {
 namespace {
+
+// Binds a definition pin to its record through the provider's registry when there is one.
+void bindDefinitionPin(CNOLData* data, CNOLDsgnPin* pin, const Quarry::Index& index) {
+    if (data)
+        data->rebindSource(pin, index);
+    else
+        pin->setUIDSrc(index);
+}
 
 const int duplicateName = 101;
 const int recordNotFound = 202;
@@ -149,7 +158,7 @@ void CNOLDsgnFubDef::addDatabasePin(CNOLDsgnObj* object) {
     Quarry::Index createdIndex;
     const Quarry::Result read = created->GetIndex(createdIndex);
     check(read, !createdIndex.IsEmpty(), pinIndexNotRead, message, detail, index);
-    pin->setUIDSrc(createdIndex);
+    bindDefinitionPin(getDataProvider(), pin, createdIndex);
 }
 
 void CNOLDsgnFubDef::removeDatabasePin(CNOLDsgnObj* object) {
@@ -160,7 +169,8 @@ void CNOLDsgnFubDef::removeDatabasePin(CNOLDsgnObj* object) {
 
     const Quarry::MutableContainerT<Quarry::IComp> locked = lockDefinitionRecord(message, detail);
     check(locked->RemovePin(pin->getUIDSrc()), true, pinNotDeleted, message, detail, index);
-    pin->setUIDSrc(Quarry::Index());
+    // The registry lets go of the removed record, or the refresh that frees the pin could not find it there.
+    bindDefinitionPin(getDataProvider(), pin, Quarry::Index());
 }
 
 void CNOLDsgnFubDef::setName(const std::string& name) {
