@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace NOL::NOLAPP;
 using NOL::NOLDATALAYER::CNOLDsgnNet;
 using NOL::NOLDATALAYER::CNOLObjectUID;
@@ -39,6 +43,24 @@ std::string readFile(const fs::path& path) {
 void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
+
+// The engine's 8-bit text of a UTF-8 text: the ANSI code page's on Windows.
+std::string engineText(const std::string& utf8) {
+#ifdef _WIN32
+    std::wstring wide(utf8.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                             wide.data(), static_cast<int>(wide.size()))));
+    std::string out(wide.size() * 2, '\0');
+    out.resize(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(),
+                                                     static_cast<int>(out.size()), nullptr, nullptr)));
+    return out;
+#else
+    return utf8;
+#endif
+}
+
+const std::string laenge = "L\xc3\xa4nge";
 
 // The output channel's lines as the pane would get them.
 class CapturedOutput : public NOL::NOLOUTPUT::CNOLOutput {
@@ -97,7 +119,7 @@ void writeSmallView(CNOLGViewSerializator& writer, Heads& heads) {
     writer.setElement(heads.head(false, true, 4, 50, 22, 1));
     writer.addPathIndex(I1);
     writer.addPathIndex(I2);
-    writer.beginAttributeElement("L\xc3\xa4nge", 1);
+    writer.beginAttributeElement(engineText(laenge), 1);
     writer.setElement(heads.head(false, false, 5, 45, 22, 0));
     writer.beginGlobalNetElement("Global Nets");
     writer.setElement(heads.head(false, false, 6, 70, 22, 0));
@@ -131,10 +153,26 @@ public:
 
 // The calls the small view's file replays.
 const std::vector<std::string> smallViewCalls = {
-    "object 5",           "apply 00 1 80x22 0", "path empty",         "apply 10 2 40x22 1",       "path empty",
-    "diffpair DP<1>",     "apply 00 7 70x22 0", "path 4294967313",    "path 8589934626",          "object 7",
-    "apply 11 3 60x30 5", "path 4294967313",    "path 8589934626",    "attribute L\xc3\xa4nge 1", "apply 00 5 45x22 0",
-    "path 4294967313",    "attribute Part 2",   "apply 01 4 50x22 1", "globalnet Global Nets",    "apply 00 6 70x22 0",
+    "object 5",
+    "apply 00 1 80x22 0",
+    "path empty",
+    "apply 10 2 40x22 1",
+    "path empty",
+    "diffpair DP<1>",
+    "apply 00 7 70x22 0",
+    "path 4294967313",
+    "path 8589934626",
+    "object 7",
+    "apply 11 3 60x30 5",
+    "path 4294967313",
+    "path 8589934626",
+    "attribute " + engineText(laenge) + " 1",
+    "apply 00 5 45x22 0",
+    "path 4294967313",
+    "attribute Part 2",
+    "apply 01 4 50x22 1",
+    "globalnet Global Nets",
+    "apply 00 6 70x22 0",
 };
 
 fs::path golden() {
@@ -405,8 +443,9 @@ TEST_F(LayoutsTest, AMaximumThatDoesNotReadCountsAsTwenty) {
 }
 
 TEST_F(LayoutsTest, ANonAsciiProjectNameReadsBack) {
-    const std::string name = "Pl\xc3\xa4tine \xe2\x82\xac";
-    ASSERT_TRUE(registerProject(project("U1", name), 1));
+    // The file holds UTF-8 of the engine's text.
+    const std::string name = "Pl\xc3\xa4tine \xc3\xa9";
+    ASSERT_TRUE(registerProject(project("U1", engineText(name)), 1));
     EXPECT_EQ(projects(), std::vector<std::string>{"U1 " + name + " 1"});
 }
 
