@@ -3,6 +3,7 @@
 #include "app/NOLApp.h"
 #include "app/NOLCommandVoyager.h"
 #include "app/NOLCommands.h"
+#include "app/NOLLayouts.h"
 #include "app/NOLOutput.h"
 #include "app/NOLSchSym2QRY.h"
 #include "controller/NOLController.h"
@@ -13,6 +14,8 @@
 #include "platform/host/InterfaceManager.h"
 #include "platform/host/ProjectData.h"
 #include "views/NOLTopBlocksObserver.h"
+
+#include <ctime>
 
 namespace NOL::NOLAPP {
 
@@ -104,6 +107,7 @@ public:
     std::string param1, param2, param3, param4, param5;
     std::string clientName;
     std::string layoutsFilePath;
+    CNOLLayoutsReport layoutsReport;
     bool observersRegistered = false;
     CNOLSchSym2QRY symbolConverter;
     // The open editor documents, the active and the current one join with the editor documents.
@@ -116,7 +120,7 @@ public:
 CNOLProject::Impl::Impl(CNOLProject* project, CNOLApp* application, const CNOLCmdOpenProject& command,
                         NOLSettings::CNOLSettingsProvider* settings, CNOLViewDocument* viewDocument)
     : project(project), application(application), settingsProvider(settings), viewDocument(viewDocument),
-      symbolConverter(application), voyager(*this), statusVoyager(*this) {
+      layoutsReport(application->getOutput()), symbolConverter(application), voyager(*this), statusVoyager(*this) {
     clientName = "NOL";
     param3 = command.param3;
     param2 = command.param2;
@@ -142,7 +146,9 @@ CNOLProject::Impl::Impl(CNOLProject* project, CNOLApp* application, const CNOLCm
         return;
 
     projectUID = data->getProjectUID();
-    // The project's entry in the layouts file joins with the layouts file.
+    // A failed registration is reported by the layouts file and never stops the open.
+    registerProject(SNOLLayoutsProject{layoutsFilePath, projectUID, param1, &layoutsReport},
+                    static_cast<std::int64_t>(std::time(nullptr)));
     topBlocksObserver = std::make_unique<NOLVIEWS::CNOLTopBlocksObserver>(data.get(), this);
     data->Refresh(false);
     notifyQueue->addListener(data.get());

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <windows.h>
 
@@ -88,7 +91,11 @@ TEST_F(EngineProjectTest, HostOverComOpensAndClosesItsProjectThroughItsEvents) {
     const auto events = application.eventSources().front();
     EXPECT_EQ(events->connections().size(), 1u) << "the engine's sink is connected";
 
+    // The project registers itself in the layouts file of the work directory, WDIR's first entry.
+    const std::string workDir = env.folder.path().string();
+    ASSERT_EQ(_putenv_s("WDIR", (workDir + ";C:\\elsewhere").c_str()), 0);
     const auto opened = application.openProject(path);
+    _putenv_s("WDIR", "");
     ASSERT_TRUE(opened) << opened.error().text;
     EXPECT_TRUE(opened.value().empty());
     NOL::NOLAPP::CNOLProject* project = engine->getProject();
@@ -96,6 +103,13 @@ TEST_F(EngineProjectTest, HostOverComOpensAndClosesItsProjectThroughItsEvents) {
     ASSERT_TRUE(project->isOpen());
     EXPECT_EQ(project->getData()->getInit().databaseName, design.name);
     EXPECT_TRUE(project->getData()->getBusContents().isDefined("DATA"));
+    EXPECT_EQ(project->getLayoutsFilePath(), workDir + "\\ZELsLayouts.xml");
+    std::ifstream layouts(project->getLayoutsFilePath(), std::ios::binary);
+    const std::string registered((std::istreambuf_iterator<char>(layouts)), std::istreambuf_iterator<char>());
+    EXPECT_NE(registered.find("<PROJECTS LAYOUTS_MAX_NUMBER=\"20\">"), std::string::npos) << registered;
+    EXPECT_NE(registered.find("NAME=\"" + project->getProjectParam1() + "\" ID=\"" + project->getProjectUID() + "\""),
+              std::string::npos)
+        << registered;
 
     engine->getOutput()->post("project open", "");
     Kestrel::COutputPane& pane = application.output();

@@ -22,7 +22,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -226,6 +228,35 @@ TEST_F(ProjectEvents, LayoutsFileLiesInTheWorkDirectory) {
         unsetenv("WDIR");
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(project->getLayoutsFilePath(), "/work/a/ZELsLayouts.xml");
+}
+
+TEST_F(ProjectEvents, OpeningRegistersTheProjectInTheLayoutsFile) {
+    const char* saved = std::getenv("WDIR");
+    const std::string previous = saved ? saved : "";
+    const std::string layouts = env.folder.path().string() + "/ZELsLayouts.xml";
+    const std::string unwritable = env.folder.path().string() + "/gone/ZELsLayouts.xml";
+    setenv("WDIR", env.folder.path().string().c_str(), 1);
+    CNOLProject* project = open(describe("board.xml", design.designName));
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(project->isOpen());
+    std::ifstream in(layouts, std::ios::binary);
+    const std::string registered((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(registered.find("ID=\"" + project->getProjectUID() + "\""), std::string::npos) << registered;
+    EXPECT_TRUE(pane().empty());
+
+    // A registration that cannot be written is reported and the project opens all the same.
+    setenv("WDIR", (env.folder.path().string() + "/gone").c_str(), 1);
+    project = open(describe("second.xml", design.designName));
+    if (saved)
+        setenv("WDIR", previous.c_str(), 1);
+    else
+        unsetenv("WDIR");
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(project->isOpen());
+    const std::vector<std::string> lines = pane();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Error: ", 0), 0u);
+    EXPECT_NE(lines[0].find(unwritable), std::string::npos) << lines[0];
 }
 
 TEST_F(ProjectEvents, SecondProjectClosesTheFirstBeforeItOpens) {
