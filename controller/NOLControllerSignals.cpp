@@ -335,12 +335,6 @@ bool CNOLController::Impl::removePinConnectedToSignal(const CNOLObjectUID& signa
     return runDirect([&]() -> bool { notAvailable("removePinConnectedToSignal"); });
 }
 
-bool CNOLController::Impl::canCreatePin(const CNOLObjectUID& uid) {
-    if (!resolveInput(uid, kinds::any(), USE_READ, true))
-        return false;
-    notAvailable("canCreatePin");
-}
-
 bool CNOLController::Impl::addNetToBus(const CNOLObjectUID& block, const std::string& busName,
                                        const std::vector<std::string>& names) {
     DL::CNOLDsgnObj* owner = resolveInput(block, kinds::block(), USE_CHANGE);

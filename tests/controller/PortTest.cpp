@@ -190,6 +190,14 @@ TEST_F(PortTest, PortsMayBeOfferedOnTopBlocksAndBlocksNoComponentUses) {
     EXPECT_FALSE(controller.canCreatePort(uid("N1")));    // not a block
 }
 
+TEST_F(PortTest, PinsAreMadeFromSignalsOnFunctionalBlocksOnly) {
+    for (const auto& [name, answer] : std::vector<std::pair<std::string, bool>>{
+             {"FU1", true}, {"FB1", true}, {"U1", false}, {"X1", false}, {"PW1", false}, {"N1", false}}) {
+        EXPECT_EQ(controller.canCreatePin(uid(name)), answer) << name;
+        EXPECT_EQ(takeOutput(), std::vector<std::string>()) << name;
+    }
+}
+
 TEST_F(PortTest, ThePortCommandMakesOnePortPerNameAfterEachKeyword) {
     struct Case {
         std::string text;
