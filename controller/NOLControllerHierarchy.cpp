@@ -53,17 +53,6 @@ bool CNOLController::Impl::doReLevelingBody(const UIDList& /*objects*/, const CN
     notAvailable("doReLevelingBody");
 }
 
-bool CNOLController::Impl::putComponentOnBlockBody(const std::string& /*name*/, const CNOLObjectUID& /*block*/,
-                                                   const CNOLObjectUID& /*definition*/, CNOLObjectUID& /*out*/,
-                                                   bool /*expose*/, bool /*usePinNames*/) {
-    notAvailable("putComponentOnBlockBody");
-}
-
-bool CNOLController::Impl::createInstancePin(const CNOLObjectUID& /*definitionPin*/,
-                                             const CNOLObjectUID& /*instance*/) {
-    notAvailable("createInstancePin");
-}
-
 bool CNOLController::Impl::connectSignalToFub(const CNOLObjectUID& /*fub*/, const CNOLObjectUID& /*net*/,
                                               DL::CNOLDsgnSlot::enumSlotType& /*type*/) {
     notAvailable("connectSignalToFub");

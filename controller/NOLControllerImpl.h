@@ -264,6 +264,18 @@ public:
                     CNOLObjectUID& out);
     bool canCreateNet(const CNOLObjectUID& uid, const std::string& name);
     bool canCreatePort(const CNOLObjectUID& uid);
+    // Port creation in full: propagate gives the block's functional-block instances a pin for it, connect joins it
+    // to a signal of its name, symbolPort is the port symbol already placed (null: place the configured one).
+    bool createPortIn(const CNOLObjectUID& block, DL::CNOLDsgnSlot::enumSlotType type, const std::string& name,
+                      CNOLObjectUID& out, bool propagate, bool connect, const CNOLObjectUID& symbolPort);
+    bool propagatePortToFubs(const std::vector<DL::CNOLDsgnObj*>& users, DL::CNOLDsgnSlot::enumSlotType type,
+                             const std::string& name);
+    bool connectNewPort(const DL::CNOLDsgnBlock* block, const DL::CNOLDsgnPort* port, const std::string& name,
+                        const CNOLObjectUID& symbolPort);
+    // Whether the bus contents know the name or it is written as a bus.
+    bool namesBus(const std::string& name);
+    // Creates (or reuses) the bus the name stands for in the block; out is the first bus made.
+    bool createBusesOf(const CNOLObjectUID& block, const std::string& name, CNOLObjectUID& out);
 
     // ---- Text commands (signals) -----------------------------------------------------------------------------
 
@@ -439,6 +451,9 @@ public:
                              CNOLObjectUID& out, bool expose, bool usePinNames);
     bool putComponentOnBlockBody(const std::string& name, const CNOLObjectUID& block, const CNOLObjectUID& definition,
                                  CNOLObjectUID& out, bool expose, bool usePinNames);
+    // The placing itself; makePort also creates the block port a port symbol stands for.
+    bool putComponentOnBlock(const std::string& name, const CNOLObjectUID& block, const CNOLObjectUID& definition,
+                             CNOLObjectUID& out, bool expose, bool usePinNames, bool makePort);
     bool createInstancePin(const CNOLObjectUID& definitionPin, const CNOLObjectUID& instance);
     bool moveInstancesAcrossHierarchy(const UIDList& objects, const CNOLObjectUID& target, bool keepConnectivity,
                                       const CNOLObjectUID& group);

@@ -335,12 +335,6 @@ bool CNOLController::Impl::removePinConnectedToSignal(const CNOLObjectUID& signa
     return runDirect([&]() -> bool { notAvailable("removePinConnectedToSignal"); });
 }
 
-bool CNOLController::Impl::canCreatePin(const CNOLObjectUID& uid) {
-    if (!resolveInput(uid, kinds::any(), USE_READ, true))
-        return false;
-    notAvailable("canCreatePin");
-}
-
 bool CNOLController::Impl::addNetToBus(const CNOLObjectUID& block, const std::string& busName,
                                        const std::vector<std::string>& names) {
     DL::CNOLDsgnObj* owner = resolveInput(block, kinds::block(), USE_CHANGE);
@@ -529,13 +523,6 @@ bool CNOLController::Impl::createBus(const CNOLObjectUID& parent, const std::str
     return operation.run();
 }
 
-bool CNOLController::Impl::createPort(const CNOLObjectUID& block, DL::CNOLDsgnSlot::enumSlotType /*type*/,
-                                      const std::string& /*name*/, CNOLObjectUID& /*out*/) {
-    if (!resolveInput(block, kinds::block(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("createPort"); });
-}
-
 bool CNOLController::Impl::canCreateNet(const CNOLObjectUID& uid, const std::string& name) {
     const DL::CNOLDsgnObj* object = resolveInput(uid, kinds::any(), USE_READ, true);
     if (!object)
@@ -544,12 +531,6 @@ bool CNOLController::Impl::canCreateNet(const CNOLObjectUID& uid, const std::str
         if (net->getName() == name)
             return false;
     return true;
-}
-
-bool CNOLController::Impl::canCreatePort(const CNOLObjectUID& uid) {
-    if (!resolveInput(uid, kinds::any(), USE_READ, true))
-        return false;
-    notAvailable("canCreatePort");
 }
 
 bool CNOLController::Impl::executeAddNetCommand(const std::string& text, const CNOLObjectUID& block) {
@@ -564,12 +545,6 @@ bool CNOLController::Impl::executeAddBusCommand(const std::string& text, const C
         return false;
     CNOLInterpreterContextAddBusCmd context(block, m_facade);
     return runTextCommand(text, context, DL::LBL_BUS);
-}
-
-bool CNOLController::Impl::executeAddPortCommand(const std::string& /*text*/, const CNOLObjectUID& block) {
-    if (!resolveInput(block, kinds::block(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("executeAddPortCommand"); });
 }
 
 bool CNOLController::Impl::createDiffPairFromSignals(const CNOLObjectUID& first, const CNOLObjectUID& second,

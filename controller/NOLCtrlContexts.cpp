@@ -2,6 +2,9 @@
 
 #include "controller/NOLController.h"
 #include "interpreter/NOLParserObject.h"
+#include "model/NOLDsgnSlot.h"
+
+#include <map>
 
 namespace NOL::NOLCTRL {
 
@@ -110,6 +113,70 @@ bool CNOLInterpreterContextAddBusCmd::acceptParserObject(const CNOLParser_Marker
     m_separatorSeen = false;
     m_text.clear();
     return created;
+}
+
+// ---- Ports ---------------------------------------------------------------------------------------------------
+
+bool CNOLInterpreterContextAddPortCmd::acceptParserObject(const CNOLParser_Direction& direction) {
+    using Slot = NOLDATALAYER::CNOLDsgnSlot;
+    static const std::map<int, int> slotOfKeyword = {
+        {1, Slot::SLOT_ANY},
+        {CNOLParser_Direction::directionAnalog, Slot::SLOT_ANALOG},
+        {CNOLParser_Direction::directionIn, Slot::SLOT_INPUT},
+        {CNOLParser_Direction::directionOut, Slot::SLOT_OUTPUT},
+        {CNOLParser_Direction::directionTri, Slot::SLOT_TRISTATE},
+        {CNOLParser_Direction::directionBi, Slot::SLOT_BIDIRECTIONAL},
+        {CNOLParser_Direction::directionOpenCollector, Slot::SLOT_OPEN_COLLECTOR},
+        {CNOLParser_Direction::directionOpenEmitter, Slot::SLOT_OPEN_EMITTER},
+    };
+    const auto found = slotOfKeyword.find(direction.getDirection());
+    if (found == slotOfKeyword.end())
+        return false;
+    m_slotType = found->second;
+    return m_slotType >= 1 && m_slotType <= 9;
+}
+
+bool CNOLInterpreterContextAddPortCmd::addItem(const std::string& name, const std::string& item) {
+    if (m_slotType == noDirection)
+        return false;
+    m_text = name;
+    m_expander.beginGroup();
+    m_expander.addPart(item);
+    return true;
+}
+
+bool CNOLInterpreterContextAddPortCmd::acceptParserObject(const CNOLParser_Name& name) {
+    return addItem(name.getName(), name.getName());
+}
+
+bool CNOLInterpreterContextAddPortCmd::acceptParserObject(const CNOLParser_NameWithBrackets& name) {
+    return addItem(name.getName(), indexed(name));
+}
+
+bool CNOLInterpreterContextAddPortCmd::acceptParserObject(const CNOLParser_Bus& bus) {
+    return addItem(bus.getName(), range(bus));
+}
+
+bool CNOLInterpreterContextAddPortCmd::acceptParserObject(const CNOLParser_Marker& marker) {
+    if (marker.isEnd()) {
+        m_text.clear();
+        if (m_slotType == noDirection)
+            return false;
+    }
+    std::vector<std::string> names;
+    // Every item is a single part, so a group of items names at most as many ports as it has items.
+    m_expander.expand(names, CNOLInterpreterContextAddNetCmd::maxNets);
+    m_expander.reset();
+    for (const std::string& name : names) {
+        m_handled = false;
+        CNOLObjectUID port;
+        if (m_controller->createPort(m_block, static_cast<NOLDATALAYER::CNOLDsgnSlot::enumSlotType>(m_slotType), name,
+                                     port)) {
+            m_created.push_back(port);
+            m_handled = true;
+        }
+    }
+    return true;
 }
 
 } // namespace NOL::NOLCTRL

@@ -79,4 +79,31 @@ private:
     bool m_separatorSeen = false;
 };
 
+// Ports: every name after a direction keyword becomes one createPort call with that keyword's slot type; bus
+// notation stays one port (Q[3:0]). A name before any keyword is refused.
+class CNOLInterpreterContextAddPortCmd : public CNOLInterpreterCtrlContext {
+public:
+    CNOLInterpreterContextAddPortCmd(const CNOLObjectUID& block, CNOLController* controller)
+        : CNOLInterpreterCtrlContext(controller), m_block(block) {}
+
+    using CNOLInterpreterContext::acceptParserObject;
+    bool acceptParserObject(const NOLINTERPRETER::CNOLParser_Direction& direction) override;
+    bool acceptParserObject(const NOLINTERPRETER::CNOLParser_Name& name) override;
+    bool acceptParserObject(const NOLINTERPRETER::CNOLParser_NameWithBrackets& name) override;
+    bool acceptParserObject(const NOLINTERPRETER::CNOLParser_Bus& bus) override;
+    bool acceptParserObject(const NOLINTERPRETER::CNOLParser_Marker& marker) override;
+
+    const std::vector<CNOLObjectUID>& getCreatedPorts() const { return m_created; }
+
+private:
+    bool addItem(const std::string& name, const std::string& item);
+
+    CNOLObjectUID m_block;
+    // The slot type of the keyword read last; noDirection until one is read.
+    static constexpr int noDirection = 14;
+    int m_slotType = noDirection;
+    std::vector<CNOLObjectUID> m_created;
+    NOLINTERPRETER::CNOLNameExpander m_expander;
+};
+
 } // namespace NOL::NOLCTRL

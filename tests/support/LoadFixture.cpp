@@ -37,8 +37,9 @@ MutableContainerT<I> lockRecord(const ContainerT<const I>& record, const std::st
     return out;
 }
 
-NOLDATALAYER::CNOLData::SNOLInit initFor(const std::string& design) {
+NOLDATALAYER::CNOLData::SNOLInit initFor(const std::string& design, PortSymbolConverter* converter) {
     NOLDATALAYER::CNOLData::SNOLInit init;
+    init.converter = converter;
     init.databaseName = design;
     init.clientName = "NOL";
     init.snapshotName = "main";
@@ -235,9 +236,31 @@ void writeDesign(QRYPI& host, std::map<std::string, Index>& idx) {
 
 } // namespace
 
+bool PortSymbolConverter::convert(const std::string& symbol) {
+    if (m_converted.count(symbol))
+        return true;
+    static const std::map<std::string, EPinType> directions = {
+        {"IN", ePinInput},          {"OUT", ePinOutput},      {"BI", ePinBidirectional}, {"TRI", ePinTristate},
+        {"OCL", ePinOpenCollector}, {"OEM", ePinOpenEmitter}, {"ANALOG", ePinAnalog}};
+    const std::size_t colon = symbol.find(':');
+    const std::string library = colon == std::string::npos ? std::string() : symbol.substr(0, colon);
+    const std::string name = colon == std::string::npos ? symbol : symbol.substr(colon + 1);
+    const auto direction = directions.find(name);
+    ContainerT<const ISnapshot> snapshot;
+    MutableContainerT<ISnapshot> writable;
+    MutableContainerT<IComp> definition;
+    MutableContainerT<IPin> pin;
+    if (!m_host.GetSnapshotByName(snapshot, "main") || !LockerT<ISnapshot>::Lock(snapshot, writable) ||
+        !writable->AddCompDefinition(definition, library, name, eCompPort) ||
+        !definition->AddPin(pin, "P", direction == directions.end() ? ePinAny : direction->second))
+        return false;
+    m_converted.insert(symbol);
+    return true;
+}
+
 LoadFixture::LoadFixture()
     : file(std::filesystem::temp_directory_path() / (uniqueName() + ".qdb")), designName(file.stem().string()),
-      data(initFor(designName), nullptr, &output) {
+      data(initFor(designName, &converter), nullptr, &output) {
     std::filesystem::remove(file);
     ProjectData created;
     created.databaseName = designName;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 namespace NOL::TEST {
@@ -34,6 +35,18 @@ namespace NOL::TEST {
 //
 // idx maps every name above to its record's index ("TOP", "CLK_P", "U1", "U1.A", "G1" ...). Write-through is off
 // while the fixture lives.
+// Brings a symbol ("library:name") into the design as the host's converter does: a port component definition of
+// that name with one pin P, whose direction the name gives (IN, OUT, BI, TRI, OCL, OEM, ANALOG; any other: Any).
+class PortSymbolConverter : public NOLDATALAYER::CNOLData::CSymbolConverter {
+public:
+    explicit PortSymbolConverter(Quarry::QRYPI& host) : m_host(host) {}
+    bool convert(const std::string& symbol) override;
+
+private:
+    Quarry::QRYPI& m_host;
+    std::set<std::string> m_converted;
+};
+
 class LoadFixture {
 public:
     LoadFixture();
@@ -54,6 +67,7 @@ public:
     Quarry::QRYPI host;
     std::map<std::string, Quarry::Index> idx;
     CapturingOutput output;
+    PortSymbolConverter converter{host};
     NOLDATALAYER::CNOLData data;
 
 private:

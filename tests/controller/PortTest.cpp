@@ -1,0 +1,301 @@
+#include "datastore/NOLData.h"
+#include "model/NOLDsgnBlock.h"
+#include "model/NOLDsgnPin.h"
+#include "model/NOLDsgnPort.h"
+#include "model/NOLDsgnSymbol.h"
+#include "model/NOLFindConnected.h"
+#include "tests/controller/SignalTestSupport.h"
+#include "tests/support/ModelState.h"
+#include "tests/support/OperationHarness.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace NOL::TEST {
+namespace {
+
+using namespace NOLDATALAYER;
+using H = OperationHarness;
+using Slot = CNOLDsgnSlot;
+
+bool withTexts(H& h, const std::function<bool()>& operation, const std::vector<std::string>& expected) {
+    const bool answer = operation();
+    EXPECT_EQ(textsOf(h.takeOutput()), expected);
+    return answer;
+}
+
+CNOLDsgnObj* port(H& h, const std::string& name, const std::string& block = "TOP") {
+    return connectedNamed(h, name, CNOLDsgnPort::isType, block);
+}
+
+Slot::enumSlotType directionOf(const CNOLDsgnObj* slot) {
+    Slot::enumSlotType type = Slot::SLOT_MAX;
+    if (const auto* port = CNOLDsgnPort::isType.cast(slot))
+        port->getTypeSlot(type);
+    if (const auto* pin = CNOLDsgnPin::isType.cast(slot))
+        pin->getTypeSlot(type);
+    return type;
+}
+
+// The names of the objects of that kind connected to the object, in connection order.
+std::vector<std::string> namesOf(const CNOLDsgnObj* object, const CNOLObjectType& kind) {
+    std::vector<std::string> names;
+    CNOLDsgnObjIters range;
+    object->getConnect(range, kind);
+    for (auto it = range.first; it != range.last; ++it)
+        names.push_back((*it)->getName());
+    return names;
+}
+
+// The definition of an instance; null for any other object.
+CNOLDsgnSymbol* definitionOf(const CNOLDsgnObj* instance) {
+    CNOLDsgnSymbol* definition = nullptr;
+    if (const auto* symbol = dynamic_cast<const CNOLDsgnSymbol*>(instance))
+        symbol->getDefinition(definition);
+    return definition;
+}
+
+// The port symbols of every configured direction are placed once (K1 .. K9 on TOP, each with its unconnected port),
+// so that their definitions are in the design before any row: an import is not an edit and is not undone.
+class PortTest : public ::testing::Test, public OperationHarness {
+public:
+    PortTest() {
+        for (const int slot : {1, 2, 3, 4, 5, 6, 9}) {
+            std::string symbol;
+            CNOLObjectUID definition;
+            CNOLObjectUID placed;
+            if (!data.getDataConfig().hasListSetting(slot, symbol) || !data.convertSymbolToQRY(symbol, definition) ||
+                !controller.putComponentOnBlock("K" + std::to_string(slot), uid("TOP"), definition, placed, false,
+                                                false))
+                ADD_FAILURE() << "no port symbol for " << slot;
+        }
+        takeOutput();
+        sync();
+    }
+
+    // Undoes or redoes the last operation as the application's commands do, and lets the echo arrive.
+    void walk(void (NOLHISTORY::CNOLHistory::*step)()) {
+        {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
+            EXPECT_TRUE(controller.beginTransaction());
+            (history.*step)();
+            EXPECT_TRUE(controller.commitTransaction());
+        }
+        controller.RefreshData();
+        sync();
+    }
+};
+
+// Port creation through the harness: every row is checked against the database's echo, undone and redone.
+TEST_F(PortTest, PortsAreMadeOnceWithTheirSymbolAndSignal) {
+    static CNOLObjectUID out;
+    const std::vector<OperationRow> rows = {
+        {"a block whose first user is a component",
+         {},
+         [](H& h) {
+             return withTexts(h, [&] { return h.controller.createPort(h.uid("CHILD"), Slot::SLOT_INPUT, "Q", out); },
+                              {"Error: (509) [Object cannot be created. Port Q] BlockCHILD"});
+         },
+         false,
+         {},
+         [](H& h) { EXPECT_EQ(port(h, "Q", "CHILD"), nullptr); }},
+        {"a direction no port symbol is configured for",
+         {},
+         [](H& h) {
+             return withTexts(
+                 h, [&] { return h.controller.createPort(h.uid("TOP"), Slot::SLOT_ANY, "Q", out); },
+                 {"Error: (509) [Port Q] Object cannot be created. Port type is not defined in settings."});
+         },
+         false,
+         {},
+         [](H& h) { EXPECT_EQ(port(h, "Q"), nullptr); }},
+    };
+    for (const OperationRow& row : rows)
+        run(row);
+}
+
+// A port drawn as a symbol is joined to its signal through the symbol's pin, and the port's own link is the
+// model's, which a fresh load does not rebuild: these cases check the model, the symbol's pin and undo.
+TEST_F(PortTest, NewPortsJoinTheSignalOfTheirName) {
+    struct Case {
+        std::string name;
+        Slot::enumSlotType direction;
+        std::vector<std::string> output;
+        bool bus;
+    };
+    const std::vector<Case> cases = {
+        {"P1", Slot::SLOT_INPUT, {}, false},
+        {"DATA[7:0]", Slot::SLOT_OUTPUT, {}, true},
+        {"A", Slot::SLOT_BIDIRECTIONAL, {"(335) [Object already exists. ] Net A"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModelState start = modelOf(data);
+        CNOLObjectUID out;
+        EXPECT_TRUE(controller.createPort(uid("TOP"), c.direction, c.name, out));
+        EXPECT_EQ(textsOf(takeOutput()), c.output);
+        sync();
+        const CNOLDsgnObj* made = port(*this, c.name);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(out, made->getUID());
+        EXPECT_EQ(directionOf(made), c.direction);
+        // A bus name makes the bus; a one-bit port takes its first member net.
+        const std::vector<std::string> nets = namesOf(made, CNOLDsgnNet::isType);
+        ASSERT_EQ(nets.size(), 1u);
+        std::string expected = c.name;
+        if (c.bus) {
+            const auto* bus = CNOLDsgnBus::isType.cast(connectedNamed(*this, c.name, CNOLDsgnBus::isType));
+            ASSERT_NE(bus, nullptr);
+            ASSERT_FALSE(bus->getNets().empty());
+            expected = bus->getNets().front();
+        }
+        EXPECT_EQ(nets.front(), expected);
+        const CNOLDsgnObj* signal = connectedNamed(*this, expected, CNOLDsgnNet::isType);
+        ASSERT_NE(signal, nullptr);
+        EXPECT_TRUE(signal->isConnect(out));
+        const CNOLDsgnObj* symbol = connectedNamed(*this, c.name, CNOLDsgnSymbol::isType);
+        ASSERT_NE(symbol, nullptr);
+        const CNOLDsgnObj* pin = findPinByName(&data, symbol, "P");
+        ASSERT_NE(pin, nullptr);
+        EXPECT_TRUE(pin->isConnect(signal->getUID()));
+        sync();
+        walk(&NOLHISTORY::CNOLHistory::undo);
+        EXPECT_EQ(differences(modelOf(data), start), "");
+        walk(&NOLHISTORY::CNOLHistory::redo);
+        EXPECT_NE(port(*this, c.name), nullptr);
+    }
+}
+
+TEST_F(PortTest, AnExistingPortIsNeverDuplicated) {
+    const ModelState start = modelOf(data);
+    CNOLObjectUID out;
+    EXPECT_TRUE(controller.createPort(uid("TOP"), Slot::SLOT_INPUT, "IN", out));
+    EXPECT_EQ(out, uid("IN"));
+    EXPECT_EQ(takeOutput(), std::vector<std::string>());
+    // Another direction: a warning, and no identity a caller could take for a port of the direction it asked for.
+    EXPECT_TRUE(controller.createPort(uid("TOP"), Slot::SLOT_OUTPUT, "IN", out));
+    EXPECT_EQ(out, CNOLObjectUID());
+    EXPECT_EQ(textsOf(takeOutput()),
+              std::vector<std::string>{
+                  "Warning: (0) [Port IN] Attempt to duplicate existing port with different direction aborted."});
+    EXPECT_EQ(directionOf(loaded("IN")), Slot::SLOT_INPUT);
+    EXPECT_EQ(differences(modelOf(data), start), "");
+}
+
+TEST_F(PortTest, PortsMayBeOfferedOnTopBlocksAndBlocksNoComponentUses) {
+    EXPECT_TRUE(controller.canCreatePort(uid("TOP")));    // a top block with components
+    EXPECT_FALSE(controller.canCreatePort(uid("CHILD"))); // inside the component X1
+    EXPECT_TRUE(controller.canCreatePort(uid("FBBLK")));  // inside the functional block FB1
+    EXPECT_FALSE(controller.canCreatePort(uid("N1")));    // not a block
+}
+
+TEST_F(PortTest, PinsAreMadeFromSignalsOnFunctionalBlocksOnly) {
+    for (const auto& [name, answer] : std::vector<std::pair<std::string, bool>>{
+             {"FU1", true}, {"FB1", true}, {"U1", false}, {"X1", false}, {"PW1", false}, {"N1", false}}) {
+        EXPECT_EQ(controller.canCreatePin(uid(name)), answer) << name;
+        EXPECT_EQ(takeOutput(), std::vector<std::string>()) << name;
+    }
+}
+
+TEST_F(PortTest, ThePortCommandMakesOnePortPerNameAfterEachKeyword) {
+    struct Case {
+        std::string text;
+        bool answer;
+        std::vector<std::string> output;
+        std::vector<std::pair<std::string, Slot::enumSlotType>> ports;
+    };
+    const std::vector<Case> cases = {
+        {"A", false, {"Error: (505) [Port A] Invalid name convention.Object cannot be created. "}, {}},
+        {"IN: A1,B1 OUT: C1",
+         true,
+         {},
+         {{"A1", Slot::SLOT_INPUT}, {"B1", Slot::SLOT_INPUT}, {"C1", Slot::SLOT_OUTPUT}}},
+        {"OUT: Q[3:0]", true, {}, {{"Q[3:0]", Slot::SLOT_OUTPUT}}},
+        {"ANALOG: W1 IN: W2 OUT: W3 TRI: W4 BI: W5 OCL: W6 OEM: W7",
+         true,
+         {},
+         {{"W1", Slot::SLOT_ANALOG},
+          {"W2", Slot::SLOT_INPUT},
+          {"W3", Slot::SLOT_OUTPUT},
+          {"W4", Slot::SLOT_TRISTATE},
+          {"W5", Slot::SLOT_BIDIRECTIONAL},
+          {"W6", Slot::SLOT_OPEN_COLLECTOR},
+          {"W7", Slot::SLOT_OPEN_EMITTER}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(controller.executeAddPortCommand(c.text, uid("TOP")), c.answer);
+        EXPECT_EQ(textsOf(takeOutput()), c.output);
+        for (const auto& [name, direction] : c.ports) {
+            ASSERT_NE(port(*this, name), nullptr) << name;
+            EXPECT_EQ(directionOf(port(*this, name)), direction) << name;
+        }
+    }
+    EXPECT_EQ(port(*this, "Q3"), nullptr);
+    EXPECT_NE(connectedNamed(*this, "Q[3:0]", CNOLDsgnBus::isType), nullptr);
+}
+
+// Placing through the harness.
+TEST_F(PortTest, PlacingMakesTheInstanceWithItsDefinitionsPins) {
+    static CNOLObjectUID out;
+    static CNOLObjectUID portSymbol;
+    const std::vector<OperationRow> rows = {
+        {"a definition whose block holds the target",
+         {},
+         [](H& h) {
+             const CNOLObjectUID cpu = definitionOf(h.loaded("X1"))->getUID();
+             return withTexts(
+                 h, [&] { return h.controller.putComponentOnBlock("Z", h.uid("LEAF"), cpu, out, false, false); },
+                 {"Error: (204) [Block ] Object cannot be created. "});
+         },
+         false,
+         {},
+         [](H& h) { EXPECT_EQ(connectedNamed(h, "Z", CNOLDsgnSymbol::isType, "LEAF"), nullptr); }},
+        {"instance pins copy the definition's pins",
+         {},
+         [](H& h) {
+             const CNOLObjectUID r = definitionOf(h.loaded("U1"))->getUID();
+             return h.controller.putComponentOnBlock("U50", h.uid("TOP"), r, out, false, false);
+         },
+         true,
+         {},
+         [](H& h) {
+             const CNOLDsgnObj* placed = h.data.getObject(out);
+             ASSERT_NE(placed, nullptr);
+             EXPECT_EQ(placed->getName(), "U50");
+             EXPECT_EQ(placed->getParent(), h.loaded("TOP"));
+             const CNOLDsgnObj* definition = definitionOf(h.loaded("U1"));
+             EXPECT_EQ(definitionOf(placed), definition);
+             EXPECT_EQ(namesOf(placed, CNOLDsgnPin::isType), namesOf(definition, CNOLDsgnPin::isType));
+             CNOLDsgnObjIters pins;
+             definition->getConnect(pins, CNOLDsgnPin::isType);
+             for (auto it = pins.first; it != pins.last; ++it) {
+                 const auto* source = CNOLDsgnPin::isType.cast(*it);
+                 const auto* made = CNOLDsgnPin::isType.cast(findPinByName(&h.data, placed, source->getName()));
+                 ASSERT_NE(made, nullptr);
+                 std::string want, got;
+                 source->getPinNumber(want);
+                 made->getPinNumber(got);
+                 EXPECT_EQ(got, want);
+                 EXPECT_EQ(directionOf(made), directionOf(source));
+             }
+         }},
+        {"a port symbol brings an unconnected port of its name and its pin's direction",
+         [](H& h) { ASSERT_TRUE(h.data.convertSymbolToQRY("ports:OUT", portSymbol)); },
+         [](H& h) { return h.controller.putComponentOnBlock("PO", h.uid("TOP"), portSymbol, out, false, true); },
+         true,
+         {},
+         [](H& h) {
+             ASSERT_NE(port(h, "PO"), nullptr);
+             EXPECT_EQ(directionOf(port(h, "PO")), Slot::SLOT_OUTPUT);
+             EXPECT_EQ(connectedNamed(h, "PO", CNOLDsgnNet::isType), nullptr);
+             EXPECT_EQ(h.data.getObject(out)->getName(), "PO");
+         }},
+    };
+    for (const OperationRow& row : rows)
+        run(row);
+}
+
+} // namespace
+} // namespace NOL::TEST
