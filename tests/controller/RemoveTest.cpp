@@ -268,6 +268,29 @@ TEST_F(RemoveTest, RemovalsSurviveEchoUndoAndRedo) {
              EXPECT_EQ(port->getCountConnect(CNOLDsgnNet::isType), 0u);
              expectNothingDangles(h);
          }},
+        {"a sub-bus",
+         {},
+         [](H& h) { return h.controller.removeObject(h.uid("DATA[0:0]")); },
+         true,
+         {},
+         [](H& h) {
+             EXPECT_FALSE(present(h, "DATA[0:0]"));
+             EXPECT_TRUE(present(h, "DATA[1:0]"));
+             EXPECT_TRUE(present(h, "DATA[0]"));
+             expectNothingDangles(h);
+         }},
+        {"a bus with its sub-bus: the sub-bus goes first, the member nets stay",
+         {},
+         [](H& h) { return h.controller.removeObject(h.uid("DATA[1:0]")); },
+         true,
+         {},
+         [](H& h) {
+             EXPECT_FALSE(present(h, "DATA[1:0]"));
+             EXPECT_FALSE(present(h, "DATA[0:0]"));
+             EXPECT_TRUE(present(h, "DATA[1]"));
+             EXPECT_TRUE(present(h, "DATA[0]"));
+             expectNothingDangles(h);
+         }},
     };
     for (const OperationRow& row : rows)
         run(row);
@@ -295,8 +318,7 @@ TEST_F(RemoveTest, AWholeBlockGoesWithItsContents) {
     expectNothingDangles(*this);
 }
 
-// A bus goes with its sub-bus, the member nets stay. (Not through the harness: the database's echo of the undo
-// reloads the re-added bus records without their labels, error 309, and the model loses them; see the notes.)
+// A bus goes with its sub-bus, the member nets stay, and nothing dangles across the refresh that frees them.
 TEST_F(RemoveTest, ABusGoesWithItsSubBuses) {
     const CNOLDataBusyGuard busy(&data);
     EXPECT_TRUE(controller.removeObject(uid("DATA[1:0]")));
