@@ -12,6 +12,7 @@
 #include "model/NOLDsgnPort.h"
 #include "model/NOLDsgnSymbol.h"
 #include "model/NOLFindConnected.h"
+#include "platform/quarry/QuarryFaults.h"
 #include "tests/controller/SignalTestSupport.h"
 #include "tests/support/OperationHarness.h"
 #include "tests/support/SignalFixture.h"
@@ -279,7 +280,15 @@ TEST_F(RemoveTest, RemovalsSurviveEchoUndoAndRedo) {
              EXPECT_TRUE(present(h, "DATA[0]"));
              expectNothingDangles(h);
          }},
-        {"a bus with its sub-bus: the sub-bus goes first, the member nets stay",
+    };
+    for (const OperationRow& row : rows)
+        run(row);
+}
+
+// A bus that owns a sub-bus, from the loaded design: the sub-bus goes first, and both come back on undo with the
+// owner link (the table above removes the sub-bus on its own first).
+TEST_F(RemoveTest, ABusAndItsSubBusSurviveEchoUndoAndRedo) {
+    run({"a bus with its sub-bus: the sub-bus goes first, the member nets stay",
          {},
          [](H& h) { return h.controller.removeObject(h.uid("DATA[1:0]")); },
          true,
@@ -290,10 +299,34 @@ TEST_F(RemoveTest, RemovalsSurviveEchoUndoAndRedo) {
              EXPECT_TRUE(present(h, "DATA[1]"));
              EXPECT_TRUE(present(h, "DATA[0]"));
              expectNothingDangles(h);
-         }},
-    };
-    for (const OperationRow& row : rows)
-        run(row);
+         }});
+}
+
+// A member of a bus that is half of a pair, when the database will not dissolve the pair: the refusal is reported
+// (349, then 210 for the pair) and the net still leaves the bus.
+TEST_F(RemoveTest, APairThatCannotBeDissolvedIsReported) {
+    run({"member that is half of a pair, the pair cannot be dissolved",
+         {},
+         [](H& h) {
+             const Quarry::ScopedFaults faults;
+             Quarry::Faults::FailAlways("INet::UnDiffPair");
+             const bool answer = h.impl().publicCall([&] {
+                 return h.impl().removeNetsFromBus(h.uid("TOP"), CNOLDsgnBus::isType.cast(h.loaded("BP")), {"DP_P"});
+             });
+             std::vector<std::string> codes;
+             for (const std::string& said : textsOf(h.takeOutput()))
+                 codes.push_back(said.substr(0, said.find(')') + 1));
+             EXPECT_EQ(codes, (std::vector<std::string>{"Error: (349)", "Error: (210)"}));
+             return answer;
+         },
+         true,
+         {},
+         [](H& h) {
+             EXPECT_FALSE(h.loaded("DP_P")->isConnect(h.uid("BP")));
+             EXPECT_FALSE(h.loaded("BP")->isConnect(h.uid("DP_P")));
+             EXPECT_TRUE(present(h, "DP_P"));
+             expectNothingDangles(h);
+         }});
 }
 
 // A block used by two components goes whole: its instances (with the definition that only they used, and that
