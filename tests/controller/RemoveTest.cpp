@@ -269,6 +269,34 @@ TEST_F(RemoveTest, RemovalsSurviveEchoUndoAndRedo) {
              EXPECT_EQ(port->getCountConnect(CNOLDsgnNet::isType), 0u);
              expectNothingDangles(h);
          }},
+        {"port of the top block holding a net of its own: the net goes with it",
+         [](H& h) {
+             const CNOLSrcUpdateGuard through(true);
+             const CNOLObjectUID top = h.uid("TOP");
+             const CNOLObjectUID orphan = wasS = static_cast<RemoveTest&>(h).made("ORPHAN");
+             EXPECT_TRUE(h.impl().publicCall([&] {
+                 return h.impl().runDirect([&] {
+                     auto* f = h.impl().getDispatcher();
+                     CNOLDsgnPort* port = nullptr;
+                     return runCreatePortFunc(&h.data, f, true, CNOLObjectUID(), port) && port &&
+                            runSetNameFunc(&h.data, f, false, port->getUID(), "PO") &&
+                            runSetParentFunc(&h.data, f, true, port->getUID(), top) &&
+                            runConnectFunc(&h.data, f, true, top, port->getUID()) &&
+                            runConnectFunc(&h.data, f, true, port->getUID(), orphan) &&
+                            runConnectFunc(&h.data, f, false, orphan, port->getUID());
+                 });
+             }));
+         },
+         [](H& h) { return h.controller.removeObject(findConnectedPort(&h.data, h.loaded("TOP"), "PO")->getUID()); },
+         true,
+         {},
+         [](H& h) {
+             const CNOLDsgnObj* port = findConnectedPort(&h.data, h.loaded("TOP"), "PO");
+             EXPECT_TRUE(gone(port));
+             EXPECT_TRUE(gone(h.data.getObject(wasS)));
+             EXPECT_EQ(net(h, "ORPHAN"), nullptr);
+             expectNothingDangles(h);
+         }},
         {"a sub-bus",
          {},
          [](H& h) { return h.controller.removeObject(h.uid("DATA[0:0]")); },
