@@ -5,9 +5,9 @@
 //                and properties go with them) in one transaction                                    limit 5 x
 //   PlainCreate  the substitute re-creating those instances, their properties and their 20 connections each, in one
 //                transaction                                                                        limit 5 x
-// Also reported: the heap the deletion keeps once the model has let go of what it erased (the history's records
-// and what it keeps to revive the objects), in total and per instance. Run it from a Release build without
-// sanitizers: bench_controller_remove.
+// Also reported: the change of the heap in use across the deletion and the refresh that frees what it erased, in
+// total and per instance. It holds the history's records less the model objects freed, so it only bounds the
+// history's share from below. Run it from a Release build without sanitizers: bench_controller_remove.
 
 #include "bench/support/BenchSupport.h"
 #include "controller/NOLController.h"
@@ -288,7 +288,7 @@ int main(int argc, char** argv) {
             const bool deleted = report("deleteObjects / removing the records", deleteTimes, plainDeleteTimes);
             const bool undone = report("its undo / re-creating the records", undoTimes, plainCreateTimes);
             const double kept = mean(design->kept);
-            std::printf("  %-40s %9.1f MB  %.1f kB per instance\n", "heap kept by the deletion (history)",
+            std::printf("  %-40s %9.1f MB  %.1f kB per instance\n", "heap change across the deletion",
                         kept / (1024.0 * 1024.0), kept / 1024.0 / kDeleted);
             if (!deleted || !undone)
                 status = 1;
