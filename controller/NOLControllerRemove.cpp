@@ -478,7 +478,10 @@ bool Impl::deleteBus(const CNOLObjectUID& bus) {
         if (inGroup(object))
             removeFromGroup({bus}, false, false);
         if (const DL::CNOLDsgnBus* owner = object->getBusOwner()) {
-            steps.disconnect(true, owner->getUID(), bus);
+            // A sub-bus is no member connection of its owner as loaded: a disconnection that finds none would
+            // record a connection for undo, which a bus refuses, and the undo would roll itself back.
+            if (owner->isConnect(bus))
+                steps.disconnect(true, owner->getUID(), bus);
             steps.check(DL::runSetBusOwnerFunc(m_data, getDispatcher(), true, bus, CNOLObjectUID()), bus);
         }
         if (block) {

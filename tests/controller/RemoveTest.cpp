@@ -12,6 +12,7 @@
 #include "model/NOLDsgnPort.h"
 #include "model/NOLDsgnSymbol.h"
 #include "model/NOLFindConnected.h"
+#include "platform/quarry/QuarryFaults.h"
 #include "tests/controller/SignalTestSupport.h"
 #include "tests/support/OperationHarness.h"
 #include "tests/support/SignalFixture.h"
@@ -268,9 +269,92 @@ TEST_F(RemoveTest, RemovalsSurviveEchoUndoAndRedo) {
              EXPECT_EQ(port->getCountConnect(CNOLDsgnNet::isType), 0u);
              expectNothingDangles(h);
          }},
+        {"port of the top block holding a net of its own: the net goes with it",
+         [](H& h) {
+             const CNOLSrcUpdateGuard through(true);
+             const CNOLObjectUID top = h.uid("TOP");
+             const CNOLObjectUID orphan = wasS = static_cast<RemoveTest&>(h).made("ORPHAN");
+             EXPECT_TRUE(h.impl().publicCall([&] {
+                 return h.impl().runDirect([&] {
+                     auto* f = h.impl().getDispatcher();
+                     CNOLDsgnPort* port = nullptr;
+                     return runCreatePortFunc(&h.data, f, true, CNOLObjectUID(), port) && port &&
+                            runSetNameFunc(&h.data, f, false, port->getUID(), "PO") &&
+                            runSetParentFunc(&h.data, f, true, port->getUID(), top) &&
+                            runConnectFunc(&h.data, f, true, top, port->getUID()) &&
+                            runConnectFunc(&h.data, f, true, port->getUID(), orphan) &&
+                            runConnectFunc(&h.data, f, false, orphan, port->getUID());
+                 });
+             }));
+         },
+         [](H& h) { return h.controller.removeObject(findConnectedPort(&h.data, h.loaded("TOP"), "PO")->getUID()); },
+         true,
+         {},
+         [](H& h) {
+             const CNOLDsgnObj* port = findConnectedPort(&h.data, h.loaded("TOP"), "PO");
+             EXPECT_TRUE(gone(port));
+             EXPECT_TRUE(gone(h.data.getObject(wasS)));
+             EXPECT_EQ(net(h, "ORPHAN"), nullptr);
+             expectNothingDangles(h);
+         }},
+        {"a sub-bus",
+         {},
+         [](H& h) { return h.controller.removeObject(h.uid("DATA[0:0]")); },
+         true,
+         {},
+         [](H& h) {
+             EXPECT_FALSE(present(h, "DATA[0:0]"));
+             EXPECT_TRUE(present(h, "DATA[1:0]"));
+             EXPECT_TRUE(present(h, "DATA[0]"));
+             expectNothingDangles(h);
+         }},
     };
     for (const OperationRow& row : rows)
         run(row);
+}
+
+// A bus that owns a sub-bus, from the loaded design: the sub-bus goes first, and both come back on undo with the
+// owner link (the table above removes the sub-bus on its own first).
+TEST_F(RemoveTest, ABusAndItsSubBusSurviveEchoUndoAndRedo) {
+    run({"a bus with its sub-bus: the sub-bus goes first, the member nets stay",
+         {},
+         [](H& h) { return h.controller.removeObject(h.uid("DATA[1:0]")); },
+         true,
+         {},
+         [](H& h) {
+             EXPECT_FALSE(present(h, "DATA[1:0]"));
+             EXPECT_FALSE(present(h, "DATA[0:0]"));
+             EXPECT_TRUE(present(h, "DATA[1]"));
+             EXPECT_TRUE(present(h, "DATA[0]"));
+             expectNothingDangles(h);
+         }});
+}
+
+// A member of a bus that is half of a pair, when the database will not dissolve the pair: the refusal is reported
+// (349, then 210 for the pair) and the net still leaves the bus.
+TEST_F(RemoveTest, APairThatCannotBeDissolvedIsReported) {
+    run({"member that is half of a pair, the pair cannot be dissolved",
+         {},
+         [](H& h) {
+             const Quarry::ScopedFaults faults;
+             Quarry::Faults::FailAlways("INet::UnDiffPair");
+             const bool answer = h.impl().publicCall([&] {
+                 return h.impl().removeNetsFromBus(h.uid("TOP"), CNOLDsgnBus::isType.cast(h.loaded("BP")), {"DP_P"});
+             });
+             std::vector<std::string> codes;
+             for (const std::string& said : textsOf(h.takeOutput()))
+                 codes.push_back(said.substr(0, said.find(')') + 1));
+             EXPECT_EQ(codes, (std::vector<std::string>{"Error: (349)", "Error: (210)"}));
+             return answer;
+         },
+         true,
+         {},
+         [](H& h) {
+             EXPECT_FALSE(h.loaded("DP_P")->isConnect(h.uid("BP")));
+             EXPECT_FALSE(h.loaded("BP")->isConnect(h.uid("DP_P")));
+             EXPECT_TRUE(present(h, "DP_P"));
+             expectNothingDangles(h);
+         }});
 }
 
 // A block used by two components goes whole: its instances (with the definition that only they used, and that
@@ -295,8 +379,7 @@ TEST_F(RemoveTest, AWholeBlockGoesWithItsContents) {
     expectNothingDangles(*this);
 }
 
-// A bus goes with its sub-bus, the member nets stay. (Not through the harness: the database's echo of the undo
-// reloads the re-added bus records without their labels, error 309, and the model loses them; see the notes.)
+// A bus goes with its sub-bus, the member nets stay, and nothing dangles across the refresh that frees them.
 TEST_F(RemoveTest, ABusGoesWithItsSubBuses) {
     const CNOLDataBusyGuard busy(&data);
     EXPECT_TRUE(controller.removeObject(uid("DATA[1:0]")));

@@ -1,0 +1,304 @@
+// deleteObjects of 1,000 instances (20 connected pins and one property each) by the controller on the generated
+// design (10,000 instances with 200,000 pins, 50,000 nets, 2,000 buses of 8 nets), and its undo, in the same run
+// against:
+//   PlainDelete  the database substitute removing 1,000 other instances of the same shape (their pins, connections
+//                and properties go with them) in one transaction                                    limit 5 x
+//   PlainCreate  the substitute re-creating those instances, their properties and their 20 connections each, in one
+//                transaction                                                                        limit 5 x
+// Also reported: the change of the heap in use across the deletion and the refresh that frees what it erased, in
+// total and per instance. It holds the history's records less the model objects freed, so it only bounds the
+// history's share from below. Run it from a Release build without sanitizers: bench_controller_remove.
+
+#include "bench/support/BenchSupport.h"
+#include "controller/NOLController.h"
+#include "datastore/NOLData.h"
+#include "history/NOLHistory.h"
+#include "model/NOLBusContents.h"
+#include "model/NOLDsgnSymbol.h"
+#include "platform/quarry/Quarry.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Quarry;
+using NOL::NOLCTRL::CNOLController;
+using NOL::NOLDATALAYER::CNOLData;
+using NOL::NOLDATALAYER::CNOLObjectUID;
+
+namespace {
+
+using namespace NOLBENCH;
+
+constexpr int kDeleted = 1000;
+constexpr int kRuns = 3;
+constexpr double kLimit = 5;
+
+std::size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
+
+// One instance the substitute removes and re-creates: its definition, label, and the net of each pin by pin name.
+struct PlainInstance {
+    Index index;
+    ContainerT<const IComp> definition;
+    std::string label;
+    std::map<std::string, ContainerT<const INet>> nets;
+};
+
+class RemoveDesign {
+public:
+    RemoveDesign(const std::string& file, const std::string& name) {
+        writeGeneratedDesign(file, name, "[7:0]");
+        ProjectData project;
+        project.application = "bench host";
+        project.location = file;
+        check(host.OpenQRY(project), "OpenQRY");
+        check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
+        addProperties();
+
+        CNOLData::SNOLInit init;
+        init.databaseName = name;
+        init.clientName = "NOL";
+        init.snapshotName = "main";
+        data = std::make_unique<CNOLData>(init, nullptr, nullptr);
+        data->getBusContents().load(generatedBusContents("[7:0]"));
+        {
+            const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
+            CNOLObjectUID top;
+            if (!data->openProject() || !data->openBlock("TOP", topIndex, top))
+                throw std::runtime_error("the engine cannot open " + name);
+            data->Refresh(true);
+        }
+        controller = std::make_unique<CNOLController>(data.get(), nullptr, nullptr, &history);
+
+        std::set<std::string> engineSide;
+        for (int c = 0; c < kDeleted; ++c)
+            engineSide.insert(numbered("U", c));
+        NOL::NOLDATALAYER::CNOLDsgnObjIters all;
+        data->getObjectIter(NOL::NOLDATALAYER::CNOLDsgnSymbol::isType, all);
+        for (auto it = all.first; it != all.last; ++it)
+            if ((*it)->getParent() && engineSide.count((*it)->getName()))
+                instances.push_back((*it)->getUID());
+        if (instances.size() != static_cast<std::size_t>(kDeleted))
+            throw std::runtime_error("the engine does not hold the instances to delete");
+
+        ContainerT<const IBlock> block;
+        check(snap->GetBlock(block, topIndex), "GetBlock");
+        IteratorT<const IComp> comps;
+        check(block->GetIterComps(comps, eCompAll), "GetIterComps");
+        for (auto comp : comps) {
+            PlainInstance plain;
+            String label;
+            check(comp->GetLabel(label), "GetLabel");
+            const int number = std::stoi(label.str().substr(1));
+            if (number < kDeleted || number >= 2 * kDeleted)
+                continue;
+            plain.label = label.str();
+            check(comp->GetIndex(plain.index), "GetIndex");
+            Index definition;
+            check(comp->GetDefinitionIndex(definition), "GetDefinitionIndex");
+            check(snap->GetCompDefinition(plain.definition, definition), "GetCompDefinition");
+            IteratorT<const IPin> pins;
+            check(comp->GetIterPins(pins), "GetIterPins");
+            for (auto pin : pins) {
+                String pinName;
+                check(pin->GetName(pinName), "GetName");
+                IteratorT<const INet> nets;
+                check(pin->GetIterNetsConnected(nets), "GetIterNetsConnected");
+                plain.nets[pinName.str()] = nets.GetAt(0);
+            }
+            plainInstances.push_back(std::move(plain));
+        }
+        if (plainInstances.size() != static_cast<std::size_t>(kDeleted))
+            throw std::runtime_error("the substitute does not hold the instances to remove");
+    }
+    ~RemoveDesign() {
+        controller.reset();
+        data->closeProject();
+        data.reset();
+        host.CloseQRY();
+    }
+
+    // The deletion, then (outside the measured time) the heap it keeps after the refresh, then its undo.
+    double remove(double& undoTime) {
+        const std::size_t before = heapInUse();
+        bool done = false;
+        const double time = seconds([&] { done = controller->deleteObjects(instances); });
+        if (!done)
+            throw std::runtime_error("deleteObjects failed");
+        data->Refresh(true);
+        kept.push_back(static_cast<double>(heapInUse()) - static_cast<double>(before));
+        undoTime = seconds([&] {
+            if (!controller->beginTransaction())
+                throw std::runtime_error("no transaction for the undo");
+            history.undo();
+            if (!controller->commitTransaction())
+                throw std::runtime_error("the undo was not committed");
+            data->Refresh(true);
+        });
+        return time;
+    }
+
+    double plainRemove() {
+        return inTransaction([&](IBlock& block) {
+            for (const PlainInstance& plain : plainInstances)
+                check(block.RemoveComp(plain.index), "RemoveComp");
+        });
+    }
+
+    double plainCreate() {
+        return inTransaction([&](IBlock& block) {
+            for (PlainInstance& plain : plainInstances) {
+                MutableContainerT<IComp> comp;
+                check(block.AddComp(comp, plain.definition, plain.label), "AddComp");
+                check(comp->GetIndex(plain.index), "GetIndex");
+                check(comp->SetAttribute("BENCH", "v", eAttrObject), "SetAttribute");
+                IteratorT<const IPin> pins;
+                check(comp->GetIterPins(pins), "GetIterPins");
+                for (auto p : pins) {
+                    String pinName;
+                    check(p->GetName(pinName), "GetName");
+                    MutableContainerT<IPin> pin;
+                    check(LockerT<IPin>::Lock(p, pin), "lock pin");
+                    MutableContainerT<INet> net;
+                    check(LockerT<INet>::Lock(plain.nets.at(pinName.str()), net), "lock net");
+                    check(net->Connect(*pin, -2), "Connect");
+                }
+            }
+        });
+    }
+
+    std::vector<double> kept;
+
+private:
+    // One property on each of the instances either side removes.
+    void addProperties() {
+        check(snap->BeginTransaction(), "BeginTransaction");
+        {
+            MutableContainerT<ISnapshot> locked;
+            check(LockerT<ISnapshot>::Lock(snap, locked), "lock snapshot");
+            ListT<BlockInfo> found;
+            check(snap->FindBlock("TOP", {}, found), "FindBlock");
+            topIndex = found.GetHead().GetIndex();
+            ContainerT<const IBlock> block;
+            check(snap->GetBlock(block, topIndex), "GetBlock");
+            IteratorT<const IComp> comps;
+            check(block->GetIterComps(comps, eCompAll), "GetIterComps");
+            int done = 0;
+            for (auto record : comps) {
+                if (done++ >= 2 * kDeleted)
+                    break;
+                MutableContainerT<IComp> comp;
+                check(LockerT<IComp>::Lock(record, comp), "lock comp");
+                check(comp->SetAttribute("BENCH", "v", eAttrObject), "SetAttribute");
+            }
+        }
+        check(snap->CommitTransaction(), "CommitTransaction");
+    }
+
+    template <class Work>
+    double inTransaction(Work work) {
+        return seconds([&] {
+            check(snap->BeginTransaction(), "BeginTransaction");
+            {
+                ContainerT<const IBlock> record;
+                check(snap->GetBlock(record, topIndex), "GetBlock");
+                MutableContainerT<IBlock> block;
+                check(LockerT<IBlock>::Lock(record, block), "lock block");
+                work(*block);
+            }
+            check(snap->CommitTransaction(), "CommitTransaction");
+        });
+    }
+
+    QRYPI host;
+    ContainerT<const ISnapshot> snap;
+    Index topIndex;
+    std::unique_ptr<CNOLData> data;
+    NOL::NOLHISTORY::CNOLHistory history{nullptr};
+    std::unique_ptr<CNOLController> controller;
+    NOL::NOLCTRL::UIDList instances;
+    std::vector<PlainInstance> plainInstances;
+};
+
+double mean(const std::vector<double>& v) {
+    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+}
+
+std::unique_ptr<RemoveDesign> design;
+std::vector<double> deleteTimes, undoTimes, plainDeleteTimes, plainCreateTimes;
+
+void DeleteObjects(benchmark::State& state) {
+    for (auto _ : state) {
+        double undo = 0;
+        const double t = design->remove(undo);
+        deleteTimes.push_back(t);
+        undoTimes.push_back(undo);
+        state.SetIterationTime(t);
+    }
+}
+
+void PlainDelete(benchmark::State& state) {
+    for (auto _ : state) {
+        const double t = design->plainRemove();
+        plainDeleteTimes.push_back(t);
+        plainCreateTimes.push_back(design->plainCreate());
+        state.SetIterationTime(t);
+    }
+}
+
+bool report(const char* what, const std::vector<double>& engine, const std::vector<double>& plain) {
+    const double ratio = mean(engine) / mean(plain);
+    std::printf("  %-40s %9.1f ms vs %9.1f ms  ratio %.2f  (limit %.0f) %s\n", what, mean(engine) * 1e3,
+                mean(plain) * 1e3, ratio, kLimit, ratio <= kLimit ? "ok" : "OVER");
+    return ratio <= kLimit;
+}
+
+} // namespace
+
+BENCHMARK(DeleteObjects)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainDelete)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    int status = 0;
+    const std::string file = (workDir("remove-bench-") / "large.qdb").string();
+    try {
+        design = std::make_unique<RemoveDesign>(file, "remove-large");
+        double undo = 0;
+        design->remove(undo);
+        design->plainRemove();
+        design->plainCreate();
+        design->kept.clear();
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        if (!deleteTimes.empty() && !plainDeleteTimes.empty()) {
+            std::printf("\nSummary (means of %zu runs, same run):\n", deleteTimes.size());
+            const bool deleted = report("deleteObjects / removing the records", deleteTimes, plainDeleteTimes);
+            const bool undone = report("its undo / re-creating the records", undoTimes, plainCreateTimes);
+            const double kept = mean(design->kept);
+            std::printf("  %-40s %9.1f MB  %.1f kB per instance\n", "heap change across the deletion",
+                        kept / (1024.0 * 1024.0), kept / 1024.0 / kDeleted);
+            if (!deleted || !undone)
+                status = 1;
+        }
+        design.reset();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        status = 1;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(workDir("remove-bench-"), ec);
+    return status;
+}
