@@ -34,3 +34,21 @@ bool isTrackingLeave(HWND window);
 int defaultProcessed();
 
 } // namespace lt::gui::native::headless
+
+namespace lt::gui::native::headless {
+
+// A click on an item of a combo box's dropped list: selects it, closes the list and tells the parent
+// (CBN_SELCHANGE, then CBN_SELENDOK).
+void chooseComboItem(HWND combo, int index);
+
+} // namespace lt::gui::native::headless
+
+namespace lt::gui::native::headless {
+
+// The mouse rests on a tool of the tooltip control: an active control asks the tool's window for its text
+// (TTN_GETDISPINFOA) and shows the tip when there is one. False when nothing is shown.
+bool hoverToolTip(HWND toolTip, HWND tool);
+// The text of the tip showing, or empty.
+std::string toolTipText(HWND toolTip);
+
+} // namespace lt::gui::native::headless

@@ -42,6 +42,8 @@ bool isWindowClassRegistered(HINSTANCE instance, const std::string& className);
 // (an unknown class, WS_CHILD without a parent, or a procedure that refuses WM_NCCREATE, included).
 HWND createWindow(const std::string& className, DWORD style, HWND parent, UINT_PTR id, HINSTANCE instance = nullptr,
                   void* parameter = nullptr);
+// A tooltip control owned by the window: topmost, a popup that wraps no prefix and shows also for inactive windows.
+HWND createToolTipWindow(HWND owner, HINSTANCE instance);
 // The creation parameter carried by the lParam of WM_NCCREATE.
 void* creationParameter(LPARAM ncCreateParam);
 // Destroys the window and its descendants; false when the handle names no window.

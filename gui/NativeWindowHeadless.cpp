@@ -1,5 +1,6 @@
 #include "gui/NativeWindow.h"
 
+#include "gui/HeadlessControls.h"
 #include "gui/HeadlessSystem.h"
 
 #include <algorithm>
@@ -26,6 +27,8 @@ struct SWindow {
     int width = 0;
     int height = 0;
     std::string text;
+    // The class name in upper case.
+    std::string className;
     WindowProcedure procedure = nullptr;
     void* userData = nullptr;
     // The bounding rectangle of the update region in client coordinates, when there is one.
@@ -146,7 +149,8 @@ std::string upper(std::string name) {
 }
 
 bool isSystemClass(const std::string& upperName) {
-    static const char* const classes[] = {"STATIC", "EDIT", "BUTTON", "COMBOBOX", "LISTBOX", "SCROLLBAR"};
+    static const char* const classes[] = {"STATIC",  "EDIT",      "BUTTON",          "COMBOBOX",
+                                          "LISTBOX", "SCROLLBAR", "TOOLTIPS_CLASS32"};
     return std::any_of(std::begin(classes), std::end(classes), [&](const char* c) { return upperName == c; });
 }
 
@@ -233,7 +237,8 @@ HWND createWindow(const std::string& className, DWORD style, HWND parent, UINT_P
         w.parent = parent;
         w.style = style & ~WS_VISIBLE;
         w.id = p != nullptr && (style & WS_CHILD) != 0 ? id : 0;
-        w.procedure = registered != t.classes.end() ? registered->second : &defaultWindowProcedure;
+        w.className = name;
+        w.procedure = registered != t.classes.end() ? registered->second : controls::systemClassProcedure(name);
         t.windows.emplace(reinterpret_cast<std::uintptr_t>(handle), std::move(w));
         if (p != nullptr)
             p->children.push_back(handle);
@@ -255,6 +260,10 @@ HWND createWindow(const std::string& className, DWORD style, HWND parent, UINT_P
         });
     }
     return isWindow(handle) ? handle : nullptr;
+}
+
+HWND createToolTipWindow(HWND owner, HINSTANCE instance) {
+    return createWindow("tooltips_class32", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, owner, 0, instance);
 }
 
 void* creationParameter(LPARAM ncCreateParam) {
@@ -451,15 +460,28 @@ bool isWindowEnabled(HWND window) {
     return withWindow(window, false, [](STree&, SWindow& w) { return (w.style & WS_DISABLED) == 0; });
 }
 
+namespace {
+
+// A combo box's text is the text of its edit field, as on Windows.
+SWindow& textHolder(STree& t, SWindow& w) {
+    if (w.className == "COMBOBOX" && !w.children.empty()) {
+        if (SWindow* edit = find(t, w.children.front()))
+            return *edit;
+    }
+    return w;
+}
+
+} // namespace
+
 bool setWindowText(HWND window, const std::string& text) {
-    return withWindow(window, false, [&](STree&, SWindow& w) {
-        w.text = text;
+    return withWindow(window, false, [&](STree& t, SWindow& w) {
+        textHolder(t, w).text = text;
         return true;
     });
 }
 
 std::string windowText(HWND window) {
-    return withWindow(window, std::string(), [](STree&, SWindow& w) { return w.text; });
+    return withWindow(window, std::string(), [](STree& t, SWindow& w) { return textHolder(t, w).text; });
 }
 
 WindowProcedure windowProcedure(HWND window) {

@@ -38,6 +38,12 @@ HWND createWindow(const std::string& className, DWORD style, HWND parent, UINT_P
     return CreateWindowExA(0, className.c_str(), nullptr, style, 0, 0, 0, 0, parent, menu, instance, parameter);
 }
 
+HWND createToolTipWindow(HWND owner, HINSTANCE instance) {
+    return CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance,
+                           nullptr);
+}
+
 void* creationParameter(LPARAM ncCreateParam) {
     return ncCreateParam != 0 ? reinterpret_cast<const CREATESTRUCTA*>(ncCreateParam)->lpCreateParams : nullptr;
 }

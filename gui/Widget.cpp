@@ -74,6 +74,8 @@ CWidget::~CWidget() {
     CApplication* application = CApplication::getApplication();
     if (application->focusWidget() == this)
         application->setFocusWidget(nullptr);
+    // The tooltip's window is owned by the widget's and would go with it, leaving the tooltip a dead handle.
+    m_impl->m_toolTip.reset();
     const HWND window = m_impl->hwnd();
     if (window != nullptr) {
         m_impl->setAcceptDrops(false);
@@ -470,6 +472,18 @@ void CWidget::setText(const std::string& text) {
 
 std::string CWidget::text() const {
     return std::string();
+}
+
+CToolTip* CWidget::ensureToolTip() {
+    if (m_impl->m_toolTip == nullptr && m_impl->hwnd() != nullptr) {
+        m_impl->m_toolTip = std::make_unique<CToolTip>(this);
+        m_impl->m_toolTip->addTool(this);
+    }
+    return m_impl->m_toolTip.get();
+}
+
+CToolTip* CWidget::toolTipWindow() const {
+    return m_impl->m_toolTip.get();
 }
 
 void CWidget::setToolTip(const std::string& text) {

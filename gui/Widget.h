@@ -24,6 +24,7 @@ namespace lt::gui {
 
 class CWidget;
 class CWidgetImpl;
+class CToolTip;
 
 // The root of the layer's object tree. Its implementation object only points back at it.
 class CObject {
@@ -208,6 +209,10 @@ public:
     void setText(const std::string& text);
     // Always empty: the window text is not read back.
     std::string text() const;
+    // Creates the widget's tooltip on first use, with the widget as its tool; null for a widget without a window.
+    CToolTip* ensureToolTip();
+    // The tooltip, or null before ensureToolTip.
+    CToolTip* toolTipWindow() const;
     void setToolTip(const std::string& text);
     std::string toolTip() const;
 

@@ -240,6 +240,8 @@ void CWidgetImpl::attach(HWND window) {
     if (m_dc == nullptr)
         m_dc = native::getDC(window);
     m_engine = native::makeWindowEngine(m_dc);
+    if (m_toolTip != nullptr)
+        m_toolTip->addTool(m_widget);
 }
 
 // The drop registration goes first, while the window is still there to revoke it from.
@@ -436,8 +438,17 @@ LRESULT CWidgetImpl::onSize(HWND, UINT, WPARAM, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CWidgetImpl::onCommand(HWND, UINT, WPARAM, LPARAM) {
-    return 0;
+// A control tells its parent what happened to it; the command is reflected to the widget of that control, whose
+// handler acts on its own notifications (a combo box's list choice). A command from the window itself, or from a
+// window without a widget, ends here.
+LRESULT CWidgetImpl::onCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto from = reinterpret_cast<HWND>(lParam);
+    if (from == nullptr || from == window || native::parentWindow(from) != window)
+        return 0;
+    CWidget* child = findWidget(from);
+    if (child == nullptr || child->impl() == this)
+        return 0;
+    return child->impl()->messageHandler()->onCommand(from, message, wParam, lParam);
 }
 
 // The scroll bar handles its own notification. One that reached the scroll bar itself (a widget's own scroll bar)

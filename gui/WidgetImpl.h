@@ -6,6 +6,7 @@
 #include "gui/NativeWindow.h"
 #include "gui/Palette.h"
 #include "gui/StringEnum.h"
+#include "gui/ToolTip.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -162,6 +163,8 @@ private:
     std::set<CWidget*> m_children;
     CWidget* m_focusProxy = nullptr;
     std::unique_ptr<CCursor> m_defaultCursor;
+    // Created on first use; it goes before the window that owns its own.
+    std::unique_ptr<CToolTip> m_toolTip;
     CCursor* m_cursor = nullptr;
     CFont m_font;
     bool m_polished = false;

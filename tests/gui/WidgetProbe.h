@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/NativeWindow.h"
 #include "gui/Widget.h"
 #include "gui/WidgetImpl.h"
 
@@ -24,6 +25,53 @@ inline std::string narrow(const std::wstring& s) {
 inline std::string modifiers(const CInputState& s) {
     return std::string(s.shiftDown() ? "S" : "-") + (s.controlDown() ? "C" : "-") + (s.altDown() ? "A" : "-") +
            (s.leftButtonDown() ? "L" : "-") + (s.middleButtonDown() ? "M" : "-") + (s.rightButtonDown() ? "R" : "-");
+}
+
+// A slot that keeps every argument it is called with.
+template <class A>
+class CRecordSlot : public CSlot<void, A> {
+public:
+    explicit CRecordSlot(std::vector<A>& seen) : m_seen(seen) {}
+    void invoke(A argument) override { m_seen.push_back(argument); }
+
+private:
+    std::vector<A>& m_seen;
+};
+
+// Keeps whether each event it hears was accepted by then.
+template <class Event>
+class CAcceptedSlot : public CSlot<void, Event*> {
+public:
+    explicit CAcceptedSlot(std::vector<bool>& seen) : m_seen(seen) {}
+    void invoke(Event* event) override { m_seen.push_back(event->isAccepted()); }
+
+private:
+    std::vector<bool>& m_seen;
+};
+
+// A right and then a left button release on the widget: whether each was accepted. Natively they come as messages
+// through the window procedure; under Wine the control's own procedure would open its context menu (a modal loop)
+// on a real release, so there the events are handed over as the window procedure hands them: handler, then signal.
+inline std::vector<bool> releasesAccepted(CWidget& widget, [[maybe_unused]] HWND window) {
+    std::vector<bool> accepted;
+    auto slot = std::make_shared<CAcceptedSlot<CMouseReleaseEvent>>(accepted);
+    widget.mouseReleaseSignal.connect(slot);
+#ifdef _WIN32
+    for (const bool right : {true, false}) {
+        CMouseReleaseEvent event;
+        event.setRightButtonDown(right);
+        event.setLeftButtonDown(!right);
+        widget.onMouseReleaseEvent(&event);
+        widget.mouseReleaseSignal.emit(&event);
+    }
+#else
+    native::sendMessage(window, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    native::sendMessage(window, WM_RBUTTONUP, 0, 0);
+    native::sendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    native::sendMessage(window, WM_LBUTTONUP, 0, 0);
+#endif
+    widget.mouseReleaseSignal.disconnect(slot);
+    return accepted;
 }
 
 // A slot that writes a line into a log.

@@ -1,0 +1,77 @@
+#include "gui/ToolTip.h"
+
+#include "gui/Application.h"
+#include "gui/MessageHandler.h"
+#include "gui/NativeWindow.h"
+#include "gui/Widget.h"
+
+#include <cstddef>
+
+namespace lt::gui {
+namespace {
+
+constexpr int maxTipWidth = 300;
+
+} // namespace
+
+// Owns the tooltip window. It answers messages as a handler but sits in no widget's chain.
+class CToolTip::Impl : public CAbstractMessageHandler, public CToolTipImpl {
+public:
+    Impl(CToolTip* owner, HWND window) : m_owner(owner), m_window(window) {}
+    ~Impl() override {
+        if (m_window != nullptr)
+            native::destroyWindow(m_window);
+    }
+
+    CToolTip* m_owner;
+    HWND m_window;
+};
+
+CToolTip::CToolTip(CWidget* widget)
+    : m_impl(
+          std::make_unique<Impl>(this, native::createToolTipWindow(widget != nullptr ? widget->impl()->hwnd() : nullptr,
+                                                                   CApplication::getInstance()))) {
+    native::sendMessage(m_impl->m_window, TTM_SETMAXTIPWIDTH, 0, maxTipWidth);
+}
+
+CToolTip::~CToolTip() {
+    activate(false);
+}
+
+CToolTipImpl* CToolTip::impl() {
+    return m_impl.get();
+}
+
+void CToolTip::activate(bool active) {
+    native::sendMessage(m_impl->m_window, TTM_ACTIVATE, active ? 1 : 0, 0);
+}
+
+// The record's size runs up to its text: the smallest the control takes, and 44 bytes in a 32-bit program.
+void CToolTip::addTool(CWidget* widget) {
+    const HWND window = widget != nullptr ? widget->impl()->hwnd() : nullptr;
+    if (window == nullptr)
+        return;
+    TOOLINFOA info{};
+    info.cbSize = static_cast<UINT>(offsetof(TOOLINFOA, lParam));
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = window;
+    info.uId = reinterpret_cast<UINT_PTR>(window);
+    info.hinst = CApplication::getInstance();
+    info.lpszText = LPSTR_TEXTCALLBACKA;
+    native::sendMessage(m_impl->m_window, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+    activate(true);
+}
+
+void CToolTip::hide() {
+    native::sendMessage(m_impl->m_window, TTM_POP, 0, 0);
+}
+
+bool CToolTip::isVisible() const {
+    return native::isWindowVisible(m_impl->m_window);
+}
+
+HWND CToolTip::window() const {
+    return m_impl->m_window;
+}
+
+} // namespace lt::gui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <memory>
+
+namespace lt::gui {
+
+class CWidget;
+
+// The implementation face of a tooltip, as widgets hold it.
+class CToolTipImpl {
+public:
+    virtual ~CToolTipImpl() = default;
+};
+
+// A system tooltip bound to one widget. It keeps no text: each time it is about to show, the control asks the
+// widget's window (TTN_GETDISPINFOA) and the widget answers its tooltip text, or none. Texts wrap at 300 pixels.
+class CToolTip {
+public:
+    class Impl;
+
+    explicit CToolTip(CWidget* widget);
+    virtual ~CToolTip();
+    CToolTip(const CToolTip&) = delete;
+    CToolTip& operator=(const CToolTip&) = delete;
+
+    virtual CToolTipImpl* impl();
+
+    void activate(bool active);
+    // Registers the widget's whole window as a tool whose text is asked for, and activates the tooltip.
+    void addTool(CWidget* widget);
+    // Hides a tip that is showing.
+    void hide();
+    bool isVisible() const;
+    HWND window() const;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace lt::gui
