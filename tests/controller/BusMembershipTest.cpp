@@ -172,6 +172,11 @@ TEST_F(BusMembershipTest, RefusalsChangeNothing) {
 // A rename compares a bus's member list with the table only when the list was set since it was last found equal: a
 // list changed between two renames is brought back from the table all the same.
 TEST_F(BusMembershipTest, ARenameSeesAMemberListSetSinceTheLastOne) {
+    // The echo of the set-up's writes is applied first, and no echo is applied while the bus is read: the member list
+    // set below lives in the model only.
+    controller.RefreshData();
+    sync();
+    const CNOLDataBusyGuard busy(&data);
     EXPECT_TRUE(rename(*this, "Z", "Y"));
     takeOutput();
     auto* members = CNOLDsgnBus::isType.cast(bus(*this, "D[3:0]"));
