@@ -2,8 +2,8 @@
 #include "model/NOLDsgnSymbol.h"
 #include "platform/host/DescribedProjectData.h"
 #include "tests/platform/host/TempDir.h"
-#include "tests/support/QueryFixture.h"
 #include "tests/support/MemorySettings.h"
+#include "tests/support/QueryFixture.h"
 #include "tests/views/RecordingView.h"
 #include "views/NOLGViewSettings.h"
 
