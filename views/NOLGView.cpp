@@ -18,6 +18,7 @@
 #include "views/NOLGViewCellCache.h"
 #include "views/NOLGViewColorsProvider.h"
 #include "views/NOLGViewFilter.h"
+#include "views/NOLGViewSerializator.h"
 #include "views/NOLGViewSettings.h"
 #include "views/NOLGridVisitors.h"
 #include "views/NOLObjType2IconType.h"
@@ -181,12 +182,47 @@ public:
         CCellSortByName m_byName;
     };
 
+    // The view's reader of a stored layout: each stored head comes as its path indexes, one begin operation that
+    // names its object, then its state. What finds no head (an object gone, a name or a path that matches none)
+    // changes nothing and leaves the reader ready for the next head. It keeps the object's identity, not the
+    // object, so that a refresh between two calls leaves nothing dangling.
+    //
+    // An object may have several heads on one path: a net in two buses has a head under each, and signals are
+    // stored without a path. The writer gives them in ascending ID order, so within one reading the n-th stored
+    // head of an object and path goes to its n-th head; otherwise every one of them would land on the first head
+    // and the others would keep nothing. A reading starts when the reader is handed out.
+    class CNOLGViewImplDeserializator : public CNOLGViewDeserializator {
+    public:
+        explicit CNOLGViewImplDeserializator(Impl* impl) : m_impl(impl) {}
+        void restart() {
+            m_path.RemoveAll();
+            m_current = nullObjectUID;
+            m_taken.clear();
+        }
+        void addPathIndex(const Quarry::Index& index) override;
+        void beginObjectElement(const Quarry::Index& index) override;
+        void beginAttributeElement(const std::string& name, int headType) override;
+        void beginGlobalNetElement(const std::string& name) override;
+        void beginDiffPairElement(const std::string& name) override;
+        void applyElement(const SNOLGViewElement& element) override;
+
+    private:
+        // The object of the first head of the axis, in registration order, of that kind with that pure name.
+        void beginNamed(int headType, const CNOLObjectType& kind, const std::string& name);
+
+        Impl* m_impl;
+        Quarry::ListT<Quarry::Index> m_path;
+        CNOLObjectUID m_current;
+        // The heads restored so far in this reading, by object and path.
+        std::map<std::pair<CNOLObjectUID, std::vector<CNOLObjectUID>>, std::size_t> m_taken;
+    };
+
     Impl(CNOLGView* view, NOLSettings::CNOLSettingsProvider* provider, const CNOLObjectUID& topBlock,
          const Quarry::ListT<Quarry::Index>& topPath, bool recheck, std::uint32_t budget)
         : m_topBlock(topBlock), m_view(view), m_provider(provider), m_colors(provider), m_settings(provider, view),
           m_caches(budget), m_data(view->getDataProvider()), m_icons(view), m_topPath(topPath), m_recheck(recheck),
-          m_parents(topBlock), m_coupled(this), m_sortBelow(this), m_headName(new CGHeadName(&m_settings)),
-          m_props(&m_settings) {
+          m_parents(topBlock), m_reader(this), m_coupled(this), m_sortBelow(this),
+          m_headName(new CGHeadName(&m_settings)), m_props(&m_settings) {
         m_viewType = m_settings.isComponentsInColumns() ? INSTANCES_IN_COLUMNS : SIGNALS_IN_COLUMNS;
         m_headName->setViewType(m_viewType);
     }
@@ -255,6 +291,9 @@ public:
         refreshHeadNames();
     }
     void reapplyColors(CNOLGViewCell* head);
+    // The object's heads whose component path is the given one, in ascending ID order.
+    void headsOnPath(const CNOLObjectUID& uid, const std::vector<CNOLObjectUID>& path,
+                     std::vector<CNOLGViewCell*>& out) const;
 
     CNOLObjectUID m_topBlock;
     int m_emptyHead = 0;
@@ -291,6 +330,7 @@ public:
     std::set<CNOLObjectUID> m_pairContents;
     bool m_recheck;
     CNOLGridParentForObject m_parents;
+    CNOLGViewImplDeserializator m_reader;
     CUpdateCoupledHeads m_coupled;
     CSortBelowAfterRefresh m_sortBelow;
     CGHeadName* m_headName;
@@ -1356,6 +1396,154 @@ void CNOLGView::getUIDsPathForSignal(const CNOLGViewCell* head, std::vector<CNOL
     const HeadMap* heads = block ? m_impl->headsOf(block->getUID()) : nullptr;
     if (heads && !heads->empty())
         getUIDsPathForComponent(heads->begin()->second, out);
+}
+
+void CNOLGView::Impl::headsOnPath(const CNOLObjectUID& uid, const std::vector<CNOLObjectUID>& path,
+                                  std::vector<CNOLGViewCell*>& out) const {
+    out.clear();
+    const HeadMap* heads = headsOf(uid);
+    if (!heads)
+        return;
+    std::vector<CNOLObjectUID> own;
+    for (const auto& [id, head] : *heads) {
+        m_view->getUIDsPathForComponent(head, own);
+        if (own == path)
+            out.push_back(head);
+    }
+}
+
+bool CNOLGView::getComponentFromUIDsPath(CNOLGViewCell& cell, const std::vector<CNOLObjectUID>& path,
+                                         const CNOLObjectUID& uid) const {
+    std::vector<CNOLGViewCell*> heads;
+    m_impl->headsOnPath(uid, path, heads);
+    if (heads.empty())
+        return false;
+    cell = *heads.front();
+    return true;
+}
+
+bool CNOLGView::Serialize(CNOLGViewSerializator& writer) const {
+    const CNOLData* data = m_impl->m_data;
+    for (const auto& [id, item] : getItems()) {
+        const auto* head = static_cast<const CNOLGViewCell*>(item);
+        const CNOLObjectUID uid = head->getDsgnObjUID();
+        // The empty head and the filter head show no object.
+        if (uid == nullObjectUID || id == m_impl->m_emptyHead || id == m_impl->m_filterHead)
+            continue;
+        const CNOLDsgnObj* object = data->getObject(uid);
+        if (!object)
+            continue;
+        const bool attributes = CNOLDsgnAttrs::isType(object);
+        const bool globalNets = CNOLDsgnNets::isType(object);
+        const bool pair = CNOLDsgnDiffPair::isType(object);
+        Quarry::Index index;
+        if (!attributes && !globalNets && !pair) {
+            // Nothing else names an object without a record in a stored layout.
+            const CNOLIsSourceObject source(object);
+            if (!source)
+                continue;
+            index = source.getObject()->getUIDSrc();
+        }
+        const auto registered = m_impl->m_headTypes.find(uid);
+        const int type = registered == m_impl->m_headTypes.end() ? HEAD_NONE : registered->second;
+
+        Quarry::ListT<Quarry::Index> indexes;
+        if (type == HEAD_INSTANCE && !attributes) {
+            std::vector<CNOLObjectUID> path;
+            getUIDsPathForComponent(head, path);
+            data->convertUIDsToIndexes(path, indexes);
+        }
+        if (indexes.empty())
+            writer.addPathIndex(Quarry::Index());
+        for (const Quarry::Index& step : indexes)
+            writer.addPathIndex(step);
+
+        if (attributes)
+            writer.beginAttributeElement(object->getName(), type);
+        else if (globalNets)
+            writer.beginGlobalNetElement(object->getName());
+        else if (pair)
+            writer.beginDiffPairElement(object->getName());
+        else
+            writer.beginObjectElement(index);
+        writer.setElement(*head);
+        if (writer.Abort())
+            return false;
+    }
+    return true;
+}
+
+CNOLGViewDeserializator& CNOLGView::getDeserializator() {
+    m_impl->m_reader.restart();
+    return m_impl->m_reader;
+}
+
+void CNOLGView::Impl::CNOLGViewImplDeserializator::addPathIndex(const Quarry::Index& index) {
+    if (index.IsEmpty())
+        return;
+    m_current = nullObjectUID;
+    m_path.Add(index);
+}
+
+void CNOLGView::Impl::CNOLGViewImplDeserializator::beginObjectElement(const Quarry::Index& index) {
+    m_current = m_impl->m_data->getObjectBySourceUID(index);
+}
+
+void CNOLGView::Impl::CNOLGViewImplDeserializator::beginAttributeElement(const std::string& name, int headType) {
+    beginNamed(headType, CNOLDsgnAttrs::isType, name);
+}
+
+void CNOLGView::Impl::CNOLGViewImplDeserializator::beginGlobalNetElement(const std::string& name) {
+    beginNamed(HEAD_SIGNAL, CNOLDsgnNets::isType, name);
+}
+
+void CNOLGView::Impl::CNOLGViewImplDeserializator::beginDiffPairElement(const std::string& name) {
+    beginNamed(HEAD_SIGNAL, CNOLDsgnDiffPair::isType, name);
+}
+
+void CNOLGView::Impl::CNOLGViewImplDeserializator::beginNamed(int headType, const CNOLObjectType& kind,
+                                                              const std::string& name) {
+    m_current = nullObjectUID;
+    if (headType != HEAD_SIGNAL && headType != HEAD_INSTANCE)
+        return;
+    for (const CNOLGViewCell* head : m_impl->allOf(headType).list())
+        if (head->getDsgnObjUID().getType() == kind && head->getPureName() == name) {
+            m_current = head->getDsgnObjUID();
+            return;
+        }
+}
+
+// The path and the object are dropped whether a head was found or not: a stored head whose object is gone would
+// otherwise leave its path in front of the next one's.
+void CNOLGView::Impl::CNOLGViewImplDeserializator::applyElement(const SNOLGViewElement& element) {
+    const CNOLObjectUID uid = m_current;
+    std::vector<CNOLObjectUID> path;
+    m_impl->m_data->convertIndexesToUIDs(m_path, path);
+    m_current = nullObjectUID;
+    m_path.RemoveAll();
+    if (uid == nullObjectUID || !m_impl->m_data->getObject(uid))
+        return;
+    std::vector<CNOLGViewCell*> heads;
+    m_impl->headsOnPath(uid, path, heads);
+    std::size_t& taken = m_taken[{uid, path}];
+    if (taken >= heads.size())
+        return;
+    CNOLGViewCell* head = heads[taken++];
+    if (element.hidden)
+        head->Hide();
+    if (element.expanded)
+        head->Expand(false);
+    if (head->getOrder() != element.order) {
+        head->setOrder(element.order);
+        // The lists are in the order the last sort left; the next one has to sort them all again.
+        m_impl->m_sortAll = true;
+    }
+    head->setExpandChildType(element.expandChildType);
+    SNOLGGraphCell graph;
+    head->getGraphAttr(graph);
+    graph.m_width = element.width;
+    graph.m_height = element.height;
+    head->setGraphAttr(graph);
 }
 
 bool CNOLGView::validVisibilityInstance(const CNOLGViewCell* head) const {

@@ -33,7 +33,9 @@ class CCellSortType;
 class CNOLGView;
 class CNOLGViewCell;
 class CNOLGViewCellID;
+class CNOLGViewDeserializator;
 class CNOLGViewFilter;
+class CNOLGViewSerializator;
 class CNOLViewItem;
 template <class T>
 class CNOLViewFilter;
@@ -156,6 +158,17 @@ public:
     virtual void getUIDsPathForComponent(const CNOLGViewCell* head,
                                          std::vector<NOLDATALAYER::CNOLObjectUID>& out) const;
     virtual void getUIDsPathForSignal(const CNOLGViewCell* head, std::vector<NOLDATALAYER::CNOLObjectUID>& out) const;
+    // The object's first head by ID whose component path is the given one, copied into the cell (its ID too);
+    // false, and the cell untouched, when none is.
+    bool getComponentFromUIDsPath(CNOLGViewCell& cell, const std::vector<NOLDATALAYER::CNOLObjectUID>& path,
+                                  const NOLDATALAYER::CNOLObjectUID& uid) const;
+
+    // The layout: every head that shows an object goes to the writer in ascending ID order, with its component
+    // path; false when the writer asked to stop. The reader takes a stored layout back: it finds each stored head by
+    // its object (or name) and component path and gives it the stored order, expand child type, width and height,
+    // and hides or expands it; it never shows or collapses a head. Changed orders take effect at the next refresh.
+    bool Serialize(CNOLGViewSerializator& writer) const;
+    CNOLGViewDeserializator& getDeserializator();
 
     // Ownership of the sorter passes to the view; one replaces an earlier one of the same pair.
     void setSortCellType(std::uint8_t instanceType, std::uint8_t signalType, CSortValues* sorter);
