@@ -2,6 +2,7 @@
 
 #include "app/NOLOutput.h"
 #include "app/NOLOutputFmt.h"
+#include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
 
 #include <libxml/parser.h>
@@ -586,6 +587,36 @@ bool loadViewLayout(const SNOLLayoutsProject& project, const Quarry::Index& bloc
     }
     closeLayouts(project);
     return viewNode != nullptr;
+}
+
+namespace {
+
+// A grid view as the operations see it.
+class CGridViewLayout : public CNOLLayoutView {
+public:
+    explicit CGridViewLayout(NOLVIEWS::CNOLGView& view) : m_view(view) {}
+    int getCurrView() const override { return m_view.getCurrView(); }
+    bool Serialize(NOLVIEWS::CNOLGViewSerializator& writer) const override { return m_view.Serialize(writer); }
+    NOLVIEWS::CNOLGViewDeserializator& getDeserializator() override { return m_view.getDeserializator(); }
+    void setViewSignals() override { m_view.setViewSignals(); }
+    void setViewInstances() override { m_view.setViewInstances(); }
+
+private:
+    NOLVIEWS::CNOLGView& m_view;
+};
+
+} // namespace
+
+bool saveViewLayout(const SNOLLayoutsProject& project, const Quarry::Index& block, ENOLLayoutKind kind,
+                    NOLVIEWS::CNOLGView& view) {
+    const CGridViewLayout layout(view);
+    return saveViewLayout(project, block, kind, layout);
+}
+
+bool loadViewLayout(const SNOLLayoutsProject& project, const Quarry::Index& block, ENOLLayoutKind kind,
+                    NOLVIEWS::CNOLGView& view) {
+    CGridViewLayout layout(view);
+    return loadViewLayout(project, block, kind, layout);
 }
 
 } // namespace NOL::NOLAPP

@@ -23,6 +23,10 @@ namespace NOL::NOLOUTPUT {
 class CNOLOutput;
 }
 
+namespace NOL::NOLVIEWS {
+class CNOLGView;
+}
+
 namespace NOL::NOLAPP {
 
 // The document of the file, from the cache or parsed now; null when the file is missing or does not read (then
@@ -174,5 +178,11 @@ bool saveViewLayout(const SNOLLayoutsProject& project, const Quarry::Index& bloc
 // was stored for the table.
 bool loadViewLayout(const SNOLLayoutsProject& project, const Quarry::Index& block, ENOLLayoutKind kind,
                     CNOLLayoutView& view);
+
+// The same over a table's grid view (the connectivity matrix or a flat view): the forms the sheet grid uses.
+bool saveViewLayout(const SNOLLayoutsProject& project, const Quarry::Index& block, ENOLLayoutKind kind,
+                    NOLVIEWS::CNOLGView& view);
+bool loadViewLayout(const SNOLLayoutsProject& project, const Quarry::Index& block, ENOLLayoutKind kind,
+                    NOLVIEWS::CNOLGView& view);
 
 } // namespace NOL::NOLAPP

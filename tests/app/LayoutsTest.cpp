@@ -1,6 +1,11 @@
 #include "app/NOLLayouts.h"
 #include "app/NOLOutput.h"
 #include "model/NOLDsgnNet.h"
+#include "tests/support/InstanceFixture.h"
+#include "tests/support/LayoutRecorder.h"
+#include "tests/support/LoadFixture.h"
+#include "tests/support/MemorySettings.h"
+#include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
 
 #include <libxml/parser.h>
@@ -11,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -24,6 +30,7 @@
 using namespace NOL::NOLAPP;
 using NOL::NOLDATALAYER::CNOLDsgnNet;
 using NOL::NOLDATALAYER::CNOLObjectUID;
+using NOL::NOLVIEWS::CNOLGView;
 using NOL::NOLVIEWS::CNOLGViewCell;
 using NOL::NOLVIEWS::CNOLGViewDeserializator;
 using NOL::NOLVIEWS::CNOLGViewSerializator;
@@ -566,6 +573,93 @@ TEST_F(LayoutsTest, FailedWritesAreReportedAndLeaveTheOldFile) {
     EXPECT_TRUE(saveViewLayout(project("U1"), Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, view));
     EXPECT_NE(readFile(file).find("<VIEW ORIENTATION=\"instances\">"), std::string::npos);
     EXPECT_FALSE(fs::exists(file + ".new"));
+}
+
+// The matrix of TOP on the views' fixture design, its layout stored in the file and read back onto a new view.
+class GridViewLayoutsTest : public LayoutsTest {
+protected:
+    void SetUp() override {
+        LayoutsTest::SetUp();
+        top = f.openTop();
+        for (const auto& [name, index] : f.idx)
+            names[index.GetValue()] = name;
+        ASSERT_TRUE(registerProject(project("U1"), 1));
+    }
+
+    std::unique_ptr<CNOLGView> build() {
+        auto view =
+            std::make_unique<CNOLGView>(&f.data, &settings, top->getUID(), Quarry::ListT<Quarry::Index>(), false);
+        EXPECT_TRUE(view->createView());
+        return view;
+    }
+
+    // Every head's key, path and state, sorted.
+    std::vector<std::string> layoutOf(const CNOLGView& view) {
+        NOL::TEST::LayoutRecorder recorder;
+        EXPECT_TRUE(view.Serialize(recorder));
+        return NOL::TEST::describeAll(recorder.stored, [this](const Quarry::Index& index) {
+            const auto found = names.find(index.GetValue());
+            return index.IsEmpty() ? std::string("-") : found == names.end() ? index.ToString() : found->second;
+        });
+    }
+
+    NOL::TEST::ProjectFlow flow{"SK"};
+    NOL::TEST::LoadFixture f;
+    NOL::TEST::MemorySettings settings;
+    NOL::NOLDATALAYER::CNOLDsgnObj* top = nullptr;
+    std::map<std::uint64_t, std::string> names;
+    const Quarry::Index block = f.idx.at("TOP");
+};
+
+TEST_F(GridViewLayoutsTest, ASavedLayoutRestoresEveryHeadAndTheOrientation) {
+    const std::unique_ptr<CNOLGView> arranged = build();
+    NOL::TEST::arrangeHeads(*arranged, 0);
+    arranged->setViewSignals();
+    const std::vector<std::string> layout = layoutOf(*arranged);
+    ASSERT_TRUE(saveViewLayout(project("U1"), block, ENOLLayoutKind::eDoc, *arranged));
+    ASSERT_TRUE(saveViewLayout(project("U1"), block, ENOLLayoutKind::eDoc, *arranged));
+    const std::string saved = readFile(file);
+    EXPECT_EQ(countOf(saved, "<DOC "), 1);
+    EXPECT_EQ(countOf(saved, "<VIEW"), 1);
+    EXPECT_NE(saved.find("<VIEW ORIENTATION=\"signals\">"), std::string::npos);
+
+    const auto stamp = fs::last_write_time(file) - std::chrono::seconds(10);
+    fs::last_write_time(file, stamp);
+    const std::unique_ptr<CNOLGView> restored = build();
+    ASSERT_EQ(restored->getCurrView(), CNOLGView::INSTANCES_IN_COLUMNS);
+    ASSERT_NE(layoutOf(*restored), layout);
+    ASSERT_TRUE(loadViewLayout(project("U1"), block, ENOLLayoutKind::eDoc, *restored));
+    EXPECT_EQ(restored->getCurrView(), CNOLGView::SIGNALS_IN_COLUMNS);
+    EXPECT_EQ(layoutOf(*restored), layout);
+    EXPECT_EQ(readFile(file), saved);
+    EXPECT_EQ(fs::last_write_time(file), stamp);
+    EXPECT_TRUE(output.lines().empty());
+}
+
+TEST_F(GridViewLayoutsTest, TheTablesOfOneBlockStayApartAndUnknownOnesRestoreNothing) {
+    const std::unique_ptr<CNOLGView> matrix = build();
+    NOL::TEST::arrangeHeads(*matrix, 0);
+    ASSERT_TRUE(saveViewLayout(project("U1"), block, ENOLLayoutKind::eDoc, *matrix));
+    const std::unique_ptr<CNOLGView> nets = build();
+    NOL::TEST::arrangeHeads(*nets, 1);
+    ASSERT_TRUE(saveViewLayout(project("U1"), block, ENOLLayoutKind::eFlatNets, *nets));
+    const std::string saved = readFile(file);
+
+    const std::unique_ptr<CNOLGView> restoredMatrix = build();
+    ASSERT_TRUE(loadViewLayout(project("U1"), block, ENOLLayoutKind::eDoc, *restoredMatrix));
+    EXPECT_EQ(layoutOf(*restoredMatrix), layoutOf(*matrix));
+    const std::unique_ptr<CNOLGView> restoredNets = build();
+    ASSERT_TRUE(loadViewLayout(project("U1"), block, ENOLLayoutKind::eFlatNets, *restoredNets));
+    EXPECT_EQ(layoutOf(*restoredNets), layoutOf(*nets));
+
+    const std::unique_ptr<CNOLGView> untouched = build();
+    const std::vector<std::string> before = layoutOf(*untouched);
+    EXPECT_FALSE(loadViewLayout(project("U2"), block, ENOLLayoutKind::eDoc, *untouched));
+    EXPECT_FALSE(loadViewLayout(project("U1"), f.idx.at("CHILD"), ENOLLayoutKind::eDoc, *untouched));
+    EXPECT_FALSE(loadViewLayout(project("U1"), block, ENOLLayoutKind::eFlatSyms, *untouched));
+    EXPECT_EQ(layoutOf(*untouched), before);
+    EXPECT_EQ(untouched->getCurrView(), CNOLGView::INSTANCES_IN_COLUMNS);
+    EXPECT_EQ(readFile(file), saved);
 }
 
 } // namespace
