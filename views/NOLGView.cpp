@@ -1289,8 +1289,9 @@ void CNOLGView::AfterRefresh(const UIDSet& changed, bool first) {
         }
         if (created)
             state = CNOLDsgnObj::EDIT_CREATED;
+        // Through the virtual: a derived view decides which of its objects hang under others.
         if (state == CNOLDsgnObj::EDIT_MODIFIED || state == CNOLDsgnObj::EDIT_CREATED)
-            m_impl->setParent(object, created);
+            setParent(object, created);
         else if (state == CNOLDsgnObj::EDIT_DELETED && uid == m_impl->m_topBlock)
             topDeleted = true;
     }
