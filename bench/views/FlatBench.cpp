@@ -148,7 +148,8 @@ public:
     }
 
     // Whether the view shows the object of that record under the name given.
-    bool shows(CNOLFlatView& view, const ContainerT<const IObject>& record, const std::string& name) {
+    template <class I>
+    bool shows(CNOLFlatView& view, const ContainerT<const I>& record, const std::string& name) {
         const CNOLDataBusyGuard busy(data.get());
         Index index;
         check(record->GetIndex(index), "GetIndex");
