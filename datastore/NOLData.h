@@ -219,6 +219,12 @@ public:
     // be read.
     void getPathsForObject(const CNOLDsgnSrcObj* object, const std::string& blockName, std::vector<UIDs2StrPaths>& out,
                            const Quarry::ListT<Quarry::Index>& prefix) const;
+    // getPathsForObject of many objects with one walk of the configuration: each instance's paths, as that call
+    // gives them, under its UID (none for an object without paths). An instance is looked for only on the paths
+    // that end in its block. Throws as getPathsForObject does.
+    void getPathsForObjects(const std::vector<const CNOLDsgnSrcObj*>& objects, const std::string& blockName,
+                            std::map<CNOLObjectUID, std::vector<UIDs2StrPaths>>& out,
+                            const Quarry::ListT<Quarry::Index>& prefix) const;
     // The path's text from the names of its registered objects joined by "!" ("TOP!U1"); empty without UIDs.
     void getNamesForPath(UIDs2StrPaths& path) const;
     // The object's attributes (all, or the one of that stored name) into out: on its definition record, on its

@@ -35,15 +35,6 @@ Quarry::IUIDManager managerOf(const Quarry::ContainerT<const Quarry::ISnapshot>&
         .raise();
 }
 
-bool beginsWith(const Quarry::ListT<Quarry::Index>& path, const Quarry::ListT<Quarry::Index>& prefix) {
-    if (path.GetCount() < prefix.GetCount())
-        return false;
-    for (std::size_t i = 0; i < prefix.GetCount(); ++i)
-        if (path[i] != prefix[i])
-            return false;
-    return true;
-}
-
 } // namespace
 
 CNOLBusContents& CNOLData::getBusContents() {
@@ -75,38 +66,6 @@ void CNOLData::convertIndexesToUIDs(const Quarry::ListT<Quarry::Index>& indexes,
             continue;
         if (const CNOLDsgnSrcObj* found = m_impl->m_sources.find(index))
             out.push_back(found->getUID());
-    }
-}
-
-void CNOLData::getPathsForObject(const CNOLDsgnSrcObj* object, const std::string& blockName,
-                                 std::vector<UIDs2StrPaths>& out, const Quarry::ListT<Quarry::Index>& prefix) const {
-    if (!m_impl->m_open || !object || !CNOLIsInstance(object).getResult())
-        return;
-    const std::int32_t loaded = m_impl->m_blocksLoaded;
-    Quarry::ContainerT<const Quarry::IConfig> config;
-    if (!getConfig4Block(blockName, config))
-        throwLoad(loaded, 324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_QUARRY_DEFAULT_CONFIGUARTION);
-    Quarry::IteratorT<const Quarry::IPath> paths;
-    if (!config->GetIterPaths(paths))
-        throwLoad(loaded, 327, MSG_CANNOT_READ_OBJECTS_ON_CONFIG, LBL_INDEXES_PATH);
-    const Quarry::Index index = object->getUIDSrc();
-    for (std::size_t i = 0; i < paths.GetCount(); ++i) {
-        const Quarry::ContainerT<const Quarry::IPath> path = paths.GetAt(i);
-        Quarry::ContainerT<const Quarry::IComp> occurrence;
-        if (!path->GetCompInPath(occurrence, index))
-            continue;
-        UIDs2StrPaths found;
-        if (!path->GetListHierarchyIndexes(found.indexes))
-            throwLoad(loaded, 328, MSG_CANNOT_READ_OBJECTS_ON_PATH, LBL_INDEXES_PATH);
-        if (!prefix.IsEmpty() && !beginsWith(found.indexes, prefix))
-            continue;
-        if (!found.indexes.IsEmpty())
-            convertIndexesToUIDs(found.indexes, found.uids);
-        Quarry::String text;
-        if (!path->GetHierarchicalName(text, Quarry::String("\\")))
-            throwLoad(loaded, 328, MSG_CANNOT_READ_OBJECTS_ON_PATH, LBL_INDEXES_PATH);
-        found.text = text.str();
-        out.push_back(std::move(found));
     }
 }
 

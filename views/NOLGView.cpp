@@ -271,7 +271,9 @@ public:
     void deleteHeadTree(CNOLGViewCell* head, int type);
     CNOLGViewCell* cloneHeadTree(CNOLGViewCell* head, int type);
     void removeHeadsOfGoneObjects(bool first);
-    bool canHaveEscaped(bool first) const;
+    bool canHaveEscaped(bool first);
+    // Whether a modified instance kept the definition and the block it had when last seen; remembers the new ones.
+    bool keptItsPlace(const CNOLDsgnObj* instance);
     void collectSweep(int type, bool all, std::vector<CNOLGViewCell*>& out) const;
     bool setParent(const CNOLDsgnObj* object, bool recursive);
     void pruneTopLevelHeads(const CNOLDsgnObj* object, bool hasParents, int type);
@@ -347,6 +349,11 @@ public:
     // key sets m_sortAll, so that the next refresh puts every list back in order.
     std::unordered_set<CNOLGViewCell*> m_unsortedChildren;
     bool m_sortAll = true;
+    // The definition and the parent of each instance that has heads, as last seen: a modified instance that keeps
+    // both (a rename) moves nothing in or out of the top block's hierarchy.
+    std::map<CNOLObjectUID, std::pair<const CNOLDsgnObj*, const CNOLDsgnObj*>> m_places;
+    // The sorter of every refresh, made once: a sorter holds a name interpreter, costly to make on each refresh.
+    CCellSortByOrder m_byOrder;
 };
 
 void CNOLGView::Impl::updateMapOfHeads(CNOLGViewCell* head, enumUpdateType update, int type) {
@@ -396,6 +403,11 @@ void CNOLGView::Impl::updateMapOfHeads(CNOLGViewCell* head, enumUpdateType updat
 
 CNOLGViewCell* CNOLGView::Impl::createHead(const CNOLDsgnObj* object, int type) {
     auto* head = new CNOLGViewCell(m_view, object->getUID(), true);
+    if (CNOLIsInstance(object).getResult()) {
+        CNOLDsgnSymbol* definition = nullptr;
+        static_cast<const CNOLDsgnSymbol*>(object)->getDefinition(definition);
+        m_places[object->getUID()] = {definition, object->getParent()};
+    }
     head->Init();
     head->setOrder(m_activityPlace);
     head->setCreateOrder(m_data->getCreateOrder(object->getUID()));
@@ -531,18 +543,35 @@ CNOLGViewCell* CNOLGView::Impl::cloneHeadTree(CNOLGViewCell* head, int type) {
     return copy;
 }
 
-bool CNOLGView::Impl::canHaveEscaped(bool first) const {
+bool CNOLGView::Impl::canHaveEscaped(bool first) {
     if (first || m_data->getSilentRefreshCount() != m_silentSeen)
         return true;
-    // A changed instance or definition, or a block that came or went, may move whole contents in or out of the top
-    // block's hierarchy. A block that is only modified moves nothing: what it gained or lost is changed itself.
+    // A changed definition, a block that came or went, or an instance that went or took another definition or
+    // block, may move whole contents in or out of the top block's hierarchy. A block that is only modified moves
+    // nothing: what it gained or lost is changed itself; a new instance only brings its contents in, as created.
     for (const CNOLObjectUID& uid : m_changedNow) {
         const CNOLDsgnObj* object = m_data->getObject(uid);
         if (!object || (CNOLDsgnBlock::isType(object) && object->getStateEdit() != CNOLDsgnObj::EDIT_MODIFIED) ||
-            CNOLIsInstance(object).getResult() || CNOLIsDefinition(object).getResult())
+            CNOLIsDefinition(object).getResult())
+            return true;
+        if (!CNOLIsInstance(object).getResult() || object->getStateEdit() == CNOLDsgnObj::EDIT_CREATED)
+            continue;
+        if (object->getStateEdit() != CNOLDsgnObj::EDIT_MODIFIED || !keptItsPlace(object))
             return true;
     }
     return false;
+}
+
+bool CNOLGView::Impl::keptItsPlace(const CNOLDsgnObj* instance) {
+    CNOLDsgnSymbol* definition = nullptr;
+    static_cast<const CNOLDsgnSymbol*>(instance)->getDefinition(definition);
+    const std::pair<const CNOLDsgnObj*, const CNOLDsgnObj*> now(definition, instance->getParent());
+    const auto [found, added] = m_places.emplace(instance->getUID(), now);
+    if (added)
+        return false;
+    const bool kept = found->second == now;
+    found->second = now;
+    return kept;
 }
 
 void CNOLGView::Impl::collectSweep(int type, bool all, std::vector<CNOLGViewCell*>& out) const {
@@ -789,7 +818,7 @@ void CNOLGView::Impl::addPairsOfChangedNets(UIDSet& changed) {
 // A stable sort leaves a sorted list as it is, so sorting only the lists that may be out of order gives what
 // sorting every list would.
 void CNOLGView::Impl::sortAxes() {
-    CCellSortByOrder byOrder;
+    CCellSortByOrder& byOrder = m_byOrder;
     byOrder.m_recursive = false;
     const CCompareTypeRef<const CNOLGViewCell*> less(&byOrder);
     for (CHeadSequence* axis : {&m_topInstances, &m_topSignals})
@@ -1329,8 +1358,9 @@ void CNOLGView::AfterRefresh(const UIDSet& changed, bool first) {
         }
         if (created)
             state = CNOLDsgnObj::EDIT_CREATED;
+        // Through the virtual: a derived view decides which of its objects hang under others.
         if (state == CNOLDsgnObj::EDIT_MODIFIED || state == CNOLDsgnObj::EDIT_CREATED)
-            m_impl->setParent(object, created);
+            setParent(object, created);
         else if (state == CNOLDsgnObj::EDIT_DELETED && uid == m_impl->m_topBlock)
             topDeleted = true;
     }

@@ -284,8 +284,13 @@ void CNOLGView::setFiltersOn() {
                 up->FilterOff();
 }
 
+// Only filters that are on mark heads (setFiltersOn sets the flag before any mark), so with them off there is
+// nothing to clear: every refresh calls this, and it walks no head then.
 void CNOLGView::setFiltersOff() {
+    const bool wasOn = filtersOnField();
     filtersOnField() = false;
+    if (!wasOn)
+        return;
     for (enumHeadType type : {HEAD_SIGNAL, HEAD_INSTANCE})
         for (CNOLGViewCell* head : getAllHeads(type))
             head->FilterOff();

@@ -374,6 +374,28 @@ TEST_F(GView, ARefreshAfterASilentOneStillMatchesAFreshBuild) {
     expectSameAsFresh(*view, build());
 }
 
+// A renamed instance moves nothing, so the refresh looks only at the changed heads; one that leaves its block takes
+// its definition's contents along, and the refresh must find them all.
+TEST_F(GView, InstancesThatMoveTakeTheirDefinitionsContentsAlong) {
+    const std::unique_ptr<CNOLGView> view = build();
+    const CNOLDataBusyGuard busy(&f.data);
+    view->Refresh();
+    f.loaded("FB1")->setName("FB1R");
+    f.data.Refresh(false);
+    expectSameAsFresh(*view, build());
+    ASSERT_NE(view->getHeadByUID(f.loaded("FN")->getUID()), nullptr);
+
+    // Both occurrences of FBBLK leave TOP.
+    for (const char* name : {"FB1", "FB2"}) {
+        CNOLDsgnObj* fub = f.loaded(name);
+        top->disconnectObj(fub);
+        fub->setParent(nullptr);
+    }
+    f.data.Refresh(false);
+    EXPECT_EQ(view->getHeadByUID(f.loaded("FN")->getUID()), nullptr);
+    EXPECT_EQ(build()->getHeadByUID(f.loaded("FN")->getUID()), nullptr);
+}
+
 class RecordingObserver : public CNOLViewObserver {
 public:
     void onViewRefreshed(CNOLGView*) override { ++calls; }
