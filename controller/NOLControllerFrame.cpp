@@ -330,8 +330,10 @@ bool CNOLController::Impl::runDirect(const std::function<bool()>& body, bool und
 
 // ---- The operation runner -------------------------------------------------------------------------------------
 
+// The dry run's private history is only ever undone, never redone: it records no replays, which would be built for
+// every data function, kept and freed again for nothing.
 CNOLController::Impl::CFunc::CFunc(Impl* impl)
-    : m_impl(impl), m_history(impl->m_output), m_recorder(&m_history, &impl->m_undoCreator, &impl->m_redoCreator),
+    : m_impl(impl), m_history(impl->m_output), m_recorder(&m_history, &impl->m_undoCreator, nullptr),
       m_eraseInterceptor(impl->m_data, impl->m_output) {}
 
 CNOLController::Impl::CFunc::~CFunc() = default;

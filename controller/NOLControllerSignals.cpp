@@ -17,7 +17,9 @@
 #include "model/NOLQueryVisitors.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace NOL::NOLCTRL {
 
@@ -248,18 +250,39 @@ bool CNOLController::Impl::createNetsBody(const CNOLObjectUID& parent, const std
         DL::CNOLDsgnObj* block = m_data->getObject(parent);
         if (!block)
             return false;
-        // Each bus's few member names are looked up among the input names (not the other way round: thousands of
-        // names against thousands of buses), and the names joining a bus keep the input order.
-        std::unordered_map<std::string, std::size_t> position;
-        for (std::size_t i = 0; i < names.size(); ++i)
-            position.emplace(names[i], i);
+        // Where a bus's few member names are read, each is looked up among the input names (not the other way
+        // round: thousands of names against thousands of buses), and the names joining a bus keep the input order.
+        // The lookup is made for the first bus that needs it.
+        std::unordered_map<std::string_view, std::size_t> position;
+        const auto positions = [&]() -> const std::unordered_map<std::string_view, std::size_t>& {
+            if (position.empty())
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    position.emplace(names[i], i);
+            return position;
+        };
+        // A bus that holds the table's member list as it stands is asked by the list's address: the lists naming an
+        // input name are looked up once, name by name, instead of every member of thousands of buses among the
+        // names. A list read for the first time during the walk is looked at member by member, once.
+        std::unordered_set<const std::vector<std::string>*> naming;
+        for (const std::string& name : names)
+            if (const auto found = m_listsByMember.find(name); found != m_listsByMember.end())
+                naming.insert(found->second.begin(), found->second.end());
+        std::size_t listsKnown = m_contentsMembers.size();
         const std::vector<DL::CNOLDsgnObj*> buses = connectedOf(block, DL::CNOLDsgnBus::isType);
         for (std::size_t at = 0; at < buses.size(); ++at) {
             auto* bus = DL::CNOLDsgnBus::isType.cast(buses[at]);
-            syncBus(bus, at);
+            const SSyncedBus& synced = syncBus(bus, at);
+            if (m_contentsMembers.size() != listsKnown) {
+                listsKnown = m_contentsMembers.size();
+                if (synced.members && std::any_of(synced.members->begin(), synced.members->end(),
+                                                  [&](const std::string& m) { return positions().contains(m); }))
+                    naming.insert(synced.members);
+            }
+            if (synced.members && synced.netsVersion == bus->getNetsVersion() && !naming.contains(synced.members))
+                continue;
             std::vector<std::size_t> listed;
             for (const std::string& member : bus->getNets())
-                if (const auto found = position.find(member); found != position.end())
+                if (const auto found = positions().find(member); found != position.end())
                     listed.push_back(found->second);
             if (listed.empty())
                 continue;

@@ -60,9 +60,16 @@ public:
     // The block's locked record from the record cache, or the error of the calling step.
     Quarry::MutableContainerT<Quarry::IBlock> findBlock(const CNOLDsgnSrcObj* block, int code,
                                                         const std::string& message) const {
+        return findBlockWith(block, code, [&message] { return message; });
+    }
+    // The same with the error's message made only when it is thrown.
+    template <class MakeMessage>
+    Quarry::MutableContainerT<Quarry::IBlock> findBlockWith(const CNOLDsgnSrcObj* block, int code,
+                                                            const MakeMessage& message) const {
         Quarry::MutableContainerT<Quarry::IBlock> record;
         const Quarry::Result found = cache().getMutableBlock(record, block->getUIDSrc());
-        check(found, record.IsValid(), code, message, blockDetail(block), block->getUIDSrc());
+        if (!found || !record.IsValid())
+            check(found, record.IsValid(), code, message(), blockDetail(block), block->getUIDSrc());
         return record;
     }
 
@@ -90,17 +97,20 @@ CQuarryAdapterBlk::~CQuarryAdapterBlk() {
 void CQuarryAdapterBlk::addNet(CNOLDsgnSrcObj* block, CNOLDsgnNet* net) {
     if (!block || !net)
         return;
-    const std::string notCreated = MSG_OBJECT_CANNOT_BE_CREATED + nameAndKind(net);
-    const std::string detail = blockDetail(block);
+    // The error texts are made only when one is thrown: this runs for each net a block is given.
+    const auto notCreated = [net] { return MSG_OBJECT_CANNOT_BE_CREATED + nameAndKind(net); };
     const Quarry::Index blockIndex = block->getUIDSrc();
-    Quarry::MutableContainerT<Quarry::IBlock> record = m_impl->findBlock(block, 202, notCreated);
+    Quarry::MutableContainerT<Quarry::IBlock> record = m_impl->findBlockWith(block, 202, notCreated);
 
     Quarry::MutableContainerT<Quarry::INet> added;
     Quarry::Result result = record->AddNet(added, net->getName(), {Quarry::eNetSignal, Quarry::eNetConnectivity});
-    check(result, added.IsValid(), 207, notCreated, detail, blockIndex);
+    if (!result || !added.IsValid())
+        check(result, added.IsValid(), 207, notCreated(), blockDetail(block), blockIndex);
     Quarry::Index index;
     result = added->GetIndex(index);
-    check(result, added.IsValid(), 209, MSG_INVALID_QUARRY_INDEX_FOR_OBJECT + nameAndKind(net), detail, blockIndex);
+    if (!result || !added.IsValid())
+        check(result, added.IsValid(), 209, MSG_INVALID_QUARRY_INDEX_FOR_OBJECT + nameAndKind(net), blockDetail(block),
+              blockIndex);
     m_impl->cache().insertNet(added, index);
     net->setUIDSrc(index);
 

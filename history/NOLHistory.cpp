@@ -106,23 +106,22 @@ void CNOLHistory::undoWalk(std::size_t& undone) {
     }
     Entry* oldestMoved = nullptr;
     while (!m_undo.empty()) {
-        Entry& entry = *m_undo.front();
+        Entry& entry = m_undo.front();
         const bool last = entry.groupStart || &entry == stop;
         const bool done = runUndo(entry);
-        std::unique_ptr<Entry> taken = std::move(m_undo.front());
-        m_undo.pop_front();
         if (done && !inGroup) {
-            oldestMoved = taken.get();
-            m_redo.push_front(std::move(taken));
+            m_redo.push_front(std::move(entry));
+            oldestMoved = &m_redo.front();
             ++undone;
         } else {
-            if (inGroup && taken->groupStart) {
+            if (inGroup && entry.groupStart) {
                 // The open operation lost its first step; its next step starts it, or it would join the
                 // operation before it.
                 m_markNext = true;
             }
-            destroy(std::move(taken));
+            unmark(&entry);
         }
+        m_undo.pop_front();
         if (last) {
             break;
         }
@@ -139,7 +138,7 @@ void CNOLHistory::recoverUndo(std::size_t undone) noexcept {
         // The steps this undo had reversed lie at the front of the redo stack, oldest first.
         for (std::size_t i = 0; i < undone && i < m_redo.size(); ++i) {
             try {
-                runRedo(*m_redo[i]);
+                runRedo(m_redo[i]);
             } catch (...) {
                 break;
             }
@@ -163,21 +162,20 @@ void CNOLHistory::redo() noexcept {
 
 void CNOLHistory::redoWalk(std::size_t& redone) {
     do {
-        Entry& entry = *m_redo.front();
+        Entry& entry = m_redo.front();
         const bool done = runRedo(entry);
-        std::unique_ptr<Entry> taken = std::move(m_redo.front());
-        m_redo.pop_front();
         if (done) {
             // What one redo repeats is one group for undo, even when the step that started it was dropped.
             if (redone == 0) {
-                taken->groupStart = true;
+                entry.groupStart = true;
             }
-            m_undo.push_front(std::move(taken));
+            m_undo.push_front(std::move(entry));
             ++redone;
         } else {
-            destroy(std::move(taken));
+            unmark(&entry);
         }
-    } while (!m_redo.empty() && !m_redo.front()->groupStart);
+        m_redo.pop_front();
+    } while (!m_redo.empty() && !m_redo.front().groupStart);
 }
 
 void CNOLHistory::recoverRedo(std::size_t redone) noexcept {
@@ -185,7 +183,7 @@ void CNOLHistory::recoverRedo(std::size_t redone) noexcept {
     // The steps this redo had repeated lie at the front of the undo stack, newest first.
     for (std::size_t i = 0; i < redone && i < m_undo.size(); ++i) {
         try {
-            runUndo(*m_undo[i]);
+            runUndo(m_undo[i]);
         } catch (...) {
             break;
         }
@@ -193,8 +191,8 @@ void CNOLHistory::recoverRedo(std::size_t redone) noexcept {
     clearStacks();
 }
 
-void CNOLHistory::destroy(std::unique_ptr<Entry> entry) {
-    std::replace(m_marks.begin(), m_marks.end(), entry.get(), static_cast<Entry*>(nullptr));
+void CNOLHistory::unmark(Entry* entry) {
+    std::replace(m_marks.begin(), m_marks.end(), entry, static_cast<Entry*>(nullptr));
 }
 
 void CNOLHistory::clearStacks() noexcept {
@@ -216,7 +214,7 @@ void CNOLHistory::onBeforeExecute(CNOLHistoryRecorder* recorder, CNOLFunction* f
         return;
     }
     discardPending();
-    m_pending = std::make_unique<Entry>();
+    m_pending.emplace();
     m_pending->groupStart = m_markNext;
     m_pending->undo = build(recorder->getUndoCreator(), function);
     m_markNext = false;
@@ -233,8 +231,9 @@ void CNOLHistory::onAfterExecute(CNOLHistoryRecorder* recorder, CNOLFunction* fu
     }
     m_pending->redo = build(recorder->getRedoCreator(), function);
     m_redo.clear();
-    Entry* const recorded = m_pending.get();
-    m_undo.push_front(std::move(m_pending));
+    m_undo.push_front(std::move(*m_pending));
+    m_pending.reset();
+    Entry* const recorded = &m_undo.front();
     std::replace(m_marks.begin(), m_marks.end(), static_cast<Entry*>(nullptr), recorded);
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace NOL::NOLOUTPUT {
 class CNOLOutput;
@@ -62,7 +63,10 @@ private:
         std::unique_ptr<CNOLFunction> redo;
         bool groupStart = false; // the first step of an undo group
     };
-    using Stack = std::deque<std::unique_ptr<Entry>>;
+    // Entries are held in place: an operation records thousands of them, and a walk over entries of their own
+    // allocation read each one from another place in the heap. Taking and adding at either end keeps the others
+    // where they are, so the marks stay good.
+    using Stack = std::deque<Entry>;
 
     void onBeforeExecute(CNOLHistoryRecorder* recorder, CNOLFunction* function);
     void onAfterExecute(CNOLHistoryRecorder* recorder, CNOLFunction* function);
@@ -72,7 +76,8 @@ private:
     void redoWalk(std::size_t& redone);
     void recoverUndo(std::size_t undone) noexcept;
     void recoverRedo(std::size_t redone) noexcept;
-    void destroy(std::unique_ptr<Entry> entry);
+    // Drops the marks on an entry about to go.
+    void unmark(Entry* entry);
     void clearStacks() noexcept;
     void discardPending();
 
@@ -83,7 +88,7 @@ private:
     // while it has none there (the next entry recorded fills every null mark).
     std::deque<Entry*> m_marks;
     // The entry of the function running between its before- and after-notice.
-    std::unique_ptr<Entry> m_pending;
+    std::optional<Entry> m_pending;
     // The next entry recorded starts a group.
     bool m_markNext = true;
     // An undo or redo is walking the stacks.

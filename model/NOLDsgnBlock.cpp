@@ -222,7 +222,8 @@ void CNOLDsgnBlock::connectObj(CNOLDsgnObj* object) {
     const bool writing = getSrcUpdate();
     BlockMember member(object);
     const Quarry::Index index = getUIDSrc();
-    const std::string what = getDsgnObjTypeName(object) + " " + object->getName();
+    // Made only for an error: a block takes each new net, bus and instance through here.
+    const auto what = [object] { return getDsgnObjTypeName(object) + " " + object->getName(); };
 
     // A second net, port or bus of one name on one block is refused while editing; loading and database events
     // take what the database holds.
@@ -238,7 +239,7 @@ void CNOLDsgnBlock::connectObj(CNOLDsgnObj* object) {
         else if (member.kind == BlockMember::BUS)
             twin = findConnectedByName<CNOLDsgnBus>(data, parent, name);
         if (twin && twin != object)
-            fail(101, MSG_CANNOT_CREATE_DUPLICATED_OBJECT + what, LBL_BLOCK + getName(), &index);
+            fail(101, MSG_CANNOT_CREATE_DUPLICATED_OBJECT + what(), LBL_BLOCK + getName(), &index);
     }
 
     object->setAsAlterableBy(isAlterableBy());
@@ -251,7 +252,7 @@ void CNOLDsgnBlock::connectObj(CNOLDsgnObj* object) {
     case BlockMember::DIFF_PAIR:
     case BlockMember::INSTANCE:
         if (!owned)
-            fail(329, MSG_OBJECT_HAS_ANOTHER_PARENT + what, LBL_BLOCK + getName(), &index);
+            fail(329, MSG_OBJECT_HAS_ANOTHER_PARENT + what(), LBL_BLOCK + getName(), &index);
         break;
     default:
         break;

@@ -147,6 +147,19 @@ TEST_F(SignalCreationTest, NetsAndBusesAreCreatedOnceAndJoinTheBusesThatListThem
         run(row);
 }
 
+// createNets asks a bus whose member list is the table's by the list: a list read before the call, and one read for
+// the first time during its walk (after the table is loaded again), must both bring their nets in.
+TEST_F(SignalCreationTest, NetsJoinTheBusesWhoseContentsListThemAcrossCallsAndLoadsOfTheTable) {
+    CNOLObjectUID made;
+    ASSERT_TRUE(controller.createBus(top(), "D[7:0]", {}, made));
+    NOLCTRL::UIDList outs;
+    ASSERT_TRUE(controller.createNets(top(), {"X", "D6"}, outs));
+    data.getBusContents().load(contentsWith({{"D[7:0]", "D7,D6,D5,D4,D3,D2,D1,D0,DX"}, {"Q[1:0]", "Q1,Q0"}}));
+    ASSERT_TRUE(controller.createNets(top(), {"Y", "DX"}, outs));
+    ASSERT_TRUE(controller.createNets(top(), {"D5"}, outs));
+    EXPECT_EQ(memberNetsOf(bus(*this, "D[7:0]")), (std::vector<std::string>{"D5", "D6", "DX"}));
+}
+
 TEST_F(SignalCreationTest, NamesThatAreNotOnePlainNameAreRefusedBeforeAnythingChanges) {
     const ModelState start = modelOf(data);
     for (const std::string name : {"", "A,B", "D[3:0]", "X=", "A B"}) {
