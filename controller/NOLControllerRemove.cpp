@@ -202,8 +202,10 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
     return runDirect([&]() -> bool {
         const CSteps steps(*this);
         DL::CNOLDsgnSymbol* definition = definitionOf(object);
+        const bool fub = DL::CNOLDsgnFub::isType(object);
         bool keep = keepDefinition;
-        if (!keep && definition) {
+        // Only a FUB's definition may go with its last instance: the other kinds need no walk of every instance.
+        if (!keep && definition && fub) {
             DL::CNOLInstancesForDef users(m_data);
             definition->acceptVoyager(&users);
             const auto live = std::count_if(users.getInstances().begin(), users.getInstances().end(),
@@ -264,7 +266,6 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
                 steps.check(DL::runBlockDisconnectInstanceFunc(m_data, getDispatcher(), true, blocks.front(), instance),
                             instance);
             }
-        const bool fub = DL::CNOLDsgnFub::isType(object);
         if (fub && !keep && innerBlock) {
             if (keepBlock) {
                 steps.disconnect(false, definition->getUID(), innerBlock->getUID());
