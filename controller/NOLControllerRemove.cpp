@@ -742,11 +742,20 @@ bool Impl::removePortItself(const CNOLObjectUID& port, bool removeOrphanSignals)
                 return false;
             if (inGroup(slot))
                 removeFromGroup({port}, false, false);
+            // The port's symbol goes with it: a signal only its pins still hold is an orphan too.
+            CNOLObjectUID symbol;
+            m_data->getSymAssocWithPort(port, symbol);
             const auto orphan = [&](const CNOLObjectUID& signal) {
                 const CNOLDsgnObj* object = m_data->getObject(signal);
-                return removeOrphanSignals && !isDeleted(object) &&
-                       liveConnected(object, DL::CNOLDsgnPin::isType).empty() &&
-                       liveConnected(object, DL::CNOLDsgnPort::isType).empty();
+                if (!removeOrphanSignals || isDeleted(object) ||
+                    !liveConnected(object, DL::CNOLDsgnPort::isType).empty())
+                    return false;
+                for (const CNOLObjectUID& pin : liveConnected(object, DL::CNOLDsgnPin::isType)) {
+                    const CNOLDsgnObj* owner = m_data->getObject(pin)->getParent();
+                    if (symbol.isNull() || !owner || owner->getUID() != symbol)
+                        return false;
+                }
+                return true;
             };
             for (const CNOLObjectUID& bus : liveConnected(slot, DL::CNOLDsgnBus::isType)) {
                 steps.disconnect(false, bus, port);
@@ -760,8 +769,6 @@ bool Impl::removePortItself(const CNOLObjectUID& port, bool removeOrphanSignals)
                 if (orphan(net) && !deleteNet(net))
                     return false;
             }
-            CNOLObjectUID symbol;
-            m_data->getSymAssocWithPort(port, symbol);
             if (block)
                 steps.disconnect(true, block->getUID(), port);
             steps.setParent(false, port, CNOLObjectUID());
