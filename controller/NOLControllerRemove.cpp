@@ -202,8 +202,10 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
     return runDirect([&]() -> bool {
         const CSteps steps(*this);
         DL::CNOLDsgnSymbol* definition = definitionOf(object);
+        const bool fub = DL::CNOLDsgnFub::isType(object);
         bool keep = keepDefinition;
-        if (!keep && definition) {
+        // Only a FUB's definition may go with its last instance: the other kinds need no walk of every instance.
+        if (!keep && definition && fub) {
             DL::CNOLInstancesForDef users(m_data);
             definition->acceptVoyager(&users);
             const auto live = std::count_if(users.getInstances().begin(), users.getInstances().end(),
@@ -264,7 +266,6 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
                 steps.check(DL::runBlockDisconnectInstanceFunc(m_data, getDispatcher(), true, blocks.front(), instance),
                             instance);
             }
-        const bool fub = DL::CNOLDsgnFub::isType(object);
         if (fub && !keep && innerBlock) {
             if (keepBlock) {
                 steps.disconnect(false, definition->getUID(), innerBlock->getUID());
@@ -741,11 +742,20 @@ bool Impl::removePortItself(const CNOLObjectUID& port, bool removeOrphanSignals)
                 return false;
             if (inGroup(slot))
                 removeFromGroup({port}, false, false);
+            // The port's symbol goes with it: a signal only its pins still hold is an orphan too.
+            CNOLObjectUID symbol;
+            m_data->getSymAssocWithPort(port, symbol);
             const auto orphan = [&](const CNOLObjectUID& signal) {
                 const CNOLDsgnObj* object = m_data->getObject(signal);
-                return removeOrphanSignals && !isDeleted(object) &&
-                       liveConnected(object, DL::CNOLDsgnPin::isType).empty() &&
-                       liveConnected(object, DL::CNOLDsgnPort::isType).empty();
+                if (!removeOrphanSignals || isDeleted(object) ||
+                    !liveConnected(object, DL::CNOLDsgnPort::isType).empty())
+                    return false;
+                for (const CNOLObjectUID& pin : liveConnected(object, DL::CNOLDsgnPin::isType)) {
+                    const CNOLDsgnObj* owner = m_data->getObject(pin)->getParent();
+                    if (symbol.isNull() || !owner || owner->getUID() != symbol)
+                        return false;
+                }
+                return true;
             };
             for (const CNOLObjectUID& bus : liveConnected(slot, DL::CNOLDsgnBus::isType)) {
                 steps.disconnect(false, bus, port);
@@ -759,8 +769,6 @@ bool Impl::removePortItself(const CNOLObjectUID& port, bool removeOrphanSignals)
                 if (orphan(net) && !deleteNet(net))
                     return false;
             }
-            CNOLObjectUID symbol;
-            m_data->getSymAssocWithPort(port, symbol);
             if (block)
                 steps.disconnect(true, block->getUID(), port);
             steps.setParent(false, port, CNOLObjectUID());

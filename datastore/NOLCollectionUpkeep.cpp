@@ -87,9 +87,9 @@ void CNOLData::CNOLDataImpl::updateCollections() {
     if (!m_open)
         return;
     const CNOLObjectType& collectionKind = CNOLDsgnNets::isType;
-    if (!m_objectsByKind.getList(collectionKind))
+    if (!objectsByKind().getList(collectionKind))
         return;
-    CollectionTable table = tableOf(m_objectsByKind, collectionKind);
+    CollectionTable table = tableOf(objectsByKind(), collectionKind);
     // Only what changed since the last refresh, so that a refresh costs what changed, not what the design holds.
     // Taken first: making a collection below adds to the changed list.
     std::vector<CNOLDsgnObj*> changedNets;
@@ -106,7 +106,7 @@ void CNOLData::CNOLDataImpl::updateCollections() {
             state = net && net->isGlobal() ? CNOLDsgnObj::EDIT_CREATED : CNOLDsgnObj::EDIT_DELETED;
         }
         // A renamed net leaves the collection of its old name.
-        for (CNOLDsgnObj* collection : objectsOf(m_objectsByKind, collectionKind))
+        for (CNOLDsgnObj* collection : objectsOf(objectsByKind(), collectionKind))
             if (collection->isConnect(object->getUID()) && collection->getName() != name)
                 collection->disconnectObj(object);
 
@@ -129,7 +129,7 @@ void CNOLData::CNOLDataImpl::updateCollections() {
             table.emplace(name, fresh);
             fresh->connectObj(object);
         } else if (state == CNOLDsgnObj::EDIT_DELETED) {
-            for (CNOLDsgnObj* collection : objectsOf(m_objectsByKind, collectionKind))
+            for (CNOLDsgnObj* collection : objectsOf(objectsByKind(), collectionKind))
                 if (collection->isConnect(object->getUID()))
                     collection->disconnectObj(object);
         }
@@ -142,7 +142,7 @@ void CNOLData::CNOLDataImpl::updateCollections() {
 void CNOLData::CNOLDataImpl::updateAttrsCollections(bool silent) {
     // The attributes live in the records: without a record cache (no project opened yet) there is nothing to read.
     if (m_open && m_cache) {
-        CollectionTable table = tableOf(m_objectsByKind, CNOLDsgnAttrs::isType);
+        CollectionTable table = tableOf(objectsByKind(), CNOLDsgnAttrs::isType);
         const std::vector<CNOLObjectUID> changed(m_changed.begin(), m_changed.end());
         for (const CNOLObjectUID& uid : changed) {
             // Pins, the bulk of a design, are neither: told apart by identity without reading the object.

@@ -150,7 +150,7 @@ void CNOLData::rebindSource(CNOLDsgnSrcObj* object, const Quarry::Index& index) 
 void CNOLData::getObjectIter(const CNOLObjectType& kind, CNOLDsgnObjIters& range) const {
     if (!m_impl->m_open)
         return;
-    if (const CNOLDsgnObjSet* set = m_impl->m_objectsByKind.getList(kind)) {
+    if (const CNOLDsgnObjSet* set = m_impl->objectsByKind().getList(kind)) {
         range.assign(*set);
         return;
     }
@@ -264,7 +264,7 @@ void CNOLData::Refresh(bool silent) {
         std::uint32_t oldest = deleted.front()->getUID().getSerial();
         for (const CNOLDsgnObj* object : deleted)
             oldest = std::min(oldest, object->getUID().getSerial());
-        impl.m_objectsByKind.removeObjectsIf([&](const CNOLDsgnObj* object) { return gone.count(object) != 0; },
+        impl.objectsByKind().removeObjectsIf([&](const CNOLDsgnObj* object) { return gone.count(object) != 0; },
                                              oldest);
         for (CNOLDsgnObj* object : deleted)
             delete object;
@@ -481,14 +481,39 @@ bool reserveUID(CNOLData* data, const CNOLObjectUID& uid) {
     return true;
 }
 
+void CNOLData::CNOLDataImpl::fileRegistered() {
+    std::vector<CNOLDsgnObj*> unfiled;
+    unfiled.swap(m_unfiled);
+    // By kind, then serial: each kind's run is merged into its set, and all of them into the set of every kind.
+    std::stable_sort(unfiled.begin(), unfiled.end(), [](const CNOLDsgnObj* a, const CNOLDsgnObj* b) {
+        const std::uint8_t kindA = a->getUID().getType().getId(), kindB = b->getUID().getType().getId();
+        return kindA != kindB ? kindA < kindB : a->getUID().getSerial() < b->getUID().getSerial();
+    });
+    for (auto run = unfiled.begin(); run != unfiled.end();) {
+        const CNOLObjectType kind = (*run)->getUID().getType();
+        const auto next =
+            std::find_if(run, unfiled.end(), [&](const CNOLDsgnObj* o) { return o->getUID().getType() != kind; });
+        m_objectsByKind.addObjects(kind, &*run, &*run + (next - run));
+        run = next;
+    }
+    std::stable_sort(unfiled.begin(), unfiled.end(), [](const CNOLDsgnObj* a, const CNOLDsgnObj* b) {
+        return a->getUID().getSerial() < b->getUID().getSerial();
+    });
+    m_objectsByKind.addObjects(noneObjectType, unfiled.data(), unfiled.data() + unfiled.size());
+}
+
 void registerNewObject(CNOLDsgnObj* object, CNOLData* data) {
     CNOLData::CNOLDataImpl& impl = *data->m_impl;
     // A reserved identity must go to the very next object registered: anything made in between took it instead.
     assert((impl.m_reserved == nullObjectUID || impl.m_reserved.getSerial() == object->getUID().getSerial()) &&
            "an object was made between reserveUID and the object that reserved it");
     impl.m_reserved = nullObjectUID;
-    impl.m_objectsByKind.addObject(object->getUID().getType(), object);
-    impl.m_objectsByKind.addObject(noneObjectType, object);
+    if (CNOLObjectUID::isNewestSerial(object->getUID().getSerial())) {
+        impl.m_objectsByKind.addObject(object->getUID().getType(), object);
+        impl.m_objectsByKind.addObject(noneObjectType, object);
+    } else {
+        impl.m_unfiled.push_back(object);
+    }
     impl.m_objects.insert(object->getUID(), object);
     ++impl.m_creationCounter;
     impl.m_creationOrder.emplace(object->getUID(), static_cast<int>(impl.m_creationCounter));

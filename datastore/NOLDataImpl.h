@@ -178,6 +178,7 @@ public:
         for (auto& set : m_kindSets)
             set->clear();
         m_objectsByKind.clearAllObjects();
+        m_unfiled.clear();
         m_changed.clear();
         m_creationCounter = 0;
         m_creationOrder.clear();
@@ -215,6 +216,16 @@ public:
     CNOLObjectTable m_objects;
     CNOLSourceTable m_sources;
     CNOLObjListMap m_objectsByKind;
+    // Objects registered with an identity older than the newest (an undo reviving what it erased) wait here and
+    // join the kind sets in one merge when the sets are next read: filed one by one in the middle of sets of
+    // hundreds of thousands, each moved every member after it. Read the sets through objectsByKind().
+    std::vector<CNOLDsgnObj*> m_unfiled;
+    CNOLObjListMap& objectsByKind() {
+        if (!m_unfiled.empty())
+            fileRegistered();
+        return m_objectsByKind;
+    }
+    void fileRegistered();
     std::vector<std::unique_ptr<CNOLDsgnObjSet>> m_kindSets;
     CNOLUIDSet m_changed;
     mutable std::vector<CNOLDataView*> m_views;

@@ -206,7 +206,7 @@ bool CNOLData::CNOLDataImpl::openTopBlock(const Quarry::Index& index, CNOLObject
         return false;
     }
 
-    for (CNOLDsgnObj* object : m_objectsByKind.getAllObjects())
+    for (CNOLDsgnObj* object : objectsByKind().getAllObjects())
         if (object->getStateEdit() == CNOLDsgnObj::EDIT_CREATED)
             object->setStateEditNone();
     // The load is settled; changes still pending for the views (modified or deleted objects) stay recorded, so
@@ -293,7 +293,7 @@ void CNOLData::CNOLDataImpl::discardLoadedSince(std::uint32_t mark) {
             parent->disconnectObj(object);
     }
 
-    m_objectsByKind.removeObjectsIf([&](const CNOLDsgnObj* object) { return isFresh.count(object) != 0; });
+    objectsByKind().removeObjectsIf([&](const CNOLDsgnObj* object) { return isFresh.count(object) != 0; });
     for (CNOLDsgnObj* object : fresh) {
         const CNOLObjectUID uid = object->getUID();
         if (CNOLDsgnSrcObj* source = sourceOf(object)) {

@@ -120,8 +120,8 @@ bool CNOLCollectAttrsFunc::execute() {
     notifyBefore();
     return runGuarded([&] {
         // The visitor writes the record directly, so the source-update switch is asked here too: a dry run must
-        // not write the recorded values back.
-        if (!m_apply || !writesThrough())
+        // not write the recorded values back. Nothing recorded is nothing to write: the path is not even resolved.
+        if (!m_apply || !writesThrough() || m_attrs.empty())
             return true;
         if (CNOLDsgnObj* object = getObject()) {
             CNOLSetAttrs set;

@@ -79,6 +79,16 @@ bool CNOLObjListMap::addObject(const CNOLObjectType& kind, CNOLDsgnObj* object) 
     return true;
 }
 
+bool CNOLObjListMap::addObjects(const CNOLObjectType& kind, CNOLDsgnObj* const* first, CNOLDsgnObj* const* last) {
+    CNOLDsgnObjSet* set = getList(kind);
+    if (!set)
+        return false;
+    set->insertSorted(first, last);
+    if (set != &m_all)
+        m_all.insertSorted(first, last);
+    return true;
+}
+
 bool CNOLObjListMap::removeObject(const CNOLObjectType& kind, CNOLDsgnObj* object) {
     CNOLDsgnObjSet* set = getList(kind);
     if (!set)

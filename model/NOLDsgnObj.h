@@ -66,6 +66,8 @@ public:
     void removeList(const CNOLObjectType& kind);
     // Inserts into the kind's set and into the all-objects set; false, and nothing inserted, when the kind has no set.
     bool addObject(const CNOLObjectType& kind, CNOLDsgnObj* object);
+    // addObject of many objects of one kind at once, given in serial order (CNOLDsgnObjSet::insertSorted).
+    bool addObjects(const CNOLObjectType& kind, CNOLDsgnObj* const* first, CNOLDsgnObj* const* last);
     // Erases from the kind's set and from the all-objects set; false when the kind has no set.
     bool removeObject(const CNOLObjectType& kind, CNOLDsgnObj* object);
     // Erases every object for which drop is true from every registered set and the all-objects set, in one pass

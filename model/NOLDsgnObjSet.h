@@ -360,6 +360,33 @@ public:
         for (; first != last; ++first)
             insert(*first);
     }
+    // Inserts objects given in serial order, in one merge: objects of old serials (an undo reviving what it
+    // erased) inserted one by one each moved every member after them, a pass over the whole set apiece. An object
+    // whose serial is held already is left out, as insert does.
+    void insertSorted(CNOLDsgnObj* const* first, CNOLDsgnObj* const* last) {
+        if (first == last)
+            return;
+        CNOLCompactVector<CNOLDsgnObj*> merged;
+        merged.reserve(m_members.size() + static_cast<std::size_t>(last - first));
+        const CNOLDsgnObj* const* member = m_members.begin();
+        const CNOLDsgnObj* const* const end = m_members.end();
+        while (member != end || first != last) {
+            if (first == last || (member != end && serialOf(*member) < serialOf(*first))) {
+                merged.pushBack(const_cast<CNOLDsgnObj*>(*member++));
+                continue;
+            }
+            if (!merged.empty() && serialOf(merged.back()) == serialOf(*first)) {
+                ++first;
+                continue;
+            }
+            if (member != end && serialOf(*member) == serialOf(*first))
+                ++first;
+            else
+                merged.pushBack(*first++);
+        }
+        m_members = std::move(merged);
+        changed();
+    }
     // Erases the member of the object's serial; 1 when there was one.
     size_type erase(const CNOLDsgnObj* object) {
         const std::size_t at = indexOf(object);

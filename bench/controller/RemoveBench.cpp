@@ -6,8 +6,10 @@
 //   PlainCreate  the substitute re-creating those instances, their properties and their 20 connections each, in one
 //                transaction                                                                        limit 5 x
 // Also reported: the change of the heap in use across the deletion and the refresh that frees what it erased, in
-// total and per instance. It holds the history's records less the model objects freed, so it only bounds the
-// history's share from below. Run it from a Release build without sanitizers: bench_controller_remove.
+// total and per instance (the history's records less the model objects freed), and the history's own memory for
+// the deletion: at the end, one more deletion is recorded and the heap freed when the history and its controller go
+// is taken, less what an idle pair of them holds. Run it from a Release build without sanitizers:
+// bench_controller_remove.
 
 #include "bench/support/BenchSupport.h"
 #include "controller/NOLController.h"
@@ -27,6 +29,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <time.h>
 #include <vector>
 
 using namespace Quarry;
@@ -44,6 +47,23 @@ constexpr double kLimit = 5;
 
 std::size_t heapInUse() {
     return mallinfo2().uordblks;
+}
+
+double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The wall time of the work, with its processor time added to cpu: on a shared machine the wall time of either
+// side is what the other processes leave it, which the short database side and the long engine side do not share
+// alike; the processor time is the same either way.
+template <class Work>
+double timed(std::vector<double>& cpu, Work work) {
+    const double start = processorSeconds();
+    const double wall = seconds(work);
+    cpu.push_back(processorSeconds() - start);
+    return wall;
 }
 
 // One instance the substitute removes and re-creates: its definition, label, and the net of each pin by pin name.
@@ -78,7 +98,10 @@ public:
                 throw std::runtime_error("the engine cannot open " + name);
             data->Refresh(true);
         }
-        controller = std::make_unique<CNOLController>(data.get(), nullptr, nullptr, &history);
+        const std::size_t bare = heapInUse();
+        history = std::make_unique<NOL::NOLHISTORY::CNOLHistory>(nullptr);
+        controller = std::make_unique<CNOLController>(data.get(), nullptr, nullptr, history.get());
+        idle = static_cast<double>(heapInUse()) - static_cast<double>(bare);
 
         std::set<std::string> engineSide;
         for (int c = 0; c < kDeleted; ++c)
@@ -123,6 +146,7 @@ public:
     }
     ~RemoveDesign() {
         controller.reset();
+        history.reset();
         data->closeProject();
         data.reset();
         host.CloseQRY();
@@ -132,15 +156,15 @@ public:
     double remove(double& undoTime) {
         const std::size_t before = heapInUse();
         bool done = false;
-        const double time = seconds([&] { done = controller->deleteObjects(instances); });
+        const double time = timed(cpuDelete, [&] { done = controller->deleteObjects(instances); });
         if (!done)
             throw std::runtime_error("deleteObjects failed");
         data->Refresh(true);
         kept.push_back(static_cast<double>(heapInUse()) - static_cast<double>(before));
-        undoTime = seconds([&] {
+        undoTime = timed(cpuUndo, [&] {
             if (!controller->beginTransaction())
                 throw std::runtime_error("no transaction for the undo");
-            history.undo();
+            history->undo();
             if (!controller->commitTransaction())
                 throw std::runtime_error("the undo was not committed");
             data->Refresh(true);
@@ -148,15 +172,27 @@ public:
         return time;
     }
 
+    // The heap the history holds for one deletion, recorded last: what goes with the history and its controller,
+    // less what the pair held idle. The deletion stays.
+    double historyHeld() {
+        if (!controller->deleteObjects(instances))
+            throw std::runtime_error("deleteObjects failed");
+        data->Refresh(true);
+        const std::size_t held = heapInUse();
+        controller.reset();
+        history.reset();
+        return static_cast<double>(held) - static_cast<double>(heapInUse()) - idle;
+    }
+
     double plainRemove() {
-        return inTransaction([&](IBlock& block) {
+        return inTransaction(cpuPlainDelete, [&](IBlock& block) {
             for (const PlainInstance& plain : plainInstances)
                 check(block.RemoveComp(plain.index), "RemoveComp");
         });
     }
 
     double plainCreate() {
-        return inTransaction([&](IBlock& block) {
+        return inTransaction(cpuPlainCreate, [&](IBlock& block) {
             for (PlainInstance& plain : plainInstances) {
                 MutableContainerT<IComp> comp;
                 check(block.AddComp(comp, plain.definition, plain.label), "AddComp");
@@ -178,6 +214,12 @@ public:
     }
 
     std::vector<double> kept;
+    // Processor seconds of each timed run.
+    std::vector<double> cpuDelete, cpuUndo, cpuPlainDelete, cpuPlainCreate;
+    void clearFigures() {
+        for (std::vector<double>* figures : {&kept, &cpuDelete, &cpuUndo, &cpuPlainDelete, &cpuPlainCreate})
+            figures->clear();
+    }
 
 private:
     // One property on each of the instances either side removes.
@@ -206,8 +248,8 @@ private:
     }
 
     template <class Work>
-    double inTransaction(Work work) {
-        return seconds([&] {
+    double inTransaction(std::vector<double>& cpu, Work work) {
+        return timed(cpu, [&] {
             check(snap->BeginTransaction(), "BeginTransaction");
             {
                 ContainerT<const IBlock> record;
@@ -224,7 +266,8 @@ private:
     ContainerT<const ISnapshot> snap;
     Index topIndex;
     std::unique_ptr<CNOLData> data;
-    NOL::NOLHISTORY::CNOLHistory history{nullptr};
+    std::unique_ptr<NOL::NOLHISTORY::CNOLHistory> history;
+    double idle = 0;
     std::unique_ptr<CNOLController> controller;
     NOL::NOLCTRL::UIDList instances;
     std::vector<PlainInstance> plainInstances;
@@ -280,16 +323,24 @@ int main(int argc, char** argv) {
         design->remove(undo);
         design->plainRemove();
         design->plainCreate();
-        design->kept.clear();
+        design->clearFigures();
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         if (!deleteTimes.empty() && !plainDeleteTimes.empty()) {
             std::printf("\nSummary (means of %zu runs, same run):\n", deleteTimes.size());
             const bool deleted = report("deleteObjects / removing the records", deleteTimes, plainDeleteTimes);
             const bool undone = report("its undo / re-creating the records", undoTimes, plainCreateTimes);
+            std::printf("  processor time: deletion %.1f ms vs %.1f ms, ratio %.2f; undo %.1f ms vs %.1f ms, ratio "
+                        "%.2f\n",
+                        mean(design->cpuDelete) * 1e3, mean(design->cpuPlainDelete) * 1e3,
+                        mean(design->cpuDelete) / mean(design->cpuPlainDelete), mean(design->cpuUndo) * 1e3,
+                        mean(design->cpuPlainCreate) * 1e3, mean(design->cpuUndo) / mean(design->cpuPlainCreate));
             const double kept = mean(design->kept);
             std::printf("  %-40s %9.1f MB  %.1f kB per instance\n", "heap change across the deletion",
                         kept / (1024.0 * 1024.0), kept / 1024.0 / kDeleted);
+            const double held = design->historyHeld();
+            std::printf("  %-40s %9.1f MB  %.1f kB per instance\n", "the history's memory for the deletion",
+                        held / (1024.0 * 1024.0), held / 1024.0 / kDeleted);
             if (!deleted || !undone)
                 status = 1;
         }

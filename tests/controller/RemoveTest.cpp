@@ -13,10 +13,12 @@
 #include "model/NOLDsgnSymbol.h"
 #include "model/NOLFindConnected.h"
 #include "platform/quarry/QuarryFaults.h"
+#include "tests/controller/ConnectTestSupport.h"
 #include "tests/controller/SignalTestSupport.h"
 #include "tests/support/OperationHarness.h"
 #include "tests/support/SignalFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -91,6 +93,17 @@ public:
                        runAttrSetValueFunc(&data, impl().getDispatcher(), true, attribute->getUID(), value);
             });
         }));
+    }
+    // Nothing dangles across the refresh that frees what went, and one undo brings the model back to before.
+    void undoneBackTo(const ModelState& before) {
+        controller.RefreshData();
+        expectNothingDangles(*this);
+        EXPECT_TRUE(controller.beginTransaction());
+        history.undo();
+        EXPECT_TRUE(controller.commitTransaction());
+        controller.RefreshData();
+        EXPECT_EQ(differences(modelOf(data), before), "");
+        expectNothingDangles(*this);
     }
     std::map<std::string, std::string> propertiesOf(const CNOLObjectUID& owner) {
         std::map<std::string, std::string> out;
@@ -357,6 +370,63 @@ TEST_F(RemoveTest, APairThatCannotBeDissolvedIsReported) {
          }});
 }
 
+// A port drawn as a symbol goes with its symbol, and the net only the two of them held goes as well; one undo
+// brings all back. (Outside the harness: its checking provider reaches definitions through their instances, and the
+// symbol's definition, which stays, has none left.)
+TEST_F(RemoveTest, APortGoesWithItsSymbol) {
+    {
+        connect::HostWriter host(*this);
+        host.port("PS", 1);
+        host.place("PS", {{"T", 1}}, {Quarry::eCompSymbol, Quarry::eCompPort});
+    }
+    sync();
+    const CNOLDataBusyGuard busy(&data);
+    const CNOLObjectUID signal = made("PS");
+    ASSERT_TRUE(controller.connectSignalToSlot(signal, uid("TOP"), "PS"));
+    const CNOLDsgnObj* symbol = connectedNamed(*this, "PS", CNOLDsgnSymbol::isType);
+    ASSERT_NE(symbol, nullptr);
+    const CNOLObjectUID symbolUID = symbol->getUID();
+    ASSERT_TRUE(findPinByName(&data, symbol, "T")->isConnect(signal));
+    controller.RefreshData();
+    takeOutput();
+    const ModelState before = modelOf(data);
+    EXPECT_TRUE(controller.removeObject(connect::port(*this, "PS")->getUID()));
+    EXPECT_EQ(takeOutput(), std::vector<std::string>());
+    EXPECT_TRUE(gone(connect::port(*this, "PS")));
+    EXPECT_TRUE(gone(data.getObject(symbolUID)));
+    EXPECT_TRUE(gone(data.getObject(signal)));
+    expectNothingDangles(*this);
+    undoneBackTo(before);
+}
+
+// A pin two bits wide that will not let the bus go: the bus is not removed (514) and nothing changes.
+TEST_F(RemoveTest, ABusAPinWillNotLetGoStays) {
+    {
+        connect::HostWriter host(*this);
+        host.place("W1", {{"Q", 2}});
+    }
+    sync();
+    const CNOLDataBusyGuard busy(&data);
+    const CNOLObjectUID w1 = uidOf(connect::instance(*this, "W1"));
+    ASSERT_TRUE(controller.connectSignalToSlot(uid("DATA[1:0]"), w1, "Q"));
+    controller.RefreshData();
+    takeOutput();
+    const ModelState before = modelOf(data);
+    {
+        const Quarry::ScopedFaults faults;
+        Quarry::Faults::FailAlways("IPin::Disconnect");
+        EXPECT_FALSE(controller.removeObject(uid("DATA[1:0]")));
+    }
+    std::vector<std::string> codes;
+    for (const std::string& said : textsOf(takeOutput()))
+        codes.push_back(said.substr(0, said.find(')') + 1));
+    EXPECT_NE(std::find(codes.begin(), codes.end(), "Error: (514)"), codes.end()) << ::testing::PrintToString(codes);
+    controller.RefreshData();
+    EXPECT_EQ(differences(modelOf(data), before), "");
+    EXPECT_TRUE(connect::pinOf(*this, "W1", "Q")->isConnect(uid("DATA[1:0]")));
+    expectDatabaseAgrees(*this, "after the refusal");
+}
+
 // A block used by two components goes whole: its instances (with the definition that only they used, and that
 // definition's own block), nets and ports. Nothing is left holding what went, and one undo brings it all back. (The
 // harness's second provider loads from TOP only and no longer reaches the hierarchy below the block.)
@@ -370,13 +440,7 @@ TEST_F(RemoveTest, AWholeBlockGoesWithItsContents) {
     EXPECT_TRUE(present(*this, "X1"));
     EXPECT_TRUE(present(*this, "CPU"));
     expectNothingDangles(*this);
-    controller.RefreshData();
-    EXPECT_TRUE(controller.beginTransaction());
-    history.undo();
-    EXPECT_TRUE(controller.commitTransaction());
-    controller.RefreshData();
-    EXPECT_EQ(differences(modelOf(data), before), "");
-    expectNothingDangles(*this);
+    undoneBackTo(before);
 }
 
 // A bus goes with its sub-bus, the member nets stay, and nothing dangles across the refresh that frees them.
