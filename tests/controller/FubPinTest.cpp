@@ -1,6 +1,7 @@
 #include "model/NOLDsgnCollObj.h"
 #include "model/NOLDsgnDiffPair.h"
 #include "model/NOLDsgnFub.h"
+#include "platform/quarry/QuarryFaults.h"
 #include "tests/controller/PortTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,29 @@ TEST_F(FubPinTest, EachKindOfSignalGivesItsPins) {
     };
     for (const OperationRow& row : rows)
         run(row);
+}
+
+// A pair whose second pin the database refuses leaves no pin of the first: both halves or neither.
+TEST_F(FubPinTest, APairMakesBothPinsOrNone) {
+    const Quarry::ScopedFaults faults;
+    run({"the second pin refused",
+         [](H&) { Quarry::Faults::FailAfter("IComp::AddPin", 1); },
+         [](H& h) {
+             return withTexts(
+                 h,
+                 [&] {
+                     return h.controller.createPinFromSignal(h.uid("FU1"), uidOf(pairOf(h.loaded("CLK_P"))),
+                                                             Slot::SLOT_INPUT);
+                 },
+                 {"Error: (207) [Component definition F] Object cannot be created. CLK_N Pin",
+                  "(333) [FUBFU1] Cannot connect NetCLK_N", "Error: (503) [Pin ] Cannot connect Diffpair "});
+         },
+         false,
+         {},
+         [](H& h) {
+             for (const char* name : {"CLK_P", "CLK_N"})
+                 EXPECT_EQ(findPinByName(&h.data, fubNamed(h, "FU1"), name), nullptr) << name;
+         }});
 }
 
 // A bus gives a pin as wide as the bus, whose direction a second call changes on the definition and every instance.
