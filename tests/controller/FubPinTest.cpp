@@ -216,8 +216,8 @@ TEST_F(FubPinTest, NetsMakeThePinsOfEveryInstanceAndThePortOfTheInnerBlock) {
         runInModel(*this, row);
 }
 
-// The pin is chosen by the signal's kind on FU1, whose definition has no block: a net pair gives two pins, a global
-// signal none.
+// The pin is chosen by the signal's kind on FU1, whose definition has no block: a net pair gives two pins, which
+// removing the pair's pins takes away again; a global signal gives none.
 TEST_F(FubPinTest, EachKindOfSignalGivesItsPins) {
     const std::vector<OperationRow> rows = {
         {"a differential pair",
@@ -252,6 +252,24 @@ TEST_F(FubPinTest, EachKindOfSignalGivesItsPins) {
          false,
          {},
          [](H& h) { EXPECT_EQ(findPinByName(&h.data, fubNamed(h, "FU1"), "N1"), nullptr); }},
+        {"the pins of the pair removed",
+         {},
+         [](H& h) {
+             return withTexts(h,
+                              [&] {
+                                  return h.controller.removePinConnectedToSignal(uidOf(pairOf(h.loaded("CLK_P"))),
+                                                                                 h.uid("FU1"));
+                              },
+                              {});
+         },
+         true,
+         {},
+         [](H& h) {
+             for (const char* name : {"CLK_P", "CLK_N"}) {
+                 EXPECT_EQ(findPinByName(&h.data, fubNamed(h, "FU1"), name), nullptr) << name;
+                 EXPECT_EQ(findPinByName(&h.data, definitionOf(fubNamed(h, "FU1")), name), nullptr) << name;
+             }
+         }},
     };
     for (const OperationRow& row : rows)
         run(row);
