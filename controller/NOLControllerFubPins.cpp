@@ -17,6 +17,7 @@
 #include "model/NOLFindConnected.h"
 #include "model/NOLQueryVisitors.h"
 
+#include <functional>
 #include <vector>
 
 namespace NOL::NOLCTRL {
@@ -140,6 +141,25 @@ private:
     CNOLObjectUID m_instance;
     Impl& m_impl;
 };
+
+// Visits both signals of a pair in turn, each with a visitor of its own; a pair without two signals, or a half the
+// visitor refuses, ends with the error of the code and message (the caller undoes the other half).
+template <class Visitor>
+void eachHalf(const std::vector<CNOLDsgnObj*>& signals, const std::function<Visitor()>& make, std::int32_t code,
+              const char* message, const SrcUIDPath& path) {
+    const auto fail = [&] {
+        return CNOLDataLayerError(code, std::string(message) + DL::LBL_DIFFPAIR, DL::LBL_PIN, path, DL::SEVERITY_ERROR,
+                                  false);
+    };
+    if (signals.size() < 2)
+        throw fail();
+    for (const CNOLDsgnObj* signal : {signals[0], signals[1]}) {
+        Visitor visitor = make();
+        signal->acceptVoyager(&visitor);
+        if (!visitor.result())
+            throw fail();
+    }
+}
 
 } // namespace
 
@@ -384,18 +404,9 @@ bool Impl::createPinsFromDiffPair(const CNOLObjectUID& owner, const CNOLObjectUI
     // Both halves or neither: a pin made for one half alone is undone with the group.
     return runDirect(
         [&]() -> bool {
-            const auto fail = [&] {
-                return CNOLDataLayerError(503, std::string(DL::MSG_CANNOT_CONNECT) + DL::LBL_DIFFPAIR, DL::LBL_PIN,
-                                          m_location, DL::SEVERITY_ERROR, false);
-            };
-            if (signals.size() < 2)
-                throw fail();
-            for (const CNOLDsgnObj* signal : {signals[0], signals[1]}) {
-                CCreateSlotFromSignal visitor(type, owner, *this);
-                signal->acceptVoyager(&visitor);
-                if (!visitor.result())
-                    throw fail();
-            }
+            eachHalf<CCreateSlotFromSignal>(
+                signals, [&] { return CCreateSlotFromSignal(type, owner, *this); }, 503, DL::MSG_CANNOT_CONNECT,
+                m_location);
             const CNOLDsgnObj* definition = definitionOf(fub);
             if (!definition || definition->isAlterableBy() != CNOLDsgnObj::EDITOR_TABLE ||
                 liveOf(definition, DL::CNOLDsgnBlock::isType).size() != 1)
@@ -423,18 +434,9 @@ bool Impl::removePinsConnectedToDiffPair(const CNOLObjectUID& instance, const CN
     const std::vector<CNOLDsgnObj*> signals = signalsOf(pair);
     return runDirect(
         [&]() -> bool {
-            const auto fail = [&] {
-                return CNOLDataLayerError(504, std::string(DL::MSG_CANNOT_DISCONNECT) + DL::LBL_DIFFPAIR, DL::LBL_PIN,
-                                          m_location, DL::SEVERITY_ERROR, false);
-            };
-            if (signals.size() < 2)
-                throw fail();
-            for (const CNOLDsgnObj* signal : {signals[0], signals[1]}) {
-                CRemovePinConnectedToSignal visitor(instance, *this);
-                signal->acceptVoyager(&visitor);
-                if (!visitor.result())
-                    throw fail();
-            }
+            eachHalf<CRemovePinConnectedToSignal>(
+                signals, [&] { return CRemovePinConnectedToSignal(instance, *this); }, 504, DL::MSG_CANNOT_DISCONNECT,
+                m_location);
             return true;
         },
         true);
