@@ -44,11 +44,32 @@ bool isPaired(const CNOLDsgnObj* signal) {
     return signal->getCountConnect(DL::CNOLDsgnDiffPair::isType) != 0;
 }
 
-// The pins of a net that sit on no functional block; a pin without an owner counts too.
+const DL::CNOLDsgnSymbol* definitionOf(const CNOLDsgnObj* instance) {
+    const auto* symbol = dynamic_cast<const DL::CNOLDsgnSymbol*>(instance);
+    DL::CNOLDsgnSymbol* definition = nullptr;
+    if (symbol)
+        symbol->getDefinition(definition);
+    return definition;
+}
+
+// The symbol drawn for a port of the block: its pin is the port's own.
+bool isPortSymbol(const CNOLDsgnObj* owner) {
+    const auto* symbol = DL::CNOLDsgnSymbol::isType.cast(owner);
+    int bits = 0;
+    if (symbol)
+        symbol->getTypeComp(bits);
+    if (const DL::CNOLDsgnSymbol* definition = symbol ? definitionOf(symbol) : nullptr; definition && bits == 0)
+        definition->getTypeComp(bits);
+    return (bits & DL::CNOLDsgnSymbol::portComponentType) != 0;
+}
+
+// The pins of a net that sit on no functional block; a pin without an owner counts too. The pin of a port's
+// symbol does not: it stands for the block's boundary, the functional block's pin seen from inside, and every
+// net of a port holds one.
 std::size_t pinsOutsideFubs(const CNOLDsgnObj* net) {
     std::size_t count = 0;
     for (const CNOLDsgnObj* pin : linkedOf(net, DL::CNOLDsgnPin::isType))
-        if (!DL::CNOLDsgnFub::isType(pin->getParent()))
+        if (!DL::CNOLDsgnFub::isType(pin->getParent()) && !isPortSymbol(pin->getParent()))
             ++count;
     return count;
 }
@@ -58,14 +79,6 @@ bool busPinsOnFubsOnly(const CNOLDsgnObj* bus) {
         if (pinsOutsideFubs(net) != 0)
             return false;
     return true;
-}
-
-const DL::CNOLDsgnSymbol* definitionOf(const CNOLDsgnObj* instance) {
-    const auto* symbol = dynamic_cast<const DL::CNOLDsgnSymbol*>(instance);
-    DL::CNOLDsgnSymbol* definition = nullptr;
-    if (symbol)
-        symbol->getDefinition(definition);
-    return definition;
 }
 
 // The one block that implements the instance's definition when that block and the definition are edited here;
@@ -411,7 +424,10 @@ bool Impl::pairNet(const CNOLObjectUID& netUID, CNOLObjectUID& out, std::set<CNO
             if (!makeDiffPairOfNets(netUID, partner, pairName, out))
                 return false;
             for (const CNOLDsgnObj* pin : pins) {
+                // A port's symbol takes no pin: the port is the block's own.
                 CNOLDsgnObj* fub = pin->getParent();
+                if (!DL::CNOLDsgnFub::isType(fub))
+                    continue;
                 DL::CNOLDsgnSlot::enumSlotType type = directionOf(pin);
                 if (const CNOLDsgnObj* implementation = editableImplementation(fub);
                     implementation && !inside.count(implementation->getUID())) {
@@ -489,6 +505,8 @@ bool Impl::pairBus(const CNOLObjectUID& busUID, std::set<CNOLObjectUID>& inside)
             throw refused(false);
         for (const CNOLDsgnObj* pin : pins) {
             CNOLDsgnObj* fub = pin->getParent();
+            if (!DL::CNOLDsgnFub::isType(fub))
+                continue;
             if (const CNOLDsgnObj* implementation = editableImplementation(fub);
                 implementation && !inside.count(implementation->getUID())) {
                 if (const CNOLDsgnObj* inner =
@@ -517,7 +535,7 @@ bool Impl::pairBus(const CNOLObjectUID& busUID, std::set<CNOLObjectUID>& inside)
             if (member == members.end())
                 continue;
             for (const CNOLDsgnObj* pin : linkedOf(m_data->getObject(member->second.net), DL::CNOLDsgnPin::isType)) {
-                if (pin->isConnect(busUID))
+                if (pin->isConnect(busUID) || !DL::CNOLDsgnFub::isType(pin->getParent()))
                     continue;
                 DL::CNOLDsgnSlot::enumSlotType type = directionOf(pin);
                 if (!connectSignalToFub(pin->getParent()->getUID(), partnerNet->getUID(), type))

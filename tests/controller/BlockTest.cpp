@@ -1,6 +1,5 @@
 #include "datastore/NOLData.h"
 #include "datastore/NOLDataHelpers.h"
-#include "history/NOLDataFuncRun.h"
 #include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnDiffPair.h"
 #include "model/NOLDsgnFub.h"
@@ -8,6 +7,7 @@
 #include "model/NOLDsgnPort.h"
 #include "model/NOLFindConnected.h"
 #include "platform/quarry/QuarryFaults.h"
+#include "tests/controller/PortTestSupport.h"
 #include "tests/controller/SignalTestSupport.h"
 #include "tests/support/ModelState.h"
 #include "tests/support/OperationHarness.h"
@@ -54,32 +54,8 @@ std::vector<std::string> usersOf(const CNOLDsgnObj* block) {
     return names;
 }
 
-Slot::enumSlotType directionOf(const CNOLDsgnObj* port) {
-    Slot::enumSlotType type = Slot::SLOT_MAX;
-    if (const auto* slot = CNOLDsgnPort::isType.cast(port))
-        slot->getTypeSlot(type);
-    return type;
-}
-
-// The port symbols of the directions the rows use are placed once on TOP, so that their definitions are in the
-// design, and loaded from it, before any row: an import is not an edit and is not undone.
-class BlockTest : public ::testing::Test, public OperationHarness {
+class BlockTest : public ports::PortFixture {
 public:
-    BlockTest() {
-        for (const Slot::enumSlotType direction : {Slot::SLOT_INPUT, Slot::SLOT_BIDIRECTIONAL}) {
-            std::string symbol;
-            CNOLObjectUID definition;
-            CNOLObjectUID placed;
-            const bool ready = data.getDataConfig().hasListSetting(direction, symbol) &&
-                               data.convertSymbolToQRY(symbol, definition) &&
-                               controller.putComponentOnBlock("S" + std::to_string(direction), uid("TOP"), definition,
-                                                              placed, false, false);
-            EXPECT_TRUE(ready) << direction;
-        }
-        takeOutput();
-        sync();
-    }
-
     // A port is joined to its signal in the model only: rows that make ports are checked against the model.
     void runInModel(const OperationRow& row) {
         compareWithDatabase = false;
@@ -94,14 +70,10 @@ public:
         const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
         ASSERT_TRUE(controller.beginTransaction());
         history.beginGroup();
-        NOLHISTORY::CNOLFunctionDispatcher* dispatcher = impl().getDispatcher();
-        CNOLDsgnPin* made = nullptr;
         const CNOLObjectUID owner = uid(definition);
-        ASSERT_TRUE(runCreatePinFunc(&data, dispatcher, true, CNOLObjectUID(), made) && made);
-        EXPECT_TRUE(runSetNameFunc(&data, dispatcher, false, made->getUID(), pin));
-        EXPECT_TRUE(runSetSlotTypeFunc(&data, dispatcher, false, made->getUID(), Slot::SLOT_INPUT));
-        EXPECT_TRUE(runSetParentFunc(&data, dispatcher, true, made->getUID(), owner));
-        EXPECT_TRUE(runConnectFunc(&data, dispatcher, true, owner, made->getUID()));
+        ASSERT_TRUE(impl().addDefinitionPin(owner, pin, Slot::SLOT_INPUT));
+        const CNOLDsgnObj* made = findPinByName(&data, loaded(definition), pin);
+        ASSERT_NE(made, nullptr);
         for (const auto& [instance, net] : onInstances) {
             EXPECT_TRUE(impl().createInstancePin(made->getUID(), uid(instance)));
             if (!net.empty()) {
@@ -179,7 +151,7 @@ TEST_F(BlockTest, ABlockIsMadeForADefinitionThatHasNone) {
              // One port per pin of the definition, of the pin's direction, on the signal of its name.
              EXPECT_EQ(liveNamesOf(block, CNOLDsgnPort::isType), std::vector<std::string>{"X"});
              const CNOLDsgnObj* port = findConnectedPort(&h.data, block, "X");
-             EXPECT_EQ(directionOf(port), Slot::SLOT_BIDIRECTIONAL);
+             EXPECT_EQ(ports::directionOf(port), Slot::SLOT_BIDIRECTIONAL);
              EXPECT_EQ(liveNamesOf(port, CNOLDsgnNet::isType), std::vector<std::string>{"X"});
              EXPECT_FALSE(h.controller.canCreateBlock(h.uid("FU1")));
          }});
@@ -297,7 +269,7 @@ TEST_F(BlockTest, MissingPortsAreAddedAndPairedOnce) {
          [](H& h) {
              const CNOLDsgnObj* block = h.loaded("FBBLK");
              EXPECT_EQ(liveNamesOf(block, CNOLDsgnPort::isType), (std::vector<std::string>{"CLK_N", "CLK_P", "Y"}));
-             EXPECT_EQ(directionOf(findConnectedPort(&h.data, block, "CLK_P")), Slot::SLOT_INPUT);
+             EXPECT_EQ(ports::directionOf(findConnectedPort(&h.data, block, "CLK_P")), Slot::SLOT_INPUT);
              const CNOLDsgnObj* pair = connectedNamed(h, "CLK", CNOLDsgnDiffPair::isType, "FBBLK");
              ASSERT_NE(pair, nullptr);
              EXPECT_EQ(liveNamesOf(pair, CNOLDsgnNet::isType), (std::vector<std::string>{"CLK_N", "CLK_P"}));

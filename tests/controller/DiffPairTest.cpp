@@ -6,6 +6,7 @@
 #include "model/NOLDsgnGroup.h"
 #include "model/NOLDsgnNet.h"
 #include "platform/quarry/QuarryFaults.h"
+#include "tests/controller/PortTestSupport.h"
 #include "tests/controller/SignalTestSupport.h"
 #include "tests/support/ModelState.h"
 #include "tests/support/OperationHarness.h"
@@ -43,7 +44,7 @@ CNOLObjectUID uidOf(const CNOLDsgnObj* object) {
 
 using Names = std::vector<std::string>;
 
-class DiffPairTest : public ::testing::Test, public OperationHarness {
+class DiffPairTest : public ports::PortFixture {
 public:
     void nets(const Names& names, const std::string& block = "TOP") {
         NOLCTRL::UIDList out;
@@ -300,6 +301,76 @@ TEST_F(DiffPairTest, OnlyAPlainBusOfFreeNetsMayBecomeAPair) {
     EXPECT_TRUE(controller.canCreateNetFromDiffPair(uidOf(pair(*this, "CLK"))));
     EXPECT_FALSE(controller.canCreateBusFromDiffPair(uidOf(pair(*this, "CLK"))));
     EXPECT_EQ(takeOutput(), Names());
+}
+
+// A net on functional blocks only takes its pair into the block that implements them, whose net of its name is
+// paired the same way, and the instances take a pin for the partner. Ports are joined to their signals in the model
+// only: the rows are checked against the model.
+TEST_F(DiffPairTest, APairReachesIntoTheBlockOfItsFunctionalBlocks) {
+    static CNOLObjectUID out;
+    compareWithDatabase = false;
+    const std::vector<OperationRow> rows = {
+        {"an inner partner the database will not make, after the outer pair was made",
+         [](H& h) {
+             static_cast<DiffPairTest&>(h).nets({"SCK"});
+             for (const char* fub : {"FB1", "FB2"})
+                 ASSERT_TRUE(
+                     h.controller.createPinFromSignal(h.uid(fub), uidOf(net(h, "SCK")), CNOLDsgnSlot::SLOT_INPUT));
+             ASSERT_NE(net(h, "SCK", "FBBLK"), nullptr);
+         },
+         [](H& h) {
+             Quarry::Faults::FailAfter("IBlock::AddNet", 1);
+             const bool answer = h.controller.createDiffPairFromNet(uidOf(net(h, "SCK")), out);
+             EXPECT_EQ(Quarry::Faults::GetHits("IBlock::AddNet"), 1);
+             Quarry::Faults::ClearAll();
+             h.takeOutput();
+             return answer;
+         },
+         false,
+         {},
+         [](H& h) {
+             EXPECT_EQ(liveNamesOf(net(h, "SCK"), CNOLDsgnPin::isType), (Names{"SCK", "SCK"}));
+         }},
+        {"a net on two functional blocks",
+         {},
+         [](H& h) {
+             // The inner port of the partner finds the inner partner made, the second instance its pin.
+             return telling(h, h.controller.createDiffPairFromNet(uidOf(net(h, "SCK")), out),
+                            {"(335) [Object already exists. ] Net SCK_n", "(335) [Pin SCK_n] Object already exists. ",
+                             "(335) [Port SCK_n] Object already exists. "});
+         },
+         true,
+         {},
+         [](H& h) {
+             EXPECT_EQ(out, uidOf(pair(h, "SCK")));
+             EXPECT_EQ(liveNamesOf(pair(h, "SCK"), CNOLDsgnNet::isType), (Names{"SCK_n", "SCK_p"}));
+             EXPECT_EQ(liveNamesOf(pair(h, "SCK", "FBBLK"), CNOLDsgnNet::isType), (Names{"SCK_n", "SCK_p"}));
+             EXPECT_EQ(ports::port(h, "SCK_n", "FBBLK")
+                           ? ports::port(h, "SCK_n", "FBBLK")->isConnect(uidOf(net(h, "SCK_n", "FBBLK")))
+                           : false,
+                       true);
+             for (const char* fub : {"FB1", "FB2"}) {
+                 const CNOLDsgnObj* pin = findPinByName(&h.data, h.loaded(fub), "SCK_n");
+                 ASSERT_NE(pin, nullptr) << fub;
+                 EXPECT_TRUE(pin->isConnect(uidOf(net(h, "SCK_n")))) << fub;
+                 EXPECT_NE(findPinByName(&h.data, h.loaded(fub), "SCK_p"), nullptr) << fub;
+             }
+         }},
+        {"a pair given to a functional block",
+         {},
+         [](H& h) {
+             return telling(
+                 h, h.controller.createPinFromSignal(h.uid("FB1"), uidOf(pair(h, "CLK")), CNOLDsgnSlot::SLOT_INPUT),
+                 {});
+         },
+         true,
+         {},
+         [](H& h) {
+             EXPECT_EQ(liveNamesOf(pair(h, "CLK", "FBBLK"), CNOLDsgnNet::isType), (Names{"CLK_N", "CLK_P"}));
+         }},
+    };
+    for (const OperationRow& row : rows)
+        run(row);
 }
 
 // A net joining one bus of a pair of buses brings its partner into the other.
