@@ -132,6 +132,22 @@ TEST_F(DiffPairTest, ANetBecomesAPairAndBackAgain) {
              EXPECT_EQ(liveNamesOf(net(h, "Q"), CNOLDsgnAttr::isType), Names());
              EXPECT_EQ(pair(h, "Q"), nullptr);
          }},
+        {"a net of a group",
+         [](H& h) {
+             static_cast<DiffPairTest&>(h).nets({"G"});
+             CNOLObjectUID group;
+             ASSERT_TRUE(h.controller.createGroup(h.uid("TOP"), {uidOf(net(h, "G"))}, "GG", group));
+             h.takeOutput();
+         },
+         [](H& h) { return telling(h, h.controller.createDiffPairFromNet(uidOf(net(h, "G")), out), {}); },
+         true,
+         {},
+         [](H& h) {
+             // The group passes from the net to the pair.
+             EXPECT_EQ(liveNamesOf(pair(h, "G"), CNOLDsgnGroup::isType), Names{"GG"});
+             EXPECT_EQ(liveNamesOf(net(h, "G_p"), CNOLDsgnGroup::isType), Names());
+             EXPECT_EQ(liveNamesOf(net(h, "G_n"), CNOLDsgnGroup::isType), Names());
+         }},
         {"a net of a generated name",
          [](H& h) {
              h.data.generateNewName(generated, CNOLDsgnNet::isType);
