@@ -305,7 +305,8 @@ bool Impl::renamePin(const CNOLObjectUID& pin, const std::string& name, bool fro
             if (!fromPort && !blocks.empty()) {
                 if (const CNOLDsgnObj* port = DL::findConnectedPort(m_data, blocks.front(), old)) {
                     renamePortChecked(port->getUID(), name);
-                } else {
+                } else if (!DL::findConnectedPort(m_data, blocks.front(), name)) {
+                    // The pin of another instance of the definition, renamed before, took the port along.
                     CNOLDataLayerError warning(336, DL::MSG_CANNOT_RENAME_OBJECT, DL::LBL_PIN + old, m_location,
                                                DL::SEVERITY_WARNING, false);
                     reportError(warning);
