@@ -170,6 +170,25 @@ TEST_F(ExposeTest, ExposingEveryPinOfAComponent) {
              EXPECT_EQ(netNamesOn(pinOf(h, "PC", "W")), std::vector<std::string>{"B"});
              EXPECT_EQ(netNamesOn(pinOf(h, "PC", "A")), std::vector<std::string>{"A"});
          }},
+        {"placing an instance with its pins exposed",
+         [](H& h) {
+             placeComponent(h, "PL0", {{"XA", 1}, {"XB", 1}});
+         },
+         [](H& h) {
+             CNOLDsgnSymbol* definition = nullptr;
+             static_cast<CNOLDsgnSymbol*>(instance(h, "PL0"))->getDefinition(definition);
+             CNOLObjectUID placed;
+             return says(
+                 h, h.controller.putComponentOnBlock("PL1", h.uid("TOP"), uidOf(definition), placed, true, true),
+                 {"(0) [Pin XA Symbol PL1] Pin exposed to Net XA", "(0) [Pin XB Symbol PL1] Pin exposed to Net XB"});
+         },
+         true,
+         {},
+         [](H& h) {
+             EXPECT_EQ(netNamesOn(pinOf(h, "PL1", "XA")), std::vector<std::string>{"XA"});
+             EXPECT_EQ(netNamesOn(pinOf(h, "PL1", "XB")), std::vector<std::string>{"XB"});
+             EXPECT_TRUE(netNamesOn(pinOf(h, "PL0", "XA")).empty());
+         }},
     };
     for (const OperationRow& row : rows)
         run(row);
