@@ -43,11 +43,6 @@ bool CNOLController::Impl::doReLevelingBody(const UIDList& /*objects*/, const CN
     notAvailable("doReLevelingBody");
 }
 
-bool CNOLController::Impl::connectSignalToFub(const CNOLObjectUID& /*fub*/, const CNOLObjectUID& /*net*/,
-                                              DL::CNOLDsgnSlot::enumSlotType& /*type*/) {
-    notAvailable("connectSignalToFub");
-}
-
 bool CNOLController::Impl::reuseBlock(const std::string& /*location*/, const std::string& /*snapshot*/,
                                       Quarry::Index& /*out*/, const CNOLObjectUID& definition) {
     if (!resolveInput(definition, kinds::definition(), USE_CHANGE))

@@ -37,10 +37,6 @@ bool CNOLController::Impl::pasteDefinitionPins(const CNOLObjectUID& /*fubDefinit
     notAvailable("pasteDefinitionPins");
 }
 
-bool CNOLController::Impl::propagateNewDefinitionPins(const CNOLObjectUID& /*definition*/) {
-    notAvailable("propagateNewDefinitionPins");
-}
-
 bool CNOLController::Impl::applyBlockAttributes(const CNOLObjectUID& /*object*/,
                                                 const std::map<std::string, std::string>& /*attributes*/,
                                                 bool /*writeThrough*/) {
