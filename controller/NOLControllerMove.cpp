@@ -168,23 +168,36 @@ private:
         });
     }
 
-    // A functional block's pins are made from signals: each old pin comes back through the signal of its bus, or
-    // of its nets, or of its own name, with its old direction.
+    // A functional block's pins are made from signals: a pin named like its signal comes back through the signal,
+    // with its old direction; a signal of another name (a net renamed since) joins the pin the definition still
+    // has, which the signal would otherwise give a second pin of the signal's name. A pin that held nothing gets the
+    // net of its own name.
     bool rebuildFub(const CNOLDsgnObj* fub) {
         const CNOLObjectUID uid = fub->getUID();
         const CNOLObjectUID block = fub->getParent()->getUID();
         for (const auto& [name, signals] : m_pins) {
             DL::CNOLDsgnSlot::enumSlotType direction = signals.direction;
-            for (const std::string& busName : signals.buses)
-                if (const CNOLObjectUID bus = busNamed(block, busName); !bus.isNull())
+            for (const std::string& busName : signals.buses) {
+                const CNOLObjectUID bus = busNamed(block, busName);
+                if (bus.isNull())
+                    continue;
+                if (busName == name)
                     m_impl->createPinFromBus(uid, bus, direction);
+                else
+                    m_impl->connectBusToPinByName(bus, uid, name);
+            }
             if (!signals.buses.empty() && signals.nets.empty())
                 continue;
             const std::vector<std::string> nets = signals.nets.empty() ? std::vector<std::string>{name} : signals.nets;
-            for (const std::string& netName : nets)
-                if (const CNOLObjectUID net = netNamed(block, netName, signals.globalNets.count(netName) > 0);
-                    !net.isNull())
+            for (const std::string& netName : nets) {
+                const CNOLObjectUID net = netNamed(block, netName, signals.globalNets.count(netName) > 0);
+                if (net.isNull())
+                    continue;
+                if (netName == name)
                     m_impl->connectSignalToFub(uid, net, direction);
+                else
+                    connectNet(net, fub, name);
+            }
         }
         return true;
     }

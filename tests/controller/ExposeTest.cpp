@@ -398,22 +398,29 @@ TEST_F(ExposeChosenTest, AGlobalNetSymbolIsPlacedAndNamed) {
         run(row);
 }
 
-// Ports only where the level above sees them: on a top block and on a functional block's block. A new port is joined
-// to its signal through its symbol's pin, a link a fresh load does not rebuild: the model and undo are checked.
+// Ports only where the level above sees them: on a top block and on a functional block's block, whose instances
+// take a pin for it; and a functional block's pin asked for the signal, with its inner port. A new port is joined to
+// its signal through its symbol's pin, a link a fresh load does not rebuild: the model and undo are checked.
 TEST_F(ExposeChosenTest, PortsOnlyOnTopBlocksAndFunctionalBlocksBlocks) {
     placeComponent(*this, "TC", {{"K", 1}});
+    placeComponent(*this, "TD", {{"K", 1}});
+    placeComponent(*this, "FC", {{"K", 1}}, "", "FBBLK");
     sync();
     const struct {
+        const char* what;
         const char* block;
         const char* owner;
-        const char* port;
+        const char* port; // "" for none asked
         bool made;
+        bool dynamic; // FB1 asked for a pin of the signal
     } cases[] = {
-        {"TOP", "TC", "PT", true},
-        {"CHILD", "U9", "PC", false},
+        {"a top block", "TOP", "TC", "PT", true, false},
+        {"a component's block", "CHILD", "U9", "PC", false, false},
+        {"a functional block's block: its instances take a pin", "FBBLK", "FC", "PF", true, false},
+        {"a pin asked of a functional block for the signal", "TOP", "TD", "", false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.block);
+        SCOPED_TRACE(c.what);
         {
             const CNOLDataBusyGuard busy(&data);
             controller.RefreshData();
@@ -426,14 +433,25 @@ TEST_F(ExposeChosenTest, PortsOnlyOnTopBlocksAndFunctionalBlocksBlocks) {
                     owner = connectedNamed(*this, c.owner, *kind, c.block);
             ASSERT_NE(owner, nullptr);
             const CNOLObjectUID pin = uidOf(findPinByName(&data, owner, owner == loaded("U9") ? "B" : "K"));
-            EXPECT_TRUE(exposeChosen({{pin, entry(0, std::string("S") + c.port, c.port)}}))
+            const std::string signal = std::string("S") + c.owner;
+            Dynamic dynamic;
+            if (c.dynamic)
+                dynamic[pin] = {SNOLExExDynamicPin{uid("FB1"), CNOLDsgnSlot::SLOT_OUTPUT}};
+            EXPECT_TRUE(exposeChosen({{pin, entry(0, signal, c.port)}}, {}, dynamic))
                 << testing::PrintToString(takeOutput());
             takeOutput();
-            EXPECT_EQ(findConnectedPort(&data, loaded(c.block), c.port) != nullptr, c.made);
-            EXPECT_NE(connectedNamed(*this, std::string("S") + c.port, CNOLDsgnNet::isType, c.block), nullptr);
-            if (std::string(c.block) == "FBBLK") {
-                EXPECT_NE(pinOf(*this, "FB1", c.port), nullptr);
-                EXPECT_NE(pinOf(*this, "FB2", c.port), nullptr);
+            if (*c.port) {
+                EXPECT_EQ(findConnectedPort(&data, loaded(c.block), c.port) != nullptr, c.made);
+            }
+            EXPECT_NE(connectedNamed(*this, signal, CNOLDsgnNet::isType, c.block), nullptr);
+            const std::string fubPin = c.dynamic ? signal : std::string(c.port);
+            if (std::string(c.block) == "FBBLK" || c.dynamic) {
+                EXPECT_NE(pinOf(*this, "FB1", fubPin), nullptr);
+                EXPECT_NE(pinOf(*this, "FB2", fubPin), nullptr);
+            }
+            if (c.dynamic) {
+                EXPECT_TRUE(pinOf(*this, "FB1", fubPin)->isConnect(uidOf(net(*this, signal))));
+                EXPECT_NE(findConnectedPort(&data, loaded("FBBLK"), fubPin), nullptr);
             }
             EXPECT_TRUE(controller.beginTransaction());
             history.undo();

@@ -181,6 +181,21 @@ TEST_F(MoveTest, MovesSurviveEchoUndoAndRedo) {
              EXPECT_EQ(std::set<std::string>(members.begin(), members.end()),
                        (std::set<std::string>{"DATA[1]", "DATA[0]"}));
          }},
+        {"a functional block keeping connectivity: its pin on the net of the pin's name, its direction kept",
+         {},
+         [](H& h) {
+             return says(h, static_cast<MoveTest&>(h).move({"FU1"}, "CHILD", true),
+                         {"(335) [Pin X] Object already exists. "});
+         },
+         true,
+         {},
+         [](H& h) {
+             EXPECT_EQ(instanceIn(h, "FU1", "TOP"), nullptr);
+             EXPECT_EQ(netsOf(h, "FU1", "X", "CHILD"), std::vector<std::string>{"X"});
+             CNOLDsgnSlot::enumSlotType direction = CNOLDsgnSlot::SLOT_MAX;
+             findPinByName(&h.data, instanceIn(h, "FU1", "CHILD"), "X")->getTypeSlot(direction);
+             EXPECT_EQ(direction, CNOLDsgnSlot::SLOT_BIDIRECTIONAL);
+         }},
         {"a target under the instance's own definition block",
          {},
          [](H& h) {
