@@ -1,6 +1,7 @@
 #include "model/NOLDsgnCollObj.h"
 #include "model/NOLDsgnDiffPair.h"
 #include "model/NOLDsgnFub.h"
+#include "platform/quarry/QuarryFaults.h"
 #include "tests/controller/PortTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -215,8 +216,8 @@ TEST_F(FubPinTest, NetsMakeThePinsOfEveryInstanceAndThePortOfTheInnerBlock) {
         runInModel(*this, row);
 }
 
-// The pin is chosen by the signal's kind on FU1, whose definition has no block: a net pair gives two pins, a global
-// signal none.
+// The pin is chosen by the signal's kind on FU1, whose definition has no block: a net pair gives two pins, which
+// removing the pair's pins takes away again; a global signal gives none.
 TEST_F(FubPinTest, EachKindOfSignalGivesItsPins) {
     const std::vector<OperationRow> rows = {
         {"a differential pair",
@@ -251,9 +252,50 @@ TEST_F(FubPinTest, EachKindOfSignalGivesItsPins) {
          false,
          {},
          [](H& h) { EXPECT_EQ(findPinByName(&h.data, fubNamed(h, "FU1"), "N1"), nullptr); }},
+        {"the pins of the pair removed",
+         {},
+         [](H& h) {
+             return withTexts(h,
+                              [&] {
+                                  return h.controller.removePinConnectedToSignal(uidOf(pairOf(h.loaded("CLK_P"))),
+                                                                                 h.uid("FU1"));
+                              },
+                              {});
+         },
+         true,
+         {},
+         [](H& h) {
+             for (const char* name : {"CLK_P", "CLK_N"}) {
+                 EXPECT_EQ(findPinByName(&h.data, fubNamed(h, "FU1"), name), nullptr) << name;
+                 EXPECT_EQ(findPinByName(&h.data, definitionOf(fubNamed(h, "FU1")), name), nullptr) << name;
+             }
+         }},
     };
     for (const OperationRow& row : rows)
         run(row);
+}
+
+// A pair whose second pin the database refuses leaves no pin of the first: both halves or neither.
+TEST_F(FubPinTest, APairMakesBothPinsOrNone) {
+    const Quarry::ScopedFaults faults;
+    run({"the second pin refused",
+         [](H&) { Quarry::Faults::FailAfter("IComp::AddPin", 1); },
+         [](H& h) {
+             return withTexts(
+                 h,
+                 [&] {
+                     return h.controller.createPinFromSignal(h.uid("FU1"), uidOf(pairOf(h.loaded("CLK_P"))),
+                                                             Slot::SLOT_INPUT);
+                 },
+                 {"Error: (207) [Component definition F] Object cannot be created. CLK_N Pin",
+                  "(333) [FUBFU1] Cannot connect NetCLK_N", "Error: (503) [Pin ] Cannot connect Diffpair "});
+         },
+         false,
+         {},
+         [](H& h) {
+             for (const char* name : {"CLK_P", "CLK_N"})
+                 EXPECT_EQ(findPinByName(&h.data, fubNamed(h, "FU1"), name), nullptr) << name;
+         }});
 }
 
 // A bus gives a pin as wide as the bus, whose direction a second call changes on the definition and every instance.
