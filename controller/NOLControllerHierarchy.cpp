@@ -38,11 +38,6 @@ bool CNOLController::Impl::putComponentOnBlock(const std::string& name, const CN
     return operation.run();
 }
 
-bool CNOLController::Impl::doReLevelingBody(const UIDList& /*objects*/, const CNOLObjectUID& /*block*/,
-                                            const std::string& /*name*/, CNOLObjectUID& /*out*/) {
-    notAvailable("doReLevelingBody");
-}
-
 bool CNOLController::Impl::reuseBlock(const std::string& /*location*/, const std::string& /*snapshot*/,
                                       Quarry::Index& /*out*/, const CNOLObjectUID& definition) {
     if (!resolveInput(definition, kinds::definition(), USE_CHANGE))

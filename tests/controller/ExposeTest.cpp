@@ -8,6 +8,7 @@
 #include "model/NOLDsgnSymbol.h"
 #include "model/NOLFindConnected.h"
 #include "tests/controller/ConnectTestSupport.h"
+#include "tests/controller/PortTestSupport.h"
 #include "tests/support/OperationHarness.h"
 #include "tests/support/SignalFixture.h"
 
@@ -218,23 +219,9 @@ TEST_F(ExposeTest, APinWhoseConnectionFailsIsNotAnnounced) {
 
 // ---- The chooser's operation -----------------------------------------------------------------------------------
 
-// The port symbols are placed once (K1 and K2 on TOP, each with its port), so that their definitions are in the design
-// before any row: an import is not an edit and is not undone.
-class ExposeChosenTest : public ::testing::Test, public OperationHarness {
+// The design holds every configured port symbol before any row (see PortFixture).
+class ExposeChosenTest : public ports::PortFixture {
 public:
-    ExposeChosenTest() {
-        for (const int slot : {1, 2}) {
-            std::string symbol;
-            CNOLObjectUID definition;
-            CNOLObjectUID placed;
-            if (!data.getDataConfig().hasListSetting(slot, symbol) || !data.convertSymbolToQRY(symbol, definition) ||
-                !controller.putComponentOnBlock("K" + std::to_string(slot), uid("TOP"), definition, placed, false,
-                                                false))
-                ADD_FAILURE() << "no port symbol for " << slot;
-        }
-        takeOutput();
-        sync();
-    }
     using Primary = std::map<CNOLObjectUID, SNOLExExPrimaryPin>;
     using Frozen = std::map<CNOLObjectUID, UIDList>;
     using Dynamic = std::map<CNOLObjectUID, std::vector<SNOLExExDynamicPin>>;
