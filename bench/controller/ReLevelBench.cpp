@@ -6,7 +6,8 @@
 //                 functional block on the top block with its pins on the cut nets, the nets of the child block, the
 //                 1,000 new instances in it with their 20 connections each, and the removal of the old
 //                 ones                                                                        limit 5 x
-// Run it from a Release build without sanitizers: bench_controller_relevel.
+// Run it from a Release build without sanitizers: bench_controller_relevel (NOL_BENCH_RUNS sets the runs of each side,
+// 3 by default).
 
 #include "bench/support/BenchSupport.h"
 #include "controller/NOLController.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -37,8 +39,14 @@ namespace {
 using namespace NOLBENCH;
 
 constexpr int kMoved = 1000;
-constexpr int kRuns = 3;
 constexpr double kLimit = 5;
+
+// Runs of each side: NOL_BENCH_RUNS, default 3.
+int runs() {
+    const char* text = std::getenv("NOL_BENCH_RUNS");
+    const int wanted = text ? std::atoi(text) : 0;
+    return wanted > 0 ? wanted : 3;
+}
 
 // One instance the substitute moves: its record, definition, label, and the net of each pin by pin name.
 struct PlainInstance {
@@ -94,7 +102,7 @@ public:
                 instances.push_back((*it)->getUID());
         if (instances.size() != static_cast<std::size_t>(kMoved))
             throw std::runtime_error("the engine does not hold the instances to move");
-        for (int run = 0; run < kRuns; ++run)
+        for (int run = 0; run < runs(); ++run)
             plainSets.push_back(readPlainSet(kMoved * (run + 1)));
     }
     ~ReLevelDesign() {
@@ -266,9 +274,6 @@ void PlainReLevel(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(DoReLeveling)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainReLevel)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -277,6 +282,14 @@ int main(int argc, char** argv) {
     const std::string file = (workDir("relevel-bench-") / "large.qdb").string();
     try {
         design = std::make_unique<ReLevelDesign>(file, "relevel-large");
+        benchmark::RegisterBenchmark("DoReLeveling", DoReLeveling)
+            ->UseManualTime()
+            ->Iterations(runs())
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PlainReLevel", PlainReLevel)
+            ->UseManualTime()
+            ->Iterations(runs())
+            ->Unit(benchmark::kMillisecond);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         if (!reLevelTimes.empty() && !plainTimes.empty()) {
