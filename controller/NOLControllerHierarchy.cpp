@@ -38,29 +38,6 @@ bool CNOLController::Impl::putComponentOnBlock(const std::string& name, const CN
     return operation.run();
 }
 
-bool CNOLController::Impl::exposeComponentPinsBody(const CNOLObjectUID& /*component*/, bool /*usePinNames*/) {
-    notAvailable("exposeComponentPinsBody");
-}
-
-bool CNOLController::Impl::exposeExComponentsPinsBody(
-    const std::map<CNOLObjectUID, SNOLExExPrimaryPin>& /*primary*/, const std::map<CNOLObjectUID, UIDList>& /*frozen*/,
-    const std::map<CNOLObjectUID, std::vector<SNOLExExDynamicPin>>& /*dynamic*/, const std::string& /*busCommand*/) {
-    notAvailable("exposeExComponentsPinsBody");
-}
-
-bool CNOLController::Impl::doReLevelingBody(const UIDList& /*objects*/, const CNOLObjectUID& /*block*/,
-                                            const std::string& /*name*/, CNOLObjectUID& /*out*/) {
-    notAvailable("doReLevelingBody");
-}
-
-bool CNOLController::Impl::moveInstancesAcrossHierarchy(const UIDList& objects, const CNOLObjectUID& target,
-                                                        bool /*keepConnectivity*/, const CNOLObjectUID& /*group*/) {
-    if (!resolveInputs(objects, kinds::instance(), USE_CHANGE, nullptr) ||
-        !resolveInput(target, kinds::block(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("moveInstancesAcrossHierarchy"); });
-}
-
 bool CNOLController::Impl::reuseBlock(const std::string& /*location*/, const std::string& /*snapshot*/,
                                       Quarry::Index& /*out*/, const CNOLObjectUID& definition) {
     if (!resolveInput(definition, kinds::definition(), USE_CHANGE))

@@ -286,6 +286,8 @@ public:
                         const CNOLObjectUID& symbolPort);
     // Whether the bus contents know the name or it is written as a bus.
     bool namesBus(const std::string& name);
+    // Parses the text with a context that creates signals as it reads, in an interpreter of its own.
+    bool readCreating(const std::string& text, NOLINTERPRETER::CNOLInterpreterContext& context);
     // Creates (or reuses) the bus the name stands for in the block; out is the first bus made.
     bool createBusesOf(const CNOLObjectUID& block, const std::string& name, CNOLObjectUID& out);
 
@@ -491,6 +493,15 @@ public:
                                     const std::map<CNOLObjectUID, std::vector<SNOLExExDynamicPin>>& dynamic,
                                     const std::string& busCommand);
     bool doReLeveling(const UIDList& objects, const CNOLObjectUID& block, const std::string& name, CNOLObjectUID& out);
+    // The signal an entry of the chooser's operation connects its pin to: the pin's net renamed, the pin's signal
+    // of the wanted name, or the block's net of that name, found or made. Throws the entry's failure.
+    const DL::CNOLDsgnObj* settleExposedSignal(const DL::CNOLDsgnObj* pin, const DL::CNOLDsgnObj* component,
+                                               const SNOLExExPrimaryPin& entry);
+    bool placeGlobalNetSymbol(const DL::CNOLDsgnObj* component, const DL::CNOLDsgnObj* net,
+                              const SNOLExExPrimaryPin& entry);
+    // The warning for an existing signal an operation takes instead of making one.
+    void reportExisting(const DL::CNOLDsgnObj* signal);
+    void announceExposed(const DL::CNOLDsgnObj* component, const DL::CNOLDsgnObj* pin, const DL::CNOLDsgnObj* signal);
     bool doReLevelingBody(const UIDList& objects, const CNOLObjectUID& block, const std::string& name,
                           CNOLObjectUID& out);
 
@@ -511,6 +522,10 @@ public:
     bool createInstancePin(const CNOLObjectUID& definitionPin, const CNOLObjectUID& instance);
     bool moveInstancesAcrossHierarchy(const UIDList& objects, const CNOLObjectUID& target, bool keepConnectivity,
                                       const CNOLObjectUID& group);
+    // One object of a move: a group with its members, or an instance placed again in the target. False or a
+    // thrown error fails the whole move.
+    bool moveOne(const CNOLObjectUID& uid, const CNOLObjectUID& target, bool keepConnectivity,
+                 const CNOLObjectUID& container);
 
     // ---- Reusing blocks and replacing symbols (hierarchy) ----------------------------------------------------
 

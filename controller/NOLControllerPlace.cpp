@@ -92,8 +92,9 @@ bool Impl::putComponentOnBlock(const std::string& name, const CNOLObjectUID& blo
             if (!createInstancePin(pin->getUID(), made))
                 return false;
         out = made;
+        // A pin that cannot be exposed leaves the instance placed: the exposing reports it and keeps no half of it.
         if (expose)
-            runDirect([&] { return exposeComponentPins(made, usePinNames); });
+            exposeComponentPinsBody(made, usePinNames);
         int typeBits = 0;
         if (const auto* symbol = dynamic_cast<const DL::CNOLDsgnSymbol*>(definition))
             symbol->getTypeComp(typeBits);

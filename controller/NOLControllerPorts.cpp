@@ -47,15 +47,19 @@ bool Impl::namesBus(const std::string& name) {
     return readName(name, recognize) && recognize.getBusType() != 0;
 }
 
-bool Impl::createBusesOf(const CNOLObjectUID& block, const std::string& name, CNOLObjectUID& out) {
-    // The context creates the bus while the name is read, and creating a bus reads names itself: this read has an
-    // interpreter of its own.
-    CNOLInterpreterContextAddBusCmd context(block, m_facade);
+bool Impl::readCreating(const std::string& text, NOLINTERPRETER::CNOLInterpreterContext& context) {
+    // The context creates signals while the text is read, and creating a signal reads names itself: this read has
+    // an interpreter of its own.
     NOLINTERPRETER::CNOLInterpreter reader;
     reader.setContext(&context);
-    const bool read = reader.parse(name);
+    const bool read = reader.parse(text);
     reader.setContext(nullptr);
-    if (!read || context.getCreatedBuses().empty())
+    return read;
+}
+
+bool Impl::createBusesOf(const CNOLObjectUID& block, const std::string& name, CNOLObjectUID& out) {
+    CNOLInterpreterContextAddBusCmd context(block, m_facade);
+    if (!readCreating(name, context) || context.getCreatedBuses().empty())
         return false;
     out = context.getCreatedBuses().front();
     return true;
