@@ -53,11 +53,6 @@ bool CNOLController::Impl::doReLevelingBody(const UIDList& /*objects*/, const CN
     notAvailable("doReLevelingBody");
 }
 
-bool CNOLController::Impl::connectSignalToFub(const CNOLObjectUID& /*fub*/, const CNOLObjectUID& /*net*/,
-                                              DL::CNOLDsgnSlot::enumSlotType& /*type*/) {
-    notAvailable("connectSignalToFub");
-}
-
 bool CNOLController::Impl::moveInstancesAcrossHierarchy(const UIDList& objects, const CNOLObjectUID& target,
                                                         bool /*keepConnectivity*/, const CNOLObjectUID& /*group*/) {
     if (!resolveInputs(objects, kinds::instance(), USE_CHANGE, nullptr) ||

@@ -29,6 +29,7 @@
 namespace NOL::NOLDATALAYER {
 class CNOLDsgnBus;
 class CNOLDsgnNet;
+class CNOLDsgnPin;
 class CNOLEraseFunc;
 } // namespace NOL::NOLDATALAYER
 
@@ -208,6 +209,17 @@ public:
     bool createPinFromBus(const CNOLObjectUID& owner, const CNOLObjectUID& bus, DL::CNOLDsgnSlot::enumSlotType type);
     bool removePinsConnectedToDiffPair(const CNOLObjectUID& instance, const CNOLObjectUID& pair);
     bool removeFubPinByName(const CNOLObjectUID& pin, const std::string& name);
+    // 521 naming the functional block when its definition is drawn on a schematic; true when refused.
+    bool refuseDrawnInterface(const DL::CNOLDsgnObj* fub, const DL::CNOLDsgnObj* definition);
+    // One report whose path names the object.
+    void reportNaming(const DL::CNOLDsgnObj* named, std::int32_t code, const std::string& message,
+                      const std::string& detail, std::int32_t severity);
+    // A new pin of the definition, written to its record.
+    bool addDefinitionPin(const CNOLObjectUID& definition, const std::string& name,
+                          DL::CNOLDsgnSlot::enumSlotType type);
+    // The definition's pin takes the direction, and the pin of that name on each of its instances.
+    bool retypeFubPins(const DL::CNOLDsgnObj* definition, const DL::CNOLDsgnPin* pin,
+                       DL::CNOLDsgnSlot::enumSlotType type);
 
     // ---- Bus membership and signal renaming (signals) --------------------------------------------------------
 

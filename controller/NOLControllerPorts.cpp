@@ -110,8 +110,11 @@ bool Impl::createPortIn(const CNOLObjectUID& blockUID, DL::CNOLDsgnSlot::enumSlo
             if (!users.empty() && propagate && !propagatePortToFubs(users, type, name))
                 return false;
         }
-        if (findConnectedByName(m_data, block, name, DL::CNOLDsgnPort::isType))
+        // The functional blocks' pins made the port through their inner block: that port is the answer.
+        if (CNOLDsgnObj* made = findConnectedByName(m_data, block, name, DL::CNOLDsgnPort::isType)) {
+            out = made->getUID();
             return true;
+        }
         CNOLObjectUID placed = symbolPort;
         if (symbolPort == CNOLObjectUID() &&
             !putComponentOnBlock(name, blockUID, definition, placed, false, false, false))

@@ -154,21 +154,6 @@ bool CNOLController::Impl::runTextCommand(const std::string& text, CNOLInterpret
     return kept && parsed;
 }
 
-bool CNOLController::Impl::createPinsFromDiffPair(const CNOLObjectUID& /*owner*/, const CNOLObjectUID& /*pair*/,
-                                                  DL::CNOLDsgnSlot::enumSlotType /*type*/) {
-    notAvailable("createPinsFromDiffPair");
-}
-
-bool CNOLController::Impl::createPinFromBus(const CNOLObjectUID& /*owner*/, const CNOLObjectUID& /*bus*/,
-                                            DL::CNOLDsgnSlot::enumSlotType /*type*/) {
-    notAvailable("createPinFromBus");
-}
-
-bool CNOLController::Impl::removePinsConnectedToDiffPair(const CNOLObjectUID& /*instance*/,
-                                                         const CNOLObjectUID& /*pair*/) {
-    notAvailable("removePinsConnectedToDiffPair");
-}
-
 bool CNOLController::Impl::renameSignal(const CNOLObjectUID& signal, const std::string& name,
                                         const CNOLObjectUID& pinToLeave, bool /*flag*/) {
     DL::CNOLDsgnObj* net = resolveInput(signal, kinds::net(), USE_CHANGE);
@@ -320,19 +305,6 @@ bool CNOLController::Impl::createBusBody(const CNOLObjectUID& parent, const std:
         }
         return joining.empty() || addNetToBus(block->getUID(), busName, joining);
     });
-}
-
-bool CNOLController::Impl::createPinFromSignal(const CNOLObjectUID& fub, const CNOLObjectUID& signal,
-                                               DL::CNOLDsgnSlot::enumSlotType /*type*/) {
-    if (!resolveInput(fub, kinds::fub(), USE_CHANGE) || !resolveInput(signal, kinds::signal(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("createPinFromSignal"); });
-}
-
-bool CNOLController::Impl::removePinConnectedToSignal(const CNOLObjectUID& signal, const CNOLObjectUID& instance) {
-    if (!resolveInput(signal, kinds::signal(), USE_CHANGE) || !resolveInput(instance, kinds::instance(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("removePinConnectedToSignal"); });
 }
 
 bool CNOLController::Impl::addNetToBus(const CNOLObjectUID& block, const std::string& busName,

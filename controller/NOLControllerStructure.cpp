@@ -7,10 +7,6 @@
 
 namespace NOL::NOLCTRL {
 
-bool CNOLController::Impl::propagateNewDefinitionPins(const CNOLObjectUID& /*definition*/) {
-    notAvailable("propagateNewDefinitionPins");
-}
-
 bool CNOLController::Impl::createBlock(const CNOLObjectUID& instance, CNOLObjectUID& /*out*/,
                                        DL::CNOLDsgnObj::enumEditorType /*type*/) {
     if (!resolveInput(instance, kinds::fub(), USE_CHANGE))

@@ -216,6 +216,19 @@ void writeDesign(QRYPI& host, std::map<std::string, Index>& idx) {
     w.place(top, fb, "FB1");
     w.place(top, fb, "FB2");
     w.net(fubBlock, "FN");
+    // On a top block of their own, opened where needed: a functional block whose definition is drawn on a
+    // schematic, and one whose block another editor draws, beside the net W.
+    MutableContainerT<IBlock> fubs = w.block("FUBS", true);
+    w.net(fubs, "W");
+    MutableContainerT<IComp> fd = w.definition("FD", eCompHierarchical);
+    w.pin(fd, "Z", ePinInput);
+    must(fd->SetDrawnView(true), "drawn view of FD");
+    w.place(fubs, fd, "FD1");
+    MutableContainerT<IBlock> foreign = w.block("FOBLK", false);
+    must(foreign->SetType({eBlockLogical, eBlockDrawn}), "drawn block type");
+    MutableContainerT<IComp> fo = w.definition("FO", eCompHierarchical);
+    must(fo->SetChildBlock(foreign.AsConst()), "child block of FO");
+    w.place(fubs, fo, "FO1");
 
     // A third level: TOP > X1 (CPU) > CHILD > M1 (MID) > LEAF > U7 (RL).
     MutableContainerT<IBlock> leaf = w.block("LEAF", false);
