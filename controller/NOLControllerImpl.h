@@ -309,7 +309,45 @@ public:
     bool canCreateNetFromDiffPair(const CNOLObjectUID& uid);
     bool canCreateBusFromDiffPair(const CNOLObjectUID& uid);
     bool canCreateFromDiffPair(const CNOLObjectUID& uid);
+    // The pair of two nets, or of two buses member by member, named name; a pair of that name that joins exactly
+    // these two is taken as it is. out: the pair (of buses, only one taken as it was).
+    class CCreateDiffPairFromSignals;
+    bool makeDiffPairOfNets(const CNOLObjectUID& net1, const CNOLObjectUID& net2, const std::string& name,
+                            CNOLObjectUID& out);
+    bool makeDiffPairOfBuses(const CNOLObjectUID& bus1, const CNOLObjectUID& bus2, const std::string& name,
+                             CNOLObjectUID& out);
+    // The visitor over the first signal: nets or buses alike.
+    bool pairSignals(const CNOLObjectUID& first, const CNOLObjectUID& second, const std::string& name,
+                     CNOLObjectUID& out);
+    // Pairs the block's signals named like the pair's two under the pair's name; true when the block lacks them.
+    bool pairLikeIn(const DL::CNOLDsgnObj* pair, const DL::CNOLDsgnObj* block);
+    bool moveGroupMembershipToDiffPair(const CNOLObjectUID& signal1, const CNOLObjectUID& signal2,
+                                       const CNOLObjectUID& pair);
+    // Whether the net may be paired: in no pair, pins on functional blocks only, and in no bus unless busAllowed.
+    bool canPairNet(const DL::CNOLDsgnObj* net, bool busAllowed);
+    bool canPairBus(const DL::CNOLDsgnObj* bus);
+    // The bodies, with the blocks walked so far: a hierarchy that holds itself ends the walk.
+    bool pairNet(const CNOLObjectUID& net, CNOLObjectUID& out, std::set<CNOLObjectUID>& inside);
+    bool pairBus(const CNOLObjectUID& bus, std::set<CNOLObjectUID>& inside);
+    // A net joining one bus of a paired pair of buses brings its partner into the other; nothing for other buses.
+    bool addPartnerToPairedBus(const DL::CNOLDsgnObj* block, const DL::CNOLDsgnObj* bus, const DL::CNOLDsgnObj* net);
+    // The name with the postfix where the interpreter puts it; empty when the name does not read.
+    std::string withPostfix(const std::string& name, const std::string& postfix);
 
+private:
+    void refusePair(const std::string& name, std::int32_t severity);
+    const DL::CNOLDsgnObj* checkPairable(const DL::CNOLDsgnObj* first, const DL::CNOLDsgnObj* second,
+                                         const DL::CNOLObjectType& kind, const std::string& name);
+    CNOLObjectUID createPairObject(const DL::CNOLDsgnObj* block, const std::string& name, const CNOLObjectUID& first,
+                                   const CNOLObjectUID& second);
+    // Takes the pair's two signals of the kind out of it: the first is removed, the second joins the pair's group.
+    // Gives the second; null on failure.
+    CNOLObjectUID unpair(const DL::CNOLDsgnObj* pair, const DL::CNOLObjectType& kind);
+    // The name without the negative suffix, else without the positive one; empty when it does not read. otherSuffix
+    // (when given) is the suffix of the partner: the positive one after the negative was taken off, else the negative.
+    std::string baseName(const std::string& name, const std::string** otherSuffix);
+
+public:
     // ---- Connection and lookup primitives (signals) ----------------------------------------------------------
 
     // The object of that kind and name connected to the owner, or null.
@@ -340,6 +378,10 @@ public:
     bool createFub(const std::string& name, const CNOLObjectUID& parent, bool withBlock, CNOLObjectUID& out);
     bool addMissingPorts(const CNOLObjectUID& uid);
     bool canCreateBlock(const CNOLObjectUID& uid);
+    // The body of createBlock, also run inside createFub.
+    bool createBlockIn(const CNOLObjectUID& instance, CNOLObjectUID& out, DL::CNOLDsgnObj::enumEditorType type);
+    // One port of the block for each pin of the definition, and the definition's pairs on the block's signals.
+    bool addPortsForDefinition(const CNOLObjectUID& definition, const CNOLObjectUID& block);
 
     // ---- Groups (structure) ----------------------------------------------------------------------------------
 

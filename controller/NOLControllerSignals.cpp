@@ -1,5 +1,5 @@
 // Connecting signals, pins made from signals, bus membership, ports and pin numbers, net removal, creation
-// of nets, buses and ports, text commands, differential pairs and the connection primitives.
+// of nets, buses and ports, text commands and the connection primitives.
 
 #include "controller/NOLControllerImpl.h"
 #include "controller/NOLControllerKinds.h"
@@ -331,11 +331,10 @@ bool CNOLController::Impl::addNetToBus(const CNOLObjectUID& block, const std::st
                 reportError(warning);
                 continue;
             }
-            // A half of a differential pair takes its partner net into the partner bus: pairing is built with the
-            // differential pairs.
-            if (!pairs.empty())
-                notAvailable("makeDiffPairOfNets");
             if (!runConnectFunc(m_data, getDispatcher(), true, net->getUID(), bus->getUID()))
+                return false;
+            // A half of a differential pair takes its partner net into the partner bus.
+            if (!pairs.empty() && !addPartnerToPairedBus(owner, bus, net))
                 return false;
             joined.push_back(net->getUID());
         }
@@ -517,73 +516,6 @@ bool CNOLController::Impl::executeAddBusCommand(const std::string& text, const C
         return false;
     CNOLInterpreterContextAddBusCmd context(block, m_facade);
     return runTextCommand(text, context, DL::LBL_BUS);
-}
-
-bool CNOLController::Impl::createDiffPairFromSignals(const CNOLObjectUID& first, const CNOLObjectUID& second,
-                                                     const std::string& /*name*/, CNOLObjectUID& /*out*/) {
-    if (!resolveInput(first, kinds::signal(), USE_CHANGE) || !resolveInput(second, kinds::signal(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("createDiffPairFromSignals"); });
-}
-
-bool CNOLController::Impl::createDiffPairFromNet(const CNOLObjectUID& net, CNOLObjectUID& /*out*/) {
-    if (!resolveInput(net, kinds::net(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("createDiffPairFromNet"); });
-}
-
-bool CNOLController::Impl::createDiffPairFromBus(const CNOLObjectUID& bus, CNOLObjectUID& /*out*/) {
-    if (!resolveInput(bus, kinds::bus(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("createDiffPairFromBus"); });
-}
-
-bool CNOLController::Impl::createNetFromDiffPair(const CNOLObjectUID& pair, CNOLObjectUID& /*out*/) {
-    if (!resolveInput(pair, kinds::pair(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("createNetFromDiffPair"); });
-}
-
-bool CNOLController::Impl::createBusFromDiffPair(const CNOLObjectUID& pair, CNOLObjectUID& /*out*/) {
-    if (!resolveInput(pair, kinds::pair(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("createBusFromDiffPair"); });
-}
-
-bool CNOLController::Impl::createFromDiffPair(const CNOLObjectUID& pair, CNOLObjectUID& /*out*/) {
-    if (!resolveInput(pair, kinds::pair(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("createFromDiffPair"); });
-}
-
-bool CNOLController::Impl::canCreateDiffPairFromNet(const CNOLObjectUID& uid) {
-    if (!resolveInput(uid, kinds::any(), USE_READ, true))
-        return false;
-    notAvailable("canCreateDiffPairFromNet");
-}
-
-bool CNOLController::Impl::canCreateDiffPairFromBus(const CNOLObjectUID& uid) {
-    if (!resolveInput(uid, kinds::any(), USE_READ, true))
-        return false;
-    notAvailable("canCreateDiffPairFromBus");
-}
-
-bool CNOLController::Impl::canCreateNetFromDiffPair(const CNOLObjectUID& uid) {
-    if (!resolveInput(uid, kinds::any(), USE_READ, true))
-        return false;
-    notAvailable("canCreateNetFromDiffPair");
-}
-
-bool CNOLController::Impl::canCreateBusFromDiffPair(const CNOLObjectUID& uid) {
-    if (!resolveInput(uid, kinds::any(), USE_READ, true))
-        return false;
-    notAvailable("canCreateBusFromDiffPair");
-}
-
-bool CNOLController::Impl::canCreateFromDiffPair(const CNOLObjectUID& uid) {
-    if (!resolveInput(uid, kinds::any(), USE_READ, true))
-        return false;
-    notAvailable("canCreateFromDiffPair");
 }
 
 DL::CNOLDsgnObj* CNOLController::Impl::findConnectedByName(DL::CNOLData* data, const DL::CNOLDsgnObj* owner,

@@ -285,7 +285,7 @@ std::vector<OperationRow> operationRows() {
         {"createPort", false, false, [=](C& c, U u) { return c.createPort(u, in, "P", out); }},
         {"canCreateNet", true, true, [](C& c, U u) { return c.canCreateNet(u, "N"); }},
         {"canCreatePort", true, true, [](C& c, U u) { return c.canCreatePort(u); }},
-        {"createBlock", false, false, [](C& c, U u) { return c.createBlock(u, out, CNOLDsgnObj::EDITOR_TABLE); }},
+        {"createBlock", false, true, [](C& c, U u) { return c.createBlock(u, out, CNOLDsgnObj::EDITOR_TABLE); }},
         {"createFub", false, false, [](C& c, U u) { return c.createFub("F", u, true, out); }},
         {"addMissingPorts", false, true, [](C& c, U u) { return c.addMissingPorts(u); }},
         {"canCreateBlock", true, true, [](C& c, U u) { return c.canCreateBlock(u); }},

@@ -38,6 +38,20 @@ inline std::vector<std::string> memberNetsOf(const NOLDATALAYER::CNOLDsgnObj* bu
     return names;
 }
 
+// The names of the live objects of that kind connected to the object (none for null), sorted.
+inline std::vector<std::string> liveNamesOf(const NOLDATALAYER::CNOLDsgnObj* object,
+                                            const NOLDATALAYER::CNOLObjectType& kind) {
+    std::vector<std::string> names;
+    NOLDATALAYER::CNOLDsgnObjIters range;
+    if (object)
+        object->getConnect(range, kind);
+    for (auto it = range.first; it != range.last; ++it)
+        if ((*it)->getStateEdit() != NOLDATALAYER::CNOLDsgnObj::EDIT_DELETED)
+            names.push_back((*it)->getName());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The test project's bus contents with more entries.
 inline std::map<std::string, std::string> contentsWith(const std::map<std::string, std::string>& more) {
     std::map<std::string, std::string> contents = TestProject::busContents();

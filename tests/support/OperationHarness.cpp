@@ -63,7 +63,8 @@ void OperationHarness::run(const OperationRow& row) {
     {
         const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
         EXPECT_EQ(differences(modelOf(data), result), "") << "the echo changed the model";
-        expectDatabaseAgrees(*this, "after the operation");
+        if (compareWithDatabase)
+            expectDatabaseAgrees(*this, "after the operation");
     }
 
     // 3. Undo, 4. redo: what a failed operation left is nothing to undo.
@@ -82,7 +83,8 @@ void OperationHarness::run(const OperationRow& row) {
         sync();
         const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
         EXPECT_EQ(differences(modelOf(data), expected), "") << when;
-        expectDatabaseAgrees(*this, when);
+        if (compareWithDatabase)
+            expectDatabaseAgrees(*this, when);
     };
     step(&NOLHISTORY::CNOLHistory::undo, start, "undone");
     step(&NOLHISTORY::CNOLHistory::redo, result, "redone");

@@ -39,6 +39,9 @@ public:
     ~OperationHarness();
 
     void run(const OperationRow& row);
+    // Off for rows whose changes a second load does not give back as the model holds them (a port's link to its
+    // signal, which a load makes through the port symbol's pin): they are checked against the model alone.
+    bool compareWithDatabase = true;
     // Waits until the database's events so far are applied.
     void sync();
 
