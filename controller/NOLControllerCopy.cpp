@@ -55,6 +55,15 @@ DL::CNOLCopyPasteInfo::SPin pinRecord(const CNOLDsgnObj* pin) {
     return record;
 }
 
+CNOLObjectUID liveFubDefinitionNamed(const DL::CNOLData* data, const std::string& name) {
+    DL::CNOLDsgnObjIters all;
+    data->getObjectIter(DL::CNOLDsgnFubDef::isType, all);
+    for (auto it = all.first; it != all.last; ++it)
+        if (isLive(*it) && (*it)->getName() == name)
+            return (*it)->getUID();
+    return CNOLObjectUID();
+}
+
 // The clipboard record at that position, copied: a paste rewrites the clipboard while it walks it.
 bool clipboardRecord(const DL::CNOLData* data, std::size_t position, DL::CNOLCopyPasteInfo& out) {
     DL::CNOLCopyPasteIters range;
@@ -174,7 +183,7 @@ bool Impl::pasteObjectsBody(const CNOLObjectUID& target, bool expose, bool expos
         const auto count = static_cast<std::size_t>(std::distance(range.first, range.last));
         // Only the real run binds the clipboard to what it made: a dry run's definition is gone after it, and so
         // is an undone paste's, which is why a bound definition is used only while it is alive.
-        const bool real = DL::CNOLDsgnSrcObj::getSrcUpdate();
+        const bool real = DL::CNOLDataFunc::isSrcUpdateAllowed();
         for (std::size_t position = 0; position < count; ++position) {
             DL::CNOLCopyPasteInfo record;
             if (!clipboardRecord(m_data, position, record))
@@ -188,6 +197,13 @@ bool Impl::pasteObjectsBody(const CNOLObjectUID& target, bool expose, bool expos
                 const CNOLDsgnObj* known = m_data->getObject(m_data->getObjectBySourceUID(record.definition));
                 if (isLive(known) && DL::CNOLIsDefinition(known).getResult())
                     definition = known->getUID();
+            }
+            // A redone paste brings its definition back under another record: the design's functional-block
+            // definition of the copied name is that one (and no second one of the name could be made).
+            if (definition.isNull() && record.fub.definitionKind == DL::CNOLDsgnFubDef::isType) {
+                definition = liveFubDefinitionNamed(m_data, record.fub.name);
+                if (!definition.isNull() && real)
+                    m_data->setDefClipboardDefinition(position, indexOf(m_data->getObject(definition)));
             }
             if (!definition.isNull()) {
                 CNOLObjectUID instance;

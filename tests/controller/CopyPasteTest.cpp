@@ -3,6 +3,7 @@
 #include "datastore/NOLData.h"
 #include "model/NOLDsgnFub.h"
 #include "model/NOLDsgnPin.h"
+#include "model/NOLDsgnSrcObj.h"
 #include "model/NOLDsgnSymbol.h"
 #include "model/NOLFindConnected.h"
 #include "model/NOLQueryVisitors.h"
@@ -47,6 +48,23 @@ public:
             edit(records.front());
         return records.front();
     }
+    // A copy of a functional block whose definition NEWF (pin Y) the design lacks.
+    CNOLCopyPasteInfo missingFub(const std::string& name) {
+        CNOLCopyPasteInfo record;
+        record.definition = Quarry::Index::FromValue(0xFFFFF0);
+        record.name = name;
+        record.fub.definitionKind = CNOLDsgnFubDef::isType;
+        record.fub.name = "NEWF";
+        CNOLCopyPasteInfo::SPin pin;
+        pin.name = "Y";
+        pin.direction = CNOLDsgnSlot::SLOT_BIDIRECTIONAL;
+        record.fub.ports.push_back(pin);
+        record.pins.push_back(pin);
+        return record;
+    }
+    const CNOLDsgnObj* definitionObject(const CNOLDsgnObj* instance) {
+        return data.getObject(CNOLComponentDefUID(instance).getUID());
+    }
     CNOLDsgnObj* pasted(std::size_t at = 0) { return at < out.size() ? data.getObject(out[at]) : nullptr; }
     std::string definitionOf(const CNOLDsgnObj* instance) {
         const CNOLDsgnObj* definition = data.getObject(CNOLComponentDefUID(instance).getUID());
@@ -67,6 +85,8 @@ public:
 };
 
 TEST_F(CopyPasteTest, OnlyFunctionalBlocksCannotBeCopied) {
+    // The notification thread applies the database's echo meanwhile: the model is read and undone under the lock.
+    const CNOLDataBusyGuard busy(&data);
     const struct {
         const char* name;
         bool copied;
@@ -79,6 +99,8 @@ TEST_F(CopyPasteTest, OnlyFunctionalBlocksCannotBeCopied) {
 }
 
 TEST_F(CopyPasteTest, CopyKeepsInstancesOnlyAndForgetsGeneratedNames) {
+    // The notification thread applies the database's echo meanwhile: the model is read and undone under the lock.
+    const CNOLDataBusyGuard busy(&data);
     EXPECT_TRUE(controller.copyObjects({uid("A"), uid("U1"), uid("FB1")}));
     std::vector<CNOLCopyPasteInfo> records = clipboard();
     ASSERT_EQ(records.size(), 2u);
@@ -171,11 +193,49 @@ TEST_F(CopyPasteTest, PastedInstancesSurviveEchoUndoAndRedo) {
              EXPECT_EQ(t.attribute(findPinByName(&h.data, t.pasted(), "A"), "VALUE", false), "10k");
              EXPECT_EQ(t.attribute(findPinByName(&h.data, t.pasted(), "B"), "SPEED", true), "fast");
          }},
+        {"two copies of a functional block whose definition the design lacks: one new definition",
+         [&](H& h) {
+             self(h).setClipboard({self(h).missingFub("FN1"), self(h).missingFub("")});
+         },
+         [&](H& h) { return h.controller.pasteObjects(h.uid("TOP"), false, false, self(h).out); },
+         true,
+         {},
+         [&](H& h) {
+             CopyPasteTest& t = self(h);
+             ASSERT_EQ(t.out.size(), 2u);
+             EXPECT_EQ(t.pasted(0)->getName(), "FN1");
+             // A generated name stays generated.
+             EXPECT_EQ(t.pasted(1)->getName().rfind("$", 0), 0u) << t.pasted(1)->getName();
+             const CNOLDsgnObj* definition = t.definitionObject(t.pasted(0));
+             ASSERT_NE(definition, nullptr);
+             EXPECT_EQ(definition->getName(), "NEWF");
+             EXPECT_EQ(t.definitionObject(t.pasted(1)), definition);
+             for (std::size_t i = 0; i < 2; ++i)
+                 EXPECT_NE(findPinByName(&h.data, t.pasted(i), "Y"), nullptr);
+             // The clipboard now names the new definition.
+             const auto* source = dynamic_cast<const CNOLDsgnSrcObj*>(definition);
+             ASSERT_NE(source, nullptr);
+             for (const CNOLCopyPasteInfo& record : t.clipboard())
+                 EXPECT_EQ(record.definition, source->getUIDSrc());
+         }},
+        {"the same clipboard again: instances of that definition",
+         {},
+         [&](H& h) { return h.controller.pasteObjects(h.uid("TOP"), false, false, self(h).out); },
+         true,
+         {},
+         [&](H& h) {
+             CopyPasteTest& t = self(h);
+             ASSERT_EQ(t.out.size(), 2u);
+             EXPECT_EQ(t.definitionObject(t.pasted(0))->getName(), "NEWF");
+             EXPECT_EQ(t.definitionObject(t.pasted(0)), t.definitionObject(t.pasted(1)));
+             EXPECT_EQ(t.pasted(0)->getName(), "FN1");
+         }},
     };
     for (const OperationRow& row : rows)
         run(row);
 
     // An empty clipboard: true, and nothing is made.
+    const CNOLDataBusyGuard busy(&data);
     setClipboard({});
     const std::size_t objects = objectCount();
     EXPECT_TRUE(controller.pasteObjects(uid("TOP"), false, false, out));
@@ -184,8 +244,30 @@ TEST_F(CopyPasteTest, PastedInstancesSurviveEchoUndoAndRedo) {
     EXPECT_EQ(takeOutput(), std::vector<std::string>());
 }
 
+TEST_F(CopyPasteTest, AnUndonePasteLeavesNoDefinitionToTheNext) {
+    // The notification thread applies the database's echo meanwhile: the model is read and undone under the lock.
+    const CNOLDataBusyGuard busy(&data);
+    setClipboard({missingFub("FN1")});
+    ASSERT_TRUE(controller.pasteObjects(uid("TOP"), false, false, out)) << testing::PrintToString(takeOutput());
+    ASSERT_EQ(out.size(), 1u);
+    const CNOLObjectUID first = CNOLComponentDefUID(pasted()).getUID();
+    ASSERT_TRUE(controller.beginTransaction());
+    history.undo();
+    ASSERT_TRUE(controller.commitTransaction());
+    controller.RefreshData();
+    ASSERT_TRUE(controller.pasteObjects(uid("TOP"), false, false, out)) << testing::PrintToString(takeOutput());
+    ASSERT_EQ(out.size(), 1u);
+    const CNOLDsgnObj* second = definitionObject(pasted());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->getUID(), first);
+    EXPECT_NE(findPinByName(&data, pasted(), "Y"), nullptr);
+    EXPECT_EQ(takeOutput(), std::vector<std::string>());
+}
+
 TEST_F(CopyPasteTest, RecordsHeldByAnotherSessionStopThePasteBeforeAnythingIsWritten) {
-    setClipboard({copyOfU1()});
+    // The notification thread applies the database's echo meanwhile: the model is read and undone under the lock.
+    const CNOLDataBusyGuard busy(&data);
+    setClipboard({copyOfU1(), missingFub("FN1")});
     const std::vector<CNOLCopyPasteInfo> before = clipboard();
     controller.RefreshData();
     takeOutput();
@@ -205,11 +287,14 @@ TEST_F(CopyPasteTest, RecordsHeldByAnotherSessionStopThePasteBeforeAnythingIsWri
     EXPECT_EQ(output[0].find("(351)"), output[0].find('(')) << output[0];
     EXPECT_TRUE(out.empty());
     ASSERT_EQ(clipboard().size(), before.size());
-    EXPECT_EQ(clipboard()[0].definition, before[0].definition);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(clipboard()[i].definition, before[i].definition);
     EXPECT_FALSE(history.canUndo());
 }
 
 TEST_F(CopyPasteTest, CutDeletesOnlyWhatWasCopied) {
+    // The notification thread applies the database's echo meanwhile: the model is read and undone under the lock.
+    const CNOLDataBusyGuard busy(&data);
     // A net is not copied but goes; a component is copied and goes.
     EXPECT_TRUE(controller.cutObjects({uid("N1"), uid("X2")}));
     controller.RefreshData();

@@ -168,6 +168,7 @@ TEST_F(ReplaceTest, NewInstancesTakeTheNamesBlocksAndSignalsOfTheOldOnes) {
              EXPECT_EQ(netsOf(h, h.data.getObject(out[2])), std::vector<std::string>());
          }});
     // An empty set: true, nothing changes, the list is left alone.
+    const CNOLDataBusyGuard busy(&data);
     EXPECT_TRUE(controller.replaceSymbols({}, uid("RL"), "", false, false, false, out));
     EXPECT_EQ(out.size(), 3u);
     EXPECT_EQ(takeOutput(), std::vector<std::string>());
