@@ -234,9 +234,11 @@ bool Impl::pasteObjectsBody(const CNOLObjectUID& target, bool expose, bool expos
             made[record.definition] = fubDefinition;
             if (real)
                 m_data->setDefClipboardDefinition(position, indexOf(m_data->getObject(fubDefinition)));
-            // A generated name stays generated: the new block keeps its own.
-            if (!record.name.empty())
-                renameObject(fub, record.name, true);
+            // A generated name stays generated: the new block gets one of its own, never the definition's name.
+            std::string name = record.name;
+            if (name.empty())
+                m_data->generateNewName(name, DL::CNOLDsgnSymbol::isType);
+            renameObject(fub, name, true);
         }
         return true;
     });

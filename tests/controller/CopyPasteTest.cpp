@@ -195,7 +195,7 @@ TEST_F(CopyPasteTest, PastedInstancesSurviveEchoUndoAndRedo) {
          }},
         {"two copies of a functional block whose definition the design lacks: one new definition",
          [&](H& h) {
-             self(h).setClipboard({self(h).missingFub("FN1"), self(h).missingFub("")});
+             self(h).setClipboard({self(h).missingFub(""), self(h).missingFub("FN1")});
          },
          [&](H& h) { return h.controller.pasteObjects(h.uid("TOP"), false, false, self(h).out); },
          true,
@@ -203,9 +203,9 @@ TEST_F(CopyPasteTest, PastedInstancesSurviveEchoUndoAndRedo) {
          [&](H& h) {
              CopyPasteTest& t = self(h);
              ASSERT_EQ(t.out.size(), 2u);
-             EXPECT_EQ(t.pasted(0)->getName(), "FN1");
-             // A generated name stays generated.
-             EXPECT_EQ(t.pasted(1)->getName().rfind("$", 0), 0u) << t.pasted(1)->getName();
+             // A generated name stays generated, also for the copy that makes the definition.
+             EXPECT_EQ(t.pasted(0)->getName().rfind("$", 0), 0u) << t.pasted(0)->getName();
+             EXPECT_EQ(t.pasted(1)->getName(), "FN1");
              const CNOLDsgnObj* definition = t.definitionObject(t.pasted(0));
              ASSERT_NE(definition, nullptr);
              EXPECT_EQ(definition->getName(), "NEWF");
@@ -228,7 +228,7 @@ TEST_F(CopyPasteTest, PastedInstancesSurviveEchoUndoAndRedo) {
              ASSERT_EQ(t.out.size(), 2u);
              EXPECT_EQ(t.definitionObject(t.pasted(0))->getName(), "NEWF");
              EXPECT_EQ(t.definitionObject(t.pasted(0)), t.definitionObject(t.pasted(1)));
-             EXPECT_EQ(t.pasted(0)->getName(), "FN1");
+             EXPECT_EQ(t.pasted(1)->getName(), "FN1");
          }},
     };
     for (const OperationRow& row : rows)
