@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -202,6 +203,7 @@ public:
 
     Ref ref;                                             // the snapshot, seen by the session
     std::vector<std::pair<std::uint64_t, bool>> entries; // (index, erase), in the order added
+    std::set<std::pair<std::uint64_t, bool>> added;      // the same, to refuse a second one without a walk
     std::map<std::uint64_t, std::shared_ptr<LockToken>> held;
     ListT<LockInfo> failed;
 };

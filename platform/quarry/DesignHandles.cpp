@@ -101,12 +101,12 @@ bool namesMatch(const std::string& a, const std::string& b, const BitContainerT<
            });
 }
 
+// The type is the index's top byte, so the children of one type are one range of the ordered set: a block's
+// configuration is found without walking its instances and nets.
 std::vector<std::uint64_t> childrenOfType(const Snap& s, std::uint64_t owner, EObjectType t) {
-    std::vector<std::uint64_t> out;
-    for (std::uint64_t c : s.childrenOf(owner))
-        if (typeOf(c) == t)
-            out.push_back(c);
-    return out;
+    const std::set<std::uint64_t>& all = s.childrenOf(owner);
+    const std::uint64_t first = static_cast<std::uint64_t>(t) << 56;
+    return {all.lower_bound(first), all.upper_bound(first | 0x00FFFFFFFFFFFFFFull)};
 }
 
 std::vector<std::uint64_t> referrersOfType(const Snap& s, std::uint64_t target, EObjectType t) {

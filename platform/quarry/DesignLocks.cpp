@@ -58,10 +58,8 @@ Result IMultiLocker::AddLock(const Index& record, bool erase) {
     if (record.IsEmpty() || record.GetThirdWord())
         return fail(ErrorCode::BadValue, "IMultiLocker::AddLock: " + record.ToString() + " is not a record index");
     const std::pair<std::uint64_t, bool> entry{record.GetValue(), erase};
-    for (const auto& e : m_state->entries)
-        if (e == entry)
-            return {};
-    m_state->entries.push_back(entry);
+    if (m_state->added.insert(entry).second)
+        m_state->entries.push_back(entry);
     return {};
 }
 
