@@ -218,7 +218,8 @@ bool Impl::pasteObjectsBody(const CNOLObjectUID& target, bool expose, bool expos
                     if (!name.empty() && name.front() == '$')
                         name.front() = '_';
                 }
-                renameObject(instance, name, false);
+                if (m_data->getObject(instance)->getName() != name)
+                    renameObject(instance, name, false);
                 continue;
             }
             if (record.fub.definitionKind != DL::CNOLDsgnFubDef::isType)
@@ -249,8 +250,17 @@ bool Impl::pasteInstance(const CNOLObjectUID& target, const CNOLObjectUID& defin
     DL::CNOLCopyPasteInfo record;
     if (!clipboardRecord(m_data, position, record))
         return false;
-    std::string name;
-    m_data->generateNewName(name, DL::CNOLDsgnSymbol::isType);
+    // An instance that will carry its copied name is placed under it: renaming it afterwards would only write its
+    // label twice. A functional block (whose rename checks the other blocks' names) and a port symbol (whose port is
+    // named at placing) are placed under a generated name and renamed, as before.
+    const CNOLDsgnObj* placing = m_data->getObject(definition);
+    int typeBits = 0;
+    if (const auto* symbol = dynamic_cast<const DL::CNOLDsgnSymbol*>(placing))
+        symbol->getTypeComp(typeBits);
+    std::string name = record.name;
+    if (name.empty() || m_config.isUniqueLabel() || DL::CNOLDsgnFubDef::isType(placing) ||
+        (typeBits & DL::CNOLDsgnSymbol::portComponentType))
+        m_data->generateNewName(name, DL::CNOLDsgnSymbol::isType);
     return runDirect([&]() -> bool {
         CNOLObjectUID instance;
         if (!putComponentOnBlock(name, target, definition, instance, expose, exposeFlag, true))
