@@ -141,22 +141,26 @@ bool Impl::replaceSymbols(const UIDSet& instances, const CNOLObjectUID& definiti
             // definition lacks has nothing to go back on.
             const CNOLDsgnObj* placed = m_data->getObject(fresh);
             const CNOLDsgnObj* owner = m_data->getObject(block);
+            // Buses first: a bus on a pin brings its member net along, which the net pass then finds there.
+            for (const auto& [pin, busName] : connections.buses) {
+                const CNOLDsgnObj* bus = findConnectedByName(m_data, owner, busName, DL::CNOLDsgnBus::isType);
+                if (!bus || !DL::findPinByName(m_data, placed, pin))
+                    continue;
+                if (!connectBusToPinByName(bus->getUID(), fresh, pin))
+                    return false;
+            }
             for (const auto& [pin, netName] : connections.nets) {
-                if (!DL::findPinByName(m_data, placed, pin))
+                const CNOLDsgnObj* slot = DL::findPinByName(m_data, placed, pin);
+                if (!slot)
                     continue;
                 CNOLObjectUID net;
                 if (const CNOLDsgnObj* found = findConnectedByName(m_data, owner, netName, DL::CNOLDsgnNet::isType))
                     net = found->getUID();
                 else if (!createNetIn(block, netName, net, false))
                     return false;
-                if (!connectNetToPinByName(net, fresh, pin))
-                    return false;
-            }
-            for (const auto& [pin, busName] : connections.buses) {
-                const CNOLDsgnObj* bus = findConnectedByName(m_data, owner, busName, DL::CNOLDsgnBus::isType);
-                if (!bus || !DL::findPinByName(m_data, placed, pin))
+                if (slot->isConnect(net))
                     continue;
-                if (!connectBusToPinByName(bus->getUID(), fresh, pin))
+                if (!connectNetToPinByName(net, fresh, pin))
                     return false;
             }
             made.push_back(fresh);

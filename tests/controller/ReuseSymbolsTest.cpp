@@ -1,5 +1,6 @@
 #include "datastore/NOLData.h"
 #include "model/NOLDsgnBlock.h"
+#include "model/NOLDsgnBus.h"
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnPin.h"
 #include "model/NOLFindConnected.h"
@@ -172,6 +173,19 @@ TEST_F(ReplaceTest, NewInstancesTakeTheNamesBlocksAndSignalsOfTheOldOnes) {
     EXPECT_TRUE(controller.replaceSymbols({}, uid("RL"), "", false, false, false, out));
     EXPECT_EQ(out.size(), 3u);
     EXPECT_EQ(takeOutput(), std::vector<std::string>());
+
+    // A pin on a bus goes back on it.
+    const CNOLObjectUID x2 = out[2];
+    ASSERT_TRUE(controller.connectSignalToSlot(uid("DATA[0:0]"), x2, "A")) << testing::PrintToString(takeOutput());
+    ASSERT_TRUE(controller.replaceSymbols({x2}, uid("RL"), "", false, false, false, out))
+        << testing::PrintToString(takeOutput());
+    ASSERT_EQ(out.size(), 4u);
+    const CNOLDsgnObj* pin = findPinByName(&data, data.getObject(out[3]), "A");
+    ASSERT_NE(pin, nullptr);
+    CNOLDsgnObjIters buses;
+    pin->getConnect(buses, CNOLDsgnBus::isType);
+    ASSERT_EQ(std::distance(buses.first, buses.last), 1);
+    EXPECT_EQ((*buses.first)->getName(), "DATA[0:0]");
 }
 
 } // namespace
