@@ -102,7 +102,8 @@ public:
     bool lockObject(const CNOLObjectUID& uid);
     bool unlockObject(const CNOLObjectUID& uid);
 
-    // Savepoint copies of blocks edited as tables; always true.
+    // Savepoint copies of blocks edited as tables, and their removal; false (with one report for each) when the
+    // database refuses one, the other blocks still being served.
     bool blocksBackup(const UIDSet& blocks);
     bool cleanBackups(const UIDSet& blocks);
     // Marks the instances under the top block whose definitions no longer match their symbols; always true.

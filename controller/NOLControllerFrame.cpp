@@ -579,25 +579,38 @@ bool CNOLController::Impl::unlockObject(const CNOLObjectUID& uid) {
 
 // ---- Block backups and the definitions check ------------------------------------------------------------------
 
-bool CNOLController::Impl::forEachTableBlock(const UIDSet& blocks, bool (DL::CNOLData::*call)(const Quarry::Index&)) {
+bool CNOLController::Impl::forEachTableBlock(const UIDSet& blocks, bool (DL::CNOLData::*call)(const Quarry::Index&),
+                                             bool reportRefusal) {
     bool accepted = true;
     for (const CNOLObjectUID& uid : blocks) {
         const CNOLDsgnObj* block = resolveInput(uid, {DL::CNOLDsgnBlock::isType}, USE_READ);
         accepted = accepted && block;
-        // Drawn blocks and read-only sheets are kept by their own editors; what the database answers is not looked
-        // at, as a failed copy must not stop the edits it was taken for.
-        if (block && block->isAlterableBy() == CNOLDsgnObj::EDITOR_TABLE)
-            (m_data->*call)(indexOf(block));
+        // Drawn blocks and read-only sheets are kept by their own editors. A refusal does not stop the walk: the
+        // other blocks still get theirs, and the caller learns from the answer.
+        if (!block || block->isAlterableBy() != CNOLDsgnObj::EDITOR_TABLE || (m_data->*call)(indexOf(block)))
+            continue;
+        accepted = false;
+        if (reportRefusal) {
+            const SrcUIDPath kept = m_location;
+            addLocationObject(block);
+            CNOLDataLayerError error(204, DL::MSG_OBJECT_CANNOT_BE_CREATED,
+                                     std::string(DL::LBL_QUARRY_SNAPSHOT) + DL::LBL_BLOCK + block->getName(),
+                                     m_location, DL::SEVERITY_WARNING, false);
+            reportError(error);
+            m_location = kept;
+        }
     }
     return accepted;
 }
 
 bool CNOLController::Impl::blocksBackup(const UIDSet& blocks) {
-    return forEachTableBlock(blocks, &DL::CNOLData::makeRollbackBlockCopy);
+    // The data provider refuses a copy without a word: the refusal is told here.
+    return forEachTableBlock(blocks, &DL::CNOLData::makeRollbackBlockCopy, true);
 }
 
 bool CNOLController::Impl::cleanBackups(const UIDSet& blocks) {
-    return forEachTableBlock(blocks, &DL::CNOLData::cleanBackup4Block);
+    // The data provider tells a refused removal itself.
+    return forEachTableBlock(blocks, &DL::CNOLData::cleanBackup4Block, false);
 }
 
 bool CNOLController::Impl::checkDefsUpToDate(const UIDSet& definitions, const CNOLObjectUID& topBlock) {

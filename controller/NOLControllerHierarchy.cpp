@@ -38,19 +38,4 @@ bool CNOLController::Impl::putComponentOnBlock(const std::string& name, const CN
     return operation.run();
 }
 
-bool CNOLController::Impl::reuseBlock(const std::string& /*location*/, const std::string& /*snapshot*/,
-                                      Quarry::Index& /*out*/, const CNOLObjectUID& definition) {
-    if (!resolveInput(definition, kinds::definition(), USE_CHANGE))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("reuseBlock"); });
-}
-
-bool CNOLController::Impl::replaceSymbols(const UIDSet& /*instances*/, const CNOLObjectUID& definition,
-                                          const std::string& /*name*/, bool /*first*/, bool /*second*/, bool /*third*/,
-                                          UIDList& /*out*/) {
-    if (!resolveInput(definition, kinds::definition(), USE_READ))
-        return false;
-    return runDirect([&]() -> bool { notAvailable("replaceSymbols"); });
-}
-
 } // namespace NOL::NOLCTRL

@@ -545,9 +545,9 @@ private:
     void undoOwnGroup();
     // A failed outermost run: rolls the controller's transaction back and undoes the group.
     void revertRun(bool ownTransaction);
-    // Calls the provider for the record of each block this engine edits as a table; false when an identity is
-    // refused.
-    bool forEachTableBlock(const UIDSet& blocks, bool (DL::CNOLData::*call)(const Quarry::Index&));
+    // Calls the provider for the record of each block this engine edits as a table; false when an identity or a
+    // call is refused (a refused call is reported as a warning when reportRefusal).
+    bool forEachTableBlock(const UIDSet& blocks, bool (DL::CNOLData::*call)(const Quarry::Index&), bool reportRefusal);
     // Retries a rollback the database refused earlier; true when nothing is left open.
     bool settlePendingRollback();
 

@@ -286,6 +286,13 @@ void CNOLData::addToDefClipboard(const CNOLCopyPasteInfo& info) {
     m_impl->m_clipboard.push_back(info);
 }
 
+bool CNOLData::setDefClipboardDefinition(std::size_t record, const Quarry::Index& definition) {
+    if (record >= m_impl->m_clipboard.size())
+        return false;
+    m_impl->m_clipboard[record].definition = definition;
+    return true;
+}
+
 void CNOLData::getDefClipboard(CNOLCopyPasteIters& range) const {
     range.assign(m_impl->m_clipboard);
 }

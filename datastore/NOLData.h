@@ -178,6 +178,9 @@ public:
     // The definition clipboard that copy fills and paste reads; it lives as long as the provider, across projects.
     void clearDefClipboard();
     void addToDefClipboard(const CNOLCopyPasteInfo& info);
+    // Binds the record at that position to another definition (a paste made the copied one anew); false when
+    // there is no such record.
+    bool setDefClipboardDefinition(std::size_t record, const Quarry::Index& definition);
     // The records in the order they were added.
     void getDefClipboard(
         ContainerItersT<std::vector<CNOLCopyPasteInfo>::const_iterator, std::vector<CNOLCopyPasteInfo>>& range) const;
