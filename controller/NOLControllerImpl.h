@@ -94,6 +94,9 @@ public:
 
     void setLocationPath(const SrcUIDPath& path);
     const SrcUIDPath& getLocationPath() const { return m_location; }
+    // Whether the two-phase runner's dry run is running: it writes nothing and its history is only undone, in
+    // memory.
+    bool inDryRun() const { return m_heldReports != nullptr; }
     // Appends the object's database index to the location path's object list, for the next reports.
     void addLocationObject(const DL::CNOLDsgnObj* object);
     void RefreshData();

@@ -100,17 +100,21 @@ class CSteps {
 public:
     explicit CSteps(Impl& impl) : m_impl(impl), m_data(impl.getData()), m_f(impl.getDispatcher()) {}
 
-    // Records the object's properties on its block (and on the location path) so that undo writes them back.
+    // Records the object's properties on its block (and on the location path) so that undo writes them back. The
+    // dry run's undo writes nothing back, so there they are not read: each read is a database call per pin.
     void recordAttrs(const CNOLObjectUID& uid, bool onPath) const {
+        const bool read = !m_impl.inDryRun();
         DL::CNOLAttrMap attrs;
-        m_data->getAttrsOnBlock(uid, std::string(), attrs, false);
+        if (read)
+            m_data->getAttrsOnBlock(uid, std::string(), attrs, false);
         check(DL::runCollectAttrsFunc(m_data, m_f, true, uid, attrs, m_impl.getLocationPath().first,
                                       DL::CNOLAttrsAccess::TARGET_BLOCK),
               uid);
         if (!onPath)
             return;
         DL::CNOLAttrMap onPathAttrs;
-        m_data->getAttrsOnPath(uid, std::string(), m_impl.getLocationPath().first, onPathAttrs, false);
+        if (read)
+            m_data->getAttrsOnPath(uid, std::string(), m_impl.getLocationPath().first, onPathAttrs, false);
         check(DL::runCollectAttrsFunc(m_data, m_f, true, uid, onPathAttrs, m_impl.getLocationPath().first,
                                       DL::CNOLAttrsAccess::TARGET_PATH),
               uid);

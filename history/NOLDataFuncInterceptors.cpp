@@ -52,7 +52,9 @@ public:
         const Quarry::Index index = object->getUIDSrc();
         if (index.IsEmpty())
             return;
-        m_records.emplace(index, IsEraseFunc().test(function));
+        // Inserted, not emplaced: most functions name a record already collected, and emplace would make a node
+        // for it only to drop it.
+        m_records.insert({index, IsEraseFunc().test(function)});
     }
 
     bool lock() {

@@ -89,19 +89,24 @@ bool CNOLAttrsAccess::mutableRecord(const CNOLDsgnSrcObj* object, Quarry::Mutabl
 }
 
 // The top block of the path is the block its first instance is placed on; an empty path leads to the block of the
-// visited instance or pin itself. The path is resolved in that block's default configuration.
-bool CNOLAttrsAccess::resolvePath(const CNOLDsgnSrcObj* object, Quarry::ContainerT<const Quarry::IPath>& out) const {
+// visited instance or pin itself. The path is resolved in that block's default configuration. A pin is not asked
+// for as an instance first: that failed read costs the database a refusal for every pin.
+bool CNOLAttrsAccess::resolvePath(const CNOLDsgnSrcObj* object, bool pin,
+                                  Quarry::ContainerT<const Quarry::IPath>& out) const {
     if (!m_data || !m_data->isOpen())
         return false;
     CNOLSrcUIDManagerCache& cache = m_data->getSrcUIDManagerCache();
     Quarry::ContainerT<const Quarry::IComp> first;
+    const auto parentOfPin = [&] {
+        Quarry::ContainerT<const Quarry::IPin> record;
+        return cache.getPin(record, object->getUIDSrc()) && record->GetParentComp(first);
+    };
     if (m_path && !m_path->IsEmpty()) {
         if (!cache.getComp(first, m_path->GetHead()))
             return false;
-    } else if (!cache.getComp(first, object->getUIDSrc())) {
-        Quarry::ContainerT<const Quarry::IPin> pin;
-        if (!cache.getPin(pin, object->getUIDSrc()) || !pin->GetParentComp(first))
-            return false;
+    } else if (pin ? !parentOfPin() && !cache.getComp(first, object->getUIDSrc())
+                   : !cache.getComp(first, object->getUIDSrc()) && !parentOfPin()) {
+        return false;
     }
     std::string topName;
     if (!blockNameOf(first, topName))
@@ -115,7 +120,7 @@ bool CNOLAttrsAccess::resolvePath(const CNOLDsgnSrcObj* object, Quarry::Containe
 
 void CNOLAttrsAccess::applyPathToComp(const CNOLDsgnSrcObj* object) {
     Quarry::ContainerT<const Quarry::IPath> path;
-    if (!resolvePath(object, path))
+    if (!resolvePath(object, false, path))
         return;
     Quarry::ContainerT<const Quarry::IComp> occurrence;
     if (path->GetCompInPath(occurrence, object->getUIDSrc()) && occurrence.IsValid())
@@ -124,7 +129,7 @@ void CNOLAttrsAccess::applyPathToComp(const CNOLDsgnSrcObj* object) {
 
 void CNOLAttrsAccess::applyPathToPin(const CNOLDsgnSrcObj* object) {
     Quarry::ContainerT<const Quarry::IPath> path;
-    if (!resolvePath(object, path))
+    if (!resolvePath(object, true, path))
         return;
     Quarry::ContainerT<const Quarry::IPin> occurrence;
     if (path->GetPinInPath(occurrence, object->getUIDSrc()) && occurrence.IsValid())

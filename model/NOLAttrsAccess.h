@@ -66,7 +66,7 @@ protected:
     std::int32_t m_target;
 
 private:
-    bool resolvePath(const CNOLDsgnSrcObj* object, Quarry::ContainerT<const Quarry::IPath>& out) const;
+    bool resolvePath(const CNOLDsgnSrcObj* object, bool pin, Quarry::ContainerT<const Quarry::IPath>& out) const;
 };
 
 // Reads attributes into the map. The first value read for a name wins, also across several visits; reading never
