@@ -237,32 +237,29 @@ bool Impl::retypeFubPins(const CNOLDsgnObj* definition, const DL::CNOLDsgnPin* p
     return true;
 }
 
-bool Impl::propagateNewDefinitionPins(const CNOLObjectUID& definitionUID) {
+// Only the pin just made is carried: carrying every pin made in the edit on each call built a large interface in
+// quadratic time. A pin carried in an undone dry run is made anew in the real run, and carried again then.
+bool Impl::propagateNewDefinitionPin(const CNOLObjectUID& definitionUID, const std::string& name) {
     const CNOLDsgnObj* definition = m_data->getObject(definitionUID);
-    if (!definition)
+    const CNOLDsgnObj* source = definition ? livePin(m_data, definition, name) : nullptr;
+    if (!source)
         return false;
     return runDirect(
         [&]() -> bool {
-            const std::vector<DL::CNOLDsgnSymbol*> instances = instancesOf(m_data, definition);
-            for (const CNOLDsgnObj* source : liveOf(definition, DL::CNOLDsgnPin::isType)) {
-                if (source->getStateEdit() != CNOLDsgnObj::EDIT_CREATED)
+            m_handledPins.insert(source->getUID());
+            // An instance that has the pin already is passed over: it is there once.
+            for (const DL::CNOLDsgnSymbol* instance : instancesOf(m_data, definition)) {
+                if (livePin(m_data, instance, name))
                     continue;
-                m_handledPins.insert(source->getUID());
-                // An instance that has the pin already is passed over: a pin carried by an undone dry run, or
-                // by an earlier call, is not the instance's any more, or is there once.
-                for (const DL::CNOLDsgnSymbol* instance : instances) {
-                    if (livePin(m_data, instance, source->getName()))
-                        continue;
-                    DL::CNOLDsgnPin* pin = nullptr;
-                    if (!runCreatePinFunc(m_data, getDispatcher(), true, CNOLObjectUID(), pin) || !pin)
-                        return false;
-                    const CNOLObjectUID made = pin->getUID();
-                    if (!runSetNameFunc(m_data, getDispatcher(), false, made, source->getName()) ||
-                        !runSetSlotTypeFunc(m_data, getDispatcher(), false, made, directionOf(source)) ||
-                        !runSetParentFunc(m_data, getDispatcher(), true, made, instance->getUID()) ||
-                        !runConnectFunc(m_data, getDispatcher(), true, instance->getUID(), made))
-                        return false;
-                }
+                DL::CNOLDsgnPin* pin = nullptr;
+                if (!runCreatePinFunc(m_data, getDispatcher(), true, CNOLObjectUID(), pin) || !pin)
+                    return false;
+                const CNOLObjectUID made = pin->getUID();
+                if (!runSetNameFunc(m_data, getDispatcher(), false, made, name) ||
+                    !runSetSlotTypeFunc(m_data, getDispatcher(), false, made, directionOf(source)) ||
+                    !runSetParentFunc(m_data, getDispatcher(), true, made, instance->getUID()) ||
+                    !runConnectFunc(m_data, getDispatcher(), true, instance->getUID(), made))
+                    return false;
             }
             return true;
         },
@@ -301,7 +298,7 @@ bool Impl::connectSignalToFub(const CNOLObjectUID& fubUID, const CNOLObjectUID& 
                              DL::SEVERITY_MESSAGE);
             }
             if (!existing && (!addDefinitionPin(definition->getUID(), name, wanted) ||
-                              !propagateNewDefinitionPins(definition->getUID())))
+                              !propagateNewDefinitionPin(definition->getUID(), name)))
                 return refuse();
             if (!connectNetToPinByName(netUID, fubUID, name))
                 return refuse();
@@ -364,7 +361,7 @@ bool Impl::createPinFromBus(const CNOLObjectUID& owner, const CNOLObjectUID& bus
             // Every instance takes the new pin, as the database gives it to each; the pins are as wide as the bus
             // before it is connected.
             if (!addDefinitionPin(definition->getUID(), name, type) ||
-                !propagateNewDefinitionPins(definition->getUID()))
+                !propagateNewDefinitionPin(definition->getUID(), name))
                 return refuse();
             const DL::CNOLDsgnPin* made = livePin(m_data, definition, name);
             if (!made || !runSetSlotWidthFunc(m_data, getDispatcher(), false, made->getUID(), bus->getWidth()))

@@ -440,7 +440,7 @@ public:
     bool pasteInstance(const CNOLObjectUID& target, const CNOLObjectUID& definition, std::size_t record,
                        CNOLObjectUID& out, bool expose, bool exposeFlag);
     bool pasteDefinitionPins(const CNOLObjectUID& fubDefinition, std::size_t record);
-    bool propagateNewDefinitionPins(const CNOLObjectUID& definition);
+    bool propagateNewDefinitionPin(const CNOLObjectUID& definition, const std::string& name);
     bool applyBlockAttributes(const CNOLObjectUID& object, const std::map<std::string, std::string>& attributes,
                               bool writeThrough);
 

@@ -63,8 +63,15 @@ public:
     bool m_array = false;
     // Held between a Lock(1) with write-through on and the matching Unlock with write-through on.
     CNOLLockHolder<Quarry::IComp> m_lockHolder;
-    // Database pin name -> index of the pin on this object's record; complete after one scan.
+    // Database pin name -> index of the pin on this object's record; complete after one scan. m_pinsScanned is how
+    // many of the record's pins (in index order) the map holds, so a pin added since is looked for past them.
     std::map<std::string, Quarry::Index> m_pinNames;
+    std::size_t m_pinsScanned = 0;
+
+    void forgetPinNames() {
+        m_pinNames.clear();
+        m_pinsScanned = 0;
+    }
     CNOLDsgnObjSet m_pins, m_attrs, m_attrsCollections, m_groups;
 };
 
@@ -85,7 +92,7 @@ CNOLDsgnSymbol& CNOLDsgnSymbol::operator=(const CNOLDsgnSymbol& other) {
         CNOLDsgnSrcObj::operator=(other);
         getObjectsMap().clearAllObjects();
         m_impl->copyFrom(*other.m_impl, getObjectsMap());
-        m_impl->m_pinNames.clear();
+        m_impl->forgetPinNames();
     }
     return *this;
 }
@@ -168,21 +175,32 @@ void CNOLDsgnSymbol::bindPin(CNOLDsgnObj* object) {
         }
     }
     if (!bound) {
-        // A miss (or a stale entry): one scan of the record's pins fills the cache for every later pin.
-        m_impl->m_pinNames.clear();
         Quarry::IteratorT<const Quarry::IPin> pins;
         checkQuarryResult(record->GetIterPins(pins), true, &pinsNotRead, message, detail, getUIDSrc());
-        for (const Quarry::ContainerT<const Quarry::IPin> dbPin : pins) {
-            Quarry::String name;
-            Quarry::Index index;
-            if (!dbPin.IsValid() || !dbPin->GetName(name) || !dbPin->GetIndex(index))
-                continue;
-            if (!bound && name.str() == wanted) {
-                found = index;
-                dbPin->GetWidth(width);
-                bound = true;
+        // A miss: the pins added since the last scan come last, so they are read first; a pin of this object
+        // scanned before, a pin of another order or a stale entry takes one scan of all the record's pins, which
+        // fills the map for every later pin. Reading all of them on each miss made a large interface quadratic.
+        const auto scan = [&](std::size_t from) {
+            for (std::size_t i = from; i < pins.GetCount(); ++i) {
+                const Quarry::ContainerT<const Quarry::IPin> dbPin = pins.GetAt(i);
+                Quarry::String name;
+                Quarry::Index index;
+                if (!dbPin.IsValid() || !dbPin->GetName(name) || !dbPin->GetIndex(index))
+                    continue;
+                if (!bound && name.str() == wanted) {
+                    found = index;
+                    dbPin->GetWidth(width);
+                    bound = true;
+                }
+                m_impl->m_pinNames.emplace(name.str(), index);
             }
-            m_impl->m_pinNames.emplace(name.str(), index);
+            m_impl->m_pinsScanned = pins.GetCount();
+        };
+        if (cached == m_impl->m_pinNames.end() && m_impl->m_pinsScanned > 0 && m_impl->m_pinsScanned <= pins.GetCount())
+            scan(m_impl->m_pinsScanned);
+        if (!bound) {
+            m_impl->forgetPinNames();
+            scan(0);
         }
     }
     pin->setUIDSrc(found);
@@ -195,7 +213,7 @@ void CNOLDsgnSymbol::disconnectObj(CNOLDsgnObj* object) {
     const CNOLObjectType kind = object->getUID().getType();
     if (!getObjectsMap().getList(kind))
         refuse(102, MSG_CANNOT_DISCONNECT, LBL_COMPONENT);
-    m_impl->m_pinNames.clear();
+    m_impl->forgetPinNames();
     getObjectsMap().removeObject(kind, object);
     removeConnectObjUID(object->getUID());
     setPropEditState(EDIT_MODIFIED);

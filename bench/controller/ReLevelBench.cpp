@@ -7,7 +7,8 @@
 //                 1,000 new instances in it with their 20 connections each, and the removal of the old
 //                 ones                                                                        limit 5 x
 // Run it from a Release build without sanitizers: bench_controller_relevel (NOL_BENCH_RUNS sets the runs of each side,
-// 3 by default).
+// 3 by default; NOL_BENCH_MOVED the instances moved, 1,000 by default, a smaller count for profiling). Wall and
+// processor times are both compared: the processor times leave out the storage's syncs and the machine's load.
 
 #include "bench/support/BenchSupport.h"
 #include "controller/NOLController.h"
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -38,14 +40,29 @@ namespace {
 
 using namespace NOLBENCH;
 
-constexpr int kMoved = 1000;
 constexpr double kLimit = 5;
+
+// A positive count from the environment, or the default.
+int countFrom(const char* variable, int fallback) {
+    const char* text = std::getenv(variable);
+    const int wanted = text ? std::atoi(text) : 0;
+    return wanted > 0 ? wanted : fallback;
+}
 
 // Runs of each side: NOL_BENCH_RUNS, default 3.
 int runs() {
-    const char* text = std::getenv("NOL_BENCH_RUNS");
-    const int wanted = text ? std::atoi(text) : 0;
-    return wanted > 0 ? wanted : 3;
+    return countFrom("NOL_BENCH_RUNS", 3);
+}
+
+// Instances moved by each side: NOL_BENCH_MOVED, default 1,000. Each run of the substitute takes the next ones, so
+// the count times one more than the runs must stay within the design's 10,000.
+const int kMoved = countFrom("NOL_BENCH_MOVED", 1000);
+
+// Process CPU seconds.
+double cpuNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // One instance the substitute moves: its record, definition, label, and the net of each pin by pin name.
@@ -254,22 +271,26 @@ double mean(const std::vector<double>& v) {
 }
 
 std::unique_ptr<ReLevelDesign> design;
-std::vector<double> reLevelTimes, plainTimes;
+std::vector<double> reLevelTimes, plainTimes, reLevelCpu, plainCpu;
+
+// One measured step: its wall time and the processor time of the whole process over it.
+template <class Step>
+double measure(Step step, std::vector<double>& wall, std::vector<double>& cpu) {
+    const double before = cpuNow();
+    const double t = step();
+    cpu.push_back(cpuNow() - before);
+    wall.push_back(t);
+    return t;
+}
 
 void DoReLeveling(benchmark::State& state) {
-    for (auto _ : state) {
-        const double t = design->reLevel();
-        reLevelTimes.push_back(t);
-        state.SetIterationTime(t);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(measure([] { return design->reLevel(); }, reLevelTimes, reLevelCpu));
 }
 
 void PlainReLevel(benchmark::State& state) {
-    for (auto _ : state) {
-        const double t = design->plainReLevel();
-        plainTimes.push_back(t);
-        state.SetIterationTime(t);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(measure([] { return design->plainReLevel(); }, plainTimes, plainCpu));
 }
 
 } // namespace
@@ -294,10 +315,12 @@ int main(int argc, char** argv) {
         benchmark::Shutdown();
         if (!reLevelTimes.empty() && !plainTimes.empty()) {
             const double ratio = mean(reLevelTimes) / mean(plainTimes);
-            std::printf("\nSummary (means of %zu runs, same run):\n", reLevelTimes.size());
+            std::printf("\nSummary (means of %zu runs, same run, %d instances moved):\n", reLevelTimes.size(), kMoved);
             std::printf("  %-40s %9.1f ms vs %9.1f ms  ratio %.2f  (limit %.0f) %s\n",
                         "doReLeveling / the same record work", mean(reLevelTimes) * 1e3, mean(plainTimes) * 1e3, ratio,
                         kLimit, ratio <= kLimit ? "ok" : "OVER");
+            std::printf("  %-40s %9.1f ms vs %9.1f ms  ratio %.2f\n", "processor time of the same",
+                        mean(reLevelCpu) * 1e3, mean(plainCpu) * 1e3, mean(reLevelCpu) / mean(plainCpu));
             if (ratio > kLimit)
                 status = 1;
         }

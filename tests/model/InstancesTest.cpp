@@ -14,6 +14,7 @@
 #include "model/NOLDsgnSymbol.h"
 #include "model/NOLQueryVisitors.h"
 #include "tests/support/DataFixture.h"
+#include "tests/support/FixtureSupport.h"
 #include "tests/support/InstanceFixture.h"
 
 #include <functional>
@@ -26,6 +27,7 @@ namespace {
 
 using TEST::DataFixture;
 using TEST::InstanceFixture;
+using TEST::must;
 using TEST::raisedBy;
 
 // T with its identity counts in view.
@@ -424,6 +426,32 @@ TEST(InstanceRecordTest, PinsAreBoundByNameWithOneScanOfTheRecord) {
     EXPECT_TRUE(f.comp->isConnect(f.pinZ->getUID()));
     EXPECT_TRUE(f.pinZ->getUIDSrc().IsEmpty());
     EXPECT_EQ(f.pinZ->getWidth(), 0);
+}
+
+TEST(InstanceRecordTest, PinsTheRecordGainsAfterTheScanAreBound) {
+    InstanceRecord f;
+    const CNOLSrcUpdateGuard writing(true);
+    f.comp->connectObj(f.pinA); // the scan: A and B
+    Quarry::MutableContainerT<Quarry::IPin> added;
+    must(f.hostHoldComp(f.defR)->AddPin(added, "C", Quarry::ePinInput), "add pin C");
+    CNOLDsgnPin* pinC = f.make<CNOLDsgnPin>("C", f.comp);
+    f.comp->connectObj(pinC);
+    EXPECT_EQ(pinC->getUIDSrc(), f.hostPinIndex(f.u1, "C"));
+    EXPECT_EQ(pinC->getWidth(), 1);
+
+    // The record loses a pin it had when scanned and gains two: the pins past the scanned count are not all the
+    // new ones, and the one missed there is found by a scan of them all.
+    must(f.hostHoldComp(f.defR)->RemovePin(f.hostPinIndex(f.defR, "A")), "remove pin A");
+    must(f.hostHoldComp(f.defR)->AddPin(added, "D", Quarry::ePinInput), "add pin D");
+    must(f.hostHoldComp(f.defR)->AddPin(added, "E", Quarry::ePinInput), "add pin E");
+    for (const char* name : {"D", "E"}) {
+        CNOLDsgnPin* pin = f.make<CNOLDsgnPin>(name, f.comp);
+        f.comp->connectObj(pin);
+        EXPECT_EQ(pin->getUIDSrc(), f.hostPinIndex(f.u1, name)) << name;
+    }
+    f.comp->connectObj(f.pinB);
+    EXPECT_EQ(f.pinB->getUIDSrc(), f.u1PinB);
+    EXPECT_EQ(f.pinB->getWidth(), 4);
 }
 
 TEST(InstanceRecordTest, DisconnectingEmptiesThePinNameCache) {
