@@ -50,19 +50,21 @@ public:
     void resetFlags();
 
     // The class's name in text form, for diagnostics only.
-    const std::string& getName() const { return m_name; }
+    std::string getName() const { return m_name; }
 
 protected:
     CNOLFunction() = default;
     // A copy keeps the name and doNotRecord, but starts unexecuted and tells nobody until it is given a collector.
     CNOLFunction(const CNOLFunction& other);
 
-    void setName(const std::string& name) { m_name = name; }
+    // The name is a literal, kept by its address: a name held as a string would cost an allocation for many of the
+    // functions made, and for each of their copies.
+    void setName(const char* name) { m_name = name; }
     void setDoNotRecord(bool doNotRecord) { m_doNotRecord = doNotRecord; }
 
 private:
     CNOLFunctionCollector* m_collector = nullptr;
-    std::string m_name;
+    const char* m_name = "";
     bool m_doNotRecord = false;
     bool m_executed = false;
 };
