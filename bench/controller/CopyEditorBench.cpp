@@ -19,7 +19,9 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <set>
@@ -40,6 +42,17 @@ constexpr int kCopied = 1000;
 constexpr int kProperties = 5;
 constexpr int kRuns = 3;
 constexpr double kLimit = 4;
+
+// The processor time of the last timed work, shown beside the wall-clock ratio: on a loaded machine the wall clock
+// also counts the time the process waited for a core.
+double lastProcessorTime = 0;
+
+double timed(const std::function<void()>& work) {
+    const std::clock_t start = std::clock();
+    const double wall = seconds(work);
+    lastProcessorTime = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    return wall;
+}
 
 class CopyDesign {
 public:
@@ -103,7 +116,7 @@ public:
     double paste() {
         NOL::NOLCTRL::UIDList out;
         bool done = false;
-        const double time = seconds([&] { done = controller->pasteObjects(top, false, false, out); });
+        const double time = timed([&] { done = controller->pasteObjects(top, false, false, out); });
         if (!done || out.size() != static_cast<std::size_t>(kCopied))
             throw std::runtime_error("pasteObjects failed");
         undo();
@@ -113,7 +126,7 @@ public:
     double setEditor() {
         bool done = false;
         const double time =
-            seconds([&] { done = controller->setEditor(drawn, NOL::NOLDATALAYER::CNOLDsgnObj::EDITOR_TABLE); });
+            timed([&] { done = controller->setEditor(drawn, NOL::NOLDATALAYER::CNOLDsgnObj::EDITOR_TABLE); });
         if (!done)
             throw std::runtime_error("setEditor failed");
         undo();
@@ -131,11 +144,13 @@ public:
                 check(comp->GetIndex(made.back()), "GetIndex");
             }
         });
+        const double processorTime = lastProcessorTime; // the undoing below is not measured
         inTransaction(topIndex, [&](IBlock& block) {
             for (const Index& index : made)
                 check(block.RemoveComp(index), "RemoveComp");
         });
         made.clear();
+        lastProcessorTime = processorTime;
         return time;
     }
 
@@ -170,9 +185,11 @@ public:
             }
             check(block.SetType({eBlockLogical}), "SetType");
         });
+        const double processorTime = lastProcessorTime; // the undoing below is not measured
         inTransaction(drawnIndex, [&](IBlock& block) {
             check(block.SetType({eBlockLogical, eBlockDrawn}), "SetType");
         });
+        lastProcessorTime = processorTime;
         return time;
     }
 
@@ -214,7 +231,7 @@ private:
 
     template <class Work>
     double inTransaction(const Index& index, Work work) {
-        return seconds([&] {
+        return timed([&] {
             check(snap->BeginTransaction(), "BeginTransaction");
             {
                 ContainerT<const IBlock> record;
@@ -245,12 +262,15 @@ double mean(const std::vector<double>& v) {
 
 std::unique_ptr<CopyDesign> design;
 std::vector<double> pasteTimes, plainCreateTimes, editorTimes, plainEditorTimes;
+std::vector<double> pasteCpu, plainCreateCpu, editorCpu, plainEditorCpu;
 
 void PasteObjects(benchmark::State& state) {
     for (auto _ : state) {
         const double t = design->paste();
         pasteTimes.push_back(t);
+        pasteCpu.push_back(lastProcessorTime);
         plainCreateTimes.push_back(design->plainCreate());
+        plainCreateCpu.push_back(lastProcessorTime);
         state.SetIterationTime(t);
     }
 }
@@ -259,7 +279,9 @@ void SetEditor(benchmark::State& state) {
     for (auto _ : state) {
         const double t = design->setEditor();
         editorTimes.push_back(t);
+        editorCpu.push_back(lastProcessorTime);
         plainEditorTimes.push_back(design->plainSetEditor());
+        plainEditorCpu.push_back(lastProcessorTime);
         state.SetIterationTime(t);
     }
 }
@@ -269,6 +291,11 @@ bool report(const char* what, const std::vector<double>& engine, const std::vect
     std::printf("  %-46s %9.1f ms vs %9.1f ms  ratio %.2f  (limit %.0f) %s\n", what, mean(engine) * 1e3,
                 mean(plain) * 1e3, ratio, kLimit, ratio <= kLimit ? "ok" : "OVER");
     return ratio <= kLimit;
+}
+
+void reportProcessorTime(const char* what, const std::vector<double>& engine, const std::vector<double>& plain) {
+    std::printf("  %-46s %9.1f ms vs %9.1f ms  ratio %.2f  (processor time)\n", what, mean(engine) * 1e3,
+                mean(plain) * 1e3, mean(engine) / mean(plain));
 }
 
 } // namespace
@@ -290,6 +317,8 @@ int main(int argc, char** argv) {
             std::printf("\nSummary (means of %zu runs, same run):\n", pasteTimes.size());
             const bool pasted = report("pasteObjects / creating the records", pasteTimes, plainCreateTimes);
             const bool switched = report("setEditor / locking and retyping the records", editorTimes, plainEditorTimes);
+            reportProcessorTime("pasteObjects / creating the records", pasteCpu, plainCreateCpu);
+            reportProcessorTime("setEditor / locking and retyping the records", editorCpu, plainEditorCpu);
             if (!pasted || !switched)
                 status = 1;
         }

@@ -171,6 +171,28 @@ TEST_F(CopyPasteTest, PastedInstancesSurviveEchoUndoAndRedo) {
              ASSERT_EQ(t.out.size(), 1u);
              EXPECT_EQ(t.pasted()->getName().rfind("$", 0), 0u) << t.pasted()->getName();
          }},
+        // The design has nets A and B already: the exposing says so and takes them.
+        {"a copy of U1 named U7, pasted with its pins exposed by their names",
+         [&](H& h) { self(h).setClipboard({self(h).copyOfU1([](CNOLCopyPasteInfo& r) { r.name = "U7"; })}); },
+         [&](H& h) {
+             const bool answer = h.controller.pasteObjects(h.uid("TOP"), true, true, self(h).out);
+             EXPECT_EQ(textsOf(h.takeOutput()),
+                       (std::vector<std::string>{"Warning: (335) [Object already exists. ] Net A",
+                                                 "(0) [Pin A Symbol U7] Pin exposed to Net A",
+                                                 "Warning: (335) [Object already exists. ] Net B",
+                                                 "(0) [Pin B Symbol U7] Pin exposed to Net B"}));
+             return answer;
+         },
+         true,
+         {},
+         [&](H& h) {
+             CopyPasteTest& t = self(h);
+             ASSERT_EQ(t.out.size(), 1u);
+             EXPECT_EQ(t.pasted()->getName(), "U7");
+             for (const char* pin : {"A", "B"})
+                 EXPECT_EQ(liveNamesOf(findPinByName(&h.data, t.pasted(), pin), CNOLDsgnNet::isType),
+                           std::vector<std::string>{pin});
+         }},
         {"properties of the instance and of its pins, on the block and on the path",
          [&](H& h) {
              // The model keeps a property's collection once made: made before, so that the undo comes back to it.
