@@ -322,19 +322,21 @@ bool Impl::pasteDefinitionPins(const CNOLObjectUID& fubDefinition, std::size_t p
                     return false;
             }
         }
+        std::vector<std::string> made;
         for (const DL::CNOLCopyPasteInfo::SPin& copied : record.fub.ports) {
             DL::CNOLDsgnPin* pin = nullptr;
             if (!runCreatePinFunc(m_data, getDispatcher(), true, CNOLObjectUID(), pin) || !pin)
                 return false;
-            const CNOLObjectUID made = pin->getUID();
-            if (!runSetNameFunc(m_data, getDispatcher(), false, made, copied.name) ||
+            const CNOLObjectUID uid = pin->getUID();
+            if (!runSetNameFunc(m_data, getDispatcher(), false, uid, copied.name) ||
                 (copied.direction != DL::CNOLDsgnSlot::SLOT_MAX &&
-                 !runSetSlotTypeFunc(m_data, getDispatcher(), false, made, copied.direction)) ||
-                !runSetParentFunc(m_data, getDispatcher(), true, made, fubDefinition) ||
-                !runConnectFunc(m_data, getDispatcher(), true, fubDefinition, made))
+                 !runSetSlotTypeFunc(m_data, getDispatcher(), false, uid, copied.direction)) ||
+                !runSetParentFunc(m_data, getDispatcher(), true, uid, fubDefinition) ||
+                !runConnectFunc(m_data, getDispatcher(), true, fubDefinition, uid))
                 return false;
+            made.push_back(copied.name);
         }
-        return propagateNewDefinitionPins(fubDefinition);
+        return propagateNewDefinitionPins(fubDefinition, made);
     });
 }
 

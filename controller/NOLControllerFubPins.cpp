@@ -266,6 +266,14 @@ bool Impl::propagateNewDefinitionPin(const CNOLObjectUID& definitionUID, const s
         true);
 }
 
+// The pins just made on a definition, each carried to the instances that lack it.
+bool Impl::propagateNewDefinitionPins(const CNOLObjectUID& definition, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (!propagateNewDefinitionPin(definition, name))
+            return false;
+    return true;
+}
+
 // ---- A net on a functional block ------------------------------------------------------------------------------
 
 bool Impl::connectSignalToFub(const CNOLObjectUID& fubUID, const CNOLObjectUID& netUID, SlotType& type) {

@@ -449,6 +449,7 @@ public:
                        CNOLObjectUID& out, bool expose, bool exposeFlag);
     bool pasteDefinitionPins(const CNOLObjectUID& fubDefinition, std::size_t record);
     bool propagateNewDefinitionPin(const CNOLObjectUID& definition, const std::string& name);
+    bool propagateNewDefinitionPins(const CNOLObjectUID& definition, const std::vector<std::string>& names);
     bool applyBlockAttributes(const CNOLObjectUID& object, const std::map<std::string, std::string>& attributes,
                               bool writeThrough);
 
