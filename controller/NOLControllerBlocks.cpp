@@ -27,12 +27,6 @@ using Impl = CNOLController::Impl;
 
 namespace {
 
-std::vector<CNOLDsgnObj*> linkedOf(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
-    DL::CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.first, range.last);
-}
-
 bool isDeleted(const CNOLDsgnObj* object) {
     return !object || object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED;
 }
@@ -186,7 +180,7 @@ bool Impl::addMissingPorts(const CNOLObjectUID& uid) {
         for (const CNOLDsgnObj* definition : std::vector<CNOLDsgnObj*>(range.first, range.last)) {
             if (isDeleted(definition))
                 continue;
-            const std::vector<CNOLDsgnObj*> blocks = linkedOf(definition, DL::CNOLDsgnBlock::isType);
+            const std::vector<CNOLDsgnObj*> blocks = connectedOf(definition, DL::CNOLDsgnBlock::isType);
             if (!blocks.empty() && blocks.front()->getUID() == uid && !addPortsForDefinition(definition->getUID(), uid))
                 return false;
         }
@@ -206,15 +200,15 @@ bool Impl::addPortsForDefinition(const CNOLObjectUID& definitionUID, const CNOLO
         definition->acceptVoyager(&instances);
         std::vector<const CNOLDsgnObj*> pairs;
         const auto notePairsOf = [&](const CNOLDsgnObj* pin) {
-            for (const CNOLDsgnObj* net : linkedOf(pin, DL::CNOLDsgnNet::isType))
+            for (const CNOLDsgnObj* net : connectedOf(pin, DL::CNOLDsgnNet::isType))
                 if (net->getCountConnect(DL::CNOLDsgnBus::isType) == 0)
-                    for (const CNOLDsgnObj* pair : linkedOf(net, DL::CNOLDsgnDiffPair::isType))
+                    for (const CNOLDsgnObj* pair : connectedOf(net, DL::CNOLDsgnDiffPair::isType))
                         pairs.push_back(pair);
-            for (const CNOLDsgnObj* bus : linkedOf(pin, DL::CNOLDsgnBus::isType))
-                for (const CNOLDsgnObj* pair : linkedOf(bus, DL::CNOLDsgnDiffPair::isType))
+            for (const CNOLDsgnObj* bus : connectedOf(pin, DL::CNOLDsgnBus::isType))
+                for (const CNOLDsgnObj* pair : connectedOf(bus, DL::CNOLDsgnDiffPair::isType))
                     pairs.push_back(pair);
         };
-        for (const CNOLDsgnObj* object : linkedOf(definition, DL::CNOLDsgnPin::isType)) {
+        for (const CNOLDsgnObj* object : connectedOf(definition, DL::CNOLDsgnPin::isType)) {
             const auto* pin = DL::CNOLDsgnPin::isType.cast(object);
             CNOLObjectUID port;
             if (!createPortIn(blockUID, portDirectionFor(pin), pin->getName(), port, false, true, CNOLObjectUID()))

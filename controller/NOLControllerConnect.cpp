@@ -47,12 +47,6 @@ DL::CNOLDsgnObj* resolveSignal(Impl& impl, const CNOLObjectUID& uid) {
                              Impl::USE_CHANGE);
 }
 
-std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
-    DL::CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.first, range.last);
-}
-
 std::string typeAndName(const CNOLDsgnObj* object) {
     return DL::getDsgnObjTypeName(object) + object->getName();
 }

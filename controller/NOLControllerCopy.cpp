@@ -32,12 +32,6 @@ namespace {
 constexpr std::int32_t TARGET_BLOCK = 2;
 constexpr std::int32_t TARGET_PATH = 3;
 
-std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
-    DL::CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.first, range.last);
-}
-
 Quarry::Index indexOf(const CNOLDsgnObj* object) {
     const DL::CNOLDsgnSrcObj* source = object ? DL::CNOLIsSourceObject(object).getObject() : nullptr;
     return source ? source->getUIDSrc() : Quarry::Index();

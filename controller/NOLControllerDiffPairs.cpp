@@ -28,12 +28,6 @@ using Impl = CNOLController::Impl;
 
 namespace {
 
-std::vector<CNOLDsgnObj*> linkedOf(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
-    DL::CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.first, range.last);
-}
-
 CNOLDsgnObj* firstLinked(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
     DL::CNOLDsgnObjIters range;
     object->getConnect(range, kind);
@@ -68,14 +62,14 @@ bool isPortSymbol(const CNOLDsgnObj* owner) {
 // net of a port holds one.
 std::size_t pinsOutsideFubs(const CNOLDsgnObj* net) {
     std::size_t count = 0;
-    for (const CNOLDsgnObj* pin : linkedOf(net, DL::CNOLDsgnPin::isType))
+    for (const CNOLDsgnObj* pin : connectedOf(net, DL::CNOLDsgnPin::isType))
         if (!DL::CNOLDsgnFub::isType(pin->getParent()) && !isPortSymbol(pin->getParent()))
             ++count;
     return count;
 }
 
 bool busPinsOnFubsOnly(const CNOLDsgnObj* bus) {
-    for (const CNOLDsgnObj* net : linkedOf(bus, DL::CNOLDsgnNet::isType))
+    for (const CNOLDsgnObj* net : connectedOf(bus, DL::CNOLDsgnNet::isType))
         if (pinsOutsideFubs(net) != 0)
             return false;
     return true;
@@ -87,7 +81,7 @@ const CNOLDsgnObj* editableImplementation(const CNOLDsgnObj* instance) {
     const DL::CNOLDsgnSymbol* definition = definitionOf(instance);
     if (!definition || definition->isAlterableBy() != CNOLDsgnObj::EDITOR_TABLE)
         return nullptr;
-    const std::vector<CNOLDsgnObj*> blocks = linkedOf(definition, DL::CNOLDsgnBlock::isType);
+    const std::vector<CNOLDsgnObj*> blocks = connectedOf(definition, DL::CNOLDsgnBlock::isType);
     if (blocks.size() != 1 || blocks.front()->isAlterableBy() != CNOLDsgnObj::EDITOR_TABLE)
         return nullptr;
     return blocks.front();
@@ -158,7 +152,7 @@ bool Impl::canPairBus(const CNOLDsgnObj* object) {
     NOLINTERPRETER::CNOLInterpreterContextSignalsInBus signals;
     if (readName(bus->getName(), signals) && signals.hasCombinedGroups())
         return false;
-    for (const CNOLDsgnObj* net : linkedOf(bus, DL::CNOLDsgnNet::isType))
+    for (const CNOLDsgnObj* net : connectedOf(bus, DL::CNOLDsgnNet::isType))
         if (!canPairNet(net, true))
             return false;
     return true;
@@ -178,7 +172,7 @@ bool Impl::canCreateNetFromDiffPair(const CNOLObjectUID& uid) {
     const CNOLDsgnObj* pair = DL::CNOLDsgnDiffPair::isType.cast(resolveInput(uid, kinds::any(), USE_READ, true));
     if (!pair)
         return false;
-    const std::vector<CNOLDsgnObj*> nets = linkedOf(pair, DL::CNOLDsgnNet::isType);
+    const std::vector<CNOLDsgnObj*> nets = connectedOf(pair, DL::CNOLDsgnNet::isType);
     return nets.size() == 2 && pinsOutsideFubs(nets[0]) == 0 && pinsOutsideFubs(nets[1]) == 0;
 }
 
@@ -186,7 +180,7 @@ bool Impl::canCreateBusFromDiffPair(const CNOLObjectUID& uid) {
     const CNOLDsgnObj* pair = DL::CNOLDsgnDiffPair::isType.cast(resolveInput(uid, kinds::any(), USE_READ, true));
     if (!pair)
         return false;
-    const std::vector<CNOLDsgnObj*> buses = linkedOf(pair, DL::CNOLDsgnBus::isType);
+    const std::vector<CNOLDsgnObj*> buses = connectedOf(pair, DL::CNOLDsgnBus::isType);
     return buses.size() == 2 && busPinsOnFubsOnly(buses[0]) && busPinsOnFubsOnly(buses[1]);
 }
 
@@ -225,10 +219,10 @@ bool Impl::pairSignals(const CNOLObjectUID& first, const CNOLObjectUID& second, 
 }
 
 bool Impl::pairLikeIn(const CNOLDsgnObj* pair, const CNOLDsgnObj* block) {
-    std::vector<CNOLDsgnObj*> signals = linkedOf(pair, DL::CNOLDsgnNet::isType);
+    std::vector<CNOLDsgnObj*> signals = connectedOf(pair, DL::CNOLDsgnNet::isType);
     const DL::CNOLObjectType* kind = &DL::CNOLDsgnNet::isType;
     if (signals.empty()) {
-        signals = linkedOf(pair, DL::CNOLDsgnBus::isType);
+        signals = connectedOf(pair, DL::CNOLDsgnBus::isType);
         kind = &DL::CNOLDsgnBus::isType;
     }
     if (signals.size() != 2)
@@ -397,7 +391,7 @@ bool Impl::pairNet(const CNOLObjectUID& netUID, CNOLObjectUID& out, std::set<CNO
                                          m_location, DL::SEVERITY_ERROR, true);
             inside.insert(block->getUID());
             const std::string oldName = net->getName();
-            const std::vector<CNOLDsgnObj*> pins = linkedOf(net, DL::CNOLDsgnPin::isType);
+            const std::vector<CNOLDsgnObj*> pins = connectedOf(net, DL::CNOLDsgnPin::isType);
             std::string partnerName;
             std::string pairName;
             if (oldName.compare(0, 1, "$") != 0) {
@@ -480,7 +474,7 @@ bool Impl::pairBus(const CNOLObjectUID& busUID, std::set<CNOLObjectUID>& inside)
             std::string positive;
         };
         std::map<std::string, SMember> members;
-        for (const CNOLDsgnObj* net : linkedOf(bus, DL::CNOLDsgnNet::isType)) {
+        for (const CNOLDsgnObj* net : connectedOf(bus, DL::CNOLDsgnNet::isType)) {
             const std::string old = net->getName();
             const std::string positiveName = withPostfix(old, positive);
             const std::string negativeName = withPostfix(old, negative);
@@ -488,7 +482,7 @@ bool Impl::pairBus(const CNOLObjectUID& busUID, std::set<CNOLObjectUID>& inside)
                 throw refused(true);
             members[negativeName] = {net->getUID(), old, positiveName};
         }
-        const std::vector<CNOLDsgnObj*> pins = linkedOf(bus, DL::CNOLDsgnPin::isType);
+        const std::vector<CNOLDsgnObj*> pins = connectedOf(bus, DL::CNOLDsgnPin::isType);
         // The bus first: it takes its members' positive names along, each of which then stays listed by it.
         if (!renameBus(busUID, positiveBus, CNOLObjectUID()))
             throw refused(false);
@@ -530,11 +524,11 @@ bool Impl::pairBus(const CNOLObjectUID& busUID, std::set<CNOLObjectUID>& inside)
             partners[negativeName] = partner;
         }
         // The bits of the old members wired one by one take their partners the same way.
-        for (const CNOLDsgnObj* partnerNet : linkedOf(m_data->getObject(partnerBus), DL::CNOLDsgnNet::isType)) {
+        for (const CNOLDsgnObj* partnerNet : connectedOf(m_data->getObject(partnerBus), DL::CNOLDsgnNet::isType)) {
             const auto member = members.find(partnerNet->getName());
             if (member == members.end())
                 continue;
-            for (const CNOLDsgnObj* pin : linkedOf(m_data->getObject(member->second.net), DL::CNOLDsgnPin::isType)) {
+            for (const CNOLDsgnObj* pin : connectedOf(m_data->getObject(member->second.net), DL::CNOLDsgnPin::isType)) {
                 if (pin->isConnect(busUID) || !DL::CNOLDsgnFub::isType(pin->getParent()))
                     continue;
                 DL::CNOLDsgnSlot::enumSlotType type = directionOf(pin);
@@ -610,7 +604,7 @@ bool Impl::createFromDiffPair(const CNOLObjectUID& pair, CNOLObjectUID& out) {
 }
 
 CNOLObjectUID Impl::unpair(const CNOLDsgnObj* pair, const DL::CNOLObjectType& kind) {
-    const std::vector<CNOLDsgnObj*> signals = linkedOf(pair, kind);
+    const std::vector<CNOLDsgnObj*> signals = connectedOf(pair, kind);
     const CNOLObjectUID first = signals.at(0)->getUID();
     const CNOLObjectUID second = signals.at(1)->getUID();
     const CNOLObjectUID uid = pair->getUID();
@@ -651,7 +645,7 @@ std::string Impl::baseName(const std::string& name, const std::string** otherSuf
 bool Impl::addPartnerToPairedBus(const CNOLDsgnObj* block, const CNOLDsgnObj* bus, const CNOLDsgnObj* net) {
     const CNOLDsgnObj* pair = firstLinked(bus, DL::CNOLDsgnDiffPair::isType);
     const CNOLDsgnObj* partnerBus = nullptr;
-    for (const CNOLDsgnObj* other : pair ? linkedOf(pair, DL::CNOLDsgnBus::isType) : std::vector<CNOLDsgnObj*>())
+    for (const CNOLDsgnObj* other : pair ? connectedOf(pair, DL::CNOLDsgnBus::isType) : std::vector<CNOLDsgnObj*>())
         if (other != bus)
             partnerBus = other;
     if (!partnerBus)

@@ -42,6 +42,14 @@ class CNOLInterpreterCtrlContext;
 inline constexpr char MSG_NOT_AVAILABLE[] = "Operation is not available. ";
 inline constexpr char MSG_UNEXPECTED_FAILURE[] = "Operation aborted. Unexpected failure. ";
 
+// The objects of one kind connected to an object, copied out so that the caller may change the connections while
+// it walks them.
+inline std::vector<DL::CNOLDsgnObj*> connectedOf(const DL::CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
+    DL::CNOLDsgnObjIters range;
+    object->getConnect(range, kind);
+    return std::vector<DL::CNOLDsgnObj*>(range.first, range.last);
+}
+
 // Listens to the controller's functions; it writes nothing.
 class CNOLLogFunctions final : public NOLHISTORY::CNOLFunctionCollector {
 public:

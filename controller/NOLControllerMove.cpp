@@ -30,12 +30,6 @@ using Impl = CNOLController::Impl;
 
 namespace {
 
-std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
-    DL::CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.first, range.last);
-}
-
 bool isDeleted(const CNOLDsgnObj* object) {
     return object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED;
 }

@@ -31,12 +31,6 @@ constexpr std::int32_t TARGET_PATH = 3;
 // The component type bit of an instance that may carry a global signal name.
 constexpr int COMP_TYPE_GLOBAL_SIGNAL = 8;
 
-std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
-    DL::CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.first, range.last);
-}
-
 Quarry::Index indexOf(const CNOLDsgnObj* object) {
     const DL::CNOLDsgnSrcObj* source = object ? DL::CNOLIsSourceObject(object).getObject() : nullptr;
     return source ? source->getUIDSrc() : Quarry::Index();

@@ -27,12 +27,6 @@ using Impl = CNOLController::Impl;
 
 namespace {
 
-std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
-    DL::CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.first, range.last);
-}
-
 std::string typeAndName(const CNOLDsgnObj* object) {
     return DL::getDsgnObjTypeName(object) + object->getName();
 }

@@ -40,12 +40,6 @@ using Impl = CNOLController::Impl;
 
 namespace {
 
-std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
-    DL::CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.first, range.last);
-}
-
 // The live objects of that kind connected to the object, by identity: a snapshot that the removals may not change
 // under the walk.
 std::vector<CNOLObjectUID> liveConnected(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {

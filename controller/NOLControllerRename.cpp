@@ -31,12 +31,6 @@ using Impl = CNOLController::Impl;
 
 namespace {
 
-std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
-    DL::CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.first, range.last);
-}
-
 // The first live object of the kind named so, in the provider's order, or null.
 const CNOLDsgnObj* firstNamed(DL::CNOLData* data, const DL::CNOLObjectType& kind, const std::string& name) {
     DL::CNOLDsgnObjIters range;

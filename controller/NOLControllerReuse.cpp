@@ -27,12 +27,6 @@ namespace {
 // The property type of the reuse mark in the property mangler.
 constexpr int REUSE_PROPERTY_TYPE = 4;
 
-std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
-    DL::CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.first, range.last);
-}
-
 // What an old instance's pins were on, by name: pin and net names, pin and bus names.
 struct SConnections {
     std::vector<std::pair<std::string, std::string>> nets;

@@ -25,16 +25,6 @@ namespace NOL::NOLCTRL {
 
 using DL::CNOLDataLayerError;
 
-namespace {
-
-std::vector<DL::CNOLDsgnObj*> connectedOf(const DL::CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
-    DL::CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<DL::CNOLDsgnObj*>(range.first, range.last);
-}
-
-} // namespace
-
 // ---- Reading names --------------------------------------------------------------------------------------------
 
 NOLINTERPRETER::CNOLInterpreter& CNOLController::Impl::getNameReader() {

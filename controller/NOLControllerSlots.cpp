@@ -40,12 +40,6 @@ constexpr int FLOW_BOARD = 3;
 const char* const PARTS_PROPERTIES[] = {"$$NotCommonProperty_PARTS", "PARTS"};
 const char* const PART_NUMBERS_PROPERTY = "#";
 
-std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
-    DL::CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.first, range.last);
-}
-
 } // namespace
 
 // ---- Port direction -------------------------------------------------------------------------------------------
