@@ -48,13 +48,15 @@ class DiffPairTest : public ports::PortFixture {
 public:
     void nets(const Names& names, const std::string& block = "TOP") {
         NOLCTRL::UIDList out;
-        ASSERT_TRUE(controller.createNets(uid(block), names, out));
+        const bool made = controller.createNets(uid(block), names, out);
+        ASSERT_TRUE(made) << ::testing::PrintToString(takeOutput());
         takeOutput();
     }
     void buses(const Names& names) {
         for (const std::string& name : names) {
             CNOLObjectUID out;
-            ASSERT_TRUE(controller.createBus(uid("TOP"), name, {}, out));
+            const bool made = controller.createBus(uid("TOP"), name, {}, out);
+            ASSERT_TRUE(made) << name << ": " << ::testing::PrintToString(takeOutput());
         }
         takeOutput();
     }
