@@ -172,10 +172,6 @@ private:
     std::vector<ContainerT<const IComp>> plainComps;
 };
 
-double mean(const std::vector<double>& v) {
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-}
-
 std::unique_ptr<ConnectDesign> large;
 std::unique_ptr<ConnectDesign> small;
 std::vector<double> connectTimes, disconnectTimes, plainConnectTimes, plainDisconnectTimes, smallTimes;

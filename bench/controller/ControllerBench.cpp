@@ -159,50 +159,39 @@ public:
     bool flip = false;
 };
 
-// Process CPU seconds.
-double cpuNow() {
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double mean(const std::vector<double>& v) {
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-}
-
 std::vector<double> largeTimes, smallTimes, plainTimes;
 // CPU seconds of each benchmark in all: the storage's syncs, which the wall times hold, are left out.
 double largeCpu = 0, smallCpu = 0, plainCpu = 0;
 std::unique_ptr<OpenDesign> largeDesign, smallDesign;
 
 void TwoPhaseLarge(benchmark::State& state) {
-    const double cpu = cpuNow();
+    const double cpu = processorSeconds();
     for (auto _ : state) {
         const double t = largeDesign->runTwoPhase();
         largeTimes.push_back(t);
         state.SetIterationTime(t);
     }
-    largeCpu += cpuNow() - cpu;
+    largeCpu += processorSeconds() - cpu;
 }
 
 void TwoPhaseSmall(benchmark::State& state) {
-    const double cpu = cpuNow();
+    const double cpu = processorSeconds();
     for (auto _ : state) {
         const double t = smallDesign->runTwoPhase();
         smallTimes.push_back(t);
         state.SetIterationTime(t);
     }
-    smallCpu += cpuNow() - cpu;
+    smallCpu += processorSeconds() - cpu;
 }
 
 void PlainWrite(benchmark::State& state) {
-    const double cpu = cpuNow();
+    const double cpu = processorSeconds();
     for (auto _ : state) {
         const double t = largeDesign->runPlain();
         plainTimes.push_back(t);
         state.SetIterationTime(t);
     }
-    plainCpu += cpuNow() - cpu;
+    plainCpu += processorSeconds() - cpu;
 }
 
 } // namespace

@@ -256,10 +256,6 @@ private:
     std::vector<Index> made;
 };
 
-double mean(const std::vector<double>& v) {
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-}
-
 std::unique_ptr<CopyDesign> design;
 std::vector<double> pasteTimes, plainCreateTimes, editorTimes, plainEditorTimes;
 std::vector<double> pasteCpu, plainCreateCpu, editorCpu, plainEditorCpu;

@@ -220,10 +220,6 @@ private:
     int plainPins = 0;
 };
 
-double mean(const std::vector<double>& v) {
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-}
-
 std::unique_ptr<FubDesign> design;
 std::vector<double> placeTimes, plainPlaceTimes, pinTimes, plainPinTimes;
 

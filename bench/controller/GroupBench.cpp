@@ -131,10 +131,6 @@ public:
     std::vector<Index> memberIndices;
 };
 
-double mean(const std::vector<double>& v) {
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-}
-
 std::vector<double> groupTimes, plainTimes;
 std::unique_ptr<OpenDesign> design;
 

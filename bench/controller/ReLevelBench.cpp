@@ -58,13 +58,6 @@ int runs() {
 // the count times one more than the runs must stay within the design's 10,000.
 const int kMoved = countFrom("NOL_BENCH_MOVED", 1000);
 
-// Process CPU seconds.
-double cpuNow() {
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // One instance the substitute moves: its record, definition, label, and the net of each pin by pin name.
 struct PlainInstance {
     Index index;
@@ -266,19 +259,15 @@ private:
     std::size_t nextPlain = 0;
 };
 
-double mean(const std::vector<double>& v) {
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-}
-
 std::unique_ptr<ReLevelDesign> design;
 std::vector<double> reLevelTimes, plainTimes, reLevelCpu, plainCpu;
 
 // One measured step: its wall time and the processor time of the whole process over it.
 template <class Step>
 double measure(Step step, std::vector<double>& wall, std::vector<double>& cpu) {
-    const double before = cpuNow();
+    const double before = processorSeconds();
     const double t = step();
-    cpu.push_back(cpuNow() - before);
+    cpu.push_back(processorSeconds() - before);
     wall.push_back(t);
     return t;
 }

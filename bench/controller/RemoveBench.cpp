@@ -49,12 +49,6 @@ std::size_t heapInUse() {
     return mallinfo2().uordblks;
 }
 
-double processorSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The wall time of the work, with its processor time added to cpu: on a shared machine the wall time of either
 // side is what the other processes leave it, which the short database side and the long engine side do not share
 // alike; the processor time is the same either way.
@@ -272,10 +266,6 @@ private:
     NOL::NOLCTRL::UIDList instances;
     std::vector<PlainInstance> plainInstances;
 };
-
-double mean(const std::vector<double>& v) {
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-}
 
 std::unique_ptr<RemoveDesign> design;
 std::vector<double> deleteTimes, undoTimes, plainDeleteTimes, plainCreateTimes;

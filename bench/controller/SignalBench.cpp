@@ -164,10 +164,6 @@ private:
     bool plainFlip = false;
 };
 
-double mean(const std::vector<double>& v) {
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-}
-
 std::unique_ptr<SignalDesign> design;
 std::vector<double> createTimes, plainCreateTimes, renameTimes, plainRenameTimes;
 

@@ -165,10 +165,6 @@ private:
     std::vector<int> buses;
 };
 
-double mean(const std::vector<double>& v) {
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-}
-
 std::vector<double> largeTimes, smallTimes;
 std::unique_ptr<OpenDesign> largeDesign, smallDesign;
 

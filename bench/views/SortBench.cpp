@@ -118,10 +118,6 @@ public:
     const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly{false};
 };
 
-double mean(const std::vector<double>& v) {
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-}
-
 std::unique_ptr<OpenDesign> design;
 std::vector<double> byNameTimes, stableSortTimes, naturalTimes, byColumnTimes, cellTimes, filteredTimes,
     unfilteredTimes;
