@@ -72,6 +72,8 @@ public:
 // A handle of the record's kind.
 std::shared_ptr<IObject> makeHandle(const Ref& ref);
 std::shared_ptr<const Cursor> makeCursor(const Ref& base, std::vector<std::uint64_t> ids);
+// Over a list shared with the snapshot (Children): nothing changes it while the cursor holds it.
+std::shared_ptr<const Cursor> makeCursor(const Ref& base, std::shared_ptr<const std::vector<std::uint64_t>> ids);
 
 template <class I>
 ContainerT<const I> containerOf(const Ref& ref) {
@@ -80,6 +82,10 @@ ContainerT<const I> containerOf(const Ref& ref) {
 
 template <class I>
 IteratorT<const I> iteratorOf(const Ref& base, std::vector<std::uint64_t> ids) {
+    return IteratorT<const I>(makeCursor(base, std::move(ids)));
+}
+template <class I>
+IteratorT<const I> iteratorOf(const Ref& base, std::shared_ptr<const std::vector<std::uint64_t>> ids) {
     return IteratorT<const I>(makeCursor(base, std::move(ids)));
 }
 

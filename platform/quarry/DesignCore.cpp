@@ -110,11 +110,77 @@ bool Rec::sameAs(const Rec& o) const {
            width == o.width && flags == o.flags && links == o.links && attrs == o.attrs && a == b;
 }
 
+// --- Children ---
+
+std::shared_ptr<Children::List>* Children::listOf(std::uint8_t type) const {
+    for (auto& [kept, list] : m_lists)
+        if (kept == type)
+            return &list;
+    return nullptr;
+}
+
+Children::List* Children::ownList(std::uint8_t type) {
+    std::shared_ptr<List>* list = listOf(type);
+    if (!list)
+        return nullptr;
+    if (list->use_count() != 1) {
+        dropList(type);
+        return nullptr;
+    }
+    // The last cursor on it may have let it go on another thread: its reads come before this change.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return list->get();
+}
+
+void Children::dropList(std::uint8_t type) {
+    std::erase_if(m_lists, [type](const auto& kept) { return kept.first == type; });
+}
+
+void Children::insert(std::uint64_t idx) {
+    if (!m_all.insert(idx).second)
+        return;
+    const auto type = static_cast<std::uint8_t>(typeOf(idx));
+    if (List* list = ownList(type)) {
+        if (list->empty() || list->back() < idx)
+            list->push_back(idx);
+        else
+            dropList(type);
+    }
+}
+
+void Children::erase(std::uint64_t idx) {
+    if (m_all.erase(idx) == 0)
+        return;
+    const auto type = static_cast<std::uint8_t>(typeOf(idx));
+    if (List* list = ownList(type)) {
+        if (!list->empty() && list->back() == idx)
+            list->pop_back();
+        else
+            dropList(type);
+    }
+}
+
+std::shared_ptr<const Children::List> Children::ofType(EObjectType t) const {
+    const auto type = static_cast<std::uint8_t>(t);
+    if (const std::shared_ptr<List>* list = listOf(type))
+        return *list;
+    const std::uint64_t first = static_cast<std::uint64_t>(type) << 56;
+    auto made = std::make_shared<List>(m_all.lower_bound(first), m_all.upper_bound(first | 0x00FFFFFFFFFFFFFFull));
+    m_lists.emplace_back(type, made);
+    return made;
+}
+
 // --- Snap ---
 
 const std::set<std::uint64_t>& Snap::childrenOf(std::uint64_t owner) const {
     auto it = children.find(owner);
-    return it == children.end() ? kNoChildren : it->second;
+    return it == children.end() ? kNoChildren : it->second.all();
+}
+
+std::shared_ptr<const Children::List> Snap::childrenOfType(std::uint64_t owner, EObjectType t) const {
+    static const auto none = std::make_shared<const Children::List>();
+    auto it = children.find(owner);
+    return it == children.end() ? none : it->second.ofType(t);
 }
 
 const std::vector<std::uint64_t>& Snap::referrersOf(std::uint64_t target) const {

@@ -152,6 +152,33 @@ struct LockEntry {
     std::uint32_t count = 0;
 };
 
+// The records one owner contains, in index order. The type is the index's top byte, so the records of one type are
+// one range of the set. A listing of one type is kept as a vector that the cursors reading it share: a record added
+// past the last of its type, or the last one removed, is applied to the list in place while no cursor holds it; any
+// other change drops the list and the next listing walks the set again. Without it, an instance gaining its pins one
+// at a time, each binding listing the pins it has, walked the set once per pin.
+class Children {
+public:
+    using List = std::vector<std::uint64_t>;
+
+    const std::set<std::uint64_t>& all() const { return m_all; }
+    bool empty() const { return m_all.empty(); }
+    void insert(std::uint64_t idx);
+    void erase(std::uint64_t idx);
+    // The records of that type, in index order.
+    std::shared_ptr<const List> ofType(EObjectType t) const;
+
+private:
+    // The kept list of that type, or null.
+    std::shared_ptr<List>* listOf(std::uint8_t type) const;
+    // The list of that type when it may be changed in place: kept and held by no cursor.
+    List* ownList(std::uint8_t type);
+    void dropList(std::uint8_t type);
+
+    std::set<std::uint64_t> m_all;
+    mutable std::vector<std::pair<std::uint8_t, std::shared_ptr<List>>> m_lists;
+};
+
 class Design;
 class Notifier;
 
@@ -174,7 +201,7 @@ public:
     std::unordered_map<std::uint64_t, Rec> recs;
     // Derived lookups, rebuilt from the records: contained records by owner (0 for blocks, definitions and
     // groups), referring records by the index they refer to (ref and links), occurrences by (path, object).
-    std::unordered_map<std::uint64_t, std::set<std::uint64_t>> children;
+    std::unordered_map<std::uint64_t, Children> children;
     std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> backRefs;
     std::map<std::pair<std::vector<std::uint64_t>, std::uint64_t>, std::uint64_t> occurrences;
 
@@ -191,6 +218,8 @@ public:
     }
     bool exists(std::uint64_t idx) const { return idx == selfIdx || recs.count(idx) != 0; }
     const std::set<std::uint64_t>& childrenOf(std::uint64_t owner) const;
+    // The owner's records of one type, in index order; the cursors over them share the list.
+    std::shared_ptr<const Children::List> childrenOfType(std::uint64_t owner, EObjectType t) const;
     const std::vector<std::uint64_t>& referrersOf(std::uint64_t target) const;
 
     void index(const Rec& r);

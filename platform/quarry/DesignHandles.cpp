@@ -101,12 +101,9 @@ bool namesMatch(const std::string& a, const std::string& b, const BitContainerT<
            });
 }
 
-// The type is the index's top byte, so the children of one type are one range of the ordered set: a block's
-// configuration is found without walking its instances and nets.
+// A copy the caller may keep while it changes the owner's records.
 std::vector<std::uint64_t> childrenOfType(const Snap& s, std::uint64_t owner, EObjectType t) {
-    const std::set<std::uint64_t>& all = s.childrenOf(owner);
-    const std::uint64_t first = static_cast<std::uint64_t>(t) << 56;
-    return {all.lower_bound(first), all.upper_bound(first | 0x00FFFFFFFFFFFFFFull)};
+    return *s.childrenOfType(owner, t);
 }
 
 std::vector<std::uint64_t> referrersOfType(const Snap& s, std::uint64_t target, EObjectType t) {
@@ -667,7 +664,7 @@ private:
     template <class I>
     Result listChildren(IteratorT<const I>& out, EObjectType type, const char* call) const {
         return readOut<IBlock>(
-            m_ref, call, [&](Access& a) { out = iteratorOf<I>(m_ref, childrenOfType(a.snap(), m_ref.idx, type)); });
+            m_ref, call, [&](Access& a) { out = iteratorOf<I>(m_ref, a.snap().childrenOfType(m_ref.idx, type)); });
     }
 
     Result addComp(MutableContainerT<IComp>& out, const IObject* definition, const String& label) {
@@ -861,8 +858,8 @@ public:
     Result GetIterPins(IteratorT<const IPin>& out) const override {
         return readOut<IComp>(m_ref, CALL("GetIterPins"), [&](Access& a) {
             const Rec* b = baseOf(a.snap(), a.rec());
-            out = iteratorOf<IPin>(m_ref,
-                                   b ? childrenOfType(a.snap(), b->idx, eObjectPin) : std::vector<std::uint64_t>{});
+            out = b ? iteratorOf<IPin>(m_ref, a.snap().childrenOfType(b->idx, eObjectPin))
+                    : iteratorOf<IPin>(m_ref, std::vector<std::uint64_t>{});
         });
     }
     Result GetPin(ContainerT<const IPin>& out, const Index& pin) const override {
@@ -2125,13 +2122,14 @@ namespace {
 
 class RecordCursor final : public Cursor {
 public:
-    RecordCursor(Ref base, std::vector<std::uint64_t> ids) : m_base(std::move(base)), m_ids(std::move(ids)) {}
-    std::size_t count() const override { return m_ids.size(); }
-    std::shared_ptr<const IObject> at(std::size_t i) const override { return makeHandle(m_base.with(m_ids[i])); }
+    RecordCursor(Ref base, std::shared_ptr<const std::vector<std::uint64_t>> ids)
+        : m_base(std::move(base)), m_ids(std::move(ids)) {}
+    std::size_t count() const override { return m_ids->size(); }
+    std::shared_ptr<const IObject> at(std::size_t i) const override { return makeHandle(m_base.with((*m_ids)[i])); }
 
 private:
     Ref m_base;
-    std::vector<std::uint64_t> m_ids;
+    std::shared_ptr<const std::vector<std::uint64_t>> m_ids;
 };
 
 } // namespace
@@ -2165,6 +2163,10 @@ std::shared_ptr<IObject> makeHandle(const Ref& ref) {
 }
 
 std::shared_ptr<const Cursor> makeCursor(const Ref& base, std::vector<std::uint64_t> ids) {
+    return makeCursor(base, std::make_shared<const std::vector<std::uint64_t>>(std::move(ids)));
+}
+
+std::shared_ptr<const Cursor> makeCursor(const Ref& base, std::shared_ptr<const std::vector<std::uint64_t>> ids) {
     return std::make_shared<RecordCursor>(base, std::move(ids));
 }
 

@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 using namespace Quarry;
 using namespace QuarryTest;
@@ -485,6 +488,110 @@ TEST_F(Records, DefinitionPinsReachEveryInstance) {
     EXPECT_EQ(pins.GetCount(), 2u);
     EXPECT_TRUE(lock(f.comp("TOP/R1"))->AddPin(c, "D", ePinInput).Is(eErrorDesign, ErrorCode::WrongKind))
         << "pins are added to definitions";
+}
+
+// The names a listing holds, in its order; fails the test when the indexes are not ascending.
+template <class I>
+std::vector<std::string> listed(const IteratorT<const I>& items) {
+    std::vector<std::string> names;
+    Index last;
+    for (std::size_t i = 0; i < items.GetCount(); ++i) {
+        const ContainerT<const I> item = items.GetAt(i);
+        Index index;
+        item->GetIndex(index);
+        EXPECT_TRUE(i == 0 || last.GetValue() < index.GetValue()) << "not in index order at " << i;
+        last = index;
+        String name;
+        if constexpr (std::is_same_v<I, IPin>)
+            item->GetName(name);
+        else
+            item->GetLabel(name);
+        names.push_back(name.str());
+    }
+    return names;
+}
+
+// Listings answer the records as they are, in index order, after changes at either end, in the middle and
+// restored by a rollback; a listing taken before keeps what it held.
+TEST_F(Records, ListingsFollowEveryChangeInIndexOrder) {
+    using Names = std::vector<std::string>;
+    const auto pinsOfU1 = [&] {
+        IteratorT<const IPin> pins;
+        EXPECT_QUARRY_OK(f.comp("TOP/U1")->GetIterPins(pins));
+        return pins;
+    };
+    const auto netsOfTop = [&] {
+        IteratorT<const INet> nets;
+        EXPECT_QUARRY_OK(f.block("TOP")->GetIterNets(nets));
+        return nets;
+    };
+    const auto addPin = [&](const char* name) {
+        MutableContainerT<IPin> p;
+        EXPECT_QUARRY_OK(lock(f.comp("CHIP"))->AddPin(p, name, ePinInput));
+        f.at[std::string("CHIP.") + name] = indexOf(p);
+    };
+    const auto removePin = [&](const char* name) {
+        EXPECT_QUARRY_OK(lock(f.comp("CHIP"))->RemovePin(f[std::string("CHIP.") + name]));
+    };
+    const auto addNet = [&](const char* label) {
+        MutableContainerT<INet> n;
+        EXPECT_QUARRY_OK(lock(f.block("TOP"))->AddNet(n, label, {eNetSignal}));
+    };
+    const IteratorT<const IPin> heldPins = pinsOfU1();
+    const IteratorT<const INet> heldNets = netsOfTop();
+    ASSERT_EQ(listed(heldPins), (Names{"P1", "P2", "P3", "P4"}));
+    ASSERT_EQ(listed(heldNets), (Names{"N1", "N2", "N3"}));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Names pins, nets;
+    };
+    const Step steps[] = {
+        {"a pin and a net added",
+         [&] {
+             addPin("P5");
+             addNet("N4");
+         },
+         {"P1", "P2", "P3", "P4", "P5"},
+         {"N1", "N2", "N3", "N4"}},
+        {"a pin in the middle removed", [&] { removePin("P2"); }, {"P1", "P3", "P4", "P5"}, {"N1", "N2", "N3", "N4"}},
+        {"the last pin and the last net removed",
+         [&] {
+             removePin("P5");
+             EXPECT_QUARRY_OK(lock(f.block("TOP"))->RemoveNet(indexOf(netsOfTop().GetAt(3))));
+         },
+         {"P1", "P3", "P4"},
+         {"N1", "N2", "N3"}},
+        {"the first pin and net removed, a pin added, all rolled back",
+         [&] {
+             EXPECT_QUARRY_OK(f.snap->BeginTransaction());
+             removePin("P1");
+             EXPECT_QUARRY_OK(lock(f.block("TOP"))->RemoveNet(f["TOP/N1"]));
+             addPin("P6");
+             EXPECT_EQ(listed(pinsOfU1()), (Names{"P3", "P4", "P6"}));
+             EXPECT_EQ(listed(netsOfTop()), (Names{"N2", "N3"}));
+             EXPECT_QUARRY_OK(f.snap->RollbackTransaction());
+         },
+         {"P1", "P3", "P4"},
+         {"N1", "N2", "N3"}},
+        {"a pin and a net added after the rollback",
+         [&] {
+             addPin("P7");
+             addNet("N5");
+         },
+         {"P1", "P3", "P4", "P7"},
+         {"N1", "N2", "N3", "N5"}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(listed(pinsOfU1()), step.pins) << step.what;
+        EXPECT_EQ(listed(netsOfTop()), step.nets) << step.what;
+        // Twice: the second listing may be the one kept from the first.
+        EXPECT_EQ(listed(pinsOfU1()), step.pins) << step.what;
+    }
+    EXPECT_EQ(heldPins.GetCount(), 4u);
+    EXPECT_EQ(heldNets.GetCount(), 3u);
 }
 
 TEST_F(Records, InstancesKnowTheirDefinitionBlockAndLabel) {
