@@ -122,11 +122,13 @@ public:
         host.CloseQRY();
     }
 
-    // The re-levelling, then (outside the measured time) its undo.
-    double reLevel() {
+    // The re-levelling, then (outside the measured times) its undo. Its processor time is added to cpu.
+    double reLevel(std::vector<double>& cpu) {
         CNOLObjectUID out;
         bool done = false;
+        const double start = processorSeconds();
         const double time = seconds([&] { done = controller->doReLeveling(instances, top, "SUB", out); });
+        cpu.push_back(processorSeconds() - start);
         if (!done)
             throw std::runtime_error("doReLeveling failed");
         if (!controller->beginTransaction())
@@ -262,24 +264,21 @@ private:
 std::unique_ptr<ReLevelDesign> design;
 std::vector<double> reLevelTimes, plainTimes, reLevelCpu, plainCpu;
 
-// One measured step: its wall time and the processor time of the whole process over it.
-template <class Step>
-double measure(Step step, std::vector<double>& wall, std::vector<double>& cpu) {
-    const double before = processorSeconds();
-    const double t = step();
-    cpu.push_back(processorSeconds() - before);
-    wall.push_back(t);
-    return t;
-}
-
 void DoReLeveling(benchmark::State& state) {
-    for (auto _ : state)
-        state.SetIterationTime(measure([] { return design->reLevel(); }, reLevelTimes, reLevelCpu));
+    for (auto _ : state) {
+        reLevelTimes.push_back(design->reLevel(reLevelCpu));
+        state.SetIterationTime(reLevelTimes.back());
+    }
 }
 
+// The plain side's processor time covers the same span as its wall time: the transaction alone.
 void PlainReLevel(benchmark::State& state) {
-    for (auto _ : state)
-        state.SetIterationTime(measure([] { return design->plainReLevel(); }, plainTimes, plainCpu));
+    for (auto _ : state) {
+        const double before = processorSeconds();
+        plainTimes.push_back(design->plainReLevel());
+        plainCpu.push_back(processorSeconds() - before);
+        state.SetIterationTime(plainTimes.back());
+    }
 }
 
 } // namespace
