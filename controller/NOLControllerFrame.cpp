@@ -363,8 +363,10 @@ public:
         if (m_finished)
             return;
         m_finished = true;
-        m_run.m_history.endGroup();
+        // Undone inside its group, which drops each step as it is undone: the dry run is never redone, and outside
+        // the group every step would move to the redo stack only to be freed with the runner.
         m_run.m_history.undo();
+        m_run.m_history.endGroup();
         m_impl.m_dispatcher.removeCollector(&m_run.m_recorder);
         m_impl.m_dispatcher.removeCollector(&m_impl.m_lockInterceptor);
         m_impl.m_dispatcher.removeCollector(&m_run.m_eraseInterceptor);

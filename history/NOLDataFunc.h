@@ -4,6 +4,7 @@
 #include "history/NOLFunction.h"
 #include "model/NOLDsgnSrcObj.h"
 #include "model/NOLObjectUID.h"
+#include "model/NOLSmallBlocks.h"
 
 namespace NOL::NOLDATALAYER {
 
@@ -23,7 +24,11 @@ class CNOLDsgnObj;
 // wrong kind, answers false without the after-notice); make the call; after-notice; true. A CNOLDataLayerError
 // raised by the call is passed on after the after-notice, so that collectors hear of every call that reached the
 // model.
-class CNOLDataFunc : public NOLHISTORY::CNOLFunction {
+//
+// An operation records hundreds of thousands of functions, with an inverse and a replay each, and frees them again
+// when its dry run is undone or the history drops them: they live in the design objects' pool, whose blocks go
+// back to a free list of their size, not to the general heap that sorts and merges what it is given.
+class CNOLDataFunc : public NOLHISTORY::CNOLFunction, public CNOLSmallObject {
 public:
     ~CNOLDataFunc() override;
 

@@ -6,9 +6,10 @@
 #include "model/NOLTypePredicates.h"
 #include "platform/quarry/QuarryRecords.h"
 
+#include <algorithm>
 #include <map>
-#include <set>
 #include <utility>
+#include <vector>
 
 namespace NOL::NOLDATALAYER {
 
@@ -52,9 +53,25 @@ public:
         const Quarry::Index index = object->getUIDSrc();
         if (index.IsEmpty())
             return;
-        // Inserted, not emplaced: most functions name a record already collected, and emplace would make a node
-        // for it only to drop it.
-        m_records.insert({index, IsEraseFunc().test(function)});
+        const Record record{index, IsEraseFunc().test(function)};
+        // Most functions name the record of the one before (the steps on one pin follow each other).
+        if (!m_records.empty() && m_records.back() == record)
+            return;
+        // Settled when the list would grow past twice what it held settled, so that it stays near the number of
+        // records however many functions name them.
+        if (m_records.size() == m_records.capacity() && m_records.size() >= 2 * m_settled)
+            settle();
+        m_records.push_back(record);
+    }
+
+    // Sorts the records by index, then without the erase mark before with it, each once: one record may be held
+    // once with each mark.
+    void settle() {
+        if (m_records.size() == m_settled)
+            return;
+        std::sort(m_records.begin(), m_records.end());
+        m_records.erase(std::unique(m_records.begin(), m_records.end()), m_records.end());
+        m_settled = m_records.size();
     }
 
     bool lock() {
@@ -63,6 +80,7 @@ public:
         m_locker = std::make_unique<Quarry::IMultiLocker>();
         if (!m_data)
             return false;
+        settle();
         // Failures to bind or to add surface through DoLock's result.
         m_data->getSnapshot()->GetMultiLocker(*m_locker);
         for (const auto& [index, erase] : m_records)
@@ -70,10 +88,18 @@ public:
         return static_cast<bool>(m_locker->DoLock());
     }
 
+    void clear() {
+        m_records.clear();
+        m_settled = 0;
+    }
+
     CNOLData* m_data;
     NOLOUTPUT::CNOLOutput* m_output;
-    // By index, then without the erase mark before with it: one record may be held once with each mark.
-    std::set<std::pair<Quarry::Index, bool>> m_records;
+    // As collected; settled, the first m_settled are in order and each once. A list, not a set: a dry run names a
+    // record from tens of thousands of functions, and a node per record cost more than sorting once.
+    using Record = std::pair<Quarry::Index, bool>;
+    std::vector<Record> m_records;
+    std::size_t m_settled = 0;
     std::unique_ptr<Quarry::IMultiLocker> m_locker;
 };
 
@@ -102,10 +128,11 @@ void CNOLLockInterceptor::releaseLocker() {
 
 void CNOLLockInterceptor::reset() {
     m_impl->m_locker.reset();
-    m_impl->m_records.clear();
+    m_impl->clear();
 }
 
 std::size_t CNOLLockInterceptor::getCollectedCount() const {
+    m_impl->settle();
     return m_impl->m_records.size();
 }
 
@@ -116,8 +143,11 @@ public:
     Impl(CNOLData* data, NOLOUTPUT::CNOLOutput* output) : m_data(data), m_output(output) {}
 
     void onAfterExecute(NOLHISTORY::CNOLFunction* function) {
+        // The kind first: it is one call, and most functions are no erase.
+        if (!IsEraseFunc().test(function))
+            return;
         CNOLDsgnSrcObj* object = sourceObjectOf(m_data, function);
-        if (!object || !IsEraseFunc().test(function))
+        if (!object)
             return;
         // The first index stays: a second erase of a revived object finds it unbound.
         m_erased.emplace(object->getUID(), object->getUIDSrc());

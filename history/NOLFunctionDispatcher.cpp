@@ -1,5 +1,7 @@
 #include "history/NOLFunctionDispatcher.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <vector>
 
@@ -26,9 +28,21 @@ void CNOLFunctionDispatcher::onBeforeExecute(CNOLFunction* function) {
 void CNOLFunctionDispatcher::forward(CNOLFunction* function, void (CNOLFunctionCollector::*notice)(CNOLFunction*)) {
     // A copy, not a position kept in the dispatcher: a position left behind by a throwing collector, or moved by
     // a collector registering another, made later notices skip or repeat collectors.
-    const std::vector<CNOLFunctionCollector*> told(m_collectors.begin(), m_collectors.end());
+    // A few collectors are the rule; they are copied to the stack, for every notice of every function would
+    // otherwise allocate one list.
+    std::array<CNOLFunctionCollector*, 8> few;
+    std::vector<CNOLFunctionCollector*> many;
+    CNOLFunctionCollector* const* told = few.data();
+    const std::size_t count = m_collectors.size();
+    if (count <= few.size()) {
+        std::copy(m_collectors.begin(), m_collectors.end(), few.begin());
+    } else {
+        many.assign(m_collectors.begin(), m_collectors.end());
+        told = many.data();
+    }
     std::exception_ptr first;
-    for (CNOLFunctionCollector* collector : told) {
+    for (std::size_t i = 0; i < count; ++i) {
+        CNOLFunctionCollector* const collector = told[i];
         // Removed by an earlier collector of this notice, and perhaps destroyed since.
         if (!m_collectors.contains(collector)) {
             continue;

@@ -156,9 +156,9 @@ void CNOLDsgnPin::disconnectFromSignalInSrc(CNOLDsgnSrcObj* signal) {
 void CNOLDsgnPin::getBit4SignalFromSrc(const CNOLDsgnSrcObj& net, int& bit) const {
     const std::string detail = LBL_PIN + getName();
     const Quarry::Index index = getUIDSrc();
-    Quarry::ContainerT<const Quarry::IPin> self;
-    const Quarry::Result read = getSrcUIDManager()->GetPin(self, index);
-    checkStep(read, self.IsValid(), ERR_NOT_FOUND, MSG_CANNOT_SET_OBJECT_TYPE, detail, index);
+    // Through the provider's cache: the disconnection this bit is read for locks the same record next.
+    const Quarry::ContainerT<const Quarry::IPin> self = readRecord<Quarry::IPin>(
+        getDataProvider(), &CNOLSrcUIDManagerCache::getPin, index, MSG_CANNOT_SET_OBJECT_TYPE, detail, index);
     // A list that cannot be read would answer "not connected" and misplace the net on a later reconnection.
     Quarry::ListT<Quarry::Index> nets;
     checkStep(self->GetListNetsConnected(nets), true, ERR_NOT_FOUND, MSG_CANNOT_SET_OBJECT_TYPE, detail, index);

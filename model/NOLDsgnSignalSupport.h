@@ -64,6 +64,14 @@ inline CNOLSrcUIDManagerCache* recordCacheOf(CNOLData* data) {
     return data && data->isOpen() && data->getSnapshot().IsValid() ? &data->getSrcUIDManagerCache() : nullptr;
 }
 
+// A container of a record through the provider's cache, as the cache's get answers; a failure while no project is
+// open.
+template <class Out, class Get>
+Quarry::Result fetchRecord(CNOLData* data, Get get, const Quarry::Index& record, Out& out) {
+    CNOLSrcUIDManagerCache* cache = recordCacheOf(data);
+    return cache ? (cache->*get)(out, record) : Quarry::Result::Failure(Quarry::eErrorDesign, 0, "no project is open");
+}
+
 // The write container of a record through the provider's cache; fails the step with 202 when it cannot be had.
 template <class I>
 Quarry::MutableContainerT<I> lockedRecord(CNOLData* data,
@@ -72,9 +80,7 @@ Quarry::MutableContainerT<I> lockedRecord(CNOLData* data,
                                           const Quarry::Index& record, const std::string& message,
                                           const std::string& detail, const Quarry::Index& errorIndex) {
     Quarry::MutableContainerT<I> out;
-    CNOLSrcUIDManagerCache* cache = recordCacheOf(data);
-    const Quarry::Result result =
-        cache ? (cache->*get)(out, record) : Quarry::Result::Failure(Quarry::eErrorDesign, 0, "no project is open");
+    const Quarry::Result result = fetchRecord(data, get, record, out);
     checkStep(result, out.IsValid(), ERR_NOT_FOUND, message, detail, errorIndex);
     return out;
 }
@@ -87,9 +93,7 @@ Quarry::ContainerT<const I> readRecord(CNOLData* data,
                                        const Quarry::Index& record, const std::string& message,
                                        const std::string& detail, const Quarry::Index& errorIndex) {
     Quarry::ContainerT<const I> out;
-    CNOLSrcUIDManagerCache* cache = recordCacheOf(data);
-    const Quarry::Result result =
-        cache ? (cache->*get)(out, record) : Quarry::Result::Failure(Quarry::eErrorDesign, 0, "no project is open");
+    const Quarry::Result result = fetchRecord(data, get, record, out);
     checkStep(result, out.IsValid(), ERR_NOT_FOUND, message, detail, errorIndex);
     return out;
 }
@@ -190,7 +194,8 @@ void writeSlotType(CNOLData* data, CNOLDsgnSlot* slot, const SlotRecord<I>& kind
     checkStep(self->SetType(pinType), true, ERR_TYPE, MSG_CANNOT_SET_OBJECT_TYPE, detail, index);
 }
 
-// Writes a slot's connection to (or from) a net or a bus into both records; nets go in at bit netBit.
+// Writes a slot's connection to (or from) a net or a bus into both records; nets go in at bit netBit. The texts of
+// a failure are made only when a step fails: a removal writes this once for every pin.
 template <class I>
 void writeSlotSignal(CNOLData* data, CNOLDsgnSlot* slot, const SlotRecord<I>& kind, CNOLDsgnSrcObj* signal,
                      bool connect, int netBit) {
@@ -198,21 +203,29 @@ void writeSlotSignal(CNOLData* data, CNOLDsgnSlot* slot, const SlotRecord<I>& ki
     CNOLDsgnBus* bus = net ? nullptr : CNOLDsgnBus::isType.cast(signal);
     if (!net && !bus)
         return;
-    const std::string message =
-        (connect ? MSG_CANNOT_CONNECT : MSG_CANNOT_DISCONNECT) + getDsgnObjTypeName(signal) + signal->getName();
-    const std::string detail = kind.label + slot->getName();
     const Quarry::Index index = slot->getUIDSrc();
     const int code = connect ? ERR_CONNECT : ERR_DISCONNECT;
-    const Quarry::MutableContainerT<I> self = lockedRecord<I>(data, kind.get, index, message, detail, index);
+    const auto check = [&](const Quarry::Result& result, bool ok, int failure) {
+        if (result && ok)
+            return;
+        const std::string message =
+            (connect ? MSG_CANNOT_CONNECT : MSG_CANNOT_DISCONNECT) + getDsgnObjTypeName(signal) + signal->getName();
+        checkStep(result, ok, failure, message, kind.label + slot->getName(), index);
+    };
+    const auto locked = [&](auto get, const Quarry::Index& record, auto& out) {
+        const Quarry::Result result = fetchRecord(data, get, record, out);
+        check(result, out.IsValid(), ERR_NOT_FOUND);
+    };
+    Quarry::MutableContainerT<I> self;
+    locked(kind.get, index, self);
     if (net) {
-        const Quarry::MutableContainerT<Quarry::INet> record = lockedRecord<Quarry::INet>(
-            data, &CNOLSrcUIDManagerCache::getMutableNet, net->getUIDSrc(), message, detail, index);
-        checkStep(connect ? self->Connect(*record, netBit) : self->Disconnect(*record), true, code, message, detail,
-                  index);
+        Quarry::MutableContainerT<Quarry::INet> record;
+        locked(&CNOLSrcUIDManagerCache::getMutableNet, net->getUIDSrc(), record);
+        check(connect ? self->Connect(*record, netBit) : self->Disconnect(*record), true, code);
     } else {
-        const Quarry::MutableContainerT<Quarry::IBus> record = lockedRecord<Quarry::IBus>(
-            data, &CNOLSrcUIDManagerCache::getMutableBus, bus->getUIDSrc(), message, detail, index);
-        checkStep(connect ? self->Connect(*record) : self->Disconnect(*record), true, code, message, detail, index);
+        Quarry::MutableContainerT<Quarry::IBus> record;
+        locked(&CNOLSrcUIDManagerCache::getMutableBus, bus->getUIDSrc(), record);
+        check(connect ? self->Connect(*record) : self->Disconnect(*record), true, code);
     }
 }
 

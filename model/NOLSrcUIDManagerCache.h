@@ -5,8 +5,9 @@
 #include "platform/quarry/QuarryRecords.h"
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace NOL::NOLDATALAYER {
 
@@ -102,9 +103,17 @@ public:
     void releaseLocks();
 
 private:
-    // Entries stay where the map made them, so each holds its container in place.
-    using Map = std::map<Quarry::Index, CNOLContainerAny, std::less<Quarry::Index>,
-                         CNOLSmallAllocator<std::pair<const Quarry::Index, CNOLContainerAny>>>;
+    // The 64-bit form with the reserved word folded in.
+    struct IndexHash {
+        std::size_t operator()(const Quarry::Index& index) const noexcept {
+            return std::hash<std::uint64_t>()(index.GetValue() ^ (std::uint64_t{index.GetThirdWord()} << 29));
+        }
+    };
+    // Entries stay where the map made them, so each holds its container in place. Hashed: an operation on a large
+    // block reads and locks tens of thousands of records, each looked up several times, and nothing needs them in
+    // order.
+    using Map = std::unordered_map<Quarry::Index, CNOLContainerAny, IndexHash, std::equal_to<Quarry::Index>,
+                                   CNOLSmallAllocator<std::pair<const Quarry::Index, CNOLContainerAny>>>;
 
     template <class I>
     Quarry::Result getConst(Quarry::ContainerT<const I>& out, const Quarry::Index& index,

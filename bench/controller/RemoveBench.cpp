@@ -17,6 +17,7 @@
 #include "history/NOLHistory.h"
 #include "model/NOLBusContents.h"
 #include "model/NOLDsgnSymbol.h"
+#include "model/NOLSmallBlocks.h"
 #include "platform/quarry/Quarry.h"
 
 #include <benchmark/benchmark.h>
@@ -45,8 +46,9 @@ constexpr int kDeleted = 1000;
 constexpr int kRuns = 3;
 constexpr double kLimit = 5;
 
+// The runtime heap and the design objects' pool, as the loading bench counts them.
 std::size_t heapInUse() {
-    return mallinfo2().uordblks;
+    return mallinfo2().uordblks + NOL::NOLDATALAYER::CNOLSmallBlocks::usage().bytesInUse;
 }
 
 // The wall time of the work, with its processor time added to cpu: on a shared machine the wall time of either

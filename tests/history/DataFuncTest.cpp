@@ -1150,6 +1150,27 @@ TEST_F(InterceptorTest, RecordsOfChangedObjectsAreCollectedOnceAndOnceMoreWhenEr
     EXPECT_TRUE(other.hold(out));
 }
 
+// Records named again after others, many times over: each is still collected once (and once more erased), and
+// all of them are locked.
+TEST_F(InterceptorTest, RecordsNamedAgainAfterOthersAreCollectedOnce) {
+    CNOLDataFunc::setSrcUpdateAllowed(false);
+    for (int round = 0; round < 100; ++round) {
+        EXPECT_TRUE(runSetGlobalFunc(&data, &dryRun, db, net->getUID(), round % 2 == 0));
+        EXPECT_TRUE(runSetSlotTypeFunc(&data, &dryRun, db, port->getUID(),
+                                       round % 2 == 0 ? CNOLDsgnSlot::SLOT_INPUT : CNOLDsgnSlot::SLOT_OUTPUT));
+    }
+    EXPECT_EQ(lockInterceptor.getCollectedCount(), 2u);
+    EXPECT_TRUE(runSetNameFunc(&data, &dryRun, db, net->getUID(), "N8"));
+    EXPECT_TRUE(runEraseFunc(&data, &dryRun, db, net->getUID()));
+    EXPECT_TRUE(runSetSlotTypeFunc(&data, &dryRun, db, port->getUID(), CNOLDsgnSlot::SLOT_INPUT));
+    EXPECT_EQ(lockInterceptor.getCollectedCount(), 3u);
+
+    EXPECT_TRUE(lockInterceptor.lock());
+    OtherClient other(*this);
+    EXPECT_FALSE(other.hold(n3));
+    EXPECT_FALSE(other.hold(out));
+}
+
 TEST_F(InterceptorTest, LockFailsWhileAnotherSessionHoldsACollectedRecord) {
     CNOLDataFunc::setSrcUpdateAllowed(false);
     EXPECT_TRUE(runSetNameFunc(&data, &dryRun, db, net->getUID(), "N8"));

@@ -144,3 +144,21 @@ TEST_F(DispatcherFixture, CollectorMayRemoveItselfDuringANotice) {
     before();
     EXPECT_EQ(take(), "1 before");
 }
+
+// More collectors than the few a notice copies to the stack: the same rules hold for the longer copy.
+TEST_F(DispatcherFixture, ManyCollectorsAreToldInOrderAndARemovalDuringANoticeHolds) {
+    std::array<Listener, 12> many;
+    std::string all;
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        many[i].log = &log;
+        many[i].id = "m" + std::to_string(i);
+        dispatcher.addCollector(&many[i]);
+        all += (i ? ", m" : "m") + std::to_string(i) + " before";
+    }
+    before();
+    EXPECT_EQ(take(), all);
+
+    many[0].onNextNotice = [&] { dispatcher.removeCollector(&many[11]); };
+    before();
+    EXPECT_EQ(take(), all.substr(0, all.rfind(", m11")));
+}
