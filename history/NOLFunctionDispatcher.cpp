@@ -1,6 +1,9 @@
 #include "history/NOLFunctionDispatcher.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
+#include <span>
 #include <vector>
 
 namespace NOL::NOLHISTORY {
@@ -25,10 +28,21 @@ void CNOLFunctionDispatcher::onBeforeExecute(CNOLFunction* function) {
 
 void CNOLFunctionDispatcher::forward(CNOLFunction* function, void (CNOLFunctionCollector::*notice)(CNOLFunction*)) {
     // A copy, not a position kept in the dispatcher: a position left behind by a throwing collector, or moved by
-    // a collector registering another, made later notices skip or repeat collectors.
-    const std::vector<CNOLFunctionCollector*> told(m_collectors.begin(), m_collectors.end());
+    // a collector registering another, made later notices skip or repeat collectors. A dispatcher holds a handful
+    // of collectors and is told twice for every data function, so the copy stays on the stack when it fits.
+    constexpr std::size_t kOnStack = 8;
+    std::array<CNOLFunctionCollector*, kOnStack> onStack{};
+    std::vector<CNOLFunctionCollector*> onHeap;
+    CNOLFunctionCollector* const* told = onStack.data();
+    const std::size_t count = m_collectors.size();
+    if (count <= kOnStack) {
+        std::copy(m_collectors.begin(), m_collectors.end(), onStack.begin());
+    } else {
+        onHeap.assign(m_collectors.begin(), m_collectors.end());
+        told = onHeap.data();
+    }
     std::exception_ptr first;
-    for (CNOLFunctionCollector* collector : told) {
+    for (CNOLFunctionCollector* collector : std::span(told, count)) {
         // Removed by an earlier collector of this notice, and perhaps destroyed since.
         if (!m_collectors.contains(collector)) {
             continue;
