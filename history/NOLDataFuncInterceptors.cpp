@@ -116,8 +116,11 @@ public:
     Impl(CNOLData* data, NOLOUTPUT::CNOLOutput* output) : m_data(data), m_output(output) {}
 
     void onAfterExecute(NOLHISTORY::CNOLFunction* function) {
+        // The kind first: it is one call, and most functions erase nothing, so their object is not looked up.
+        if (!IsEraseFunc().test(function))
+            return;
         CNOLDsgnSrcObj* object = sourceObjectOf(m_data, function);
-        if (!object || !IsEraseFunc().test(function))
+        if (!object)
             return;
         // The first index stays: a second erase of a revived object finds it unbound.
         m_erased.emplace(object->getUID(), object->getUIDSrc());
