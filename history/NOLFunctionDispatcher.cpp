@@ -11,11 +11,14 @@ namespace NOL::NOLHISTORY {
 void CNOLFunctionDispatcher::addCollector(CNOLFunctionCollector* collector) {
     if (collector) {
         m_collectors.insert(collector);
+        ++m_changes;
     }
 }
 
 void CNOLFunctionDispatcher::removeCollector(CNOLFunctionCollector* collector) {
-    m_collectors.erase(collector);
+    if (m_collectors.erase(collector)) {
+        ++m_changes;
+    }
 }
 
 void CNOLFunctionDispatcher::onAfterExecute(CNOLFunction* function) {
@@ -41,10 +44,11 @@ void CNOLFunctionDispatcher::forward(CNOLFunction* function, void (CNOLFunctionC
         onHeap.assign(m_collectors.begin(), m_collectors.end());
         told = onHeap.data();
     }
+    const std::size_t changes = m_changes;
     std::exception_ptr first;
     for (CNOLFunctionCollector* collector : std::span(told, count)) {
         // Removed by an earlier collector of this notice, and perhaps destroyed since.
-        if (!m_collectors.contains(collector)) {
+        if (m_changes != changes && !m_collectors.contains(collector)) {
             continue;
         }
         try {
