@@ -58,13 +58,22 @@ CNOLObjectUID liveFubDefinitionNamed(const DL::CNOLData* data, const std::string
     return CNOLObjectUID();
 }
 
-// The clipboard record at that position, copied: a paste rewrites the clipboard while it walks it.
-bool clipboardRecord(const DL::CNOLData* data, std::size_t position, DL::CNOLCopyPasteInfo& out) {
+// The clipboard record at that position, or null. A paste only rebinds a record's definition in place, so the
+// record stays where it is while the paste walks the clipboard; only a copy or a cut replaces the records.
+const DL::CNOLCopyPasteInfo* clipboardRecordAt(const DL::CNOLData* data, std::size_t position) {
     DL::CNOLCopyPasteIters range;
     data->getDefClipboard(range);
     if (position >= static_cast<std::size_t>(std::distance(range.first, range.last)))
+        return nullptr;
+    return &*(range.first + static_cast<std::ptrdiff_t>(position));
+}
+
+// The clipboard record at that position, copied, for work that runs other operations in between.
+bool clipboardRecord(const DL::CNOLData* data, std::size_t position, DL::CNOLCopyPasteInfo& out) {
+    const DL::CNOLCopyPasteInfo* record = clipboardRecordAt(data, position);
+    if (!record)
         return false;
-    out = *(range.first + static_cast<std::ptrdiff_t>(position));
+    out = *record;
     return true;
 }
 
@@ -179,9 +188,23 @@ bool Impl::pasteObjectsBody(const CNOLObjectUID& target, bool expose, bool expos
         // is an undone paste's, which is why a bound definition is used only while it is alive.
         const bool real = DL::CNOLDataFunc::isSrcUpdateAllowed();
         for (std::size_t position = 0; position < count; ++position) {
-            DL::CNOLCopyPasteInfo record;
-            if (!clipboardRecord(m_data, position, record))
+            // What this loop reads of the record: the pins and properties are read by the placing alone.
+            struct {
+                Quarry::Index definition;
+                std::string name;
+                struct {
+                    DL::CNOLObjectType definitionKind;
+                    std::string name;
+                } fub;
+            } record;
+            if (const DL::CNOLCopyPasteInfo* stored = clipboardRecordAt(m_data, position)) {
+                record.definition = stored->definition;
+                record.name = stored->name;
+                record.fub.definitionKind = stored->fub.definitionKind;
+                record.fub.name = stored->fub.name;
+            } else {
                 break;
+            }
             CNOLObjectUID definition;
             if (const auto found = made.find(record.definition); found != made.end()) {
                 definition = found->second;
@@ -241,9 +264,10 @@ bool Impl::pasteObjectsBody(const CNOLObjectUID& target, bool expose, bool expos
 
 bool Impl::pasteInstance(const CNOLObjectUID& target, const CNOLObjectUID& definition, std::size_t position,
                          CNOLObjectUID& out, bool expose, bool exposeFlag) {
-    DL::CNOLCopyPasteInfo record;
-    if (!clipboardRecord(m_data, position, record))
+    const DL::CNOLCopyPasteInfo* stored = clipboardRecordAt(m_data, position);
+    if (!stored)
         return false;
+    const DL::CNOLCopyPasteInfo& record = *stored;
     // An instance that will carry its copied name is placed under it: renaming it afterwards would only write its
     // label twice. A functional block (whose rename checks the other blocks' names) and a port symbol (whose port is
     // named at placing) are placed under a generated name and renamed, as before.
@@ -284,6 +308,8 @@ bool Impl::pasteInstance(const CNOLObjectUID& target, const CNOLObjectUID& defin
             return false;
         const CNOLDsgnObj* placed = m_data->getObject(instance);
         for (const DL::CNOLCopyPasteInfo::SPin& copied : record.pins) {
+            if (copied.attributes.empty() && copied.secondAttributes.empty())
+                continue;
             const DL::CNOLDsgnPin* pin = DL::findPinByName(m_data, placed, copied.name);
             if (!pin)
                 continue;

@@ -3,6 +3,7 @@
 #include "controller/NOLControllerImpl.h"
 #include "datastore/NOLData.h"
 #include "history/NOLDataFuncRun.h"
+#include "model/NOLDsgnAttr.h"
 #include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnComp.h"
 #include "model/NOLDsgnFub.h"
@@ -129,7 +130,9 @@ bool Impl::createInstancePin(const CNOLObjectUID& definitionPin, const CNOLObjec
                runSetPinNumberFunc(m_data, getDispatcher(), false, made, number) &&
                runSetSlotTypeFunc(m_data, getDispatcher(), false, made, direction) &&
                runConnectFunc(m_data, getDispatcher(), true, instance, made) &&
-               copyBlockAttributes(made, definitionPin, false);
+               // Most definition pins have no properties: nothing to copy, and no step to open for it.
+               (source->getCountConnect(DL::CNOLDsgnAttr::isType) == 0 ||
+                copyBlockAttributes(made, definitionPin, false));
     });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <span>
 #include <vector>
 
 namespace NOL::NOLHISTORY {
@@ -10,11 +11,14 @@ namespace NOL::NOLHISTORY {
 void CNOLFunctionDispatcher::addCollector(CNOLFunctionCollector* collector) {
     if (collector) {
         m_collectors.insert(collector);
+        ++m_changes;
     }
 }
 
 void CNOLFunctionDispatcher::removeCollector(CNOLFunctionCollector* collector) {
-    m_collectors.erase(collector);
+    if (m_collectors.erase(collector)) {
+        ++m_changes;
+    }
 }
 
 void CNOLFunctionDispatcher::onAfterExecute(CNOLFunction* function) {
@@ -27,24 +31,24 @@ void CNOLFunctionDispatcher::onBeforeExecute(CNOLFunction* function) {
 
 void CNOLFunctionDispatcher::forward(CNOLFunction* function, void (CNOLFunctionCollector::*notice)(CNOLFunction*)) {
     // A copy, not a position kept in the dispatcher: a position left behind by a throwing collector, or moved by
-    // a collector registering another, made later notices skip or repeat collectors.
-    // A few collectors are the rule; they are copied to the stack, for every notice of every function would
-    // otherwise allocate one list.
-    std::array<CNOLFunctionCollector*, 8> few;
-    std::vector<CNOLFunctionCollector*> many;
-    CNOLFunctionCollector* const* told = few.data();
+    // a collector registering another, made later notices skip or repeat collectors. A dispatcher holds a handful
+    // of collectors and is told twice for every data function, so the copy stays on the stack when it fits.
+    constexpr std::size_t kOnStack = 8;
+    std::array<CNOLFunctionCollector*, kOnStack> onStack{};
+    std::vector<CNOLFunctionCollector*> onHeap;
+    CNOLFunctionCollector* const* told = onStack.data();
     const std::size_t count = m_collectors.size();
-    if (count <= few.size()) {
-        std::copy(m_collectors.begin(), m_collectors.end(), few.begin());
+    if (count <= kOnStack) {
+        std::copy(m_collectors.begin(), m_collectors.end(), onStack.begin());
     } else {
-        many.assign(m_collectors.begin(), m_collectors.end());
-        told = many.data();
+        onHeap.assign(m_collectors.begin(), m_collectors.end());
+        told = onHeap.data();
     }
+    const std::size_t changes = m_changes;
     std::exception_ptr first;
-    for (std::size_t i = 0; i < count; ++i) {
-        CNOLFunctionCollector* const collector = told[i];
+    for (CNOLFunctionCollector* collector : std::span(told, count)) {
         // Removed by an earlier collector of this notice, and perhaps destroyed since.
-        if (!m_collectors.contains(collector)) {
+        if (m_changes != changes && !m_collectors.contains(collector)) {
             continue;
         }
         try {

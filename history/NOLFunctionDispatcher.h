@@ -2,6 +2,7 @@
 
 #include "history/NOLFunction.h"
 
+#include <cstddef>
 #include <set>
 
 namespace NOL::NOLHISTORY {
@@ -36,6 +37,8 @@ private:
     void forward(CNOLFunction* function, void (CNOLFunctionCollector::*notice)(CNOLFunction*));
 
     std::set<CNOLFunctionCollector*> m_collectors;
+    // Counts registrations and removals: a notice during which it did not move needs no check of its copy.
+    std::size_t m_changes = 0;
 };
 
 } // namespace NOL::NOLHISTORY

@@ -1,5 +1,8 @@
 #include "tests/controller/PortTestSupport.h"
 
+#include "history/NOLDataFuncRun.h"
+#include "model/NOLDsgnAttr.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -219,6 +222,47 @@ TEST_F(PortTest, PlacingMakesTheInstanceWithItsDefinitionsPins) {
     };
     for (const OperationRow& row : rows)
         run(row);
+}
+
+// The properties of a definition's pins reach the pins of a placed instance; pins without any get none.
+TEST_F(PortTest, PlacingCopiesTheDefinitionPinsProperties) {
+    const CNOLDsgnObj* definition = definitionOf(loaded("U1"));
+    ASSERT_NE(definition, nullptr);
+    const std::vector<std::string> pins = namesOf(definition, CNOLDsgnPin::isType);
+    ASSERT_GE(pins.size(), 2u);
+    const CNOLObjectUID withProperty = findPinByName(&data, definition, pins.front())->getUID();
+    {
+        const CNOLSrcUpdateGuard through(true);
+        ASSERT_TRUE(impl().publicCall([&] {
+            return impl().runDirect([&] {
+                CNOLDsgnAttr* attribute = nullptr;
+                return runCreateAttrFunc(&data, impl().getDispatcher(), true, CNOLObjectUID(), "SPEED", attribute) &&
+                       runConnectFunc(&data, impl().getDispatcher(), false, withProperty, attribute->getUID()) &&
+                       runSetParentFunc(&data, impl().getDispatcher(), true, attribute->getUID(), withProperty) &&
+                       runAttrSetValueFunc(&data, impl().getDispatcher(), true, attribute->getUID(), "fast");
+            });
+        }));
+    }
+    CNOLObjectUID placed;
+    ASSERT_TRUE(controller.putComponentOnBlock("U60", uid("TOP"), definition->getUID(), placed, false, false));
+    const CNOLDsgnObj* instance = data.getObject(placed);
+    ASSERT_NE(instance, nullptr);
+    for (const std::string& name : pins) {
+        SCOPED_TRACE(name);
+        const CNOLDsgnObj* pin = findPinByName(&data, instance, name);
+        ASSERT_NE(pin, nullptr);
+        CNOLDsgnObjIters attributes;
+        pin->getConnect(attributes, CNOLDsgnAttr::isType);
+        if (name != pins.front()) {
+            EXPECT_EQ(attributes.first, attributes.last);
+            continue;
+        }
+        ASSERT_EQ(std::distance(attributes.first, attributes.last), 1);
+        std::string value;
+        CNOLDsgnAttr::isType.cast(*attributes.first)->getValue(value);
+        EXPECT_EQ((*attributes.first)->getName(), "SPEED");
+        EXPECT_EQ(value, "fast");
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace historytest;
 using NOL::NOLHISTORY::CNOLFunctionCollector;
@@ -145,20 +147,33 @@ TEST_F(DispatcherFixture, CollectorMayRemoveItselfDuringANotice) {
     EXPECT_EQ(take(), "1 before");
 }
 
-// More collectors than the few a notice copies to the stack: the same rules hold for the longer copy.
-TEST_F(DispatcherFixture, ManyCollectorsAreToldInOrderAndARemovalDuringANoticeHolds) {
-    std::array<Listener, 12> many;
-    std::string all;
-    for (std::size_t i = 0; i < many.size(); ++i) {
-        many[i].log = &log;
-        many[i].id = "m" + std::to_string(i);
-        dispatcher.addCollector(&many[i]);
-        all += (i ? ", m" : "m") + std::to_string(i) + " before";
-    }
-    before();
-    EXPECT_EQ(take(), all);
+// However many collectors there are, each hears a notice once, in address order, and one removed during the notice
+// before its turn is not told.
+TEST(DispatcherCollectorsTest, EveryCollectorIsToldOnceWhateverTheirNumber) {
+    for (const std::size_t count : {std::size_t{1}, std::size_t{8}, std::size_t{9}, std::size_t{20}}) {
+        SCOPED_TRACE(count);
+        Log log;
+        Log functionLog;
+        ToyFunc function{&functionLog, "do", "f"};
+        std::vector<Listener> listeners(count);
+        CNOLFunctionDispatcher dispatcher;
+        std::string all;
+        std::string allButLast;
+        for (std::size_t i = 0; i < count; ++i) {
+            listeners[i].log = &log;
+            listeners[i].id = std::to_string(i);
+            dispatcher.addCollector(&listeners[count - 1 - i]);
+            const std::string heard = (i ? ", " : "") + std::to_string(i) + " before";
+            all += heard;
+            if (i + 1 < count)
+                allButLast += heard;
+        }
+        dispatcher.onBeforeExecute(&function);
+        EXPECT_EQ(joined(log), all);
 
-    many[0].onNextNotice = [&] { dispatcher.removeCollector(&many[11]); };
-    before();
-    EXPECT_EQ(take(), all.substr(0, all.rfind(", m11")));
+        log.clear();
+        listeners[0].onNextNotice = [&] { dispatcher.removeCollector(&listeners[count - 1]); };
+        dispatcher.onBeforeExecute(&function);
+        EXPECT_EQ(joined(log), count == 1 ? all : allButLast);
+    }
 }
