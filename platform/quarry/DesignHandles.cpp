@@ -584,6 +584,7 @@ public:
         r.owner = m_ref.idx;
         r.name = name.str();
         r.num = type;
+        r.width = widthOfName(r.name);
         const std::uint64_t idx = r.idx;
         a.reportAdded(a.create(std::move(r)));
         Result res = a.finish();
@@ -885,6 +886,8 @@ public:
         r.owner = m_ref.idx;
         r.name = name.str();
         r.num = type;
+        r.width = widthOfName(r.name);
+        const std::int32_t width = r.width;
         a.reportAdded(a.create(std::move(r)));
         for (std::uint64_t inst : referrersOfType(a.snap(), m_ref.idx, eObjectComp)) {
             Rec pin;
@@ -894,6 +897,7 @@ public:
             pin.ref = idx;
             pin.name = name.str();
             pin.num = type;
+            pin.width = width;
             a.reportAdded(a.create(std::move(pin)));
         }
         Result res = a.finish();
@@ -1330,9 +1334,17 @@ public:
         if (!a.write({own()}) || !checkName(a, name.str(), own() == eObjectPin ? "pin" : "port"))
             return a.result();
         if (a.rec().name != name.str()) {
+            // A name with a range states the width; a plain name states none, so the width stays (a width given
+            // by SetWidth outlives a rename and its undo).
+            const std::int32_t width = widthOfRange(name.str());
+            const bool widthChanges = width != 0 && width != a.rec().width;
             a.touch(a.rec(), AspectRow);
             a.rec().name = name.str();
             a.reportChange(ChangeKind::Name, a.rec().idx);
+            if (widthChanges) {
+                a.rec().width = width;
+                a.reportChange(ChangeKind::Width, a.rec().idx);
+            }
         }
         return a.finish();
     }

@@ -855,3 +855,92 @@ TEST_F(Records, TheUIDManagerServesEachKindAndRefusesOthers) {
     EXPECT_NE(uid, next);
     EXPECT_TRUE(f.uid.GetNet(n, uid).Is(eErrorDesign, ErrorCode::NoSuchRecord));
 }
+
+namespace {
+
+// --- widths ---
+
+template <class C>
+int widthOf(const C& slot) {
+    int width = 0;
+    EXPECT_QUARRY_OK(slot->GetWidth(width));
+    return width;
+}
+
+struct WidthCase {
+    const char* name;
+    int width;
+};
+
+// A name ending in a plain bus range is as wide as the range, in either order; anything else is one bit.
+const WidthCase widthCases[] = {
+    {"DATA[7:0]", 8},
+    {"A[0:3]", 4},
+    {"X_1[5:5]", 1},
+    {"ADDR[31:16]", 16},
+    {"CLK", 1},
+    {"D[3]", 1},
+    {"D[7:0]X", 1},
+    {"D(7:0)", 1},
+    {"D<7:0>", 1},
+    {"A,B[3:0]", 1},
+    {"D[-1:3]", 1},
+    {"D[:3]", 1},
+    {"D[3:]", 1},
+    {"D[7 :0]", 1},
+    {"D7:0]", 1},
+    {"D[99999999999:0]", 1},
+    {"D[2147483647:0]", 2147483647},
+};
+
+TEST_F(Records, NewPinsAndPortsTakeTheirWidthFromTheirName) {
+    MutableContainerT<IBlock> top = lock(f.block("TOP"));
+    MutableContainerT<IComp> chip = lock(f.comp("CHIP"));
+    for (const WidthCase& c : widthCases) {
+        SCOPED_TRACE(c.name);
+        MutableContainerT<IPort> port;
+        QUARRY_OK(top->AddPort(port, c.name, ePinInput));
+        EXPECT_EQ(widthOf(port), c.width);
+        MutableContainerT<IPin> pin;
+        QUARRY_OK(chip->AddPin(pin, c.name, ePinOutput));
+        EXPECT_EQ(widthOf(pin), c.width);
+        // The pin the placed instance gains stands for the definition pin and is as wide.
+        IteratorT<const IPin> pins;
+        QUARRY_OK(f.comp("TOP/U1")->GetIterPins(pins));
+        ASSERT_GT(pins.GetCount(), 0u);
+        EXPECT_EQ(widthOf(pins.GetAt(pins.GetCount() - 1)), c.width);
+    }
+    // An instance placed afterwards copies the definition's widths.
+    MutableContainerT<IComp> u2;
+    QUARRY_OK(top->AddComp(u2, f.comp("CHIP"), "U2"));
+    IteratorT<const IPin> pins;
+    QUARRY_OK(u2->GetIterPins(pins));
+    EXPECT_EQ(widthOf(pins.GetAt(4)), 8) << "DATA[7:0]";
+}
+
+// A rename to a name with a range gives the range's width; a plain name states no width, so the width stays,
+// also one set by SetWidth.
+TEST_F(Records, ARenameTakesTheWidthOfARange) {
+    MutableContainerT<IPort> port = lock(f.port("TOP/IN"));
+    const struct {
+        const char* name;
+        int setWidth; // 0: rename instead
+        int width;
+    } steps[] = {
+        {"IN[3:0]", 0, 4},  {"IN[0:3]", 0, 4}, {"", 6, 6}, {"INB[4:7]", 0, 4},
+        {"INB[8:4]", 0, 5}, {"INB", 0, 5},     {"", 3, 3}, {"INC", 0, 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.setWidth)
+            QUARRY_OK(port->SetWidth(step.setWidth));
+        else
+            QUARRY_OK(port->SetName(step.name));
+        EXPECT_EQ(widthOf(f.port("TOP/IN")), step.width);
+    }
+    MutableContainerT<IPin> pin = lock(f.pin("RES.A"));
+    QUARRY_OK(pin->SetName("A[1:0]"));
+    EXPECT_EQ(widthOf(f.pin("RES.A")), 2);
+}
+
+} // namespace
