@@ -423,6 +423,35 @@ std::size_t netCount(const Snap& s, const Rec& slot) {
         std::count_if(slot.links.begin(), slot.links.end(), [](std::uint64_t t) { return typeOf(t) == eObjectNet; }));
 }
 
+// The nets or buses (by type) a pin or port is connected to, in the order of its list. A port drawn as port
+// instances (type eCompPort, on its block, labelled with its name) is also connected to what their pins are
+// connected to, after its own links: those links belong to the pins, so the port only reads them.
+void linksOfSlot(const Snap& s, const Rec& slot, EObjectType type, std::vector<std::uint64_t>& out) {
+    for (std::uint64_t t : slot.links)
+        if (typeOf(t) == type)
+            out.push_back(t);
+    if (slot.type() != eObjectPort)
+        return;
+    for (std::uint64_t c : *s.childrenOfType(slot.owner, eObjectComp)) {
+        const Rec* inst = s.find(c);
+        if (!(inst->types & (std::uint64_t{1} << eCompPort)) || inst->name != slot.name)
+            continue;
+        for (std::uint64_t p : *s.childrenOfType(c, eObjectPin))
+            for (std::uint64_t t : s.find(p)->links)
+                if (typeOf(t) == type && std::find(out.begin(), out.end(), t) == out.end())
+                    out.push_back(t);
+    }
+}
+
+bool slotConnected(const Snap& s, const Rec& slot) {
+    if (!slot.links.empty())
+        return true;
+    std::vector<std::uint64_t> links;
+    linksOfSlot(s, slot, eObjectNet, links);
+    linksOfSlot(s, slot, eObjectBus, links);
+    return !links.empty();
+}
+
 // Connects a pin or port to a net or bus. Nets come first in a slot's list, in bit order; buses follow.
 Result connectSlot(Access& a, Rec& slot, const Rec& signal, int bit) {
     Snap& s = a.snap();
@@ -584,6 +613,7 @@ public:
         r.owner = m_ref.idx;
         r.name = name.str();
         r.num = type;
+        r.width = widthOfName(r.name);
         const std::uint64_t idx = r.idx;
         a.reportAdded(a.create(std::move(r)));
         Result res = a.finish();
@@ -885,6 +915,8 @@ public:
         r.owner = m_ref.idx;
         r.name = name.str();
         r.num = type;
+        r.width = widthOfName(r.name);
+        const std::int32_t width = r.width;
         a.reportAdded(a.create(std::move(r)));
         for (std::uint64_t inst : referrersOfType(a.snap(), m_ref.idx, eObjectComp)) {
             Rec pin;
@@ -894,6 +926,7 @@ public:
             pin.ref = idx;
             pin.name = name.str();
             pin.num = type;
+            pin.width = width;
             a.reportAdded(a.create(std::move(pin)));
         }
         Result res = a.finish();
@@ -1330,9 +1363,17 @@ public:
         if (!a.write({own()}) || !checkName(a, name.str(), own() == eObjectPin ? "pin" : "port"))
             return a.result();
         if (a.rec().name != name.str()) {
+            // A name with a range states the width; a plain name states none, so the width stays (a width given
+            // by SetWidth outlives a rename and its undo).
+            const std::int32_t width = widthOfRange(name.str());
+            const bool widthChanges = width != 0 && width != a.rec().width;
             a.touch(a.rec(), AspectRow);
             a.rec().name = name.str();
             a.reportChange(ChangeKind::Name, a.rec().idx);
+            if (widthChanges) {
+                a.rec().width = width;
+                a.reportChange(ChangeKind::Width, a.rec().idx);
+            }
         }
         return a.finish();
     }
@@ -1381,16 +1422,17 @@ public:
     Result GetListNetsConnected(ListT<Index>& out) const override {
         return readOut<I>(this->m_ref, CALL("GetListNetsConnected"), [&](Access& a) {
             out.RemoveAll();
+            std::vector<std::uint64_t> nets;
             if (const Rec* b = baseOf(a.snap(), a.rec()))
-                for (std::uint64_t t : b->links)
-                    if (typeOf(t) == eObjectNet)
-                        out.Add(Index::FromValue(t));
+                linksOfSlot(a.snap(), *b, eObjectNet, nets);
+            for (std::uint64_t t : nets)
+                out.Add(Index::FromValue(t));
         });
     }
     Result IsConnected(bool& out) const override {
         return readOut<I>(this->m_ref, CALL("IsConnected"), [&](Access& a) {
             const Rec* b = baseOf(a.snap(), a.rec());
-            out = b && !b->links.empty();
+            out = b && slotConnected(a.snap(), *b);
         });
     }
     Result GetIterNetsConnected(IteratorT<const INet>& out) const override {
@@ -1409,9 +1451,7 @@ private:
         return readOut<I>(this->m_ref, call, [&](Access& a) {
             std::vector<std::uint64_t> ids;
             if (const Rec* b = baseOf(a.snap(), a.rec()))
-                for (std::uint64_t t : b->links)
-                    if (typeOf(t) == type)
-                        ids.push_back(t);
+                linksOfSlot(a.snap(), *b, type, ids);
             out = iteratorOf<S>(this->m_ref, std::move(ids));
         });
     }

@@ -1,6 +1,8 @@
 #include "platform/quarry/DesignRules.h"
 
 #include <algorithm>
+#include <limits>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +15,50 @@ std::uint64_t blockOfSlot(const Snap& s, const Rec& slot) {
         return slot.owner;
     const Rec* owner = s.find(slot.owner);
     return owner && owner->type() == eObjectComp ? owner->owner : 0;
+}
+
+namespace {
+
+// Reads the digits of name[from, to) as one non-negative int; false when there are none, another character or
+// the value does not fit.
+bool readNumber(const std::string& name, std::size_t from, std::size_t to, std::int64_t& out) {
+    if (from >= to)
+        return false;
+    out = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+        out = out * 10 + (name[i] - '0');
+        if (out > std::numeric_limits<std::int32_t>::max())
+            return false;
+    }
+    return true;
+}
+
+bool isBaseNameChar(char c) {
+    static constexpr std::string_view extra = "$_/~!@#^&|-+%.*";
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           extra.find(c) != std::string_view::npos;
+}
+
+} // namespace
+
+std::int32_t widthOfRange(const std::string& name) {
+    if (name.size() < 6 || name.back() != ']')
+        return 0;
+    const std::size_t open = name.rfind('[');
+    if (open == std::string::npos || open == 0)
+        return 0;
+    const std::size_t colon = name.find(':', open);
+    std::int64_t first = 0;
+    std::int64_t second = 0;
+    if (colon == std::string::npos || !readNumber(name, open + 1, colon, first) ||
+        !readNumber(name, colon + 1, name.size() - 1, second))
+        return 0;
+    if (!std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(open), isBaseNameChar))
+        return 0;
+    const std::int64_t width = (first > second ? first - second : second - first) + 1;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(width, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::string uniqueNameKey(EObjectType type, const std::string& partition, const std::string& name) {

@@ -22,6 +22,17 @@ inline bool mayConnect(const Snap& s, const Rec& slot, const Rec& signal) {
     return block != 0 && signal.owner == block;
 }
 
+// The width a pin or port name states: a name ending in a bus range, "DATA[7:0]" or "A[0:3]", is as wide as the
+// range (either order); 0 for any other name, which states no width (a plain name may stand for a bus the project
+// lists). Only the plain range counts: a list or a multiplied name is a bus the engine expands itself, and a number
+// beyond the int range makes no range.
+std::int32_t widthOfRange(const std::string& name);
+// The width of a new pin or port: that of its range, else 1.
+inline std::int32_t widthOfName(const std::string& name) {
+    const std::int32_t width = widthOfRange(name);
+    return width ? width : 1;
+}
+
 // Pair partners, a bus and its nets, a bus and its parent bus lie in one block.
 inline bool inOneBlock(const Rec& a, const Rec& b) {
     return a.owner == b.owner;

@@ -56,13 +56,6 @@ std::vector<std::string> usersOf(const CNOLDsgnObj* block) {
 
 class BlockTest : public ports::PortFixture {
 public:
-    // A port is joined to its signal in the model only: rows that make ports are checked against the model.
-    void runInModel(const OperationRow& row) {
-        compareWithDatabase = false;
-        run(row);
-        compareWithDatabase = true;
-    }
-
     // A pin of the functional-block definition, and one of its name on each listed instance, as an earlier edit
     // made them; the instance pin is joined to the net when one is named.
     void addDefinitionPin(const std::string& definition, const std::string& pin,
@@ -130,8 +123,7 @@ TEST_F(BlockTest, ABlockIsMadeForADefinitionThatHasNone) {
     };
     for (const OperationRow& row : rows)
         run(row);
-    runInModel(
-        {"a second instance, and the block made under the instance's name",
+    run({"a second instance, and the block made under the instance's name",
          [](H& h) {
              ASSERT_TRUE(h.controller.renameObject(h.uid("FU1"), "FU1"));
              CNOLObjectUID placed;
@@ -170,10 +162,12 @@ TEST_F(BlockTest, ABlockDrawnElsewhereGetsNoPorts) {
     EXPECT_EQ(liveNamesOf(block, CNOLDsgnPort::isType), std::vector<std::string>());
 }
 
+// The adopted block was opened on its own before; a fresh load of the top sees it otherwise (its group, the
+// definition's link to it): the row is checked against the model.
 TEST_F(BlockTest, AnExistingBlockOfTheNameIsAdopted) {
     static CNOLObjectUID out;
-    runInModel(
-        {"an existing block that does not hold the instance",
+    compareWithDatabase = false;
+    run({"an existing block that does not hold the instance",
          [](H& h) {
              CNOLObjectUID opened;
              Quarry::Index index;
@@ -276,7 +270,7 @@ TEST_F(BlockTest, MissingPortsAreAddedAndPairedOnce) {
          }},
     };
     for (const OperationRow& row : rows)
-        runInModel(row);
+        run(row);
     // Nothing missing: nothing changes; not a block: a warning.
     const ModelState before = modelOf(data);
     EXPECT_TRUE(controller.addMissingPorts(uid("FBBLK")));

@@ -397,7 +397,8 @@ TEST_F(ConnectTest, NotesAnswerTrueAndChangeNothing) {
     expectDatabaseAgrees(*this, "after the notes");
 }
 
-// A port drawn as a symbol takes the signal on the symbol's pin as well: the database keeps that pin's connection.
+// A port drawn as a symbol takes the signal on the symbol's pin as well: the database keeps that pin's connection,
+// which a fresh load reads as the port's.
 TEST_F(ConnectTest, APortWithASymbolTakesTheSignalOnTheSymbolsFirstPin) {
     {
         HostWriter host(*this);
@@ -414,10 +415,12 @@ TEST_F(ConnectTest, APortWithASymbolTakesTheSignalOnTheSymbolsFirstPin) {
     CNOLDsgnObj* symbol = connectedNamed(*this, "PS", CNOLDsgnSymbol::isType);
     ASSERT_NE(symbol, nullptr);
     EXPECT_TRUE(findPinByName(&data, symbol, "T")->isConnect(signal));
+    expectDatabaseAgrees(*this, "connected");
     ASSERT_TRUE(controller.disconnectSignalFromSlot(signal, uid("TOP"), "PS"));
     EXPECT_FALSE(port(*this, "PS")->isConnect(signal));
     EXPECT_FALSE(findPinByName(&data, symbol, "T")->isConnect(signal));
     EXPECT_EQ(takeOutput(), std::vector<std::string>());
+    expectDatabaseAgrees(*this, "disconnected");
 }
 
 // The attribute removal walks what is there once and ends, also on an instance with two pins of one name.

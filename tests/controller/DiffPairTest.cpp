@@ -322,8 +322,9 @@ TEST_F(DiffPairTest, OnlyAPlainBusOfFreeNetsMayBecomeAPair) {
 }
 
 // A net on functional blocks only takes its pair into the block that implements them, whose net of its name is
-// paired the same way, and the instances take a pin for the partner. Ports are joined to their signals in the model
-// only: the rows are checked against the model.
+// paired the same way, and the instances take a pin for the partner. The inner port renamed with its net for the
+// pair (SCK to SCK_p) is joined to it in the model only, which a fresh load does not find: the rows are checked
+// against the model.
 TEST_F(DiffPairTest, APairReachesIntoTheBlockOfItsFunctionalBlocks) {
     static CNOLObjectUID out;
     compareWithDatabase = false;

@@ -387,7 +387,7 @@ TEST_F(ExposeChosenTest, AGlobalNetSymbolIsPlacedAndNamed) {
 
 // Ports only where the level above sees them: on a top block and on a functional block's block, whose instances
 // take a pin for it; and a functional block's pin asked for the signal, with its inner port. A new port is joined to
-// its signal through its symbol's pin, a link a fresh load does not rebuild: the model and undo are checked.
+// its signal through its symbol's pin, which a fresh load reads as the port's link.
 TEST_F(ExposeChosenTest, PortsOnlyOnTopBlocksAndFunctionalBlocksBlocks) {
     placeComponent(*this, "TC", {{"K", 1}});
     placeComponent(*this, "TD", {{"K", 1}});
@@ -440,11 +440,18 @@ TEST_F(ExposeChosenTest, PortsOnlyOnTopBlocksAndFunctionalBlocksBlocks) {
                 EXPECT_TRUE(pinOf(*this, "FB1", fubPin)->isConnect(uidOf(net(*this, signal))));
                 EXPECT_NE(findConnectedPort(&data, loaded("FBBLK"), fubPin), nullptr);
             }
+            controller.RefreshData();
+            // A pin asked of a functional block leaves its instances a nameless pin in the model that no record
+            // stands for: that case is checked against the model only.
+            if (!c.dynamic)
+                expectDatabaseAgrees(*this, "exposed");
             EXPECT_TRUE(controller.beginTransaction());
             history.undo();
             EXPECT_TRUE(controller.commitTransaction());
             controller.RefreshData();
             EXPECT_EQ(differences(modelOf(data), start), "");
+            if (!c.dynamic)
+                expectDatabaseAgrees(*this, "undone");
         }
         sync();
     }

@@ -60,50 +60,6 @@ CNOLDsgnObj* globalSignal(H& h, const std::string& name) {
     return nullptr;
 }
 
-// OperationHarness::run without the comparison with a fresh load: a port of the inner block joined to its net is
-// joined in the model only (the database links the port's symbol pin), which a fresh load does not rebuild.
-void runInModel(H& h, const OperationRow& row) {
-    SCOPED_TRACE(row.what);
-    if (row.prepare)
-        row.prepare(h);
-    h.controller.RefreshData();
-    h.sync();
-    h.takeOutput();
-    ModelState start;
-    ModelState result;
-    {
-        const CNOLDataBusyGuard busy(&h.data);
-        start = modelOf(h.data);
-        EXPECT_EQ(row.operation(h), row.answer);
-        EXPECT_EQ(h.takeOutput(), row.output);
-        if (row.changes)
-            row.changes(h);
-        h.controller.RefreshData();
-        result = modelOf(h.data);
-    }
-    h.sync();
-    {
-        const CNOLDataBusyGuard busy(&h.data);
-        EXPECT_EQ(differences(modelOf(h.data), result), "") << "the echo changed the model";
-    }
-    if (!row.answer)
-        return;
-    for (const auto& [step, expected, when] : {std::tuple{&NOLHISTORY::CNOLHistory::undo, &start, "undone"},
-                                               std::tuple{&NOLHISTORY::CNOLHistory::redo, &result, "redone"}}) {
-        {
-            const CNOLDataBusyGuard busy(&h.data);
-            EXPECT_TRUE(h.controller.beginTransaction());
-            (h.history.*step)();
-            EXPECT_TRUE(h.controller.commitTransaction());
-        }
-        h.controller.RefreshData();
-        h.sync();
-        const CNOLDataBusyGuard busy(&h.data);
-        EXPECT_EQ(differences(modelOf(h.data), *expected), "") << when;
-    }
-    EXPECT_EQ(h.takeOutput(), std::vector<std::string>());
-}
-
 // A net on FB1 gives the functional block's definition, both its instances and its inner block the interface for it;
 // the rows build on each other: the pin, its new direction, its removal, a port of the inner block, its direction.
 TEST_F(FubPinTest, NetsMakeThePinsOfEveryInstanceAndThePortOfTheInnerBlock) {
@@ -213,7 +169,7 @@ TEST_F(FubPinTest, NetsMakeThePinsOfEveryInstanceAndThePortOfTheInnerBlock) {
          }},
     };
     for (const OperationRow& row : rows)
-        runInModel(*this, row);
+        run(row);
 }
 
 // The pin is chosen by the signal's kind on FU1, whose definition has no block: a net pair gives two pins, which
@@ -311,17 +267,20 @@ TEST_F(FubPinTest, ABusGivesOneWidePin) {
     EXPECT_TRUE(data.getObject(bus)->isConnect(pin->getUID()));
     EXPECT_NE(port(*this, "DATA[1:0]", "FBBLK"), nullptr);
     sync();
+    expectDatabaseAgrees(*this, "made");
 
     EXPECT_TRUE(controller.createPinFromSignal(uid("FB1"), bus, Slot::SLOT_OUTPUT));
     EXPECT_EQ(textsOf(takeOutput()), (std::vector<std::string>{"(335) [Pin DATA[1:0]] Object already exists. ",
                                                                "(0) [Pin DATA[1:0]] Change direction."}));
     expectFbPins(*this, "DATA[1:0]", Slot::SLOT_OUTPUT);
     sync();
+    expectDatabaseAgrees(*this, "turned");
 
     walk(&NOLHISTORY::CNOLHistory::undo);
     expectFbPins(*this, "DATA[1:0]", Slot::SLOT_INPUT);
     walk(&NOLHISTORY::CNOLHistory::undo);
     EXPECT_EQ(differences(modelOf(data), start), "");
+    expectDatabaseAgrees(*this, "undone");
 }
 
 // A port wider than one bit whose name is no bus stays unconnected: no net of its name is made for it.

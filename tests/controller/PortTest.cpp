@@ -3,6 +3,7 @@
 #include "history/NOLDataFuncRun.h"
 #include "model/NOLDsgnAttr.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -42,8 +43,8 @@ TEST_F(PortTest, PortsAreMadeOnceWithTheirSymbolAndSignal) {
         run(row);
 }
 
-// A port drawn as a symbol is joined to its signal through the symbol's pin, and the port's own link is the
-// model's, which a fresh load does not rebuild: these cases check the model, the symbol's pin and undo.
+// A port drawn as a symbol is joined to its signal through the symbol's pin, which a fresh load reads as the port's
+// link: these cases check the model, the symbol's pin, a fresh load and undo.
 TEST_F(PortTest, NewPortsJoinTheSignalOfTheirName) {
     struct Case {
         std::string name;
@@ -67,17 +68,20 @@ TEST_F(PortTest, NewPortsJoinTheSignalOfTheirName) {
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(out, made->getUID());
         EXPECT_EQ(directionOf(made), c.direction);
-        // A bus name makes the bus; a one-bit port takes its first member net.
-        const std::vector<std::string> nets = namesOf(made, CNOLDsgnNet::isType);
-        ASSERT_EQ(nets.size(), 1u);
-        std::string expected = c.name;
+        // A bus name makes the bus, and the port, as wide as its range, takes the bus with every member net.
+        std::vector<std::string> nets = namesOf(made, CNOLDsgnNet::isType);
+        std::vector<std::string> expectedNets{c.name};
         if (c.bus) {
             const auto* bus = CNOLDsgnBus::isType.cast(connectedNamed(*this, c.name, CNOLDsgnBus::isType));
             ASSERT_NE(bus, nullptr);
-            ASSERT_FALSE(bus->getNets().empty());
-            expected = bus->getNets().front();
+            expectedNets = bus->getNets();
+            ASSERT_EQ(expectedNets.size(), 8u);
+            EXPECT_TRUE(bus->isConnect(out));
+            std::sort(nets.begin(), nets.end());
+            std::sort(expectedNets.begin(), expectedNets.end());
         }
-        EXPECT_EQ(nets.front(), expected);
+        EXPECT_EQ(nets, expectedNets);
+        const std::string expected = c.bus ? expectedNets.front() : c.name;
         const CNOLDsgnObj* signal = connectedNamed(*this, expected, CNOLDsgnNet::isType);
         ASSERT_NE(signal, nullptr);
         EXPECT_TRUE(signal->isConnect(out));
@@ -86,11 +90,14 @@ TEST_F(PortTest, NewPortsJoinTheSignalOfTheirName) {
         const CNOLDsgnObj* pin = findPinByName(&data, symbol, "P");
         ASSERT_NE(pin, nullptr);
         EXPECT_TRUE(pin->isConnect(signal->getUID()));
+        expectDatabaseAgrees(*this, "made");
         sync();
         walk(&NOLHISTORY::CNOLHistory::undo);
         EXPECT_EQ(differences(modelOf(data), start), "");
+        expectDatabaseAgrees(*this, "undone");
         walk(&NOLHISTORY::CNOLHistory::redo);
         EXPECT_NE(port(*this, c.name), nullptr);
+        expectDatabaseAgrees(*this, "redone");
     }
 }
 

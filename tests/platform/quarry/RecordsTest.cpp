@@ -855,3 +855,184 @@ TEST_F(Records, TheUIDManagerServesEachKindAndRefusesOthers) {
     EXPECT_NE(uid, next);
     EXPECT_TRUE(f.uid.GetNet(n, uid).Is(eErrorDesign, ErrorCode::NoSuchRecord));
 }
+
+namespace {
+
+// --- widths and port links ---
+
+template <class C>
+int widthOf(const C& slot) {
+    int width = 0;
+    EXPECT_QUARRY_OK(slot->GetWidth(width));
+    return width;
+}
+
+struct WidthCase {
+    const char* name;
+    int width;
+};
+
+// A name ending in a plain bus range is as wide as the range, in either order; anything else is one bit.
+const WidthCase widthCases[] = {
+    {"DATA[7:0]", 8},
+    {"A[0:3]", 4},
+    {"X_1[5:5]", 1},
+    {"ADDR[31:16]", 16},
+    {"CLK", 1},
+    {"D[3]", 1},
+    {"D[7:0]X", 1},
+    {"D(7:0)", 1},
+    {"D<7:0>", 1},
+    {"A,B[3:0]", 1},
+    {"D[-1:3]", 1},
+    {"D[:3]", 1},
+    {"D[3:]", 1},
+    {"D[7 :0]", 1},
+    {"D7:0]", 1},
+    {"D[99999999999:0]", 1},
+    {"D[2147483647:0]", 2147483647},
+};
+
+TEST_F(Records, NewPinsAndPortsTakeTheirWidthFromTheirName) {
+    MutableContainerT<IBlock> top = lock(f.block("TOP"));
+    MutableContainerT<IComp> chip = lock(f.comp("CHIP"));
+    for (const WidthCase& c : widthCases) {
+        SCOPED_TRACE(c.name);
+        MutableContainerT<IPort> port;
+        QUARRY_OK(top->AddPort(port, c.name, ePinInput));
+        EXPECT_EQ(widthOf(port), c.width);
+        MutableContainerT<IPin> pin;
+        QUARRY_OK(chip->AddPin(pin, c.name, ePinOutput));
+        EXPECT_EQ(widthOf(pin), c.width);
+        // The pin the placed instance gains stands for the definition pin and is as wide.
+        IteratorT<const IPin> pins;
+        QUARRY_OK(f.comp("TOP/U1")->GetIterPins(pins));
+        ASSERT_GT(pins.GetCount(), 0u);
+        EXPECT_EQ(widthOf(pins.GetAt(pins.GetCount() - 1)), c.width);
+    }
+    // An instance placed afterwards copies the definition's widths.
+    MutableContainerT<IComp> u2;
+    QUARRY_OK(top->AddComp(u2, f.comp("CHIP"), "U2"));
+    IteratorT<const IPin> pins;
+    QUARRY_OK(u2->GetIterPins(pins));
+    EXPECT_EQ(widthOf(pins.GetAt(4)), 8) << "DATA[7:0]";
+}
+
+// A rename to a name with a range gives the range's width; a plain name states no width, so the width stays,
+// also one set by SetWidth.
+TEST_F(Records, ARenameTakesTheWidthOfARange) {
+    MutableContainerT<IPort> port = lock(f.port("TOP/IN"));
+    const struct {
+        const char* name;
+        int setWidth; // 0: rename instead
+        int width;
+    } steps[] = {
+        {"IN[3:0]", 0, 4},  {"IN[0:3]", 0, 4}, {"", 6, 6}, {"INB[4:7]", 0, 4},
+        {"INB[8:4]", 0, 5}, {"INB", 0, 5},     {"", 3, 3}, {"INC", 0, 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.setWidth)
+            QUARRY_OK(port->SetWidth(step.setWidth));
+        else
+            QUARRY_OK(port->SetName(step.name));
+        EXPECT_EQ(widthOf(f.port("TOP/IN")), step.width);
+    }
+    MutableContainerT<IPin> pin = lock(f.pin("RES.A"));
+    QUARRY_OK(pin->SetName("A[1:0]"));
+    EXPECT_EQ(widthOf(f.pin("RES.A")), 2);
+}
+
+// The names of the nets or buses a listing holds, in its order.
+template <class S>
+std::vector<std::string> labels(const IteratorT<const S>& items) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < items.GetCount(); ++i) {
+        String label;
+        items.GetAt(i)->GetLabel(label);
+        out.push_back(label.str());
+    }
+    return out;
+}
+
+struct PortView {
+    bool connected = false;
+    std::vector<std::string> nets;
+    std::vector<std::string> buses;
+    std::vector<Index> netList;
+};
+
+PortView viewOf(const ContainerT<const IPort>& port) {
+    PortView v;
+    EXPECT_QUARRY_OK(port->IsConnected(v.connected));
+    IteratorT<const INet> nets;
+    EXPECT_QUARRY_OK(port->GetIterNetsConnected(nets));
+    v.nets = labels(nets);
+    IteratorT<const IBus> buses;
+    EXPECT_QUARRY_OK(port->GetIterBusesConnected(buses));
+    v.buses = labels(buses);
+    ListT<Index> list;
+    EXPECT_QUARRY_OK(port->GetListNetsConnected(list));
+    v.netList.assign(list.begin(), list.end());
+    return v;
+}
+
+// A port drawn as port instances is connected to what their pins are connected to, after its own connections,
+// each signal once; only instances of the port kind with the port's label count, and the port's own Connect and
+// Disconnect touch its own connections only.
+TEST_F(Records, APortDrawnAsPortInstancesIsConnectedThroughTheirPins) {
+    MutableContainerT<ISnapshot> snap = lock(f.snap);
+    MutableContainerT<IComp> portDef, plainDef;
+    QUARRY_OK(snap->AddCompDefinition(portDef, "ports", "INPORT", {eCompSymbol, eCompPort}));
+    QUARRY_OK(snap->AddCompDefinition(plainDef, "ports", "BOX", {eCompSymbol}));
+    MutableContainerT<IPin> defPin;
+    QUARRY_OK(portDef->AddPin(defPin, "P", ePinBidirectional));
+    QUARRY_OK(plainDef->AddPin(defPin, "P", ePinBidirectional));
+    MutableContainerT<IBlock> top = lock(f.block("TOP"));
+    MutableContainerT<IComp> symbol, other, box;
+    QUARRY_OK(top->AddComp(symbol, portDef, "IN"));
+    QUARRY_OK(top->AddComp(other, portDef, "OUT"));
+    QUARRY_OK(top->AddComp(box, plainDef, "IN_BOX"));
+    const auto pinOf = [](const MutableContainerT<IComp>& c) {
+        IteratorT<const IPin> pins;
+        c->GetIterPins(pins);
+        return lock(pins.GetAt(0));
+    };
+    MutableContainerT<INet> n1 = lock(f.net("TOP/N1")), n2 = lock(f.net("TOP/N2")), n3 = lock(f.net("TOP/N3"));
+    MutableContainerT<IBus> d = lock(f.bus("TOP/D"));
+    MutableContainerT<IPort> port = lock(f.port("TOP/IN"));
+    QUARRY_OK(port->Disconnect(*n3)); // the fixture's own link
+    QUARRY_OK(pinOf(other)->Connect(*n3));
+    QUARRY_OK(pinOf(box)->Connect(*n3));
+    EXPECT_FALSE(viewOf(f.port("TOP/IN")).connected) << "other instances do not reach the port";
+
+    MutableContainerT<IPin> symbolPin = pinOf(symbol);
+    QUARRY_OK(symbolPin->Connect(*n1));
+    QUARRY_OK(symbolPin->Connect(*d));
+    PortView v = viewOf(f.port("TOP/IN"));
+    EXPECT_TRUE(v.connected);
+    EXPECT_EQ(v.nets, (std::vector<std::string>{"N1"}));
+    EXPECT_EQ(v.buses, (std::vector<std::string>{"D"}));
+    EXPECT_EQ(v.netList, (std::vector<Index>{f["TOP/N1"]}));
+
+    QUARRY_OK(port->Connect(*n2));
+    QUARRY_OK(port->Connect(*n1));
+    v = viewOf(f.port("TOP/IN"));
+    EXPECT_EQ(v.nets, (std::vector<std::string>{"N2", "N1"})) << "own connections first, each net once";
+    EXPECT_EQ(v.netList, (std::vector<Index>{f["TOP/N2"], f["TOP/N1"]}));
+
+    QUARRY_OK(port->Disconnect(*n1));
+    QUARRY_OK(port->Disconnect(*d));
+    v = viewOf(f.port("TOP/IN"));
+    EXPECT_EQ(v.nets, (std::vector<std::string>{"N2", "N1"})) << "the pin's connection is not the port's to cut";
+    EXPECT_EQ(v.buses, (std::vector<std::string>{"D"}));
+
+    QUARRY_OK(symbolPin->Disconnect(*n1));
+    QUARRY_OK(symbolPin->Disconnect(*d));
+    QUARRY_OK(port->Disconnect(*n2));
+    v = viewOf(f.port("TOP/IN"));
+    EXPECT_FALSE(v.connected);
+    EXPECT_TRUE(v.nets.empty() && v.buses.empty() && v.netList.empty());
+}
+
+} // namespace
