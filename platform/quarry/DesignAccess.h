@@ -213,7 +213,8 @@ public:
         locker.m_state = std::move(state);
     }
 
-    // Gives up every lock held, in index order, taking the design's lock once.
+    // Gives up every lock held, from the highest index down (as the locks always went), taking the design's lock
+    // once.
     void release();
     bool holds(std::uint64_t idx) const { return std::binary_search(held.begin(), held.end(), idx); }
 

@@ -183,8 +183,8 @@ void MultiLockState::release() {
     // As a write container's lock: a closed design or a removed snapshot has no locks left to give up.
     if (d.closed || ref.snap->removed)
         return;
-    for (std::uint64_t idx : ids)
-        d.releaseLock(*ref.snap, idx, ref.session);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+        d.releaseLock(*ref.snap, *it, ref.session);
 }
 
 } // namespace detail

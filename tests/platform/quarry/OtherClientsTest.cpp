@@ -230,14 +230,14 @@ TEST_F(OtherClients, DoLockTakesEachRecordOnceWhateverTheOrderAndGivesUpOnlyItsO
     EXPECT_TRUE(hostCanLock("TOP/N2"));
 
     // Each record was reported locked and unlocked once per taking: N1, N3 and U1 twice, N2 once (by the
-    // container); a release reports its records in index order.
+    // container); a release reports its records from the highest index down.
     ASSERT_TRUE(rec.waitUntil([&](const std::vector<Heard>& heard) {
         return std::count_if(heard.begin(), heard.end(), [&](const Heard& h) {
                    return h.call == Heard::Call::UnLock && h.text2 == engineInfo.text2.str();
                }) == 7;
     }));
     std::vector<std::uint64_t> released{f["TOP/N1"].GetValue(), f["TOP/N3"].GetValue(), f["TOP/U1"].GetValue()};
-    std::sort(released.begin(), released.end());
+    std::sort(released.rbegin(), released.rend());
     std::vector<std::uint64_t> expected = released;
     expected.insert(expected.end(), released.begin(), released.end());
     expected.push_back(f["TOP/N2"].GetValue());
