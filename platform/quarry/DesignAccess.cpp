@@ -345,11 +345,15 @@ void Access::reportRemoved(const Rec& r) {
     }
 }
 
-std::shared_ptr<LockToken> Access::lock(std::uint64_t idx) {
+void Access::take(std::uint64_t idx) {
     LockEntry& e = m_ref.snap->locks[idx];
     e.session = m_ref.session;
     if (e.count++ == 0)
         m_ref.design->reportLock(*m_ref.snap, idx, m_ref.session, true);
+}
+
+std::shared_ptr<LockToken> Access::lock(std::uint64_t idx) {
+    take(idx);
     return std::make_shared<LockToken>(m_ref.design, m_ref.snap, idx, m_ref.session);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/quarry/DesignCore.h"
 #include "platform/quarry/QuarryRecords.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -152,6 +153,8 @@ public:
     void reportRemoved(const Rec& r);
     // Takes this session's lock on a record for a new write container.
     std::shared_ptr<LockToken> lock(std::uint64_t idx);
+    // Takes one share of this session's lock on a record for a holder that gives it up itself (releaseLock).
+    void take(std::uint64_t idx);
     // Ends the call: stores the change when no transaction is open. Returns the call's result.
     Result finish();
 
@@ -202,15 +205,28 @@ Result importDefinition(const Ref& snap, MutableContainerT<IComp>& out, const IO
 class MultiLockState {
 public:
     explicit MultiLockState(Ref snapshot) : ref(std::move(snapshot)) {}
+    ~MultiLockState() { release(); }
+    MultiLockState(const MultiLockState&) = delete;
+    MultiLockState& operator=(const MultiLockState&) = delete;
     static void bind(IMultiLocker& locker, std::shared_ptr<MultiLockState> state) {
         std::shared_ptr<MultiLockState> old = std::move(locker.m_state);
         locker.m_state = std::move(state);
     }
 
+    // Gives up every lock held, from the highest index down (as the locks always went), taking the design's lock
+    // once.
+    void release();
+    bool holds(std::uint64_t idx) const { return std::binary_search(held.begin(), held.end(), idx); }
+
     Ref ref;                                             // the snapshot, seen by the session
     std::vector<std::pair<std::uint64_t, bool>> entries; // (index, erase), in the order added
-    std::set<std::pair<std::uint64_t, bool>> added;      // the same, to refuse a second one without a walk
-    std::map<std::uint64_t, std::shared_ptr<LockToken>> held;
+    // While the records come in ascending order (the engine adds them sorted) none can repeat, and no set is
+    // kept; from the first one out of order, `added` holds every entry, to refuse a second one without a walk.
+    bool ascending = true;
+    std::set<std::pair<std::uint64_t, bool>> added;
+    // The records this locker holds one share of the lock of, in index order. One share each: a record is
+    // locked at most once by one locker.
+    std::vector<std::uint64_t> held;
     ListT<LockInfo> failed;
 };
 

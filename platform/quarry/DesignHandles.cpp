@@ -296,7 +296,10 @@ public:
     }
 
     bool IsValid() const override {
-        Access a(m_ref, nullptr);
+        // The design's lock alone: a whole access (its change bookkeeping) is not needed to look the record up.
+        std::unique_lock<std::recursive_mutex> guard;
+        if (m_ref.design)
+            guard = std::unique_lock<std::recursive_mutex>(m_ref.design->mutex);
         if (!m_ref.design || m_ref.design->closed || !m_ref.design->session(m_ref.session) || !m_ref.snap ||
             m_ref.snap->removed)
             return false;

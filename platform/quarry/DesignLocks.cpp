@@ -3,7 +3,8 @@
 #include "platform/quarry/DesignAccess.h"
 #include "platform/quarry/QuarryFaults.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <mutex>
 
 namespace Quarry {
 
@@ -57,9 +58,18 @@ Result IMultiLocker::AddLock(const Index& record, bool erase) {
         return unbound("IMultiLocker::AddLock");
     if (record.IsEmpty() || record.GetThirdWord())
         return fail(ErrorCode::BadValue, "IMultiLocker::AddLock: " + record.ToString() + " is not a record index");
+    MultiLockState& st = *m_state;
     const std::pair<std::uint64_t, bool> entry{record.GetValue(), erase};
-    if (m_state->added.insert(entry).second)
-        m_state->entries.push_back(entry);
+    if (st.ascending && (st.entries.empty() || st.entries.back() < entry)) {
+        st.entries.push_back(entry);
+        return {};
+    }
+    if (st.ascending) {
+        st.added.insert(st.entries.begin(), st.entries.end());
+        st.ascending = false;
+    }
+    if (st.added.insert(entry).second)
+        st.entries.push_back(entry);
     return {};
 }
 
@@ -77,27 +87,42 @@ Result IMultiLocker::DoLock() {
     detail::Design& d = a.design();
 
     // Everything to lock, in a fixed order: the records as added, each followed by what erasing it touches.
-    std::vector<std::uint64_t> wanted;
-    std::unordered_set<std::uint64_t> seen;
+    std::vector<std::uint64_t> named;
+    named.reserve(st.entries.size());
     std::vector<std::string> gone;
-    const auto want = [&](std::uint64_t idx) {
-        if (!st.held.count(idx) && seen.insert(idx).second)
-            wanted.push_back(idx);
-    };
     for (const auto& [idx, erase] : st.entries) {
         if (!s.exists(idx)) {
             gone.push_back(describe(idx));
             continue;
         }
-        want(idx);
+        named.push_back(idx);
         if (erase) {
             const detail::Removal removal = detail::removalOf(s, idx);
-            for (std::uint64_t r : removal.order)
-                want(r);
-            for (std::uint64_t q : removal.referrers)
-                want(q);
+            named.insert(named.end(), removal.order.begin(), removal.order.end());
+            named.insert(named.end(), removal.referrers.begin(), removal.referrers.end());
         }
     }
+    // Each once, where first named, and none held already. Sorting the names with their positions finds the
+    // repeats without a node per record, and leaves the new ones in index order for `held`.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byIndex;
+    byIndex.reserve(named.size());
+    for (std::size_t i = 0; i < named.size(); ++i)
+        byIndex.emplace_back(named[i], static_cast<std::uint32_t>(i));
+    std::sort(byIndex.begin(), byIndex.end());
+    std::vector<std::uint64_t> fresh; // in index order
+    std::vector<char> first(named.size(), 0);
+    for (std::size_t i = 0; i < byIndex.size(); ++i) {
+        const std::uint64_t idx = byIndex[i].first;
+        if ((i && byIndex[i - 1].first == idx) || st.holds(idx))
+            continue;
+        first[byIndex[i].second] = 1;
+        fresh.push_back(idx);
+    }
+    std::vector<std::uint64_t> wanted;
+    wanted.reserve(fresh.size());
+    for (std::size_t i = 0; i < named.size(); ++i)
+        if (first[i])
+            wanted.push_back(named[i]);
 
     st.failed.RemoveAll();
     if (!gone.empty()) {
@@ -127,7 +152,10 @@ Result IMultiLocker::DoLock() {
         return fail(ErrorCode::LockedByOther, "Nothing was locked: " + std::to_string(refused.size()) +
                                                   " of the records are held by other sessions: " + listed(refused));
     for (std::uint64_t idx : wanted)
-        st.held.emplace(idx, a.lock(idx));
+        a.take(idx);
+    const std::size_t before = st.held.size();
+    st.held.insert(st.held.end(), fresh.begin(), fresh.end());
+    std::inplace_merge(st.held.begin(), st.held.begin() + static_cast<std::ptrdiff_t>(before), st.held.end());
     return {};
 }
 
@@ -139,11 +167,26 @@ Result IMultiLocker::GetListFailed(ListT<LockInfo>& out) const {
 }
 
 void IMultiLocker::ReleaseLocks() {
-    if (!m_state)
-        return;
-    // Each token takes the design's lock as it goes.
-    std::map<std::uint64_t, std::shared_ptr<detail::LockToken>> held;
-    held.swap(m_state->held);
+    if (m_state)
+        m_state->release();
 }
+
+namespace detail {
+
+void MultiLockState::release() {
+    if (held.empty())
+        return;
+    std::vector<std::uint64_t> ids;
+    ids.swap(held);
+    Design& d = *ref.design;
+    std::lock_guard<std::recursive_mutex> guard(d.mutex);
+    // As a write container's lock: a closed design or a removed snapshot has no locks left to give up.
+    if (d.closed || ref.snap->removed)
+        return;
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+        d.releaseLock(*ref.snap, *it, ref.session);
+}
+
+} // namespace detail
 
 } // namespace Quarry

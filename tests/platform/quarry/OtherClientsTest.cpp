@@ -187,6 +187,68 @@ TEST_F(OtherClients, DoLockTakesEveryLockOrNoneAndNamesWhatFailed) {
     }));
 }
 
+TEST_F(OtherClients, DoLockTakesEachRecordOnceWhateverTheOrderAndGivesUpOnlyItsOwnShare) {
+    QUARRY_OK(f.snap->AddEventObserver(&rec));
+    // The engine's own write container holds N2 as well: the locker's release must leave that lock in place.
+    MutableContainerT<INet> engineHolds = lock(asEngine<INet>("TOP/N2"));
+    const auto engineHeard = [&](Heard::Call call) {
+        std::vector<std::uint64_t> out;
+        for (const Heard& h : rec.heard())
+            if (h.call == call && h.text2 == engineInfo.text2.str())
+                out.push_back(h.index.GetValue());
+        return out;
+    };
+    {
+        IMultiLocker locker;
+        QUARRY_OK(engineSnap->GetMultiLocker(locker));
+        // Out of index order and repeated.
+        for (const char* n : {"TOP/N3", "TOP/N1", "TOP/N3", "TOP/N1"})
+            QUARRY_OK(locker.AddLock(f[n], false));
+        QUARRY_OK(locker.DoLock());
+        for (const char* n : {"TOP/N1", "TOP/N3"})
+            EXPECT_FALSE(hostCanLock(n)) << n;
+        // Added after a first DoLock, before and after what is held already.
+        for (const char* n : {"TOP/N2", "TOP/U1", "TOP/N1"})
+            QUARRY_OK(locker.AddLock(f[n], false));
+        QUARRY_OK(locker.DoLock());
+        QUARRY_OK(locker.DoLock()) << "locking again changes nothing";
+        for (const char* n : {"TOP/N1", "TOP/N2", "TOP/N3", "TOP/U1"})
+            EXPECT_FALSE(hostCanLock(n)) << n;
+
+        locker.ReleaseLocks();
+        for (const char* n : {"TOP/N1", "TOP/N3", "TOP/U1"})
+            EXPECT_TRUE(hostCanLock(n)) << n;
+        EXPECT_FALSE(hostCanLock("TOP/N2")) << "the engine's write container still holds it";
+        EXPECT_TRUE(engineHolds.IsValid());
+
+        QUARRY_OK(locker.DoLock()) << "the records stay added";
+        EXPECT_FALSE(hostCanLock("TOP/N1"));
+    }
+    EXPECT_TRUE(hostCanLock("TOP/N1")) << "the locks end with the multi-locker";
+    EXPECT_FALSE(hostCanLock("TOP/N2"));
+    engineHolds.Release();
+    EXPECT_TRUE(hostCanLock("TOP/N2"));
+
+    // Each record was reported locked and unlocked once per taking: N1, N3 and U1 twice, N2 once (by the
+    // container); a release reports its records from the highest index down.
+    ASSERT_TRUE(rec.waitUntil([&](const std::vector<Heard>& heard) {
+        return std::count_if(heard.begin(), heard.end(), [&](const Heard& h) {
+                   return h.call == Heard::Call::UnLock && h.text2 == engineInfo.text2.str();
+               }) == 7;
+    }));
+    std::vector<std::uint64_t> released{f["TOP/N1"].GetValue(), f["TOP/N3"].GetValue(), f["TOP/U1"].GetValue()};
+    std::sort(released.rbegin(), released.rend());
+    std::vector<std::uint64_t> expected = released;
+    expected.insert(expected.end(), released.begin(), released.end());
+    expected.push_back(f["TOP/N2"].GetValue());
+    EXPECT_EQ(engineHeard(Heard::Call::UnLock), expected);
+    std::vector<std::uint64_t> locked = engineHeard(Heard::Call::Lock);
+    std::sort(locked.begin(), locked.end());
+    std::vector<std::uint64_t> lockedExpected = expected;
+    std::sort(lockedExpected.begin(), lockedExpected.end());
+    EXPECT_EQ(locked, lockedExpected);
+}
+
 TEST_F(OtherClients, AnEraseLockAlsoTakesWhatTheRemovalWouldTouch) {
     MutableContainerT<IGroup> hostHoldsGroup = lock(f.group("G"));
     IMultiLocker locker;
