@@ -86,69 +86,89 @@ private:
 
 // Identities sorted by serial, each serial once: the set of identities of the provider's changed objects. Objects
 // are reported changed again and again while they are loaded or edited, so whether one is in already is a bit.
+// An edit of a large block reports old objects in no order, and keeping the list sorted on every insert moved the
+// tail of a list of tens of thousands each time: the list takes new identities at its end and drops erased ones by
+// their bit only, and is sorted (the last identity given for a serial kept) when it is next walked.
 class CNOLUIDSet {
 public:
-    class const_iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = CNOLObjectUID;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const CNOLObjectUID*;
-        using reference = const CNOLObjectUID&;
-        const_iterator() = default;
-        explicit const_iterator(const CNOLUIDMap<bool>::Entry* at) : m_at(at) {}
-        reference operator*() const { return m_at->uid; }
-        pointer operator->() const { return &m_at->uid; }
-        const_iterator& operator++() {
-            ++m_at;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            const_iterator before = *this;
-            ++m_at;
-            return before;
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.m_at == b.m_at; }
-        friend bool operator!=(const const_iterator& a, const const_iterator& b) { return a.m_at != b.m_at; }
+    using const_iterator = const CNOLObjectUID*;
 
-    private:
-        const CNOLUIDMap<bool>::Entry* m_at = nullptr;
-    };
-
-    const_iterator begin() const { return const_iterator(m_uids.begin()); }
-    const_iterator end() const { return const_iterator(m_uids.end()); }
-    std::size_t size() const { return m_uids.size(); }
-    bool empty() const { return m_uids.empty(); }
+    const_iterator begin() const {
+        settle();
+        return m_uids.data();
+    }
+    const_iterator end() const {
+        settle();
+        return m_uids.data() + m_uids.size();
+    }
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
     void clear() {
         m_uids.clear();
         m_in.clear();
+        m_count = 0;
+        m_settled = true;
     }
     bool insert(const CNOLObjectUID& uid) {
         if (m_in.test(uid.getSerial()))
             return false;
         m_in.set(uid.getSerial());
-        return m_uids.emplace(uid, true);
+        if (m_settled && !m_uids.empty() && !(m_uids.back() < uid))
+            m_settled = false;
+        m_uids.push_back(uid);
+        ++m_count;
+        // Erased identities wait for the next walk; many erasures and inserts with no walk between are settled
+        // here, so that the list stays within twice what it holds.
+        if (m_uids.size() > 2 * m_count + 1024)
+            settle();
+        return true;
     }
     bool erase(const CNOLObjectUID& uid) {
         if (!m_in.test(uid.getSerial()))
             return false;
         m_in.reset(uid.getSerial());
-        return m_uids.erase(uid);
+        --m_count;
+        if (m_settled && m_uids.back().getSerial() == uid.getSerial())
+            m_uids.pop_back();
+        else
+            m_settled = false;
+        return true;
     }
     bool contains(const CNOLObjectUID& uid) const { return m_in.test(uid.getSerial()); }
     std::size_t count(const CNOLObjectUID& uid) const { return contains(uid) ? 1 : 0; }
     template <class Pred>
     void eraseIf(Pred drop) {
-        m_uids.eraseIf([&](const CNOLUIDMap<bool>::Entry& entry) {
-            if (!drop(entry.uid))
+        settle();
+        std::erase_if(m_uids, [&](const CNOLObjectUID& uid) {
+            if (!drop(uid))
                 return false;
-            m_in.reset(entry.uid.getSerial());
+            m_in.reset(uid.getSerial());
+            --m_count;
             return true;
         });
     }
 
 private:
-    CNOLUIDMap<bool> m_uids;
+    // Sorts the list by serial and keeps, of each serial that is in, the identity given last (an identity erased
+    // and given again stands in the list twice, and only the last was given while the serial was out).
+    void settle() const {
+        if (m_settled)
+            return;
+        std::stable_sort(m_uids.begin(), m_uids.end());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_uids.size(); ++i) {
+            const bool lastOfSerial = i + 1 == m_uids.size() || m_uids[i + 1].getSerial() != m_uids[i].getSerial();
+            if (lastOfSerial && m_in.test(m_uids[i].getSerial()))
+                m_uids[kept++] = m_uids[i];
+        }
+        m_uids.resize(kept);
+        m_settled = true;
+    }
+
+    mutable std::vector<CNOLObjectUID> m_uids;
+    // Whether m_uids is sorted and holds only identities that are in.
+    mutable bool m_settled = true;
+    std::size_t m_count = 0;
     CNOLSerialBits m_in;
 };
 

@@ -196,6 +196,14 @@ TEST(UIDSet, HoldsEachSerialOnceInSerialOrder) {
     EXPECT_FALSE(set.contains(uidOf(3)));
     EXPECT_TRUE(set.insert(uidOf(3)));
     EXPECT_EQ(serialsOf(set), (std::vector<std::uint32_t>{1, 3, 40000, 70000}));
+    // Erased and given again, out of order and with no walk between: the walk holds the identity given last.
+    for (std::uint32_t round = 5; round <= 7; ++round) {
+        EXPECT_TRUE(set.erase(uidOf(3)));
+        EXPECT_TRUE(set.insert(uidOf(3, round)));
+    }
+    EXPECT_EQ(set.size(), 4u);
+    EXPECT_EQ(serialsOf(set), (std::vector<std::uint32_t>{1, 3, 40000, 70000}));
+    EXPECT_EQ(*std::next(set.begin()), uidOf(3, 7));
 
     set.clear();
     EXPECT_TRUE(set.empty());
