@@ -633,7 +633,10 @@ void CNOLData::CNOLDataImpl::DataEvents::addPortOfComponent(const Quarry::Index&
 void CNOLData::CNOLDataImpl::DataEvents::addPin(const Quarry::Index& index, CNOLDsgnObj* owner) {
     Quarry::IUIDManager records = manager();
     Quarry::ContainerT<const Quarry::IPin> record;
-    records.GetPin(record, index);
+    // A notice followed after the pin was removed again (an edit and its undo echoed together) finds no record:
+    // loading it would leave a nameless pin in the model that the database no longer has.
+    if (!records.GetPin(record, index) || !record.IsValid())
+        return;
     const Quarry::Index pinIndex = indexOf(record).IsEmpty() ? index : indexOf(record);
     if (isHeld(pinIndex))
         return;

@@ -2,6 +2,7 @@
 
 #include "datastore/NOLData.h"
 #include "datastore/NOLDataLayerError.h"
+#include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnDesign.h"
 #include "model/NOLDsgnPin.h"
 #include "model/NOLFindConnected.h"
@@ -25,6 +26,7 @@ const int nameNotWritten = 205;
 const int pinNotCreated = 207;
 const int pinIndexNotRead = 209;
 const int pinNotDeleted = 210;
+const int childBlockNotCleared = 209;
 const int anotherParent = 329;
 
 [[noreturn]] void fail(int code, const std::string& message, const std::string& detail, const Quarry::Index& index) {
@@ -115,6 +117,8 @@ void CNOLDsgnFubDef::disconnectObj(CNOLDsgnObj* object) {
     if (!object || !isConnect(object->getUID()))
         return;
     if (!CNOLDsgnPin::isType(object)) {
+        if (getSrcUpdate() && CNOLDsgnBlock::isType(object))
+            dropDatabaseChildBlock(object);
         CNOLDsgnComp::disconnectObj(object);
         return;
     }
@@ -171,6 +175,27 @@ void CNOLDsgnFubDef::removeDatabasePin(CNOLDsgnObj* object) {
     check(locked->RemovePin(pin->getUIDSrc()), true, pinNotDeleted, message, detail, index);
     // The registry lets go of the removed record, or the refresh that frees the pin could not find it there.
     bindDefinitionPin(getDataProvider(), pin, Quarry::Index());
+}
+
+// The block's instances write the definition's child block as they take it; nothing takes it back. Without this, a
+// block adopted by name and let go again (the adoption undone) stayed the definition's child block in the database:
+// the next load found the definition implemented by a block the model had dropped.
+void CNOLDsgnFubDef::dropDatabaseChildBlock(CNOLDsgnObj* object) {
+    const auto* block = CNOLDsgnBlock::isType.cast(object);
+    const Quarry::Index index = getUIDSrc();
+    const std::string message = MSG_CANNOT_DISCONNECT + getDsgnObjTypeName(object) + " " + object->getName();
+    const std::string detail = LBL_COMPONENT_DEFINITION + getName();
+    const Quarry::MutableContainerT<Quarry::IComp> locked = lockDefinitionRecord(message, detail);
+    Quarry::ContainerT<const Quarry::IBlock> child;
+    // A definition without a child block, or with another one, keeps what it has.
+    if (!locked->GetChildBlock(child) || !child.IsValid())
+        return;
+    Quarry::Index childIndex;
+    child->GetIndex(childIndex);
+    if (childIndex != block->getUIDSrc())
+        return;
+    check(locked->SetChildBlock(Quarry::ContainerT<const Quarry::IBlock>()), true, childBlockNotCleared, message,
+          detail, index);
 }
 
 void CNOLDsgnFubDef::setName(const std::string& name) {

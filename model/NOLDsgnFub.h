@@ -54,6 +54,7 @@ private:
                                                                   const std::string& detail) const;
     void addDatabasePin(CNOLDsgnObj* pin);
     void removeDatabasePin(CNOLDsgnObj* pin);
+    void dropDatabaseChildBlock(CNOLDsgnObj* block);
 
     void setDefinition(CNOLDsgnSymbol* definition) override;
     using CNOLDsgnSymbol::getDefinition;

@@ -162,10 +162,23 @@ TEST_F(BlockTest, ABlockDrawnElsewhereGetsNoPorts) {
     EXPECT_EQ(liveNamesOf(block, CNOLDsgnPort::isType), std::vector<std::string>());
 }
 
-// The adopted block was opened on its own before; a fresh load of the top sees it otherwise (its group, the
-// definition's link to it): the row is checked against the model.
+// The name of the definition record's child block in the database; "" for none.
+std::string childBlockInDatabase(H& h, const std::string& definition) {
+    Quarry::ContainerT<const Quarry::IComp> record;
+    EXPECT_TRUE(h.data.getSnapshot()->GetCompDefinition(record, h.idx.at(definition)));
+    Quarry::ContainerT<const Quarry::IBlock> child;
+    Quarry::String name;
+    if (!record.IsValid() || !record->GetChildBlock(child) || !child.IsValid() || !child->GetName(name))
+        return "";
+    return name.str();
+}
+
+// The adopted block was opened on its own before, which loaded its group GX: a fresh load of the top reaches it as a
+// child block only, without its groups, so the row is checked against the model; what the database holds for the
+// definition's child block is checked on its own. Undone, the definition lets go of the block in the database too.
 TEST_F(BlockTest, AnExistingBlockOfTheNameIsAdopted) {
     static CNOLObjectUID out;
+    EXPECT_EQ(childBlockInDatabase(*this, "F"), "");
     compareWithDatabase = false;
     run({"an existing block that does not hold the instance",
          [](H& h) {
@@ -184,6 +197,14 @@ TEST_F(BlockTest, AnExistingBlockOfTheNameIsAdopted) {
              EXPECT_EQ(usersOf(h.loaded("OTHER")), std::vector<std::string>{"OTHER"});
              EXPECT_EQ(liveNamesOf(h.loaded("OTHER"), CNOLDsgnPort::isType), std::vector<std::string>{"X"});
          }});
+    // The row ends redone.
+    const CNOLDataBusyGuard busy(&data);
+    EXPECT_EQ(childBlockInDatabase(*this, "F"), "OTHER");
+    EXPECT_TRUE(controller.beginTransaction());
+    history.undo();
+    EXPECT_TRUE(controller.commitTransaction());
+    EXPECT_EQ(childBlockInDatabase(*this, "F"), "");
+    EXPECT_EQ(liveNamesOf(loaded("F"), CNOLDsgnBlock::isType), std::vector<std::string>());
 }
 
 TEST_F(BlockTest, AFunctionalBlockComesWithItsDefinitionAndBlock) {

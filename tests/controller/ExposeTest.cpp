@@ -441,17 +441,13 @@ TEST_F(ExposeChosenTest, PortsOnlyOnTopBlocksAndFunctionalBlocksBlocks) {
                 EXPECT_NE(findConnectedPort(&data, loaded("FBBLK"), fubPin), nullptr);
             }
             controller.RefreshData();
-            // A pin asked of a functional block leaves its instances a nameless pin in the model that no record
-            // stands for: that case is checked against the model only.
-            if (!c.dynamic)
-                expectDatabaseAgrees(*this, "exposed");
+            expectDatabaseAgrees(*this, "exposed");
             EXPECT_TRUE(controller.beginTransaction());
             history.undo();
             EXPECT_TRUE(controller.commitTransaction());
             controller.RefreshData();
             EXPECT_EQ(differences(modelOf(data), start), "");
-            if (!c.dynamic)
-                expectDatabaseAgrees(*this, "undone");
+            expectDatabaseAgrees(*this, "undone");
         }
         sync();
     }

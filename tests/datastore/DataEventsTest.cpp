@@ -392,6 +392,37 @@ TEST_F(Handlers, ADefinitionPinWhoseInstancePinCannotBeReadIsRolledBackSilently)
     EXPECT_TRUE(output.drain().empty());
 }
 
+// An edit and its undo echoed together: the additions are followed when the pins are gone again, and make nothing
+// (a half-loaded pin would stay in the model without a record).
+TEST_F(Handlers, PinAdditionsFollowedAfterThePinWasRemovedMakeNothing) {
+    Quarry::Index pin;
+    ASSERT_TRUE(hostAddDefinitionPin("R", "C", pin));
+    Quarry::Index instancePin;
+    {
+        Quarry::ContainerT<const Quarry::IComp> instance;
+        ASSERT_TRUE(hostRecords().GetComp(instance, idx.at("U1")));
+        Quarry::IteratorT<const Quarry::IPin> pins;
+        ASSERT_TRUE(instance->GetIterPins(pins));
+        for (std::size_t i = 0; i < pins.GetCount(); ++i) {
+            Quarry::String name;
+            if (pins.GetAt(i)->GetName(name) && name.str() == "C")
+                pins.GetAt(i)->GetIndex(instancePin);
+        }
+        ASSERT_FALSE(instancePin.IsEmpty());
+        Quarry::ContainerT<const Quarry::IComp> definition;
+        ASSERT_TRUE(hostRecords().GetComp(definition, idx.at("R")));
+        ASSERT_TRUE(hostLock(definition)->RemovePin(pin));
+    }
+    const std::size_t objects = objectCount();
+    apply<CNOLDataEventAfterAdd>(pin, idx.at("R"), 58, true);
+    apply<CNOLDataEventAfterAdd>(instancePin, idx.at("U1"), 58, true);
+    EXPECT_EQ(objectCount(), objects);
+    EXPECT_EQ(data.getObjectBySource(pin), nullptr);
+    EXPECT_EQ(data.getObjectBySource(instancePin), nullptr);
+    EXPECT_EQ(findConnectedByName<CNOLDsgnPin>(&data, loaded("R"), "C"), nullptr);
+    EXPECT_TRUE(output.drain().empty());
+}
+
 TEST_F(Handlers, ALoadFailureOfAnAdditionIsReportedOnce) {
     Quarry::Index net;
     {
