@@ -130,17 +130,28 @@ void CNOLDsgnFubDef::disconnectObj(CNOLDsgnObj* object) {
     setPropEditState(EDIT_MODIFIED);
 }
 
-Quarry::MutableContainerT<Quarry::IComp> CNOLDsgnFubDef::lockDefinitionRecord(const std::string& message,
-                                                                              const std::string& detail) const {
+Quarry::ContainerT<const Quarry::IComp> CNOLDsgnFubDef::readDefinitionRecord(const std::string& message,
+                                                                             const std::string& detail) const {
     const Quarry::Index index = getUIDSrc();
     // Each call is made before its container is tested: the test must not run before the call fills it.
     Quarry::ContainerT<const Quarry::IComp> definition;
     const Quarry::Result found = getSnapshot()->GetCompDefinition(definition, index);
     check(found, definition.IsValid(), recordNotFound, message, detail, index);
+    return definition;
+}
+
+Quarry::MutableContainerT<Quarry::IComp> CNOLDsgnFubDef::lockDefinitionRecord(const std::string& message,
+                                                                              const std::string& detail) const {
+    return lockDefinitionRecord(readDefinitionRecord(message, detail), message, detail);
+}
+
+Quarry::MutableContainerT<Quarry::IComp>
+CNOLDsgnFubDef::lockDefinitionRecord(const Quarry::ContainerT<const Quarry::IComp>& record, const std::string& message,
+                                     const std::string& detail) const {
     // Held until the operation ends; a transaction keeps the record for this session until it ends anyway.
     Quarry::MutableContainerT<Quarry::IComp> locked;
-    const Quarry::Result taken = Quarry::LockerT<Quarry::IComp>::Lock(definition, locked);
-    check(taken, locked.IsValid(), recordNotLocked, message, detail, index);
+    const Quarry::Result taken = Quarry::LockerT<Quarry::IComp>::Lock(record, locked);
+    check(taken, locked.IsValid(), recordNotLocked, message, detail, getUIDSrc());
     return locked;
 }
 
@@ -185,15 +196,16 @@ void CNOLDsgnFubDef::dropDatabaseChildBlock(CNOLDsgnObj* object) {
     const Quarry::Index index = getUIDSrc();
     const std::string message = MSG_CANNOT_DISCONNECT + getDsgnObjTypeName(object) + " " + object->getName();
     const std::string detail = LBL_COMPONENT_DEFINITION + getName();
-    const Quarry::MutableContainerT<Quarry::IComp> locked = lockDefinitionRecord(message, detail);
+    const Quarry::ContainerT<const Quarry::IComp> record = readDefinitionRecord(message, detail);
     Quarry::ContainerT<const Quarry::IBlock> child;
-    // A definition without a child block, or with another one, keeps what it has.
-    if (!locked->GetChildBlock(child) || !child.IsValid())
+    // A definition without a child block, or with another one, keeps what it has, and is not locked for it.
+    if (!record->GetChildBlock(child) || !child.IsValid())
         return;
     Quarry::Index childIndex;
     child->GetIndex(childIndex);
     if (childIndex != block->getUIDSrc())
         return;
+    const Quarry::MutableContainerT<Quarry::IComp> locked = lockDefinitionRecord(record, message, detail);
     check(locked->SetChildBlock(Quarry::ContainerT<const Quarry::IBlock>()), true, childBlockNotCleared, message,
           detail, index);
 }

@@ -49,8 +49,14 @@ public:
     void setName(const std::string& name) override;
 
 private:
+    // The definition record; 202 with the step's texts when it cannot be read.
+    Quarry::ContainerT<const Quarry::IComp> readDefinitionRecord(const std::string& message,
+                                                                 const std::string& detail) const;
     // The definition record locked for this operation; 202 or 203 with the step's texts when it cannot be had.
     Quarry::MutableContainerT<Quarry::IComp> lockDefinitionRecord(const std::string& message,
+                                                                  const std::string& detail) const;
+    Quarry::MutableContainerT<Quarry::IComp> lockDefinitionRecord(const Quarry::ContainerT<const Quarry::IComp>& record,
+                                                                  const std::string& message,
                                                                   const std::string& detail) const;
     void addDatabasePin(CNOLDsgnObj* pin);
     void removeDatabasePin(CNOLDsgnObj* pin);
