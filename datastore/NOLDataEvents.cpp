@@ -480,11 +480,14 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterAdd* even
     // The database reports this engine's own additions too: a record the model holds already is not made again.
     if (kind != 56 && isHeld(index))
         return;
+    // A record gone by the time its addition is followed (an edit and its undo echoed together) makes nothing: the
+    // object would stay in the model half loaded, without a record.
     try {
         switch (kind) {
         case 1: {
             Quarry::ContainerT<const Quarry::IBlock> record;
-            manager().GetBlock(record, index);
+            if (!manager().GetBlock(record, index) || !record.IsValid())
+                break;
             CNOLDsgnBlock* block = make(m_data, &createOrReuseBlock);
             block->setParent(m_impl->m_design);
             m_impl->m_design->connectObj(block);
@@ -501,7 +504,8 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterAdd* even
         }
         case 2: {
             Quarry::ContainerT<const Quarry::IBus> record;
-            manager().GetBus(record, index);
+            if (!manager().GetBus(record, index) || !record.IsValid())
+                break;
             CNOLDsgnBus* bus = make(m_data, &createOrReuseBus);
             bus->setUIDSrc(indexOf(record).IsEmpty() ? index : indexOf(record));
             m_impl->m_sources.assign(bus->getUIDSrc(), bus);
@@ -569,7 +573,8 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterAdd* even
         }
         case 57: {
             Quarry::ContainerT<const Quarry::INet> record;
-            manager().GetNet(record, index);
+            if (!manager().GetNet(record, index) || !record.IsValid())
+                break;
             CNOLDsgnNet* net = make(m_data, &createOrReuseNet);
             net->setUIDSrc(indexOf(record).IsEmpty() ? index : indexOf(record));
             m_impl->m_sources.assign(net->getUIDSrc(), net);
@@ -583,7 +588,8 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterAdd* even
             break;
         case 59: {
             Quarry::ContainerT<const Quarry::IPort> record;
-            manager().GetPort(record, index);
+            if (!manager().GetPort(record, index) || !record.IsValid())
+                break;
             CNOLDsgnPort* port = make(m_data, &createOrReusePort);
             port->setUIDSrc(indexOf(record).IsEmpty() ? index : indexOf(record));
             m_impl->m_sources.assign(port->getUIDSrc(), port);

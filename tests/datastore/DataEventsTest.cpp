@@ -423,6 +423,53 @@ TEST_F(Handlers, PinAdditionsFollowedAfterThePinWasRemovedMakeNothing) {
     EXPECT_TRUE(output.drain().empty());
 }
 
+// The same for blocks, and for the signals and ports of a block: a record gone by the time its addition is followed
+// makes no object and no report.
+TEST_F(Handlers, BlockSignalAndPortAdditionsFollowedAfterTheRecordWasRemovedMakeNothing) {
+    struct Case {
+        const char* kind;
+        std::int32_t event;
+    };
+    for (const Case& c : {Case{"net", 57}, Case{"bus", 2}, Case{"port", 59}, Case{"block", 1}}) {
+        SCOPED_TRACE(c.kind);
+        Quarry::Index record;
+        {
+            Quarry::MutableContainerT<Quarry::IBlock> block = hostBlock("TOP");
+            const std::string kind = c.kind;
+            if (kind == "block") {
+                Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+                ASSERT_TRUE(host.GetSnapshotByName(snapshot, "main"));
+                Quarry::MutableContainerT<Quarry::ISnapshot> writable = hostLock(snapshot);
+                Quarry::MutableContainerT<Quarry::IBlock> added;
+                ASSERT_TRUE(writable->AddBlock(added, "GONE", true));
+                added->GetIndex(record);
+                added = Quarry::MutableContainerT<Quarry::IBlock>();
+                ASSERT_TRUE(writable->RemoveBlock(record));
+            } else if (kind == "net") {
+                Quarry::MutableContainerT<Quarry::INet> added;
+                ASSERT_TRUE(block->AddNet(added, "GONE", {Quarry::eNetSignal}));
+                added->GetIndex(record);
+                ASSERT_TRUE(block->RemoveNet(record));
+            } else if (kind == "bus") {
+                Quarry::MutableContainerT<Quarry::IBus> added;
+                ASSERT_TRUE(block->AddBus(added, "GONE[1:0]"));
+                added->GetIndex(record);
+                ASSERT_TRUE(block->RemoveBus(record));
+            } else {
+                Quarry::MutableContainerT<Quarry::IPort> added;
+                ASSERT_TRUE(block->AddPort(added, "GONE", Quarry::ePinInput));
+                added->GetIndex(record);
+                ASSERT_TRUE(block->RemovePort(record));
+            }
+        }
+        const std::size_t objects = objectCount();
+        apply<CNOLDataEventAfterAdd>(record, c.event == 1 ? Quarry::Index() : idx.at("TOP"), c.event, true);
+        EXPECT_EQ(objectCount(), objects);
+        EXPECT_EQ(data.getObjectBySource(record), nullptr);
+        EXPECT_TRUE(output.drain().empty());
+    }
+}
+
 TEST_F(Handlers, ALoadFailureOfAnAdditionIsReportedOnce) {
     Quarry::Index net;
     {
