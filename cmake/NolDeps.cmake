@@ -1,5 +1,5 @@
 # Third-party dependencies as imported targets with one name in both builds:
-#   nol::gtest, nol::gmock, nol::sqlite3, nol::libxml2, nol::benchmark (native only)
+#   nol::gtest, nol::gmock, nol::sqlite3, nol::libxml2, nol::robin_map, nol::benchmark (native only)
 # The Windows build finds SQLite and libxml2 under NOL_WIN_DEPS, where ./dev cross-builds them.
 
 if(WIN32)
@@ -15,6 +15,17 @@ if(WIN32)
                                                   INTERFACE_INCLUDE_DIRECTORIES ${NOL_WIN_DEPS}/include/libxml2
                                                   INTERFACE_COMPILE_DEFINITIONS LIBXML_STATIC
                                                   INTERFACE_LINK_LIBRARIES ws2_32)
+
+    # The header-only hash tables of Debian's package: a copy of their own folder only, not the rest of the
+    # host's /usr/include.
+    find_path(NOL_TSL_INCLUDE tsl/robin_map.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT NOL_TSL_INCLUDE)
+        message(FATAL_ERROR "tsl/robin_map.h not found: install robin-map-dev (./dev does)")
+    endif()
+    file(COPY ${NOL_TSL_INCLUDE}/tsl DESTINATION ${CMAKE_BINARY_DIR}/third_party/include)
+    add_library(nol::robin_map INTERFACE IMPORTED GLOBAL)
+    set_target_properties(nol::robin_map PROPERTIES INTERFACE_INCLUDE_DIRECTORIES
+                                                    ${CMAKE_BINARY_DIR}/third_party/include)
 
     # One C++ runtime for every module: libstdc++, libgcc and winpthread as DLLs beside the binaries.
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
@@ -42,6 +53,8 @@ else()
     find_package(LibXml2 REQUIRED)
     add_library(nol::sqlite3 ALIAS SQLite::SQLite3)
     add_library(nol::libxml2 ALIAS LibXml2::LibXml2)
+    find_package(tsl-robin-map REQUIRED)
+    add_library(nol::robin_map ALIAS tsl::robin_map)
     if(NOL_BUILD_TESTS)
         find_package(GTest REQUIRED)
         add_library(nol::gtest ALIAS GTest::gtest)

@@ -175,9 +175,13 @@ bool Access::notChangedByOther(std::uint64_t idx) {
 
 bool Access::notHeldByOther(std::uint64_t idx) {
     if (std::uint32_t other = m_ref.snap->heldByOther(idx, m_ref.session))
-        return failWith(ErrorCode::LockedByOther,
-                        "The " + describe(idx) + " is locked by " + holderText(*m_ref.design, other));
+        return failHeldBy(idx, other);
     return true;
+}
+
+bool Access::failHeldBy(std::uint64_t idx, std::uint32_t other) {
+    return failWith(ErrorCode::LockedByOther,
+                    "The " + describe(idx) + " is locked by " + holderText(*m_ref.design, other));
 }
 
 void Access::beginChange() {
@@ -354,6 +358,24 @@ void Access::take(std::uint64_t idx) {
 
 std::shared_ptr<LockToken> Access::lock(std::uint64_t idx) {
     take(idx);
+    return std::make_shared<LockToken>(m_ref.design, m_ref.snap, idx, m_ref.session);
+}
+
+std::shared_ptr<LockToken> Access::lockUnlessHeldByOther(std::uint64_t idx) {
+    Snap& s = *m_ref.snap;
+    auto it = s.locks.find(idx);
+    if (it == s.locks.end() || it->second.count == 0 || it->second.session != m_ref.session) {
+        if (!notHeldByOther(idx))
+            return nullptr;
+        return lock(idx);
+    }
+    // Held by this session: no other holds the lock, though another's open transaction may have changed the
+    // record. Another share only counts up, with nothing to report.
+    if (std::uint32_t other = s.changedByOther(idx, m_ref.session)) {
+        failHeldBy(idx, other);
+        return nullptr;
+    }
+    ++it.value().count;
     return std::make_shared<LockToken>(m_ref.design, m_ref.snap, idx, m_ref.session);
 }
 

@@ -153,6 +153,9 @@ public:
     void reportRemoved(const Rec& r);
     // Takes this session's lock on a record for a new write container.
     std::shared_ptr<LockToken> lock(std::uint64_t idx);
+    // notHeldByOther, then lock: null when another session holds the record (the access has failed). A record
+    // this session holds already is looked up once.
+    std::shared_ptr<LockToken> lockUnlessHeldByOther(std::uint64_t idx);
     // Takes one share of this session's lock on a record for a holder that gives it up itself (releaseLock).
     void take(std::uint64_t idx);
     // Ends the call: stores the change when no transaction is open. Returns the call's result.
@@ -164,6 +167,7 @@ private:
     // Whether this call has imaged the record already (most calls touch a handful: a scan beats a set).
     bool seenInCall(std::uint64_t idx);
     bool checkRecord(std::initializer_list<EObjectType> types);
+    bool failHeldBy(std::uint64_t idx, std::uint32_t other);
 
     const Ref& m_ref;
     const char* m_call;

@@ -209,8 +209,15 @@ void Snap::index(const Rec& r) {
     for (std::uint64_t t : r.links)
         addBackRef(t, r.idx);
     const EObjectType t = r.type();
-    if (t == eObjectCompOccurrence || t == eObjectPinOccurrence)
-        occurrences[{r.links, r.owner}] = r.idx;
+    if (t == eObjectCompOccurrence || t == eObjectPinOccurrence) {
+        // A second occurrence of the same object and path takes the place of the first.
+        OccurrencesOf& of = occurrences[r.owner];
+        auto it = std::find_if(of.begin(), of.end(), [&](const auto& e) { return e.first == r.links; });
+        if (it != of.end())
+            it->second = r.idx;
+        else
+            of.emplace_back(r.links, r.idx);
+    }
 }
 
 void Snap::unindex(const Rec& r) {
@@ -225,8 +232,28 @@ void Snap::unindex(const Rec& r) {
     for (std::uint64_t t : r.links)
         removeBackRef(t, r.idx);
     const EObjectType t = r.type();
-    if (t == eObjectCompOccurrence || t == eObjectPinOccurrence)
-        occurrences.erase({r.links, r.owner});
+    if (t == eObjectCompOccurrence || t == eObjectPinOccurrence) {
+        // Whichever occurrence the object and path lead to goes: the entry is the pair's, not the record's.
+        auto o = occurrences.find(r.owner);
+        if (o == occurrences.end())
+            return;
+        OccurrencesOf& of = o->second;
+        auto it = std::find_if(of.begin(), of.end(), [&](const auto& e) { return e.first == r.links; });
+        if (it != of.end())
+            of.erase(it);
+        if (of.empty())
+            occurrences.erase(o);
+    }
+}
+
+std::uint64_t Snap::occurrenceOf(std::uint64_t object, const std::vector<std::uint64_t>& path) const {
+    auto o = occurrences.find(object);
+    if (o == occurrences.end())
+        return 0;
+    for (const auto& [p, idx] : o->second)
+        if (p == path)
+            return idx;
+    return 0;
 }
 
 void Snap::rebuildIndexes() {
@@ -241,6 +268,10 @@ std::uint32_t Snap::heldByOther(std::uint64_t idx, std::uint32_t session) const 
     auto it = locks.find(idx);
     if (it != locks.end() && it->second.count > 0 && it->second.session != session)
         return it->second.session;
+    return changedByOther(idx, session);
+}
+
+std::uint32_t Snap::changedByOther(std::uint64_t idx, std::uint32_t session) const {
     for (const auto& [s, txn] : txns)
         if (s != session && txn->contains(idx))
             return s;
@@ -289,15 +320,31 @@ std::vector<const Rec*> Snap::committedView() const {
 }
 
 void Snap::sweepOccurrences() {
+    // Gone in (path, object) order, as the records they refer to give up their referrers in that order.
+    struct Dead {
+        const std::vector<std::uint64_t>* path;
+        std::uint64_t object;
+        std::uint64_t idx;
+    };
+    std::vector<Dead> found;
+    for (const auto& [object, of] : occurrences)
+        for (const auto& [path, idx] : of) {
+            const Rec* occ = find(idx);
+            bool alive = occ && find(occ->owner);
+            for (std::uint64_t p : path)
+                alive = alive && find(p);
+            if (!alive)
+                found.push_back(Dead{&path, object, idx});
+        }
+    if (found.empty())
+        return;
+    std::sort(found.begin(), found.end(), [](const Dead& x, const Dead& y) {
+        return *x.path != *y.path ? *x.path < *y.path : x.object < y.object;
+    });
     std::vector<std::uint64_t> dead;
-    for (const auto& [key, idx] : occurrences) {
-        const Rec* occ = find(idx);
-        bool alive = occ && find(occ->owner);
-        for (std::uint64_t p : key.first)
-            alive = alive && find(p);
-        if (!alive)
-            dead.push_back(idx);
-    }
+    dead.reserve(found.size());
+    for (const Dead& d : found)
+        dead.push_back(d.idx);
     for (std::uint64_t idx : dead) {
         if (Rec* r = find(idx)) {
             unindex(*r);
@@ -464,6 +511,7 @@ void Design::close() {
         snap->children.clear();
         snap->backRefs.clear();
         snap->occurrences.clear();
+        snap->unstored.clear();
     }
     snaps.clear();
     store.reset();
@@ -495,9 +543,13 @@ Result Design::storeChange(Snap& snap, const Txn& txn) {
     for (const auto& [idx, aspects] : order) {
         const Rec* rec = snap.find(idx);
         const bool created = (aspects & AspectCreated) != 0;
+        const EObjectType t = typeOf(idx);
+        // An occurrence made in memory has no row to remove; once written it has one.
+        const bool occurrence = t == eObjectCompOccurrence || t == eObjectPinOccurrence;
+        const bool unstored = occurrence && snap.unstored.erase(idx) != 0;
         Result r;
         if (!rec) {
-            if (!created)
+            if (!created && !unstored)
                 r = store->deleteRecord(snap.id, idx);
         } else if (created) {
             r = store->insertRecord(snap.id, *rec);
@@ -531,7 +583,7 @@ void Design::releaseLock(Snap& snap, std::uint64_t idx, std::uint32_t sessionId)
     auto it = snap.locks.find(idx);
     if (it == snap.locks.end() || it->second.session != sessionId)
         return;
-    if (--it->second.count == 0) {
+    if (--it.value().count == 0) {
         snap.locks.erase(it);
         reportLock(snap, idx, sessionId, false);
     }

@@ -20,7 +20,9 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <tsl/robin_map.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -147,6 +149,15 @@ struct Txn {
     }
 };
 
+// Indexes of one session share their low 32 bits (the session): a table indexed by the low bits of the hash needs
+// them mixed.
+struct IndexHash {
+    std::size_t operator()(std::uint64_t idx) const {
+        std::uint64_t h = idx * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+};
+
 struct LockEntry {
     std::uint32_t session = 0;
     std::uint32_t count = 0;
@@ -200,12 +211,21 @@ public:
 
     std::unordered_map<std::uint64_t, Rec> recs;
     // Derived lookups, rebuilt from the records: contained records by owner (0 for blocks, definitions and
-    // groups), referring records by the index they refer to (ref and links), occurrences by (path, object).
+    // groups), referring records by the index they refer to (ref and links), occurrences by object, then path.
+    // Most objects have no occurrence, and those that have one rarely have two: a hash on the object answers
+    // the lookup that every path read makes, where an ordered map keyed on (path, object) walked a deep tree.
+    using OccurrencesOf = std::vector<std::pair<std::vector<std::uint64_t>, std::uint64_t>>; // (path, occurrence)
     std::unordered_map<std::uint64_t, Children> children;
     std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> backRefs;
-    std::map<std::pair<std::vector<std::uint64_t>, std::uint64_t>, std::uint64_t> occurrences;
+    std::unordered_map<std::uint64_t, OccurrencesOf> occurrences;
+    // Occurrences made in memory whose row was never written: removing one needs no write to the file. Only ever
+    // holds records known to have no row; one missing from it is removed from the file as any record.
+    std::unordered_set<std::uint64_t> unstored;
 
-    std::unordered_map<std::uint64_t, LockEntry> locks;
+    // Looked up for every record a call locks, checks or gives up, mostly while it is not in the processor's
+    // caches: an open-addressing table reaches the entry in one step, where a node table went through its bucket
+    // and one node or more.
+    tsl::robin_map<std::uint64_t, LockEntry, IndexHash> locks;
     std::unordered_map<std::uint32_t, std::unique_ptr<Txn>> txns; // open transactions by session
 
     Rec* find(std::uint64_t idx) {
@@ -221,6 +241,8 @@ public:
     // The owner's records of one type, in index order; the cursors over them share the list.
     std::shared_ptr<const Children::List> childrenOfType(std::uint64_t owner, EObjectType t) const;
     const std::vector<std::uint64_t>& referrersOf(std::uint64_t target) const;
+    // The occurrence of `object` on `path`, 0 when there is none.
+    std::uint64_t occurrenceOf(std::uint64_t object, const std::vector<std::uint64_t>& path) const;
 
     void index(const Rec& r);
     void unindex(const Rec& r);
@@ -231,6 +253,8 @@ public:
     // The session holding the record other than `session` (a lock, or a change in its open transaction); 0 when
     // none does.
     std::uint32_t heldByOther(std::uint64_t idx, std::uint32_t session) const;
+    // The other session whose open transaction changed the record, 0 when none did.
+    std::uint32_t changedByOther(std::uint64_t idx, std::uint32_t session) const;
     // The session holding the record, 0 when none.
     std::uint32_t holder(std::uint64_t idx) const;
     bool holds(std::uint64_t idx, std::uint32_t session) const;

@@ -1046,9 +1046,8 @@ public:
     static Result occurrenceOf(Access& a, EObjectType type, std::uint64_t object,
                                const std::vector<std::uint64_t>& path, std::uint64_t& out) {
         Snap& s = a.snap();
-        auto it = s.occurrences.find({path, object});
-        if (it != s.occurrences.end()) {
-            out = it->second;
+        if (const std::uint64_t found = s.occurrenceOf(object, path)) {
+            out = found;
             return {};
         }
         Rec r;
@@ -1057,6 +1056,7 @@ public:
         r.owner = object;
         r.links = path;
         out = r.idx;
+        s.unstored.insert(r.idx);
         auto [rit, ok] = s.recs.emplace(r.idx, std::move(r));
         s.index(rit->second);
         return {};
@@ -2235,9 +2235,10 @@ Result lockRecord(const IObject* in, std::shared_ptr<IObject>& out, std::shared_
     if (!a.read({eObjectSnapshot, eObjectBlock, eObjectCompDefinition, eObjectComp, eObjectCompOccurrence, eObjectNet,
                  eObjectBus, eObjectPin, eObjectPinOccurrence, eObjectPort, eObjectGroup, eObjectConfig}))
         return a.result();
-    if (!a.notHeldByOther(h->ref().idx))
+    std::shared_ptr<LockToken> taken = a.lockUnlessHeldByOther(h->ref().idx);
+    if (!taken)
         return a.result();
-    token = a.lock(h->ref().idx);
+    token = std::move(taken);
     out = h->clone();
     return {};
 }

@@ -529,6 +529,7 @@ Result QRYPI::RemoveSnapshot(const String& name) {
     s->children.clear();
     s->backRefs.clear();
     s->occurrences.clear();
+    s->unstored.clear();
     d.snaps.erase(std::find_if(d.snaps.begin(), d.snaps.end(), [&](const auto& p) { return p.get() == s; }));
     return {};
 }

@@ -1,6 +1,7 @@
 #include "tests/platform/quarry/QuarryFixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace Quarry;
 using namespace QuarryTest;
@@ -158,6 +159,67 @@ TEST_F(Hierarchy, RemovingAnInstanceOfThePathRemovesItsOccurrences) {
     ContainerT<const ISnapshot> s;
     QUARRY_OK(again.GetSnapshotByName(s, "main"));
     EXPECT_EQ(dump(s), after) << "the stored occurrence left the file with its instance";
+}
+
+// Rows of the file for one record: its own and its attributes'.
+int rowsOf(const std::string& file, const Index& record) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return -1;
+    int rows = 0;
+    for (const char* sql :
+         {"SELECT count(*) FROM quarry_record WHERE idx = ?", "SELECT count(*) FROM quarry_attr WHERE idx = ?"}) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, static_cast<sqlite3_int64>(record.GetValue()));
+        if (sqlite3_step(st) == SQLITE_ROW)
+            rows += sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// Occurrences only read have no row; those given attributes have one. A removal rolled back brings them all back
+// under their own indexes, and the removal committed leaves none of them in the file, stored or not.
+TEST_F(Hierarchy, OccurrencesRemovedWithTheirPathLeaveTheFileWhetherStoredOrNot) {
+    const Index readOnly = indexOf(r9On({"TOP/M1", "MIDBLK/L1"}));
+    ContainerT<const IPin> pin;
+    QUARRY_OK(pathOf({"TOP/M1", "MIDBLK/L1"})->GetPinInPath(pin, f["LEAFBLK/R9.A"]));
+    QUARRY_OK(lock(pin)->SetAttribute("SWAP", "1", eAttrOccurrence));
+    const Index stored = indexOf(pin);
+    const Index kept = indexOf(r9On({"TOP/M1", "MIDBLK/L2"}));
+
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        QUARRY_OK(f.snap->BeginTransaction());
+        // Touched in the removing transaction: its image is taken before the removal.
+        QUARRY_OK(lock(r9On({"TOP/M1", "MIDBLK/L1"}))->SetAttribute("VALUE", "10k", eAttrOccurrence));
+        QUARRY_OK(lock(f.block("MIDBLK"))->RemoveComp(f["MIDBLK/L1"]));
+        EXPECT_EQ(indexOf(r9On({"TOP/M1", "MIDBLK/L2"})), kept);
+        if (!commit) {
+            QUARRY_OK(f.snap->RollbackTransaction());
+            EXPECT_EQ(indexOf(r9On({"TOP/M1", "MIDBLK/L1"})), readOnly) << "found again, not made anew";
+            QUARRY_OK(pathOf({"TOP/M1", "MIDBLK/L1"})->GetPinInPath(pin, f["LEAFBLK/R9.A"]));
+            EXPECT_EQ(indexOf(pin), stored);
+            String v;
+            QUARRY_OK(pin->GetAttribute("SWAP", v, eAttrOccurrence));
+            EXPECT_EQ(v.str(), "1");
+        } else {
+            QUARRY_OK(f.snap->CommitTransaction());
+        }
+    }
+    const std::string after = dump(f.snap);
+    QUARRY_OK(host.CloseQRY());
+    EXPECT_EQ(rowsOf(path, readOnly), 0);
+    EXPECT_EQ(rowsOf(path, stored), 0) << "the stored occurrence and its attribute left the file";
+    EXPECT_EQ(rowsOf(path, kept), 0) << "an occurrence only read is never written";
+    EXPECT_GE(rowsOf(path, f["LEAFBLK/R9"]), 1) << "the check reads the file";
+    QRYPI again;
+    QUARRY_OK(again.OpenQRY(existing(path)));
+    ContainerT<const ISnapshot> s;
+    QUARRY_OK(again.GetSnapshotByName(s, "main"));
+    EXPECT_EQ(dump(s), after);
 }
 
 TEST_F(Hierarchy, AnOccurrenceLapsesWhenItsPathLeadsElsewhere) {

@@ -249,6 +249,44 @@ TEST_F(OtherClients, DoLockTakesEachRecordOnceWhateverTheOrderAndGivesUpOnlyItsO
     EXPECT_EQ(locked, lockedExpected);
 }
 
+TEST_F(OtherClients, ALockerStartsEmptyWhateverTheLockersBeforeItHeld) {
+    const std::vector<const char*> all{"TOP/N1", "TOP/N2", "TOP/N3", "TOP/U1"};
+    {
+        IMultiLocker big;
+        QUARRY_OK(engineSnap->GetMultiLocker(big));
+        for (const char* n : all)
+            QUARRY_OK(big.AddLock(f[n], true));
+        QUARRY_OK(big.DoLock());
+        // A second locker of the same session while the first holds its locks.
+        IMultiLocker beside;
+        QUARRY_OK(engineSnap->GetMultiLocker(beside));
+        QUARRY_OK(beside.AddLock(f["TOP/N1"], false));
+        QUARRY_OK(beside.DoLock());
+    }
+    for (const char* n : all)
+        EXPECT_TRUE(hostCanLock(n)) << n;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        IMultiLocker next;
+        QUARRY_OK(engineSnap->GetMultiLocker(next));
+        QUARRY_OK(next.DoLock()) << "nothing added, nothing locked";
+        for (const char* n : all)
+            EXPECT_TRUE(hostCanLock(n)) << n;
+        QUARRY_OK(next.AddLock(f["TOP/N2"], false));
+        QUARRY_OK(next.DoLock());
+        EXPECT_FALSE(hostCanLock("TOP/N2"));
+        for (const char* n : {"TOP/N1", "TOP/N3", "TOP/U1"})
+            EXPECT_TRUE(hostCanLock(n)) << n;
+        // The engine's write container of a record its locker holds: one more share of the same lock.
+        MutableContainerT<INet> container = lock(asEngine<INet>("TOP/N2"));
+        next.ReleaseLocks();
+        EXPECT_TRUE(container.IsValid());
+        EXPECT_FALSE(hostCanLock("TOP/N2")) << "the container still holds it";
+        container.Release();
+        EXPECT_TRUE(hostCanLock("TOP/N2"));
+    }
+}
+
 TEST_F(OtherClients, AnEraseLockAlsoTakesWhatTheRemovalWouldTouch) {
     MutableContainerT<IGroup> hostHoldsGroup = lock(f.group("G"));
     IMultiLocker locker;
