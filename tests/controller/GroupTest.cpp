@@ -292,9 +292,12 @@ TEST_F(GroupChangeTest, GroupOperationsSurviveEchoUndoAndRedo) {
              EXPECT_EQ(names.groupsOf("DATA[0]"), Set{});
          }},
         {"a chain of emptied parents",
-         [this](OperationHarness&) {
+         [this](OperationHarness& h) {
              ASSERT_TRUE(create("TOP", {"GA"}, "GC"));
              ASSERT_TRUE(create("TOP", {"GC"}, "GD"));
+             // Read once the echo of both is in, and while no echo is being applied.
+             h.sync();
+             const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
              ASSERT_EQ(names.parentOf("GA"), "GC");
              ASSERT_EQ(names.parentOf("GC"), "GD");
          },
