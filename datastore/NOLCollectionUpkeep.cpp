@@ -143,8 +143,13 @@ void CNOLData::CNOLDataImpl::updateAttrsCollections(bool silent) {
     // The attributes live in the records: without a record cache (no project opened yet) there is nothing to read.
     if (m_open && m_cache) {
         CollectionTable table = tableOf(objectsByKind(), CNOLDsgnAttrs::isType);
-        const std::vector<CNOLObjectUID> changed(m_changed.begin(), m_changed.end());
+        // A silent refresh takes out only deleted objects, and marking an object deleted tells the provider: what
+        // changed since the last refresh holds them all.
+        const CNOLUIDSet& walked = silent ? m_touched : m_changed;
+        const std::vector<CNOLObjectUID> changed(walked.begin(), walked.end());
         for (const CNOLObjectUID& uid : changed) {
+            if (silent && !m_changed.contains(uid))
+                continue;
             // Pins, the bulk of a design, are neither: told apart by identity without reading the object.
             if (CNOLDsgnPin::isType.isUIDOfType(uid))
                 continue;
@@ -168,7 +173,7 @@ void CNOLData::CNOLDataImpl::updateAttrsCollections(bool silent) {
         }
         for (const auto& [name, collection] : table)
             if (collection->getStateEdit() != CNOLDsgnObj::EDIT_NONE)
-                m_changed.insert(collection->getUID());
+                noteChanged(collection->getUID());
     }
     if (!m_changed.empty())
         m_underTopBlock.clearMemo();

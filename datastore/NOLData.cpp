@@ -193,6 +193,7 @@ bool CNOLData::isFreeUID(const CNOLObjectUID& uid) const {
 
 void CNOLData::updateChangedList(const CNOLDsgnObj* object) {
     const bool first = m_impl->m_changed.insert(object->getUID());
+    m_impl->m_touched.insert(object->getUID());
     const CNOLDsgnObj::enumEditState state = object->getStateEdit();
     // A created object is bound to its record here as soon as it has one. With write-through off (loading,
     // following the database) the callers bind what they make themselves and the refresh binds the rest, so an
@@ -206,6 +207,12 @@ void CNOLData::updateChangedList(const CNOLDsgnObj* object) {
         m_impl->m_sources.emplace(source->getUIDSrc(), source);
     else if (state == CNOLDsgnObj::EDIT_DELETED)
         m_impl->m_sources.erase(source->getUIDSrc());
+}
+
+void CNOLData::noteSourceChanged(const CNOLDsgnObj* object) {
+    // Only an object of the changed list: the refresh binds no other.
+    if (m_impl->m_changed.contains(object->getUID()))
+        m_impl->m_touched.insert(object->getUID());
 }
 
 std::uint64_t CNOLData::getSilentRefreshCount() const {
@@ -234,10 +241,27 @@ void CNOLData::Refresh(bool silent) {
     impl.m_creationCounter = 0;
     impl.m_creationOrder.clear();
 
+    // A silent refresh leaves every other object as it found it, and an object of the changed list that did not
+    // change since the last refresh was settled by it already: the created one bound to its record, the deleted
+    // one freed. Unless a binding was taken out since (or would be in this walk), which another object of the
+    // changed list holding the same index must take again, only what changed since is walked.
+    const bool whole = !silent || impl.m_sources.unbinds() != impl.m_unbindsSeen ||
+                       std::any_of(impl.m_touched.begin(), impl.m_touched.end(), [&](const CNOLObjectUID& uid) {
+                           const CNOLDsgnObj* object = impl.m_changed.contains(uid) ? getObject(uid) : nullptr;
+                           const CNOLDsgnSrcObj* source = object && object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED
+                                                              ? CNOLDataImpl::sourceOf(object)
+                                                              : nullptr;
+                           return source && impl.m_sources.find(source->getUIDSrc()) == source;
+                       });
+    impl.m_unbindsSeen = impl.m_sources.unbinds();
+    const CNOLUIDSet& walked = whole ? impl.m_changed : impl.m_touched;
+
     // Deleted objects leave the registry's large sets in one pass at the end, and are freed after that.
     std::vector<CNOLObjectUID> settled;
     std::vector<CNOLDsgnObj*> deleted;
-    for (const CNOLObjectUID& uid : impl.m_changed) {
+    for (const CNOLObjectUID& uid : walked) {
+        if (!whole && !impl.m_changed.contains(uid))
+            continue;
         CNOLDsgnObj* object = getObject(uid);
         if (!object) {
             // Nothing to settle: an object that was never registered or is already gone.
@@ -269,11 +293,11 @@ void CNOLData::Refresh(bool silent) {
         for (CNOLDsgnObj* object : deleted)
             delete object;
     }
-    // Settled identities were taken in the set's own order: one pass takes them all out.
-    impl.m_changed.eraseIf(
-        [&](const CNOLObjectUID& uid) { return std::binary_search(settled.begin(), settled.end(), uid); });
+    // Settled identities were taken in the set's own order.
+    impl.m_changed.eraseSorted(settled);
     if (!silent)
         impl.m_changed.clear();
+    impl.m_touched.clear();
 }
 
 // ---- definition clipboard ---------------------------------------------------------------------------------------

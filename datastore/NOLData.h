@@ -320,6 +320,7 @@ public:
 
 private:
     friend class CNOLDsgnObj;
+    friend class CNOLDsgnSrcObj;
     friend struct CNOLDataTestAccess;
     friend bool reserveUID(CNOLData* data, const CNOLObjectUID& uid);
     friend void registerNewObject(CNOLDsgnObj* object, CNOLData* data);
@@ -328,6 +329,8 @@ private:
     void setOpen(bool open);
     // Called by every design object whose edit or lock state is stored non-zero.
     void updateChangedList(const CNOLDsgnObj* object);
+    // Called by a source object given another record: a changed object is bound to it at the next refresh.
+    void noteSourceChanged(const CNOLDsgnObj* object);
     void getOwnerConnectionCache(const CNOLObjectUID& object, std::set<CNOLObjectUID>& out) const;
     void updateConnectionCacheConnect(const CNOLObjectUID& object, const CNOLObjectUID& owner);
     void updateConnectionCacheDisconnect(const CNOLObjectUID& object, const CNOLObjectUID& owner);

@@ -180,6 +180,7 @@ public:
         m_objectsByKind.clearAllObjects();
         m_unfiled.clear();
         m_changed.clear();
+        m_touched.clear();
         m_creationCounter = 0;
         m_creationOrder.clear();
         m_reserved = nullObjectUID;
@@ -228,6 +229,18 @@ public:
     void fileRegistered();
     std::vector<std::unique_ptr<CNOLDsgnObjSet>> m_kindSets;
     CNOLUIDSet m_changed;
+    // What changed since the last refresh, silent or not. A silent refresh settles only these: the rest of the
+    // changed list it would walk again with nothing to do, and the list grows with every operation until the next
+    // refresh that tells the views.
+    CNOLUIDSet m_touched;
+    // The source table's unbind count when the last refresh began its walk: an index unbound since may have to be
+    // bound again to an object of the changed list that did not change since, so the next refresh walks them all.
+    std::uint64_t m_unbindsSeen = 0;
+    // Marks the object changed, for the views and for the next refresh.
+    void noteChanged(const CNOLObjectUID& uid) {
+        m_changed.insert(uid);
+        m_touched.insert(uid);
+    }
     mutable std::vector<CNOLDataView*> m_views;
     std::uint32_t m_creationCounter = 0;
     std::uint64_t m_silentRefreshes = 0;

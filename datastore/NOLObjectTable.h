@@ -103,9 +103,11 @@ public:
     }
     std::size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
+    // Keeps the pages of bits: a set emptied by every refresh would zero them again on its first insert.
     void clear() {
+        for (const CNOLObjectUID& uid : m_uids)
+            m_in.reset(uid.getSerial());
         m_uids.clear();
-        m_in.clear();
         m_count = 0;
         m_settled = true;
     }
@@ -136,6 +138,17 @@ public:
     }
     bool contains(const CNOLObjectUID& uid) const { return m_in.test(uid.getSerial()); }
     std::size_t count(const CNOLObjectUID& uid) const { return contains(uid) ? 1 : 0; }
+    // Takes out the identities of a list sorted by serial. Those at the end of the list, as the newest are, go
+    // without a pass over the whole list.
+    void eraseSorted(const std::vector<CNOLObjectUID>& sorted) {
+        std::size_t left = sorted.size();
+        while (left > 0 && m_settled && !m_uids.empty() && m_uids.back().getSerial() == sorted[left - 1].getSerial())
+            erase(sorted[--left]);
+        if (left > 0)
+            eraseIf([&](const CNOLObjectUID& uid) {
+                return std::binary_search(sorted.begin(), sorted.begin() + left, uid);
+            });
+    }
     template <class Pred>
     void eraseIf(Pred drop) {
         settle();
@@ -209,13 +222,19 @@ public:
             return false;
         slot = nullptr;
         --m_count;
+        ++m_unbinds;
         if (--page->count == 0)
             dropPage(run);
         return true;
     }
     std::size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
+    // How many bindings were taken out so far (by erase or clear): a changed count tells that an index may have
+    // lost its object since it was last read.
+    std::uint64_t unbinds() const { return m_unbinds; }
     void clear() {
+        if (m_count != 0)
+            ++m_unbinds;
         for (const Group& group : m_groups)
             delete group.page;
         m_groups.clear();
@@ -342,6 +361,7 @@ private:
     std::size_t m_mask = 0;
     std::size_t m_pages = 0;
     std::size_t m_count = 0;
+    std::uint64_t m_unbinds = 0;
     mutable Run m_lastRun;
     mutable Page* m_lastPage = nullptr;
 };

@@ -48,6 +48,8 @@ Quarry::Index CNOLDsgnSrcObj::getUIDSrc() const {
 
 void CNOLDsgnSrcObj::setUIDSrc(const Quarry::Index& index) {
     m_index = index;
+    if (CNOLData* data = getDataProvider())
+        data->noteSourceChanged(this);
 }
 
 void CNOLDsgnSrcObj::addSlice(const std::string& name) {

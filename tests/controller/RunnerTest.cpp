@@ -1,12 +1,17 @@
 #include "app/NOLOutputFmt.h"
 #include "history/NOLDataFunc.h"
 #include "history/NOLDataFuncRun.h"
+#include "model/NOLDsgnSrcObj.h"
+#include "model/NOLTypePredicates.h"
 #include "platform/quarry/QuarryFaults.h"
 #include "tests/support/ControllerFixture.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/SignalFixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -256,6 +261,56 @@ TEST_F(RunnerTest, StandardExceptionIsReportedAndEverythingRestored) {
     EXPECT_TRUE(run(renames("2")));
     EXPECT_EQ(name("A"), "A2");
     expectDatabaseAgrees(*this, "next operation");
+}
+
+// Operations each close their dry run with a silent refresh; the host's refresh after several of them tells the
+// views every object they changed, once, in its state, and none of what their dry runs made and took back.
+TEST_F(RunnerTest, RefreshAfterSeveralOperationsTellsTheViewsEveryChangeOnce) {
+    RecordingView view(&data);
+    impl().RefreshData();
+    view.refreshes.clear();
+    const CNOLObjectUID top = uid("TOP");
+    const CNOLObjectUID a = uid("A");
+    const CNOLObjectUID b = uid("B");
+
+    CNOLObjectUID first, second;
+    ASSERT_TRUE(controller.createNet(top, "NEW1", first));
+    ASSERT_TRUE(run(renames("2")));
+    ASSERT_TRUE(controller.createNet(top, "NEW2", second));
+    ASSERT_TRUE(run(renames("3")));
+    ASSERT_TRUE(run([&](Impl& impl) {
+        return impl.runDirect([&] { return runSetNameFunc(&data, impl.getDispatcher(), true, first, "NEW1X"); });
+    }));
+    EXPECT_TRUE(view.refreshes.empty());
+
+    controller.RefreshData();
+    ASSERT_EQ(view.refreshes.size(), 1u);
+    const std::map<CNOLObjectUID, int>& told = view.refreshes[0];
+    const std::map<CNOLObjectUID, int> expected = {{first, CNOLDsgnObj::EDIT_CREATED},
+                                                   {second, CNOLDsgnObj::EDIT_CREATED},
+                                                   {a, CNOLDsgnObj::EDIT_MODIFIED},
+                                                   {b, CNOLDsgnObj::EDIT_MODIFIED}};
+    for (const auto& [changed, state] : expected) {
+        ASSERT_EQ(told.count(changed), 1u) << changed.toString();
+        EXPECT_EQ(told.at(changed), state) << changed.toString();
+    }
+    for (const auto& [changed, state] : told) {
+        EXPECT_NE(state, -1) << changed.toString() << " is not a live object";
+        EXPECT_NE(state, CNOLDsgnObj::EDIT_DELETED) << changed.toString();
+        EXPECT_NE(state, CNOLDsgnObj::EDIT_NONE) << changed.toString();
+    }
+    const auto recordOf = [&](const CNOLObjectUID& net) {
+        const CNOLDsgnSrcObj* source = CNOLIsSourceObject(data.getObject(net)).getObject();
+        return source ? source->getUIDSrc() : Quarry::Index();
+    };
+    EXPECT_EQ(data.getObjectBySourceUID(recordOf(first)), first);
+    EXPECT_EQ(data.getObjectBySourceUID(recordOf(second)), second);
+    EXPECT_EQ(name("A"), "A3");
+    EXPECT_EQ(data.getObject(first)->getName(), "NEW1X");
+
+    controller.RefreshData();
+    EXPECT_EQ(view.refreshes.size(), 1u);
+    EXPECT_EQ(data.getCountChangedObject(), 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "model/NOLDsgnPin.h"
 #include "model/NOLIsType.h"
 #include "tests/support/DataFixture.h"
+#include "tests/support/RecordingView.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +22,7 @@
 
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::DataFixture;
+using NOL::TEST::RecordingView;
 
 namespace {
 
@@ -33,26 +35,6 @@ std::vector<const CNOLDsgnObj*> objectsOfKind(const CNOLData& data, const CNOLOb
     data.getObjectIter(kind, range);
     return {range.first, range.last};
 }
-
-// Records, at each refresh, the edit state of every changed object as the view sees it.
-class RecordingView : public CNOLDataView {
-public:
-    explicit RecordingView(const CNOLData* data) : CNOLDataView(data) {}
-    void Refresh() override {
-        std::set<CNOLObjectUID> changed;
-        getDataProvider()->getChangedObject(changed);
-        std::map<CNOLObjectUID, int> states;
-        for (const CNOLObjectUID& uid : changed)
-            if (const CNOLDsgnObj* object = getDataProvider()->getObject(uid))
-                states[uid] = object->getStateEdit();
-        refreshes.push_back(states);
-    }
-    bool createView() override {
-        setIsCreate();
-        return true;
-    }
-    std::vector<std::map<CNOLObjectUID, int>> refreshes;
-};
 
 class CapturingOutput : public NOL::NOLOUTPUT::CNOLOutput {
 public:
@@ -225,6 +207,82 @@ TEST(DataProvider, SilentRefreshSettlesDeletionsButKeepsOtherChanges) {
     ASSERT_EQ(view.refreshes.size(), 1u);
     EXPECT_EQ(view.refreshes[0].at(net->getUID()), CNOLDsgnObj::EDIT_MODIFIED);
     EXPECT_EQ(net->getStateEdit(), CNOLDsgnObj::EDIT_NONE);
+}
+
+// Edits each closed by a silent refresh, as operations are, then one refresh that tells the views: every object
+// changed on the way is told once, in its state, whichever silent refresh came after its last change; what was
+// erased on the way is gone.
+TEST(DataProvider, SilentRefreshesBetweenEditsKeepEveryChangeForTheViews) {
+    OpenProvider f;
+    RecordingView view(&f.data);
+    const auto named = [&](const char* name) {
+        CNOLDsgnNet* net = f.make<CNOLDsgnNet>();
+        net->setName(name);
+        return net;
+    };
+    CNOLDsgnNet* old = named("OLD");
+    CNOLDsgnNet* still = named("STILL");
+    f.data.Refresh(false);
+    view.refreshes.clear();
+
+    CNOLDsgnNet* a = named("A");
+    CNOLDsgnNet* b = named("B");
+    CNOLDsgnNet* c = named("C");
+    old->setName("OLD2");
+    f.data.Refresh(true);
+
+    a->setName("A2"); // changed again after a silent refresh
+    const CNOLObjectUID bUID = b->getUID();
+    f.data.eraseObject(bUID); // made before the last silent refresh
+    CNOLDsgnNet* d = named("D");
+    f.data.Refresh(true);
+    EXPECT_EQ(f.data.getObject(bUID), nullptr);
+
+    const CNOLObjectUID eUID = named("E")->getUID();
+    f.data.eraseObject(eUID); // made and erased between two silent refreshes, as a dry run does
+    const CNOLObjectUID cUID = c->getUID();
+    f.data.eraseObject(cUID);
+    f.data.Refresh(true);
+    f.data.Refresh(true); // nothing changed since
+    EXPECT_EQ(f.data.getObject(eUID), nullptr);
+    EXPECT_EQ(f.data.getObject(cUID), nullptr);
+    EXPECT_TRUE(view.refreshes.empty());
+    EXPECT_EQ(f.data.getCountChangedObject(), 3);
+
+    f.data.Refresh(false);
+    ASSERT_EQ(view.refreshes.size(), 1u);
+    const std::map<CNOLObjectUID, int> told = {{old->getUID(), CNOLDsgnObj::EDIT_MODIFIED},
+                                               {a->getUID(), CNOLDsgnObj::EDIT_CREATED},
+                                               {d->getUID(), CNOLDsgnObj::EDIT_CREATED}};
+    EXPECT_EQ(view.refreshes[0], told);
+    for (const CNOLDsgnNet* net : {old, still, a, d})
+        EXPECT_EQ(net->getStateEdit(), CNOLDsgnObj::EDIT_NONE) << net->getName();
+    EXPECT_EQ(objectsOfKind(f.data, CNOLDsgnNet::isType), (std::vector<const CNOLDsgnObj*>{old, still, a, d}));
+    EXPECT_EQ(f.data.getCountChangedObject(), 0);
+}
+
+// A created object is found by its record after each silent refresh, also when it did not change since the last
+// one: when it was given its record later, and when another object holding the same record let go of it.
+TEST(DataProvider, SilentRefreshKeepsCreatedObjectsFoundByTheirRecords) {
+    OpenProvider f;
+    CNOLDsgnNet* net = f.make<CNOLDsgnNet>();
+    net->setName("N");
+    f.data.Refresh(true);
+
+    const Quarry::Index index(7, (10u << 24) | 4);
+    net->setUIDSrc(index); // no change told after it
+    EXPECT_EQ(f.data.getObjectBySourceUID(index), nullObjectUID);
+    f.data.Refresh(true);
+    EXPECT_EQ(f.data.getObjectBySourceUID(index), net->getUID());
+
+    CNOLDsgnNet* twin = f.make<CNOLDsgnNet>();
+    twin->setUIDSrc(index);
+    twin->setName("T");
+    f.data.Refresh(true);
+    f.data.eraseObject(twin->getUID()); // unbinds the index
+    EXPECT_EQ(f.data.getObjectBySourceUID(index), nullObjectUID);
+    f.data.Refresh(true);
+    EXPECT_EQ(f.data.getObjectBySourceUID(index), net->getUID());
 }
 
 TEST(DataProvider, ObjectRevivedBeforeRefreshSurvives) {
