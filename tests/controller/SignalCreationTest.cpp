@@ -154,9 +154,16 @@ TEST_F(SignalCreationTest, NetsJoinTheBusesWhoseContentsListThemAcrossCallsAndLo
     ASSERT_TRUE(controller.createBus(top(), "D[7:0]", {}, made));
     NOLCTRL::UIDList outs;
     ASSERT_TRUE(controller.createNets(top(), {"X", "D6"}, outs));
-    data.getBusContents().load(contentsWith({{"D[7:0]", "D7,D6,D5,D4,D3,D2,D1,D0,DX"}, {"Q[1:0]", "Q1,Q0"}}));
+    {
+        // The echo of the calls before may be applied meanwhile, and reads the table.
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
+        data.getBusContents().load(contentsWith({{"D[7:0]", "D7,D6,D5,D4,D3,D2,D1,D0,DX"}, {"Q[1:0]", "Q1,Q0"}}));
+    }
     ASSERT_TRUE(controller.createNets(top(), {"Y", "DX"}, outs));
     ASSERT_TRUE(controller.createNets(top(), {"D5"}, outs));
+    // Read once the echo is in, and while none is being applied.
+    sync();
+    const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
     EXPECT_EQ(memberNetsOf(bus(*this, "D[7:0]")), (std::vector<std::string>{"D5", "D6", "DX"}));
 }
 
