@@ -44,9 +44,11 @@ namespace {
 // under the walk.
 std::vector<CNOLObjectUID> liveConnected(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
     std::vector<CNOLObjectUID> uids;
-    for (const CNOLDsgnObj* each : connectedOf(object, kind))
-        if (each->getStateEdit() != CNOLDsgnObj::EDIT_DELETED)
-            uids.push_back(each->getUID());
+    // Read in place: nothing changes the connections during this walk, so it needs no copy of the set.
+    DL::CNOLDsgnObjIters range;
+    for (object->getConnect(range, kind); !range.atEnd(); ++range.current)
+        if ((*range.current)->getStateEdit() != CNOLDsgnObj::EDIT_DELETED)
+            uids.push_back((*range.current)->getUID());
     return uids;
 }
 
@@ -161,8 +163,9 @@ private:
 // Whether the owner has more than one pin of that name: the routines by name then reach the first only.
 bool pinNameShared(const CNOLDsgnObj* owner, const std::string& name) {
     int count = 0;
-    for (const CNOLDsgnObj* pin : connectedOf(owner, DL::CNOLDsgnPin::isType))
-        count += pin->getName() == name ? 1 : 0;
+    DL::CNOLDsgnObjIters pins;
+    for (owner->getConnect(pins, DL::CNOLDsgnPin::isType); !pins.atEnd() && count < 2; ++pins.current)
+        count += (*pins.current)->getName() == name ? 1 : 0;
     return count > 1;
 }
 
@@ -217,9 +220,10 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
         std::set<CNOLObjectUID> seen;
         for (;;) {
             CNOLDsgnObj* pin = nullptr;
-            for (CNOLDsgnObj* each : connectedOf(object, DL::CNOLDsgnPin::isType))
-                if (!isDeleted(each) && !seen.count(each->getUID())) {
-                    pin = each;
+            DL::CNOLDsgnObjIters pins;
+            for (object->getConnect(pins, DL::CNOLDsgnPin::isType); !pins.atEnd(); ++pins.current)
+                if (!isDeleted(*pins.current) && !seen.count((*pins.current)->getUID())) {
+                    pin = *pins.current;
                     break;
                 }
             if (!pin)

@@ -68,9 +68,11 @@ protected:
     bool runGuarded(Call&& call);
 
 private:
-    CNOLData* m_data = nullptr;
-    CNOLObjectUID m_uid;
+    // The small members first: they fill the tail of the base after its flags, so that a function with a target
+    // and a bit fits a 48-byte block of the pool instead of a 64-byte one.
     bool m_srcUpdate = false;
+    CNOLObjectUID m_uid;
+    CNOLData* m_data = nullptr;
 };
 
 template <class Call>

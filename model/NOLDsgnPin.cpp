@@ -154,6 +154,16 @@ void CNOLDsgnPin::disconnectFromSignalInSrc(CNOLDsgnSrcObj* signal) {
 }
 
 void CNOLDsgnPin::getBit4SignalFromSrc(const CNOLDsgnSrcObj& net, int& bit) const {
+    // The database's list holds only nets, each once, in bit order: a one-bit pin whose only net is this one holds
+    // it first. Asked for each disconnection's undo, this spares the read of the record and of its list.
+    if (getWidth() == 1 && getConnectCount(net.getUID()) == 1) {
+        CNOLDsgnObjIters nets;
+        getConnect(nets, CNOLDsgnNet::isType);
+        if (!nets.atEnd() && *nets.current == &net && getCountConnect(CNOLDsgnNet::isType) == 1) {
+            bit = 0;
+            return;
+        }
+    }
     const std::string detail = LBL_PIN + getName();
     const Quarry::Index index = getUIDSrc();
     // Through the provider's cache: the disconnection this bit is read for locks the same record next.

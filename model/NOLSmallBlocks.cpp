@@ -229,6 +229,10 @@ void* CNOLBlockPool::allocate(std::size_t size) {
         block = chunk->freeBlocks;
         NOL_UNPOISON(block, blockSize);
         chunk->freeBlocks = *static_cast<void**>(block);
+        // A freed block is cold by the time it is handed out again: fetching the next one now saves the next
+        // request of this size a wait on memory.
+        if (chunk->freeBlocks)
+            __builtin_prefetch(chunk->freeBlocks, 1);
     } else {
         block = chunk->bump;
         chunk->bump += blockSize;

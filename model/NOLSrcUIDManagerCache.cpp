@@ -51,6 +51,17 @@ Result CNOLSrcUIDManagerCache::getMutable(MutableContainerT<I>& out, const Index
     if (lookup(m_mutableContainers, index, out))
         return Result();
     ContainerT<const I> readable;
+    // A cached read container is locked without first asking the database whether it is still valid: taking the
+    // lock reads the record anyway. Only a refused lock has the container checked; a stale one is then read again
+    // and locked as before, and a valid one's refusal stands.
+    if (const auto cached = m_constContainers.find(index);
+        cached != m_constContainers.end() && cached->second.get(readable)) {
+        const Result locked = LockerT<I>::Lock(readable, out);
+        if (locked)
+            store(m_mutableContainers, index, out);
+        if (locked || readable.IsValid())
+            return locked;
+    }
     Result result = getConst(readable, index, read);
     if (!result)
         return result;

@@ -121,6 +121,39 @@ TEST(RecordCache, LocksAreHeldUntilReleased) {
     EXPECT_TRUE(cache.getMutableNet(refused, f.n1).IsOk());
 }
 
+// Locking a record whose read container is cached: a refusal for a record that is still there stands without a
+// new read; a stale container (its record removed) is read again, and that read's answer is the answer.
+TEST(RecordCache, LockOfACachedReadContainerReadsAgainOnlyWhenItIsStale) {
+    ProjectFixture f;
+    f.open();
+    CNOLSrcUIDManagerCache& cache = f.data.getSrcUIDManagerCache();
+    Quarry::ContainerT<const Quarry::INet> net;
+    ASSERT_TRUE(cache.getNet(net, f.n1).IsOk());
+    ASSERT_TRUE(cache.getNet(net, f.n2).IsOk());
+    OtherClient other(f);
+    Quarry::MutableContainerT<Quarry::INet> theirs;
+    ASSERT_TRUE(other.lockNet(f.n1, theirs).IsOk());
+    ASSERT_TRUE(f.hostBlock(f.top)->RemoveNet(f.n2).IsOk());
+
+    Quarry::ScopedFaults faults;
+    Quarry::Faults::FailAlways("IUIDManager::GetNet");
+    Quarry::MutableContainerT<Quarry::INet> refused;
+    EXPECT_FALSE(cache.getMutableNet(refused, f.n1).IsOk());
+    EXPECT_TRUE(refused.IsEmpty());
+    EXPECT_EQ(Quarry::Faults::GetHits("IUIDManager::GetNet"), 0) << "a held record is not read again";
+
+    Quarry::MutableContainerT<Quarry::INet> gone;
+    EXPECT_FALSE(cache.getMutableNet(gone, f.n2).IsOk());
+    EXPECT_TRUE(gone.IsEmpty());
+    EXPECT_EQ(Quarry::Faults::GetHits("IUIDManager::GetNet"), 1) << "a stale container is read again";
+
+    theirs.Release();
+    Quarry::Faults::ClearAll();
+    Quarry::MutableContainerT<Quarry::INet> mine;
+    EXPECT_TRUE(cache.getMutableNet(mine, f.n1).IsOk());
+    EXPECT_TRUE(mine.IsValid());
+}
+
 TEST(CheckQuarryResult, ThrowsUnlessResultAndOkAgree) {
     const Quarry::Result ok;
     const Quarry::Result failed = Quarry::Result::Failure(Quarry::eErrorDesign, 5, "held");

@@ -9,6 +9,7 @@
 #include "tests/support/DataFixture.h"
 #include "tests/support/SignalFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -283,6 +284,51 @@ TEST(SlotDatabase, PinAnswersThePositionOfTheNetAmongItsNets) {
     EXPECT_EQ(error.getCode(), 202);
     EXPECT_EQ(error.getMessage(), MSG_CANNOT_SET_OBJECT_TYPE);
     EXPECT_EQ(error.getDetail(), std::string(LBL_PIN) + "A");
+}
+
+// The bit a pin gives a net agrees with the net's position in the record's list, whether the pin holds one net or
+// several, on one bit or many, and for a net or bus it does not hold.
+TEST(SlotDatabase, PinBitAgreesWithTheRecordForEveryConnection) {
+    struct Case {
+        const char* name;
+        int width;
+        int nets; // linked in the order N1, N2, N3, or the reverse
+        bool reversed;
+        bool bus;
+    };
+    const Case cases[] = {
+        {"one bit, one net", 1, 1, false, false},  {"one bit, one net and a bus", 1, 1, false, true},
+        {"one bit, two nets", 1, 2, false, false}, {"one bit, two nets linked last first", 1, 2, true, false},
+        {"wide, one net", 4, 1, false, false},     {"wide, three nets linked last first", 4, 3, true, false},
+        {"one bit, nothing", 1, 0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignalFixture f;
+        CNOLDsgnPin* pin = f.makePin(f.pinA, "A", c.width);
+        const std::vector<std::pair<CNOLDsgnNet*, Quarry::Index>> nets = {
+            {f.makeNet(f.n1, "N1"), f.n1}, {f.makeNet(f.n2, "N2"), f.n2}, {f.makeNet(f.n3, "N3"), f.n3}};
+        CNOLDsgnBus* bus = f.makeBus(f.busD, "D[3:0]");
+        const CNOLSrcUpdateGuard writing(true);
+        for (int n = 0; n < c.nets; ++n)
+            SignalFixture::link(pin, nets[c.reversed ? c.nets - 1 - n : n].first);
+        if (c.bus) {
+            for (CNOLDsgnNet* member : f.makeMembers())
+                SignalFixture::link(bus, member);
+            SignalFixture::link(pin, bus);
+            ASSERT_EQ(f.hostBusesOfPin(f.pinA), std::vector<Quarry::Index>{f.busD});
+        }
+        const std::vector<Quarry::Index> listed = f.hostNetsOfPin(f.pinA);
+        ASSERT_EQ(listed.size(), static_cast<std::size_t>(c.nets));
+        for (const auto& [net, index] : nets) {
+            const auto at = std::find(listed.begin(), listed.end(), index);
+            int bit = 99;
+            pin->getBit4Signal(*net, bit);
+            EXPECT_EQ(bit, at == listed.end() ? -2 : static_cast<int>(at - listed.begin())) << net->getName();
+        }
+        int busBit = 99;
+        pin->getBit4Signal(*bus, busBit);
+        EXPECT_EQ(busBit, -2) << "the list holds no bus";
+    }
 }
 
 TEST(SlotDatabase, PortAnswersNoBitForAnyNet) {
