@@ -215,7 +215,7 @@ bool Access::seenInCall(std::uint64_t idx) {
     return !m_callSeen.insert(idx).second;
 }
 
-void Access::touch(Rec& r, std::uint8_t aspects) {
+Access::Image Access::mark(const Rec& r, std::uint8_t aspects) {
     beginChange();
     // Occurrences are made on first use and stored only once they change: their row may not be in the file yet.
     const EObjectType t = r.type();
@@ -223,9 +223,23 @@ void Access::touch(Rec& r, std::uint8_t aspects) {
         aspects |= AspectRow;
     std::size_t position = 0;
     if (m_txn->mark(r.idx, aspects, position))
+        return Image::Before;
+    if (!m_auto && position < m_entriesAtStart && !seenInCall(r.idx))
+        return Image::Call;
+    return Image::None;
+}
+
+void Access::touch(Rec& r, std::uint8_t aspects) {
+    switch (mark(r, aspects)) {
+    case Image::Before:
         m_txn->before.emplace(r.idx, r);
-    else if (!m_auto && position < m_entriesAtStart && !seenInCall(r.idx))
+        break;
+    case Image::Call:
         m_callImages.emplace_back(r.idx, r);
+        break;
+    case Image::None:
+        break;
+    }
 }
 
 Rec& Access::create(Rec&& r) {
@@ -239,11 +253,18 @@ Rec& Access::create(Rec&& r) {
 }
 
 void Access::erase(std::uint64_t idx) {
-    Rec* r = m_ref.snap->find(idx);
-    if (!r)
+    Rec* found = m_ref.snap->find(idx);
+    if (!found)
         return;
-    touch(*r, AspectRow | AspectAttrs);
-    m_ref.snap->unindex(*r);
+    Rec& r = *found;
+    const Image image = mark(r, AspectRow | AspectAttrs);
+    if (image == Image::Before)
+        m_txn->before.emplace(idx, r);
+    m_ref.snap->unindex(r);
+    // A record an earlier call of the transaction touched (a pin disconnected before its instance goes) leaves
+    // its image with this call: the record itself, as it goes anyway.
+    if (image == Image::Call)
+        m_callImages.emplace_back(idx, std::move(r));
     m_ref.snap->recs.erase(idx);
 }
 
@@ -446,11 +467,15 @@ void Access::abort() {
 
 // --- Removal ---
 
-Removal removalOf(const Snap& s, std::uint64_t idx) {
-    Removal out;
-    std::vector<std::uint64_t>& order = out.order;
-    std::unordered_set<std::uint64_t>& doomed = out.doomed;
-    std::vector<std::uint64_t> todo{idx};
+namespace {
+
+// Walks what removing `idx` takes along, depth first: the record, what it contains, the occurrences on paths
+// through it and the instance pins of a definition pin. Appends to `order` each record not in `doomed` yet (and
+// adds it there); a record found there is not walked again.
+template <class Set>
+void walkRemoval(const Snap& s, std::uint64_t idx, Set& doomed, std::vector<std::uint64_t>& order,
+                 std::vector<std::uint64_t>& todo) {
+    todo.assign(1, idx);
     while (!todo.empty()) {
         const std::uint64_t cur = todo.back();
         todo.pop_back();
@@ -470,12 +495,30 @@ Removal removalOf(const Snap& s, std::uint64_t idx) {
                 todo.push_back(q);
         }
     }
+}
+
+} // namespace
+
+Removal removalOf(const Snap& s, std::uint64_t idx) {
+    Removal out;
+    std::vector<std::uint64_t> todo;
+    walkRemoval(s, idx, out.doomed, out.order, todo);
     std::unordered_set<std::uint64_t> seen;
-    for (std::uint64_t r : order)
+    for (std::uint64_t r : out.order)
         for (std::uint64_t q : s.referrersOf(r))
-            if (!doomed.count(q) && seen.insert(q).second)
+            if (!out.doomed.count(q) && seen.insert(q).second)
                 out.referrers.push_back(q);
     return out;
+}
+
+void RemovalNames::add(const Snap& s, std::uint64_t idx, std::vector<std::uint64_t>& out) {
+    const std::size_t from = out.size();
+    walkRemoval(s, idx, m_doomed, out, m_todo);
+    const std::size_t to = out.size();
+    for (std::size_t i = from; i < to; ++i)
+        for (std::uint64_t q : s.referrersOf(out[i]))
+            if (!m_doomed.count(q))
+                out.push_back(q);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tsl/robin_set.h>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -34,8 +35,6 @@ public:
     explicit Handle(Ref ref) : m_ref(std::move(ref)) {}
     virtual ~Handle() = default;
     const Ref& ref() const { return m_ref; }
-    // A new handle of the same record, for a write container.
-    virtual std::shared_ptr<IObject> clone() const = 0;
 
 protected:
     Ref m_ref;
@@ -162,6 +161,10 @@ public:
     Result finish();
 
 private:
+    // The image a record touched now needs: none (imaged already), the transaction's (first touched by it) or
+    // this call's (first touched by an earlier call of the open transaction).
+    enum class Image : std::uint8_t { None, Before, Call };
+    Image mark(const Rec& r, std::uint8_t aspects);
     void beginChange();
     void abort();
     // Whether this call has imaged the record already (most calls touch a handful: a scan beats a set).
@@ -198,6 +201,19 @@ struct Removal {
     std::vector<std::uint64_t> referrers;
 };
 Removal removalOf(const Snap& s, std::uint64_t idx);
+
+// What removing each of several records takes along (removalOf), named once: a record an earlier removal of
+// the same series takes along (and with it all it takes along) is not walked again. A referrer may be named
+// more than once.
+class RemovalNames {
+public:
+    // Appends the records `idx` takes along that no earlier removal took, then the referrers of those.
+    void add(const Snap& s, std::uint64_t idx, std::vector<std::uint64_t>& out);
+
+private:
+    tsl::robin_set<std::uint64_t, IndexHash> m_doomed;
+    std::vector<std::uint64_t> m_todo;
+};
 
 Result removeWithContents(Access& a, std::uint64_t idx);
 bool checkName(Access& a, const std::string& name, const char* what);

@@ -285,8 +285,6 @@ public:
     using Iface = I;
     explicit ObjectImpl(Ref ref) : Handle(std::move(ref)) {}
 
-    std::shared_ptr<IObject> clone() const override { return makeHandle(m_ref); }
-
     Result GetIndex(Index& out) const override {
         Access a(m_ref, CALL("GetIndex"));
         if (!a.read(typesOf<I>()))
@@ -361,6 +359,9 @@ public:
         }
         return {};
     }
+
+private:
+    const Handle* recordHandle() const noexcept override { return this; }
 };
 
 // Attribute calls on top.
@@ -2221,11 +2222,12 @@ std::shared_ptr<const IObject> cursorAt(const Cursor& cursor, std::size_t i) {
 }
 
 const Handle* handleOf(const IObject* object) {
-    return dynamic_cast<const Handle*>(object);
+    return object ? object->recordHandle() : nullptr;
 }
 
-Result lockRecord(const IObject* in, std::shared_ptr<IObject>& out, std::shared_ptr<LockToken>& token) {
-    const Handle* h = handleOf(in);
+Result lockRecord(const std::shared_ptr<const IObject>& in, std::shared_ptr<IObject>& out,
+                  std::shared_ptr<LockToken>& token) {
+    const Handle* h = handleOf(in.get());
     if (!h || !h->ref().design) {
         if (Result r = Faults::Check("LockerT::Lock"); !r)
             return r;
@@ -2239,7 +2241,8 @@ Result lockRecord(const IObject* in, std::shared_ptr<IObject>& out, std::shared_
     if (!taken)
         return a.result();
     token = std::move(taken);
-    out = h->clone();
+    // Handles hold nothing but the record they point at: the write container shares the read container's.
+    out = std::const_pointer_cast<IObject>(in);
     return {};
 }
 

@@ -90,17 +90,16 @@ Result IMultiLocker::DoLock() {
     std::vector<std::uint64_t> named;
     named.reserve(st.entries.size());
     std::vector<std::string> gone;
+    // A record some earlier erase takes along adds no names of its own (the instance's pins after the instance).
+    detail::RemovalNames taken;
     for (const auto& [idx, erase] : st.entries) {
         if (!s.exists(idx)) {
             gone.push_back(describe(idx));
             continue;
         }
         named.push_back(idx);
-        if (erase) {
-            const detail::Removal removal = detail::removalOf(s, idx);
-            named.insert(named.end(), removal.order.begin(), removal.order.end());
-            named.insert(named.end(), removal.referrers.begin(), removal.referrers.end());
-        }
+        if (erase)
+            taken.add(s, idx, named);
     }
     // Each once, where first named, and none held already. Sorting the names with their positions finds the
     // repeats without a node per record, and leaves the new ones in index order for `held`.

@@ -33,7 +33,8 @@ class Cursor;
 bool tokenHeld(const LockToken& token);
 
 // Takes this session's lock on the record of `in` and gives a writable handle of the same record.
-Result lockRecord(const IObject* in, std::shared_ptr<IObject>& out, std::shared_ptr<LockToken>& token);
+Result lockRecord(const std::shared_ptr<const IObject>& in, std::shared_ptr<IObject>& out,
+                  std::shared_ptr<LockToken>& token);
 
 // Number of entries of a cursor and the read handle of one of them.
 std::size_t cursorCount(const Cursor& cursor);
@@ -117,8 +118,7 @@ public:
     static Result Lock(const ContainerT<const I>& in, MutableContainerT<I>& out) {
         std::shared_ptr<IObject> handle;
         std::shared_ptr<detail::LockToken> token;
-        const IObject* source = in.GetShared().get();
-        Result r = detail::lockRecord(source, handle, token);
+        Result r = detail::lockRecord(in.GetShared(), handle, token);
         if (!r)
             return r;
         out = MutableContainerT<I>(std::static_pointer_cast<I>(handle), std::move(token));

@@ -23,6 +23,8 @@ class EventObserver;
 namespace detail {
 class UIDSource;
 class MultiLockState;
+class Handle;
+const Handle* handleOf(const IObject* object);
 } // namespace detail
 
 // Base of every record.
@@ -43,6 +45,12 @@ protected:
     IObject() = default;
     IObject(const IObject&) = default;
     IObject& operator=(const IObject&) = default;
+
+private:
+    friend const detail::Handle* detail::handleOf(const IObject* object);
+    // The record handle behind the interface, null for any other object. Every call taking a record as an
+    // argument asks for it: a virtual call, where a cast across the bases walked the type's hierarchy.
+    virtual const detail::Handle* recordHandle() const noexcept { return nullptr; }
 };
 
 // Attribute calls, common to every record that carries attributes. A kind argument is an EAttributeType:

@@ -307,6 +307,48 @@ TEST_F(OtherClients, AnEraseLockAlsoTakesWhatTheRemovalWouldTouch) {
     QUARRY_OK(lock(asEngine<IBlock>("TOP"))->RemoveComp(f["TOP/U1"]));
 }
 
+// Erasing an instance and its pins: the pins the instance takes along are named by it, each record locked once,
+// in the order the first removal naming it reached it (an instance's pins from the highest index down).
+TEST_F(OtherClients, EraseLocksOfAnInstanceAndItsPinsTakeEachRecordOnceInRemovalOrder) {
+    struct Case {
+        std::vector<const char*> added; // each with erase
+        std::vector<const char*> locked;
+    };
+    const std::vector<Case> cases{
+        {{"TOP/U1", "TOP/U1.P1", "TOP/U1.P3"}, {"TOP/U1", "TOP/U1.P4", "TOP/U1.P3", "TOP/U1.P2", "TOP/U1.P1", "G"}},
+        {{"TOP/U1.P2", "TOP/U1"}, {"TOP/U1.P2", "TOP/U1", "TOP/U1.P4", "TOP/U1.P3", "TOP/U1.P1", "G"}},
+        {{"TOP/U1.P2", "TOP/U1.P1"}, {"TOP/U1.P2", "TOP/U1.P1"}},
+    };
+    QUARRY_OK(f.snap->AddEventObserver(&rec));
+    std::size_t heardBefore = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.added.front());
+        {
+            IMultiLocker locker;
+            QUARRY_OK(engineSnap->GetMultiLocker(locker));
+            for (const char* n : c.added)
+                QUARRY_OK(locker.AddLock(f[n], true));
+            QUARRY_OK(locker.DoLock());
+        }
+        const std::size_t unlocks = heardBefore + c.locked.size();
+        ASSERT_TRUE(rec.waitUntil([&](const std::vector<Heard>& heard) {
+            return static_cast<std::size_t>(std::count_if(heard.begin(), heard.end(), [&](const Heard& h) {
+                       return h.call == Heard::Call::UnLock && h.text2 == engineInfo.text2.str();
+                   })) == unlocks;
+        }));
+        heardBefore = unlocks;
+        std::vector<Index> got;
+        for (const Heard& h : rec.heard())
+            if (h.call == Heard::Call::Lock && h.text2 == engineInfo.text2.str())
+                got.push_back(h.index);
+        got.erase(got.begin(), got.end() - static_cast<std::ptrdiff_t>(c.locked.size()));
+        std::vector<Index> expected;
+        for (const char* n : c.locked)
+            expected.push_back(f[n]);
+        EXPECT_EQ(got, expected);
+    }
+}
+
 TEST_F(OtherClients, DoLockFailsWhenARecordIsGone) {
     IMultiLocker locker;
     QUARRY_OK(engineSnap->GetMultiLocker(locker));
