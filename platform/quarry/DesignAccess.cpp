@@ -195,8 +195,8 @@ void Access::beginChange() {
         m_entriesAtStart = m_txn->entries.size();
         m_eventsAtStart = m_txn->events.size();
     } else {
-        m_autoTxn.session = m_ref.session;
-        m_txn = &m_autoTxn;
+        m_autoTxn.emplace().session = m_ref.session;
+        m_txn = &*m_autoTxn;
         m_auto = true;
     }
 }
@@ -209,10 +209,12 @@ bool Access::seenInCall(std::uint64_t idx) {
                 return true;
         return false;
     }
-    if (m_callSeen.empty())
+    if (!m_callSeen) {
+        m_callSeen.emplace();
         for (const auto& [seen, image] : m_callImages)
-            m_callSeen.insert(seen);
-    return !m_callSeen.insert(idx).second;
+            m_callSeen->insert(seen);
+    }
+    return !m_callSeen->insert(idx).second;
 }
 
 Access::Image Access::mark(const Rec& r, std::uint8_t aspects) {
@@ -408,27 +410,27 @@ Result Access::finish() {
         return m_result;
     }
     if (m_auto) {
-        Result r = m_ref.design->storeChange(*m_ref.snap, m_autoTxn);
+        Result r = m_ref.design->storeChange(*m_ref.snap, *m_autoTxn);
         if (!r) {
             abort();
             m_finished = true;
             m_result = r;
             return r;
         }
-        m_ref.design->reportCommitted(*m_ref.snap, m_ref.session, m_autoTxn);
-        m_autoTxn.clear();
+        m_ref.design->reportCommitted(*m_ref.snap, m_ref.session, *m_autoTxn);
+        m_autoTxn->clear();
     }
     m_finished = true;
     m_callImages.clear();
-    m_callSeen.clear();
+    m_callSeen.reset();
     return m_result;
 }
 
 void Access::abort() {
     Snap& s = *m_ref.snap;
     if (m_auto) {
-        m_ref.design->restore(s, m_autoTxn);
-        m_autoTxn.clear();
+        m_ref.design->restore(s, *m_autoTxn);
+        m_autoTxn->clear();
     } else {
         m_txn->events.resize(m_eventsAtStart);
         // Back to the state the call found: records new to the transaction go back to the transaction's image of
@@ -461,7 +463,7 @@ void Access::abort() {
         s.sweepOccurrences();
     }
     m_callImages.clear();
-    m_callSeen.clear();
+    m_callSeen.reset();
     m_changing = false;
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <tsl/robin_set.h>
 #include <unordered_set>
@@ -183,14 +184,16 @@ private:
     bool m_finished = false;
     bool m_auto = false;
     Txn* m_txn = nullptr;
-    Txn m_autoTxn;
+    // Made by the first change of a call outside a transaction: most calls only read, and every call builds and
+    // ends an access.
+    std::optional<Txn> m_autoTxn;
     // For a call inside an open transaction: where the call's own entries of the transaction begin (records new
     // to the transaction are imaged by it), and the images of records the transaction held already, as the call
     // found them.
     std::size_t m_entriesAtStart = 0;
     std::size_t m_eventsAtStart = 0;
     std::vector<std::pair<std::uint64_t, Rec>> m_callImages;
-    std::unordered_set<std::uint64_t> m_callSeen;
+    std::optional<std::unordered_set<std::uint64_t>> m_callSeen; // once the images are too many to scan
 };
 
 // What removing a record takes along: the records to erase (the record first, then what it contains, depth

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <tsl/robin_map.h>
+#include <tsl/robin_set.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -219,8 +220,9 @@ public:
     std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> backRefs;
     std::unordered_map<std::uint64_t, OccurrencesOf> occurrences;
     // Occurrences made in memory whose row was never written: removing one needs no write to the file. Only ever
-    // holds records known to have no row; one missing from it is removed from the file as any record.
-    std::unordered_set<std::uint64_t> unstored;
+    // holds records known to have no row; one missing from it is removed from the file as any record. The engine
+    // reads a pin through its occurrence, making one for each pin it reads: a node per entry showed.
+    tsl::robin_set<std::uint64_t, IndexHash> unstored;
 
     // Looked up for every record a call locks, checks or gives up, mostly while it is not in the processor's
     // caches: an open-addressing table reaches the entry in one step, where a node table went through its bucket

@@ -1886,13 +1886,14 @@ public:
         Access a(m_ref, CALL("GetDefaultConfig"));
         if (!a.read({eObjectSnapshot}))
             return a.result();
-        for (std::uint64_t b : childrenOfType(a.snap(), 0, eObjectBlock)) {
+        // The shared listings: nothing changes them during this read, and the engine asks once per pin it reads.
+        for (std::uint64_t b : *a.snap().childrenOfType(0, eObjectBlock)) {
             if (a.snap().find(b)->name != blockName.str())
                 continue;
-            const std::vector<std::uint64_t> configs = childrenOfType(a.snap(), b, eObjectConfig);
-            if (configs.empty())
+            const std::shared_ptr<const Children::List> configs = a.snap().childrenOfType(b, eObjectConfig);
+            if (configs->empty())
                 return fail(ErrorCode::NoSuchRecord, "The block " + blockName.str() + " has no default configuration");
-            out = containerOf<IConfig>(m_ref.with(configs.front()));
+            out = containerOf<IConfig>(m_ref.with(configs->front()));
             return {};
         }
         return fail(ErrorCode::NoSuchRecord, "There is no block named " + blockName.str());
