@@ -3,6 +3,7 @@
 #include "tests/platform/quarry/EventRecorder.h"
 #include "tests/platform/quarry/QuarryFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -94,6 +95,16 @@ protected:
         QUARRY_OK(newRes->AddPin(a, "A", ePinInput));
         QUARRY_OK(a->SetWidth(2));
         QUARRY_OK(newRes->AddPin(c, "C", ePinOutput));
+    }
+
+    // Attaches another client (as the engine does) to the target design: its record manager, to hold records.
+    static IUIDManager attachEngine(QRYPI& engine) {
+        must(engine.AttachSubClient("target", "NOL"));
+        ContainerT<const ISnapshot> snap;
+        must(engine.GetSnapshotByName(snap, "main"));
+        IUIDManager uid;
+        must(snap->GetUIDManager(uid));
+        return uid;
     }
 
     Recorder rec;
@@ -188,13 +199,46 @@ TEST_F(Import, ImportingADefinitionOntoItselfChangesNothing) {
     EXPECT_EQ(text(rec.brackets()[0].changes), text({{"Import", ImportKind::UpdatedDefinition, f["CHIP"], Index()}}));
 }
 
+// Inside a transaction, an import that removed one pin and was then refused another puts the removed pins back as
+// the earlier calls of the transaction left them, and those calls' changes stay.
+TEST_F(Import, AnImportRefusedInsideATransactionPutsBackWhatItRemovedAsTheEarlierCallsLeftIt) {
+    QRYPI engine;
+    IUIDManager engineUid = attachEngine(engine);
+    // A CHIP without P3 and P4: the import removes P3 (and U1.P3) first, then finds U1.P4 held.
+    MutableContainerT<IComp> smallChip;
+    QUARRY_OK(lock(libSnap)->AddCompDefinition(smallChip, "lib", "CHIP", {eCompSymbol, eCompPlaceable}));
+    for (const auto& [pin, type] : {std::pair{"P1", ePinInput}, {"P2", ePinOutput}}) {
+        MutableContainerT<IPin> p;
+        QUARRY_OK(smallChip->AddPin(p, pin, type));
+    }
+
+    QUARRY_OK(f.snap->BeginTransaction());
+    QUARRY_OK(lock(f.pin("TOP/U1.P3"))->SetAttribute("NOTE", "earlier"));
+    QUARRY_OK(lock(f.pin("CHIP.P3"))->SetAttribute("NOTE", "earlier too"));
+    QUARRY_OK(lock(f.net("TOP/N3"))->Connect(*lock(f.pin("TOP/U1.P3")), -2));
+    const std::string before = dump(f.snap);
+    {
+        ContainerT<const IPin> pin;
+        must(engineUid.GetPin(pin, f["TOP/U1.P4"]));
+        MutableContainerT<IPin> held = lock(pin);
+        MutableContainerT<IComp> out;
+        const Result r = lock(f.snap)->ImportCompDefinition(out, smallChip);
+        EXPECT_TRUE(r.Is(eErrorDesign, ErrorCode::LockedByOther)) << r.GetMessage();
+    }
+    EXPECT_EQ(dump(f.snap), before);
+    QUARRY_OK(f.snap->CommitTransaction());
+    EXPECT_EQ(dump(f.snap), before) << "the earlier calls are committed";
+    String note;
+    QUARRY_OK(f.pin("TOP/U1.P3")->GetAttribute("NOTE", note));
+    EXPECT_EQ(note.str(), "earlier");
+    ListT<Index> connected;
+    QUARRY_OK(f.net("TOP/N3")->GetListConnected(connected));
+    EXPECT_NE(std::find(connected.begin(), connected.end(), f["TOP/U1.P3"]), connected.end());
+}
+
 TEST_F(Import, ARefusedImportChangesAndReportsNothing) {
     QRYPI engine;
-    QUARRY_OK(engine.AttachSubClient("target", "NOL"));
-    ContainerT<const ISnapshot> engineSnap;
-    QUARRY_OK(engine.GetSnapshotByName(engineSnap, "main"));
-    IUIDManager engineUid;
-    QUARRY_OK(engineSnap->GetUIDManager(engineUid));
+    IUIDManager engineUid = attachEngine(engine);
 
     const std::string before = dump(f.snap);
     QUARRY_OK(f.snap->AddEventObserver(&rec));

@@ -349,6 +349,27 @@ TEST_F(OtherClients, EraseLocksOfAnInstanceAndItsPinsTakeEachRecordOnceInRemoval
     }
 }
 
+TEST_F(OtherClients, AWriteContainerGivesUpItsLockWhileTheReadContainersOfTheRecordLive) {
+    const ContainerT<const INet> read = asEngine<INet>("TOP/N1");
+    {
+        MutableContainerT<INet> write;
+        QUARRY_OK(LockerT<INet>::Lock(read, write));
+        const ContainerT<const INet> fromWrite = write;
+        EXPECT_FALSE(hostCanLock("TOP/N1"));
+        QUARRY_OK(write->SetLabel("WRITTEN"));
+        write.Release();
+        EXPECT_TRUE(hostCanLock("TOP/N1")) << "a read container made from the write container holds no lock";
+        EXPECT_TRUE(fromWrite.IsValid());
+    }
+    ASSERT_TRUE(read.IsValid());
+    String label;
+    QUARRY_OK(read->GetLabel(label));
+    EXPECT_EQ(label.str(), "WRITTEN");
+    MutableContainerT<INet> again;
+    QUARRY_OK(LockerT<INet>::Lock(read, again));
+    QUARRY_OK(again->SetLabel("AGAIN"));
+}
+
 TEST_F(OtherClients, DoLockFailsWhenARecordIsGone) {
     IMultiLocker locker;
     QUARRY_OK(engineSnap->GetMultiLocker(locker));
