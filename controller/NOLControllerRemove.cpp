@@ -98,22 +98,28 @@ public:
 
     // Records the object's properties on its block (and on the location path) so that undo writes them back. The
     // dry run's undo writes nothing back, so there they are not read: each read is a database call per pin.
-    void recordAttrs(const CNOLObjectUID& uid, bool onPath) const {
+    //
+    // A record of no property writes nothing back and is not made, but for one use: in the dry run it names the
+    // object to the lock set, and a removal that fails before its own steps name the object would otherwise leave
+    // the object's record out of the locks. A pin's own steps follow its record at once (namedNext), so its dry
+    // run makes none; one record names any other object, whatever the location path.
+    void recordAttrs(const CNOLObjectUID& uid, bool onPath, bool namedNext = false) const {
         const bool read = !m_impl.inDryRun();
         DL::CNOLAttrMap attrs;
         if (read)
             m_data->getAttrsOnBlock(uid, std::string(), attrs, false);
-        check(DL::runCollectAttrsFunc(m_data, m_f, true, uid, attrs, m_impl.getLocationPath().first,
-                                      DL::CNOLAttrsAccess::TARGET_BLOCK),
-              uid);
-        if (!onPath)
+        if (!attrs.empty() || (!read && !namedNext))
+            check(DL::runCollectAttrsFunc(m_data, m_f, true, uid, attrs, m_impl.getLocationPath().first,
+                                          DL::CNOLAttrsAccess::TARGET_BLOCK),
+                  uid);
+        if (!onPath || !read)
             return;
         DL::CNOLAttrMap onPathAttrs;
-        if (read)
-            m_data->getAttrsOnPath(uid, std::string(), m_impl.getLocationPath().first, onPathAttrs, false);
-        check(DL::runCollectAttrsFunc(m_data, m_f, true, uid, onPathAttrs, m_impl.getLocationPath().first,
-                                      DL::CNOLAttrsAccess::TARGET_PATH),
-              uid);
+        m_data->getAttrsOnPath(uid, std::string(), m_impl.getLocationPath().first, onPathAttrs, false);
+        if (!onPathAttrs.empty())
+            check(DL::runCollectAttrsFunc(m_data, m_f, true, uid, onPathAttrs, m_impl.getLocationPath().first,
+                                          DL::CNOLAttrsAccess::TARGET_PATH),
+                  uid);
     }
     void disconnect(bool db, const CNOLObjectUID& uid, const CNOLObjectUID& target) const {
         check(DL::runDisconnectFunc(m_data, m_f, db, uid, target), uid);
@@ -324,7 +330,8 @@ bool Impl::removePin(const CNOLObjectUID& pin, const CNOLObjectUID& owner) {
     return runDirect([&]() -> bool {
         const CSteps steps(*this);
         const DL::CNOLIsInstance instance(holder);
-        steps.recordAttrs(pin, instance.getResult());
+        // The steps below name the pin before anything can fail.
+        steps.recordAttrs(pin, instance.getResult(), true);
         if (!removeAllAttributes(pin))
             return false;
         steps.disconnect(true, owner, pin);
