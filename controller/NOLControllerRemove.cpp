@@ -56,12 +56,21 @@ bool isDeleted(const CNOLDsgnObj* object) {
     return !object || object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED;
 }
 
+// Whether a live object of that kind is connected to the object, without a snapshot.
+bool anyLive(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
+    DL::CNOLDsgnObjIters range;
+    for (object->getConnect(range, kind); !range.atEnd(); ++range.current)
+        if ((*range.current)->getStateEdit() != CNOLDsgnObj::EDIT_DELETED)
+            return true;
+    return false;
+}
+
 bool inGroup(const CNOLDsgnObj* object) {
     return object->getCountConnect(DL::CNOLDsgnGroup::isType) > 0;
 }
 
 bool inDiffPair(const CNOLDsgnObj* object) {
-    return !liveConnected(object, DL::CNOLDsgnDiffPair::isType).empty();
+    return anyLive(object, DL::CNOLDsgnDiffPair::isType);
 }
 
 std::string typeAndName(const CNOLDsgnObj* object) {
@@ -247,7 +256,7 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
             pin = m_data->getObject(pinUID);
             if (isDeleted(pin))
                 continue;
-            if (!liveConnected(pin, DL::CNOLDsgnBus::isType).empty())
+            if (anyLive(pin, DL::CNOLDsgnBus::isType))
                 leftBehind(*this, pin);
             for (const CNOLObjectUID& net : liveConnected(pin, DL::CNOLDsgnNet::isType)) {
                 if (shared)
@@ -258,7 +267,7 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
             pin = m_data->getObject(pinUID);
             if (isDeleted(pin))
                 continue;
-            if (!liveConnected(pin, DL::CNOLDsgnNet::isType).empty())
+            if (anyLive(pin, DL::CNOLDsgnNet::isType))
                 leftBehind(*this, pin);
             if (!removePin(pinUID, instance))
                 return false;
@@ -368,8 +377,7 @@ bool Impl::removePinFromInstances(const CNOLObjectUID& definition, const std::st
                 steps.pinFromNet(uid, net);
             for (const CNOLObjectUID& bus : liveConnected(slot, DL::CNOLDsgnBus::isType))
                 steps.letGo(uid, bus);
-            if (!liveConnected(slot, DL::CNOLDsgnNet::isType).empty() ||
-                !liveConnected(slot, DL::CNOLDsgnBus::isType).empty())
+            if (anyLive(slot, DL::CNOLDsgnNet::isType) || anyLive(slot, DL::CNOLDsgnBus::isType))
                 leftBehind(*this, slot);
             if (!removePin(uid, instance->getUID()))
                 return false;
@@ -474,13 +482,13 @@ bool Impl::deleteBus(const CNOLObjectUID& bus) {
             else if (!disconnectBusFromPinByName(bus, owner->getUID(), pin->getName(), false))
                 throw busError();
         }
-        if (!liveConnected(object, DL::CNOLDsgnPin::isType).empty())
+        if (anyLive(object, DL::CNOLDsgnPin::isType))
             throw busError();
         for (const CNOLObjectUID& portUID : liveConnected(object, DL::CNOLDsgnPort::isType))
             if (const CNOLDsgnObj* port = m_data->getObject(portUID);
                 !disconnectSignalFromPortByName(bus, port->getName()))
                 throw busError();
-        if (!liveConnected(object, DL::CNOLDsgnPort::isType).empty())
+        if (anyLive(object, DL::CNOLDsgnPort::isType))
             throw busError();
         steps.recordAttrs(bus, false);
         if (!removeAllAttributes(bus))
@@ -511,8 +519,7 @@ bool Impl::deleteBus(const CNOLObjectUID& bus) {
         for (const CNOLObjectUID& sub : subs)
             if (!isDeleted(m_data->getObject(sub)) && !deleteBus(sub))
                 return false;
-        if (!liveConnected(object, DL::CNOLDsgnBus::isType).empty() ||
-            !liveConnected(object, DL::CNOLDsgnNet::isType).empty())
+        if (anyLive(object, DL::CNOLDsgnBus::isType) || anyLive(object, DL::CNOLDsgnNet::isType))
             throw busError();
         if (block)
             steps.disconnect(true, block->getUID(), bus);
@@ -546,8 +553,7 @@ bool Impl::deleteDiffPair(const CNOLObjectUID& pair) {
                 steps.disconnect(true, memberUID, pair);
                 steps.disconnect(true, pair, memberUID);
             }
-        if (!liveConnected(object, DL::CNOLDsgnNet::isType).empty() ||
-            !liveConnected(object, DL::CNOLDsgnBus::isType).empty())
+        if (anyLive(object, DL::CNOLDsgnNet::isType) || anyLive(object, DL::CNOLDsgnBus::isType))
             leftBehind(*this, object);
         if (!removeAllAttributes(pair))
             return false;
@@ -595,7 +601,7 @@ bool Impl::deleteNet(const CNOLObjectUID& net) {
                     pin->getCountConnect(DL::CNOLDsgnBus::isType) == 0 && !removeFubPinByName(pinUID, pin->getName()))
                     return false;
             }
-            if (!liveConnected(object, DL::CNOLDsgnPin::isType).empty())
+            if (anyLive(object, DL::CNOLDsgnPin::isType))
                 leftBehind(*this, object);
             for (const CNOLObjectUID& port : liveConnected(object, DL::CNOLDsgnPort::isType))
                 if (!isDeleted(m_data->getObject(port)) && isOnPortCapableBlock(port) &&
@@ -756,8 +762,7 @@ bool Impl::removePortItself(const CNOLObjectUID& port, bool removeOrphanSignals)
             m_data->getSymAssocWithPort(port, symbol);
             const auto orphan = [&](const CNOLObjectUID& signal) {
                 const CNOLDsgnObj* object = m_data->getObject(signal);
-                if (!removeOrphanSignals || isDeleted(object) ||
-                    !liveConnected(object, DL::CNOLDsgnPort::isType).empty())
+                if (!removeOrphanSignals || isDeleted(object) || anyLive(object, DL::CNOLDsgnPort::isType))
                     return false;
                 for (const CNOLObjectUID& pin : liveConnected(object, DL::CNOLDsgnPin::isType)) {
                     const CNOLDsgnObj* owner = m_data->getObject(pin)->getParent();
