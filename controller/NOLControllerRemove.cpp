@@ -217,6 +217,9 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
         return true;
     return runDirect([&]() -> bool {
         const CSteps steps(*this);
+        // The instance and each of its pins read their properties on one location path: it is resolved once. The
+        // removal renames no block and changes no configuration, and the scope ends before the commit.
+        const DL::CNOLResolvedPathsScope paths(m_data);
         DL::CNOLDsgnSymbol* definition = definitionOf(object);
         const bool fub = DL::CNOLDsgnFub::isType(object);
         bool keep = keepDefinition;
