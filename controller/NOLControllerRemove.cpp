@@ -250,17 +250,20 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
             const std::string name = pin->getName();
             seen.insert(pinUID);
             const bool shared = pinNameShared(object, name);
-            for (const CNOLObjectUID& bus : liveConnected(pin, DL::CNOLDsgnBus::isType)) {
-                if (shared)
-                    steps.letGo(pinUID, bus);
-                else if (!disconnectBusFromPinByName(bus, instance, name, keep))
-                    return false;
+            // A pin without a bus is as it was: it needs no second look.
+            if (const std::vector<CNOLObjectUID> buses = liveConnected(pin, DL::CNOLDsgnBus::isType); !buses.empty()) {
+                for (const CNOLObjectUID& bus : buses) {
+                    if (shared)
+                        steps.letGo(pinUID, bus);
+                    else if (!disconnectBusFromPinByName(bus, instance, name, keep))
+                        return false;
+                }
+                pin = m_data->getObject(pinUID);
+                if (isDeleted(pin))
+                    continue;
+                if (anyLive(pin, DL::CNOLDsgnBus::isType))
+                    leftBehind(*this, pin);
             }
-            pin = m_data->getObject(pinUID);
-            if (isDeleted(pin))
-                continue;
-            if (anyLive(pin, DL::CNOLDsgnBus::isType))
-                leftBehind(*this, pin);
             for (const CNOLObjectUID& net : liveConnected(pin, DL::CNOLDsgnNet::isType)) {
                 if (shared)
                     steps.pinFromNet(pinUID, net);
@@ -344,7 +347,8 @@ bool Impl::removePin(const CNOLObjectUID& pin, const CNOLObjectUID& owner) {
         const DL::CNOLIsInstance instance(holder);
         // The steps below name the pin before anything can fail.
         steps.recordAttrs(pin, instance.getResult(), true);
-        if (!removeAllAttributes(pin))
+        // A pin without attribute objects has none to let go: the removal would open and close an empty group.
+        if (slot->getCountConnect(DL::CNOLDsgnAttr::isType) > 0 && !removeAllAttributes(pin))
             return false;
         steps.disconnect(true, owner, pin);
         steps.setParent(false, pin, CNOLObjectUID());
