@@ -426,15 +426,22 @@ bool Impl::disconnectNetFromPin(const CNOLObjectUID& net, const CNOLObjectUID& o
         const CNOLDsgnObj* instance = m_data->getObject(owner);
         if (!signal || !instance)
             return false;
-        std::set<CNOLDsgnObj*> found;
-        if (pin.empty() || !collectPinsByName(m_data, instance, pin, found))
+        // Two pins of one name (power pins) are both let go, in the order of their identities. Read in place:
+        // nothing changes the pins while they are gathered.
+        std::vector<CNOLObjectUID> pins;
+        if (!pin.empty()) {
+            DL::CNOLDsgnObjIters range;
+            for (instance->getConnect(range, DL::CNOLDsgnPin::isType); !range.atEnd(); ++range.current)
+                if ((*range.current)->getName() == pin)
+                    pins.push_back((*range.current)->getUID());
+        }
+        if (pins.empty())
             throw CNOLDataLayerError(336, DL::MSG_CANNOT_DISCONNECT + typeAndName(signal), DL::LBL_PIN + pin,
                                      m_location, DL::SEVERITY_ERROR, true);
-        // Two pins of one name (power pins) are both let go, in the order of their identities.
-        std::vector<CNOLObjectUID> pins;
-        for (const CNOLDsgnObj* each : found)
-            pins.push_back(each->getUID());
-        std::sort(pins.begin(), pins.end());
+        if (pins.size() > 1) {
+            std::sort(pins.begin(), pins.end());
+            pins.erase(std::unique(pins.begin(), pins.end()), pins.end());
+        }
         bool disconnected = false;
         for (const CNOLObjectUID& uid : pins) {
             const CNOLDsgnObj* slot = m_data->getObject(uid);

@@ -56,12 +56,21 @@ bool isDeleted(const CNOLDsgnObj* object) {
     return !object || object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED;
 }
 
+// Whether a live object of that kind is connected to the object, without a snapshot.
+bool anyLive(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
+    DL::CNOLDsgnObjIters range;
+    for (object->getConnect(range, kind); !range.atEnd(); ++range.current)
+        if ((*range.current)->getStateEdit() != CNOLDsgnObj::EDIT_DELETED)
+            return true;
+    return false;
+}
+
 bool inGroup(const CNOLDsgnObj* object) {
     return object->getCountConnect(DL::CNOLDsgnGroup::isType) > 0;
 }
 
 bool inDiffPair(const CNOLDsgnObj* object) {
-    return !liveConnected(object, DL::CNOLDsgnDiffPair::isType).empty();
+    return anyLive(object, DL::CNOLDsgnDiffPair::isType);
 }
 
 std::string typeAndName(const CNOLDsgnObj* object) {
@@ -98,22 +107,28 @@ public:
 
     // Records the object's properties on its block (and on the location path) so that undo writes them back. The
     // dry run's undo writes nothing back, so there they are not read: each read is a database call per pin.
-    void recordAttrs(const CNOLObjectUID& uid, bool onPath) const {
+    //
+    // A record of no property writes nothing back and is not made, but for one use: in the dry run it names the
+    // object to the lock set, and a removal that fails before its own steps name the object would otherwise leave
+    // the object's record out of the locks. A pin's own steps follow its record at once (namedNext), so its dry
+    // run makes none; one record names any other object, whatever the location path.
+    void recordAttrs(const CNOLObjectUID& uid, bool onPath, bool namedNext = false) const {
         const bool read = !m_impl.inDryRun();
         DL::CNOLAttrMap attrs;
         if (read)
             m_data->getAttrsOnBlock(uid, std::string(), attrs, false);
-        check(DL::runCollectAttrsFunc(m_data, m_f, true, uid, attrs, m_impl.getLocationPath().first,
-                                      DL::CNOLAttrsAccess::TARGET_BLOCK),
-              uid);
-        if (!onPath)
+        if (!attrs.empty() || (!read && !namedNext))
+            check(DL::runCollectAttrsFunc(m_data, m_f, true, uid, attrs, m_impl.getLocationPath().first,
+                                          DL::CNOLAttrsAccess::TARGET_BLOCK),
+                  uid);
+        if (!onPath || !read)
             return;
         DL::CNOLAttrMap onPathAttrs;
-        if (read)
-            m_data->getAttrsOnPath(uid, std::string(), m_impl.getLocationPath().first, onPathAttrs, false);
-        check(DL::runCollectAttrsFunc(m_data, m_f, true, uid, onPathAttrs, m_impl.getLocationPath().first,
-                                      DL::CNOLAttrsAccess::TARGET_PATH),
-              uid);
+        m_data->getAttrsOnPath(uid, std::string(), m_impl.getLocationPath().first, onPathAttrs, false);
+        if (!onPathAttrs.empty())
+            check(DL::runCollectAttrsFunc(m_data, m_f, true, uid, onPathAttrs, m_impl.getLocationPath().first,
+                                          DL::CNOLAttrsAccess::TARGET_PATH),
+                  uid);
     }
     void disconnect(bool db, const CNOLObjectUID& uid, const CNOLObjectUID& target) const {
         check(DL::runDisconnectFunc(m_data, m_f, db, uid, target), uid);
@@ -202,6 +217,9 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
         return true;
     return runDirect([&]() -> bool {
         const CSteps steps(*this);
+        // The instance and each of its pins read their properties on one location path: it is resolved once. The
+        // removal renames no block and changes no configuration, and the scope ends before the commit.
+        const DL::CNOLResolvedPathsScope paths(m_data);
         DL::CNOLDsgnSymbol* definition = definitionOf(object);
         const bool fub = DL::CNOLDsgnFub::isType(object);
         bool keep = keepDefinition;
@@ -232,17 +250,20 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
             const std::string name = pin->getName();
             seen.insert(pinUID);
             const bool shared = pinNameShared(object, name);
-            for (const CNOLObjectUID& bus : liveConnected(pin, DL::CNOLDsgnBus::isType)) {
-                if (shared)
-                    steps.letGo(pinUID, bus);
-                else if (!disconnectBusFromPinByName(bus, instance, name, keep))
-                    return false;
+            // A pin without a bus is as it was: it needs no second look.
+            if (const std::vector<CNOLObjectUID> buses = liveConnected(pin, DL::CNOLDsgnBus::isType); !buses.empty()) {
+                for (const CNOLObjectUID& bus : buses) {
+                    if (shared)
+                        steps.letGo(pinUID, bus);
+                    else if (!disconnectBusFromPinByName(bus, instance, name, keep))
+                        return false;
+                }
+                pin = m_data->getObject(pinUID);
+                if (isDeleted(pin))
+                    continue;
+                if (anyLive(pin, DL::CNOLDsgnBus::isType))
+                    leftBehind(*this, pin);
             }
-            pin = m_data->getObject(pinUID);
-            if (isDeleted(pin))
-                continue;
-            if (!liveConnected(pin, DL::CNOLDsgnBus::isType).empty())
-                leftBehind(*this, pin);
             for (const CNOLObjectUID& net : liveConnected(pin, DL::CNOLDsgnNet::isType)) {
                 if (shared)
                     steps.pinFromNet(pinUID, net);
@@ -252,7 +273,7 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
             pin = m_data->getObject(pinUID);
             if (isDeleted(pin))
                 continue;
-            if (!liveConnected(pin, DL::CNOLDsgnNet::isType).empty())
+            if (anyLive(pin, DL::CNOLDsgnNet::isType))
                 leftBehind(*this, pin);
             if (!removePin(pinUID, instance))
                 return false;
@@ -324,8 +345,10 @@ bool Impl::removePin(const CNOLObjectUID& pin, const CNOLObjectUID& owner) {
     return runDirect([&]() -> bool {
         const CSteps steps(*this);
         const DL::CNOLIsInstance instance(holder);
-        steps.recordAttrs(pin, instance.getResult());
-        if (!removeAllAttributes(pin))
+        // The steps below name the pin before anything can fail.
+        steps.recordAttrs(pin, instance.getResult(), true);
+        // A pin without attribute objects has none to let go: the removal would open and close an empty group.
+        if (slot->getCountConnect(DL::CNOLDsgnAttr::isType) > 0 && !removeAllAttributes(pin))
             return false;
         steps.disconnect(true, owner, pin);
         steps.setParent(false, pin, CNOLObjectUID());
@@ -361,8 +384,7 @@ bool Impl::removePinFromInstances(const CNOLObjectUID& definition, const std::st
                 steps.pinFromNet(uid, net);
             for (const CNOLObjectUID& bus : liveConnected(slot, DL::CNOLDsgnBus::isType))
                 steps.letGo(uid, bus);
-            if (!liveConnected(slot, DL::CNOLDsgnNet::isType).empty() ||
-                !liveConnected(slot, DL::CNOLDsgnBus::isType).empty())
+            if (anyLive(slot, DL::CNOLDsgnNet::isType) || anyLive(slot, DL::CNOLDsgnBus::isType))
                 leftBehind(*this, slot);
             if (!removePin(uid, instance->getUID()))
                 return false;
@@ -467,13 +489,13 @@ bool Impl::deleteBus(const CNOLObjectUID& bus) {
             else if (!disconnectBusFromPinByName(bus, owner->getUID(), pin->getName(), false))
                 throw busError();
         }
-        if (!liveConnected(object, DL::CNOLDsgnPin::isType).empty())
+        if (anyLive(object, DL::CNOLDsgnPin::isType))
             throw busError();
         for (const CNOLObjectUID& portUID : liveConnected(object, DL::CNOLDsgnPort::isType))
             if (const CNOLDsgnObj* port = m_data->getObject(portUID);
                 !disconnectSignalFromPortByName(bus, port->getName()))
                 throw busError();
-        if (!liveConnected(object, DL::CNOLDsgnPort::isType).empty())
+        if (anyLive(object, DL::CNOLDsgnPort::isType))
             throw busError();
         steps.recordAttrs(bus, false);
         if (!removeAllAttributes(bus))
@@ -504,8 +526,7 @@ bool Impl::deleteBus(const CNOLObjectUID& bus) {
         for (const CNOLObjectUID& sub : subs)
             if (!isDeleted(m_data->getObject(sub)) && !deleteBus(sub))
                 return false;
-        if (!liveConnected(object, DL::CNOLDsgnBus::isType).empty() ||
-            !liveConnected(object, DL::CNOLDsgnNet::isType).empty())
+        if (anyLive(object, DL::CNOLDsgnBus::isType) || anyLive(object, DL::CNOLDsgnNet::isType))
             throw busError();
         if (block)
             steps.disconnect(true, block->getUID(), bus);
@@ -539,8 +560,7 @@ bool Impl::deleteDiffPair(const CNOLObjectUID& pair) {
                 steps.disconnect(true, memberUID, pair);
                 steps.disconnect(true, pair, memberUID);
             }
-        if (!liveConnected(object, DL::CNOLDsgnNet::isType).empty() ||
-            !liveConnected(object, DL::CNOLDsgnBus::isType).empty())
+        if (anyLive(object, DL::CNOLDsgnNet::isType) || anyLive(object, DL::CNOLDsgnBus::isType))
             leftBehind(*this, object);
         if (!removeAllAttributes(pair))
             return false;
@@ -588,7 +608,7 @@ bool Impl::deleteNet(const CNOLObjectUID& net) {
                     pin->getCountConnect(DL::CNOLDsgnBus::isType) == 0 && !removeFubPinByName(pinUID, pin->getName()))
                     return false;
             }
-            if (!liveConnected(object, DL::CNOLDsgnPin::isType).empty())
+            if (anyLive(object, DL::CNOLDsgnPin::isType))
                 leftBehind(*this, object);
             for (const CNOLObjectUID& port : liveConnected(object, DL::CNOLDsgnPort::isType))
                 if (!isDeleted(m_data->getObject(port)) && isOnPortCapableBlock(port) &&
@@ -749,8 +769,7 @@ bool Impl::removePortItself(const CNOLObjectUID& port, bool removeOrphanSignals)
             m_data->getSymAssocWithPort(port, symbol);
             const auto orphan = [&](const CNOLObjectUID& signal) {
                 const CNOLDsgnObj* object = m_data->getObject(signal);
-                if (!removeOrphanSignals || isDeleted(object) ||
-                    !liveConnected(object, DL::CNOLDsgnPort::isType).empty())
+                if (!removeOrphanSignals || isDeleted(object) || anyLive(object, DL::CNOLDsgnPort::isType))
                     return false;
                 for (const CNOLObjectUID& pin : liveConnected(object, DL::CNOLDsgnPin::isType)) {
                     const CNOLDsgnObj* owner = m_data->getObject(pin)->getParent();

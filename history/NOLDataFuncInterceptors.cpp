@@ -7,7 +7,8 @@
 #include "platform/quarry/QuarryRecords.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -15,10 +16,36 @@ namespace NOL::NOLDATALAYER {
 
 namespace {
 
+// The function as a data function, or null. The answer depends on the function's class alone, and the run-time
+// cast compares the names of the classes on its way, which a dry run of a large operation paid for tens of
+// thousands of functions of a handful of classes: the answers for the last classes seen are kept.
+class DataFuncOf {
+public:
+    const CNOLDataFunc* operator()(NOLHISTORY::CNOLFunction* function) {
+        if (!function)
+            return nullptr;
+        const std::type_info* const type = &typeid(*function);
+        for (const Known& known : m_known)
+            if (known.type == type)
+                return known.isData ? static_cast<const CNOLDataFunc*>(function) : nullptr;
+        const auto* dataFunction = dynamic_cast<const CNOLDataFunc*>(function);
+        m_known[m_next] = Known{type, dataFunction != nullptr};
+        m_next = (m_next + 1) % m_known.size();
+        return dataFunction;
+    }
+
+private:
+    struct Known {
+        const std::type_info* type = nullptr;
+        bool isData = false;
+    };
+    std::array<Known, 16> m_known{};
+    std::size_t m_next = 0;
+};
+
 // The function's object as a source object with a record of its own; null otherwise. Every function a dispatcher
 // forwards during a dry run is a data function; anything else names no object.
-CNOLDsgnSrcObj* sourceObjectOf(CNOLData* data, NOLHISTORY::CNOLFunction* function) {
-    const auto* dataFunction = dynamic_cast<const CNOLDataFunc*>(function);
+CNOLDsgnSrcObj* sourceObjectOf(CNOLData* data, const CNOLDataFunc* dataFunction) {
     if (!data || !dataFunction || dataFunction->getUID().isNull())
         return nullptr;
     const CNOLDsgnObj* object = data->getObject(dataFunction->getUID());
@@ -47,7 +74,7 @@ public:
             return;
         // Collected after the function ran: an erased object stays in the provider, marked deleted, until the next
         // refresh, so it is still found here.
-        CNOLDsgnSrcObj* object = sourceObjectOf(m_data, function);
+        CNOLDsgnSrcObj* object = sourceObjectOf(m_data, m_dataFuncOf(function));
         if (!object)
             return;
         const Quarry::Index index = object->getUIDSrc();
@@ -101,6 +128,7 @@ public:
     std::vector<Record> m_records;
     std::size_t m_settled = 0;
     std::unique_ptr<Quarry::IMultiLocker> m_locker;
+    DataFuncOf m_dataFuncOf;
 };
 
 CNOLLockInterceptor::CNOLLockInterceptor(CNOLData* data, NOLOUTPUT::CNOLOutput* output)
@@ -146,15 +174,20 @@ public:
         // The kind first: it is one call, and most functions are no erase.
         if (!IsEraseFunc().test(function))
             return;
-        CNOLDsgnSrcObj* object = sourceObjectOf(m_data, function);
+        CNOLDsgnSrcObj* object = sourceObjectOf(m_data, m_dataFuncOf(function));
         if (!object)
             return;
-        // The first index stays: a second erase of a revived object finds it unbound.
-        m_erased.emplace(object->getUID(), object->getUIDSrc());
+        m_erased.emplace_back(object->getUID(), object->getUIDSrc());
     }
     void onBeforeExecute(NOLHISTORY::CNOLFunction*) {}
 
     void finish() {
+        // The first index of an object stays: a second erase of a revived object finds it unbound.
+        std::stable_sort(m_erased.begin(), m_erased.end(),
+                         [](const Erased& a, const Erased& b) { return a.first < b.first; });
+        m_erased.erase(std::unique(m_erased.begin(), m_erased.end(),
+                                   [](const Erased& a, const Erased& b) { return a.first == b.first; }),
+                       m_erased.end());
         for (const auto& [uid, index] : m_erased) {
             const CNOLDsgnObj* object = m_data->getObject(uid);
             if (CNOLDsgnSrcObj* source = object ? CNOLIsSourceObject(object).getObject() : nullptr)
@@ -164,7 +197,11 @@ public:
 
     CNOLData* m_data;
     NOLOUTPUT::CNOLOutput* m_output;
-    std::map<CNOLObjectUID, Quarry::Index> m_erased;
+    // In the order erased. A list sorted once at the end, not a map: a dry run erases tens of thousands of records,
+    // and a node each cost more than the sort.
+    using Erased = std::pair<CNOLObjectUID, Quarry::Index>;
+    std::vector<Erased> m_erased;
+    DataFuncOf m_dataFuncOf;
 };
 
 CNOLSrcObjEraseInterceptor::CNOLSrcObjEraseInterceptor(CNOLData* data, NOLOUTPUT::CNOLOutput* output)

@@ -3,20 +3,27 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
 #include <span>
 #include <vector>
 
 namespace NOL::NOLHISTORY {
 
 void CNOLFunctionDispatcher::addCollector(CNOLFunctionCollector* collector) {
-    if (collector) {
-        m_collectors.insert(collector);
-        ++m_changes;
+    if (!collector) {
+        return;
     }
+    const auto at = std::lower_bound(m_collectors.begin(), m_collectors.end(), collector, std::less<>());
+    if (at == m_collectors.end() || *at != collector) {
+        m_collectors.insert(at, collector);
+    }
+    ++m_changes;
 }
 
 void CNOLFunctionDispatcher::removeCollector(CNOLFunctionCollector* collector) {
-    if (m_collectors.erase(collector)) {
+    const auto at = std::lower_bound(m_collectors.begin(), m_collectors.end(), collector, std::less<>());
+    if (at != m_collectors.end() && *at == collector) {
+        m_collectors.erase(at);
         ++m_changes;
     }
 }
@@ -48,7 +55,8 @@ void CNOLFunctionDispatcher::forward(CNOLFunction* function, void (CNOLFunctionC
     std::exception_ptr first;
     for (CNOLFunctionCollector* collector : std::span(told, count)) {
         // Removed by an earlier collector of this notice, and perhaps destroyed since.
-        if (m_changes != changes && !m_collectors.contains(collector)) {
+        if (m_changes != changes &&
+            !std::binary_search(m_collectors.begin(), m_collectors.end(), collector, std::less<>())) {
             continue;
         }
         try {

@@ -3,7 +3,7 @@
 #include "history/NOLFunction.h"
 
 #include <cstddef>
-#include <set>
+#include <vector>
 
 namespace NOL::NOLHISTORY {
 
@@ -36,7 +36,9 @@ public:
 private:
     void forward(CNOLFunction* function, void (CNOLFunctionCollector::*notice)(CNOLFunction*));
 
-    std::set<CNOLFunctionCollector*> m_collectors;
+    // In ascending order, each once. A sorted list rather than a set: every notice copies it, and the copy of a
+    // set walks its nodes.
+    std::vector<CNOLFunctionCollector*> m_collectors;
     // Counts registrations and removals: a notice during which it did not move needs no check of its copy.
     std::size_t m_changes = 0;
 };

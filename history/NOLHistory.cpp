@@ -63,6 +63,37 @@ bool runRedo(Entry& entry) {
 
 } // namespace
 
+CNOLHistory::EntryBlocks::~EntryBlocks() {
+    for (void* block : m_blocks) {
+        ::operator delete(block);
+    }
+}
+
+void* CNOLHistory::EntryBlocks::take(std::size_t bytes) {
+    if (bytes == m_bytes && !m_blocks.empty()) {
+        void* block = m_blocks.back();
+        m_blocks.pop_back();
+        return block;
+    }
+    return ::operator new(bytes);
+}
+
+void CNOLHistory::EntryBlocks::give(void* block, std::size_t bytes) noexcept {
+    // The stacks' blocks of entries are all of one size; one of another size is not kept.
+    if (m_blocks.empty()) {
+        m_bytes = bytes;
+    }
+    if (bytes == m_bytes) {
+        try {
+            m_blocks.push_back(block);
+            return;
+        } catch (...) {
+            // No room to keep it: it goes back to the heap.
+        }
+    }
+    ::operator delete(block);
+}
+
 CNOLHistory::CNOLHistory(NOLOUTPUT::CNOLOutput* output) : m_output(output) {}
 
 CNOLHistory::~CNOLHistory() = default;

@@ -6,6 +6,8 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 namespace NOL::NOLOUTPUT {
 class CNOLOutput;
@@ -63,10 +65,52 @@ private:
         std::unique_ptr<CNOLFunction> redo;
         bool groupStart = false; // the first step of an undo group
     };
+    // Keeps the blocks of entries the stacks give back for the next entries: an operation records its dry run's
+    // steps by the thousand and drops them again, and the general heap sorted and merged every block it was given
+    // back. It never holds more than the stacks held at once, and goes with the history.
+    class EntryBlocks {
+    public:
+        EntryBlocks() = default;
+        EntryBlocks(const EntryBlocks&) = delete;
+        EntryBlocks& operator=(const EntryBlocks&) = delete;
+        ~EntryBlocks();
+        void* take(std::size_t bytes);
+        void give(void* block, std::size_t bytes) noexcept;
+
+    private:
+        std::vector<void*> m_blocks; // each of m_bytes
+        std::size_t m_bytes = 0;
+    };
+    // The stacks' allocator: blocks of entries come from EntryBlocks, anything else (the stacks' maps) from the
+    // heap.
+    template <class T>
+    struct EntryAllocator {
+        using value_type = T;
+        explicit EntryAllocator(EntryBlocks* blocks) noexcept : m_blocks(blocks) {}
+        template <class U>
+        EntryAllocator(const EntryAllocator<U>& other) noexcept : m_blocks(other.m_blocks) {}
+        T* allocate(std::size_t n) {
+            if constexpr (std::is_same_v<T, Entry>)
+                return static_cast<T*>(m_blocks->take(n * sizeof(T)));
+            else
+                return std::allocator<T>().allocate(n);
+        }
+        void deallocate(T* block, std::size_t n) noexcept {
+            if constexpr (std::is_same_v<T, Entry>)
+                m_blocks->give(block, n * sizeof(T));
+            else
+                std::allocator<T>().deallocate(block, n);
+        }
+        template <class U>
+        bool operator==(const EntryAllocator<U>& other) const noexcept {
+            return m_blocks == other.m_blocks;
+        }
+        EntryBlocks* m_blocks;
+    };
     // Entries are held in place: an operation records thousands of them, and a walk over entries of their own
     // allocation read each one from another place in the heap. Taking and adding at either end keeps the others
     // where they are, so the marks stay good.
-    using Stack = std::deque<Entry>;
+    using Stack = std::deque<Entry, EntryAllocator<Entry>>;
 
     void onBeforeExecute(CNOLHistoryRecorder* recorder, CNOLFunction* function);
     void onAfterExecute(CNOLHistoryRecorder* recorder, CNOLFunction* function);
@@ -82,8 +126,9 @@ private:
     void discardPending();
 
     NOLOUTPUT::CNOLOutput* m_output;
-    Stack m_undo; // newest first
-    Stack m_redo; // next to redo first
+    EntryBlocks m_entryBlocks;                           // before the stacks, which give their blocks back to it
+    Stack m_undo{EntryAllocator<Entry>(&m_entryBlocks)}; // newest first
+    Stack m_redo{EntryAllocator<Entry>(&m_entryBlocks)}; // next to redo first
     // One per open group, innermost first: the oldest entry of the undo stack that the group recorded, or null
     // while it has none there (the next entry recorded fills every null mark).
     std::deque<Entry*> m_marks;

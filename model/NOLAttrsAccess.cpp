@@ -15,6 +15,8 @@
 #include "model/NOLSrcUIDManagerCache.h"
 #include "platform/host/PropertyMangler.h"
 
+#include <vector>
+
 namespace NOL::NOLDATALAYER {
 namespace {
 
@@ -66,7 +68,31 @@ bool blockNameOf(const Quarry::ContainerT<const Quarry::IComp>& comp, std::strin
     return true;
 }
 
+// The paths kept by the open scope of this thread, for one data provider.
+struct KeptPath {
+    Quarry::Index first;
+    Quarry::ListT<Quarry::Index> indexes;
+    Quarry::ContainerT<const Quarry::IPath> path;
+};
+struct KeptPaths {
+    const CNOLData* data = nullptr;
+    std::vector<KeptPath> paths;
+};
+thread_local KeptPaths* t_keptPaths = nullptr;
+
 } // namespace
+
+CNOLResolvedPathsScope::CNOLResolvedPathsScope(const CNOLData* data) : m_outermost(t_keptPaths == nullptr) {
+    if (m_outermost)
+        t_keptPaths = new KeptPaths{data, {}};
+}
+
+CNOLResolvedPathsScope::~CNOLResolvedPathsScope() {
+    if (!m_outermost)
+        return;
+    delete t_keptPaths;
+    t_keptPaths = nullptr;
+}
 
 // ---- common part ------------------------------------------------------------------------------------------------
 
@@ -97,25 +123,46 @@ bool CNOLAttrsAccess::resolvePath(const CNOLDsgnSrcObj* object, bool pin,
         return false;
     CNOLSrcUIDManagerCache& cache = m_data->getSrcUIDManagerCache();
     Quarry::ContainerT<const Quarry::IComp> first;
+    // The index of the first instance where it is known without asking its record.
+    Quarry::Index firstIndex;
     const auto parentOfPin = [&] {
         Quarry::ContainerT<const Quarry::IPin> record;
+        firstIndex = Quarry::Index();
         return cache.getPin(record, object->getUIDSrc()) && record->GetParentComp(first);
     };
+    const auto itself = [&] {
+        firstIndex = object->getUIDSrc();
+        return cache.getComp(first, object->getUIDSrc());
+    };
     if (m_path && !m_path->IsEmpty()) {
-        if (!cache.getComp(first, m_path->GetHead()))
+        firstIndex = m_path->GetHead();
+        if (!cache.getComp(first, firstIndex))
             return false;
-    } else if (pin ? !parentOfPin() && !cache.getComp(first, object->getUIDSrc())
-                   : !cache.getComp(first, object->getUIDSrc()) && !parentOfPin()) {
+    } else if (pin ? !parentOfPin() && !itself() : !itself() && !parentOfPin()) {
         return false;
     }
+    const Quarry::ListT<Quarry::Index> none;
+    const Quarry::ListT<Quarry::Index>& indexes = m_path ? *m_path : none;
+    KeptPaths* kept = t_keptPaths && t_keptPaths->data == m_data ? t_keptPaths : nullptr;
+    if (kept && firstIndex.IsEmpty() && !first->GetIndex(firstIndex))
+        kept = nullptr;
+    if (kept)
+        for (const KeptPath& each : kept->paths)
+            if (each.first == firstIndex && each.indexes == indexes) {
+                out = each.path;
+                return out.IsValid();
+            }
     std::string topName;
     if (!blockNameOf(first, topName))
         return false;
     Quarry::ContainerT<const Quarry::IConfig> config;
     if (!m_data->getSnapshot()->GetDefaultConfig(config, Quarry::String(topName)) || !config.IsValid())
         return false;
-    const Quarry::ListT<Quarry::Index> none;
-    return config->GetPathByHierarchyIndexes(out, m_path ? *m_path : none) && out.IsValid();
+    if (!config->GetPathByHierarchyIndexes(out, indexes) || !out.IsValid())
+        return false;
+    if (kept)
+        kept->paths.push_back({firstIndex, indexes, out});
+    return true;
 }
 
 void CNOLAttrsAccess::applyPathToComp(const CNOLDsgnSrcObj* object) {

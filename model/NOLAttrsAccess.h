@@ -30,6 +30,23 @@ class CNOLDsgnSrcObj;
 // Attribute names to values, ordered by name.
 using CNOLAttrMap = std::map<std::string, std::string>;
 
+// While one is open on a thread, the hierarchy paths that the attribute visitors of that data provider resolve there
+// are kept, by the first instance of the path and the path's indexes, and reused: every pin of an instance, and
+// every instance on one path, resolves the same path. A kept path is asked whether it is still valid before each
+// use, as a fresh one is. It is opened around the reads of one removal step: it must not stay open across a refresh
+// or the end of a transaction, after which a block may carry another name or another default configuration.
+// Scopes nest; the outermost keeps the paths and drops them when it closes.
+class CNOLResolvedPathsScope {
+public:
+    explicit CNOLResolvedPathsScope(const CNOLData* data);
+    ~CNOLResolvedPathsScope();
+    CNOLResolvedPathsScope(const CNOLResolvedPathsScope&) = delete;
+    CNOLResolvedPathsScope& operator=(const CNOLResolvedPathsScope&) = delete;
+
+private:
+    bool m_outermost;
+};
+
 // The common part of the three attribute visitors: the parameters of one visit and the occurrence hooks of the
 // path target. It keeps only pointers to the map and the path: both must outlive the visit.
 class CNOLAttrsAccess : public CNOLDsgnObjVoyagerConst {

@@ -18,57 +18,58 @@ CNOLSrcUIDManagerCache::~CNOLSrcUIDManagerCache() {
 }
 
 template <class T>
-bool CNOLSrcUIDManagerCache::lookup(const Map& map, const Index& index, T& out) {
-    const auto it = map.find(index);
-    return it != map.end() && it->second.get(out) && out.IsValid();
+bool CNOLSrcUIDManagerCache::lookup(const CNOLContainerAny& entry, T& out) {
+    return entry.get(out) && out.IsValid();
 }
 
 template <class T>
-void CNOLSrcUIDManagerCache::store(Map& map, const Index& index, const T& container) {
-    CNOLContainerAny& entry = map[index];
+Result CNOLSrcUIDManagerCache::settle(Map& map, Map::iterator it, const T& container, const Result& result) {
+    CNOLContainerAny& entry = it->second;
     // Follows the settled rule on stale entries: a stale container is replaced when read again, a valid one never
     // (nor a live one of another kind under the same index).
-    T held;
-    if (!entry.isEmpty() && !entry.get(held))
-        return;
-    entry.set(container);
-}
-
-template <class I>
-Result CNOLSrcUIDManagerCache::getConst(ContainerT<const I>& out, const Index& index,
-                                        Result (IUIDManager::*read)(ContainerT<const I>&, const Index&) const) {
-    if (lookup(m_constContainers, index, out))
-        return Result();
-    Result result = (this->*read)(out, index);
-    if (result)
-        store(m_constContainers, index, out);
+    if (result && (entry.isEmpty() || entry.holds<T>()))
+        entry.set(container);
+    else if (!result && entry.isEmpty())
+        map.erase(it);
     return result;
 }
 
+// Each call finds its entry once and works on it in place: the entries stay where the map made them, whatever
+// else it inserts meanwhile.
 template <class I>
-Result CNOLSrcUIDManagerCache::getMutable(MutableContainerT<I>& out, const Index& index,
-                                          Result (IUIDManager::*read)(ContainerT<const I>&, const Index&) const) {
-    if (lookup(m_mutableContainers, index, out))
+Result CNOLSrcUIDManagerCache::readInto(Map::iterator it, ContainerT<const I>& out, const Index& index, Read<I> read) {
+    const Result result = (this->*read)(out, index);
+    return settle(m_constContainers, it, out, result);
+}
+
+template <class I>
+Result CNOLSrcUIDManagerCache::getConst(ContainerT<const I>& out, const Index& index, Read<I> read) {
+    const auto [it, made] = m_constContainers.try_emplace(index);
+    if (!made && lookup(it->second, out))
+        return Result();
+    return readInto(it, out, index, read);
+}
+
+template <class I>
+Result CNOLSrcUIDManagerCache::getMutable(MutableContainerT<I>& out, const Index& index, Read<I> read) {
+    const auto [it, made] = m_mutableContainers.try_emplace(index);
+    if (!made && lookup(it->second, out))
         return Result();
     ContainerT<const I> readable;
+    const auto [cached, readMade] = m_constContainers.try_emplace(index);
     // A cached read container is locked without first asking the database whether it is still valid: taking the
     // lock reads the record anyway. Only a refused lock has the container checked; a stale one is then read again
     // and locked as before, and a valid one's refusal stands.
-    if (const auto cached = m_constContainers.find(index);
-        cached != m_constContainers.end() && cached->second.get(readable)) {
+    if (!readMade && cached->second.get(readable)) {
         const Result locked = LockerT<I>::Lock(readable, out);
-        if (locked)
-            store(m_mutableContainers, index, out);
         if (locked || readable.IsValid())
-            return locked;
+            return settle(m_mutableContainers, it, out, locked);
+        readable = ContainerT<const I>();
     }
-    Result result = getConst(readable, index, read);
-    if (!result)
-        return result;
-    result = LockerT<I>::Lock(readable, out);
+    Result result = readInto(cached, readable, index, read);
     if (result)
-        store(m_mutableContainers, index, out);
-    return result;
+        result = LockerT<I>::Lock(readable, out);
+    return settle(m_mutableContainers, it, out, result);
 }
 
 Result CNOLSrcUIDManagerCache::getBlock(ContainerT<const IBlock>& out, const Index& index) {

@@ -7,44 +7,58 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <unordered_map>
+#include <utility>
 
 namespace NOL::NOLDATALAYER {
 
 // Holds one container of any type, so that one map serves every record kind. get() hands the container back only
-// when it is asked for with the type it was stored with.
+// when it is asked for with the type it was stored with. The container lies in the entry itself: a cache of tens
+// of thousands of records paid an allocation for each and a second cold read on every hit.
 class CNOLContainerAny {
 public:
     CNOLContainerAny() = default;
+    ~CNOLContainerAny() { reset(); }
     CNOLContainerAny(const CNOLContainerAny&) = delete;
     CNOLContainerAny& operator=(const CNOLContainerAny&) = delete;
 
     template <class T>
     void set(const T& container) {
-        m_holder = std::make_unique<Allocator<T>>(container);
+        static_assert(sizeof(T) <= kRoom && alignof(T) <= alignof(Storage), "a container must fit in place");
+        reset();
+        ::new (static_cast<void*>(&m_storage)) T(container);
+        m_destroy = [](Storage* storage) noexcept { std::launder(reinterpret_cast<T*>(storage))->~T(); };
         m_type = typeNumber<T>();
     }
     template <class T>
     bool get(T& out) const {
-        if (!m_holder || m_type != typeNumber<T>())
+        if (!holds<T>())
             return false;
-        out = static_cast<const Allocator<T>&>(*m_holder).m_container;
+        out = *std::launder(reinterpret_cast<const T*>(&m_storage));
         return true;
     }
-    void reset() {
-        m_holder.reset();
-        m_type = noType;
+    void reset() noexcept {
+        if (m_destroy) {
+            // Cleared first: a container's destructor gives a lock back to the database, which must not find this
+            // entry half-reset.
+            const auto destroy = std::exchange(m_destroy, nullptr);
+            m_type = noType;
+            destroy(&m_storage);
+        }
     }
-    bool isEmpty() const { return !m_holder; }
+    bool isEmpty() const { return m_type == noType; }
+    // Whether the entry holds a container of type T.
+    template <class T>
+    bool holds() const {
+        return m_type != noType && m_type == typeNumber<T>();
+    }
 
 private:
-    struct Item : CNOLSmallObject {
-        virtual ~Item() = default;
-    };
-    template <class T>
-    struct Allocator : Item {
-        explicit Allocator(const T& container) : m_container(container) {}
-        T m_container;
+    // Room for the largest container: a record handle and a lock token.
+    static constexpr std::size_t kRoom = 4 * sizeof(void*);
+    struct Storage {
+        alignas(void*) unsigned char bytes[kRoom];
     };
 
     static constexpr std::int32_t noType = 0;
@@ -56,7 +70,8 @@ private:
         return number;
     }
 
-    std::unique_ptr<Item> m_holder;
+    Storage m_storage;
+    void (*m_destroy)(Storage*) noexcept = nullptr;
     std::int32_t m_type = noType;
 };
 
@@ -116,18 +131,22 @@ private:
                                    CNOLSmallAllocator<std::pair<const Quarry::Index, CNOLContainerAny>>>;
 
     template <class I>
-    Quarry::Result getConst(Quarry::ContainerT<const I>& out, const Quarry::Index& index,
-                            Quarry::Result (Quarry::IUIDManager::*read)(Quarry::ContainerT<const I>&,
-                                                                        const Quarry::Index&) const);
+    using Read = Quarry::Result (Quarry::IUIDManager::*)(Quarry::ContainerT<const I>&, const Quarry::Index&) const;
+
     template <class I>
-    Quarry::Result getMutable(Quarry::MutableContainerT<I>& out, const Quarry::Index& index,
-                              Quarry::Result (Quarry::IUIDManager::*read)(Quarry::ContainerT<const I>&,
-                                                                          const Quarry::Index&) const);
+    Quarry::Result getConst(Quarry::ContainerT<const I>& out, const Quarry::Index& index, Read<I> read);
+    template <class I>
+    Quarry::Result getMutable(Quarry::MutableContainerT<I>& out, const Quarry::Index& index, Read<I> read);
+    // Reads the record into out and stores it in the entry at it; an entry left empty by a failed read goes.
+    template <class I>
+    Quarry::Result readInto(Map::iterator it, Quarry::ContainerT<const I>& out, const Quarry::Index& index,
+                            Read<I> read);
+    // The entry's container when it holds a valid one of out's type.
     template <class T>
-    static bool lookup(const Map& map, const Quarry::Index& index, T& out);
-    // Stores the container unless the index holds a valid container of another kind.
+    static bool lookup(const CNOLContainerAny& entry, T& out);
+    // Stores the container unless the entry holds one of another kind. On a failure an entry left empty goes.
     template <class T>
-    static void store(Map& map, const Quarry::Index& index, const T& container);
+    static Quarry::Result settle(Map& map, Map::iterator it, const T& container, const Quarry::Result& result);
 
     Map m_mutableContainers;
     Map m_constContainers;

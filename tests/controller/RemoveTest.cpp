@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NOL::TEST {
@@ -545,6 +547,110 @@ TEST_F(RemoveTest, CopyBlockAttributesOverwritesAndCreates) {
     EXPECT_TRUE(impl().publicCall([&] { return impl().copyBlockAttributes(other, from, false); }));
     EXPECT_EQ(data.getObject(other)->getCountConnect(CNOLDsgnAttr::isType), 2u);
     EXPECT_EQ(propertiesOf(other), (std::map<std::string, std::string>{}));
+}
+
+// The properties of a deleted instance and of its pins, on their block and on the location path, come back with
+// one undo and go again with the redo; what had none comes back with none. Each row deletes another instance.
+TEST_F(RemoveTest, DeletedPropertiesComeBackWithUndo) {
+    struct Property {
+        const char* owner;
+        bool onPath;
+        const char* name;
+        const char* value;
+    };
+    struct Case {
+        const char* what;
+        std::vector<const char*> location; // the instances of the location path
+        const char* instance;
+        std::vector<const char*> pins;
+        std::vector<Property> set;
+    };
+    const std::vector<Case> cases = {
+        {"a pin with one on its block and one on the path, beside a pin with none",
+         {},
+         "U1",
+         {"U1.A", "U1.B"},
+         {{"U1.A", false, "PB", "block"}, {"U1.A", true, "PP", "path"}}},
+        {"the instance with both, its pin with none", {}, "PW1", {"PW1.V"}, {{"PW1", true, "PP", "path"}}},
+        {"one level down, on the path through X1", {"X1"}, "U9", {"U9.A"}, {{"U9.A", true, "PP", "x1"}}},
+        {"nothing anywhere", {}, "X2", {"X2.CLK"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SrcUIDPath location;
+        for (const char* name : c.location)
+            location.first.Add(idx.at(name));
+        std::vector<CNOLObjectUID> owners{uid(c.instance)};
+        for (const char* pin : c.pins)
+            owners.push_back(uid(pin));
+        // Both kinds of every owner, read where the deletion runs.
+        const auto properties = [&] {
+            const CNOLDataBusyGuard busy(&data);
+            std::vector<std::map<std::string, std::string>> out;
+            for (const CNOLObjectUID& owner : owners) {
+                out.push_back(propertiesOf(owner));
+                data.getAttrsOnPath(owner, "", location.first, out.emplace_back(), false);
+            }
+            return out;
+        };
+        {
+            const CNOLDataBusyGuard busy(&data);
+            controller.setLocationPath(location);
+            for (const Property& p : c.set)
+                ASSERT_TRUE(p.onPath ? controller.setObjectAttributeOnPath(uid(p.owner), p.name, p.value, true)
+                                     : controller.setObjectAttributeOnBlock(uid(p.owner), p.name, p.value, true));
+        }
+        controller.RefreshData();
+        sync();
+        takeOutput();
+        const auto before = properties();
+        for (const Property& p : c.set) {
+            const std::size_t at =
+                2 * static_cast<std::size_t>(std::find(owners.begin(), owners.end(), uid(p.owner)) - owners.begin()) +
+                (p.onPath ? 1 : 0);
+            ASSERT_LT(at, before.size());
+            EXPECT_EQ(before[at].at(p.name), p.value) << p.owner << " " << p.name;
+        }
+        {
+            const CNOLDataBusyGuard busy(&data);
+            controller.setLocationPath(location);
+            ASSERT_TRUE(controller.deleteObjects({uid(c.instance)}));
+        }
+        EXPECT_EQ(takeOutput(), std::vector<std::string>());
+        // The echo of the deletion is in before the walks: applied during one, it would race with it.
+        controller.RefreshData();
+        sync();
+        {
+            const CNOLDataBusyGuard busy(&data);
+            for (const CNOLObjectUID& owner : owners)
+                EXPECT_TRUE(gone(data.getObject(owner)));
+        }
+        using Walk = std::pair<void (NOLHISTORY::CNOLHistory::*)(), const char*>;
+        for (const auto& [walk, when] :
+             {Walk{&NOLHISTORY::CNOLHistory::undo, "undone"}, Walk{&NOLHISTORY::CNOLHistory::redo, "redone"},
+              Walk{&NOLHISTORY::CNOLHistory::undo, "undone again"}}) {
+            {
+                const CNOLDataBusyGuard busy(&data);
+                EXPECT_TRUE(controller.beginTransaction());
+                (history.*walk)();
+                EXPECT_TRUE(controller.commitTransaction());
+            }
+            controller.RefreshData();
+            sync();
+            const bool back = std::string(when) != "redone";
+            {
+                const CNOLDataBusyGuard busy(&data);
+                for (const CNOLObjectUID& owner : owners)
+                    EXPECT_EQ(gone(data.getObject(owner)), !back) << when;
+            }
+            if (back) {
+                EXPECT_EQ(properties(), before) << when;
+            }
+        }
+        const CNOLDataBusyGuard busy(&data);
+        expectDatabaseAgrees(*this, c.what);
+        controller.setLocationPath(SrcUIDPath());
+    }
 }
 
 TEST_F(RemoveTest, DeleteRefusedWhileASecondSessionHoldsAPin) {

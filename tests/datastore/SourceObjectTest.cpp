@@ -154,6 +154,63 @@ TEST(RecordCache, LockOfACachedReadContainerReadsAgainOnlyWhenItIsStale) {
     EXPECT_TRUE(mine.IsValid());
 }
 
+// A write container lives in the cache's entry: each way the entry goes gives its lock back at once, and only
+// releaseLocks keeps the read container of the same record.
+TEST(RecordCache, EveryWayAnEntryGoesGivesItsLockBack) {
+    struct Case {
+        const char* name;
+        void (*drop)(CNOLSrcUIDManagerCache&, const Quarry::Index&);
+        bool readKept;
+    };
+    const Case cases[] = {
+        {"releaseLocks", [](CNOLSrcUIDManagerCache& cache, const Quarry::Index&) { cache.releaseLocks(); }, true},
+        {"remove", [](CNOLSrcUIDManagerCache& cache, const Quarry::Index& index) { cache.remove(index); }, false},
+        {"clear", [](CNOLSrcUIDManagerCache& cache, const Quarry::Index&) { cache.clear(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectFixture f;
+        f.open();
+        CNOLSrcUIDManagerCache& cache = f.data.getSrcUIDManagerCache();
+        Quarry::ContainerT<const Quarry::INet> read;
+        ASSERT_TRUE(cache.getNet(read, f.n1).IsOk());
+        Quarry::MutableContainerT<Quarry::INet> mine;
+        ASSERT_TRUE(cache.getMutableNet(mine, f.n1).IsOk());
+        mine.Release();
+        OtherClient other(f);
+        Quarry::MutableContainerT<Quarry::INet> theirs;
+        EXPECT_FALSE(other.lockNet(f.n1, theirs).IsOk());
+        c.drop(cache, f.n1);
+        EXPECT_TRUE(other.lockNet(f.n1, theirs).IsOk());
+        theirs.Release();
+
+        Quarry::ScopedFaults faults;
+        Quarry::Faults::FailAlways("IUIDManager::GetNet");
+        Quarry::ContainerT<const Quarry::INet> again;
+        EXPECT_EQ(cache.getNet(again, f.n1).IsOk(), c.readKept);
+        Quarry::Faults::ClearAll();
+        // The entry comes back as it was first made.
+        EXPECT_TRUE(cache.getMutableNet(mine, f.n1).IsOk());
+        EXPECT_TRUE(mine.IsValid());
+    }
+
+    // A cache of its own gives its locks back when it goes.
+    ProjectFixture f;
+    f.open();
+    Quarry::IUIDManager manager;
+    f.data.getSnapshot()->GetUIDManager(manager);
+    OtherClient other(f);
+    Quarry::MutableContainerT<Quarry::INet> theirs;
+    {
+        CNOLSrcUIDManagerCache own(manager);
+        Quarry::MutableContainerT<Quarry::INet> mine;
+        ASSERT_TRUE(own.getMutableNet(mine, f.n2).IsOk());
+        mine.Release();
+        EXPECT_FALSE(other.lockNet(f.n2, theirs).IsOk());
+    }
+    EXPECT_TRUE(other.lockNet(f.n2, theirs).IsOk());
+}
+
 TEST(CheckQuarryResult, ThrowsUnlessResultAndOkAgree) {
     const Quarry::Result ok;
     const Quarry::Result failed = Quarry::Result::Failure(Quarry::eErrorDesign, 5, "held");

@@ -1221,5 +1221,35 @@ TEST_F(InterceptorTest, ErasedObjectGetsItsRecordBackAfterTheDryRunIsUndone) {
     EXPECT_EQ(revived->getUIDSrc(), n3);
 }
 
+// Erased, revived and erased again before the dry run ends: each object gets back the record of its first erase
+// (the second found it unbound), whatever the order the objects were erased in.
+TEST_F(InterceptorTest, ObjectErasedTwiceGetsTheRecordOfItsFirstErase) {
+    CNOLDataFunc::setSrcUpdateAllowed(false);
+    const CNOLObjectUID netUid = net->getUID();
+    const CNOLObjectUID busUid = bus->getUID();
+    ASSERT_LT(netUid, busUid);
+    for (const CNOLObjectUID& uid : {busUid, netUid}) {
+        history.beginGroup();
+        EXPECT_TRUE(runEraseFunc(&data, &dryRun, db, uid));
+        history.endGroup();
+        data.Refresh(true);
+        history.undo();
+    }
+    history.beginGroup();
+    EXPECT_TRUE(runEraseFunc(&data, &dryRun, db, netUid));
+    history.endGroup();
+    data.Refresh(true);
+    history.undo();
+
+    CNOLDsgnNet* revivedNet = CNOLDsgnNet::isType.cast(data.getObject(netUid));
+    CNOLDsgnBus* revivedBus = CNOLDsgnBus::isType.cast(data.getObject(busUid));
+    ASSERT_NE(revivedNet, nullptr);
+    ASSERT_NE(revivedBus, nullptr);
+    EXPECT_TRUE(revivedNet->getUIDSrc().IsEmpty());
+    eraseInterceptor.finish();
+    EXPECT_EQ(revivedNet->getUIDSrc(), n3);
+    EXPECT_EQ(revivedBus->getUIDSrc(), busD);
+}
+
 } // namespace
 } // namespace NOL::TEST

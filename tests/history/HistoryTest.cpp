@@ -186,6 +186,48 @@ INSTANTIATE_TEST_SUITE_P(Groups, HistoryScript, ::testing::ValuesIn(groupScenari
 INSTANTIATE_TEST_SUITE_P(DroppedSteps, HistoryScript, ::testing::ValuesIn(droppedStepScenarios), scenarioName);
 INSTANTIATE_TEST_SUITE_P(Exceptions, HistoryScript, ::testing::ValuesIn(exceptionScenarios), scenarioName);
 
+// Operations of many steps each, dropped in every way the history drops steps (an undo inside an open group, new
+// steps after an undo), so that later operations record into room the earlier ones gave back: every step is
+// undone and redone once, in order.
+TEST(HistoryWalk, LongOperationsRecordedIntoRoomGivenBackReplayInOrder) {
+    const auto steps = [](const std::string& prefix, int count, const char* verb, bool newestFirst) {
+        std::string script;
+        std::string log;
+        for (int i = 0; i < count; ++i) {
+            const int n = newestFirst ? count - 1 - i : i;
+            script += prefix + std::to_string(n) + " ";
+            log += std::string(log.empty() ? "" : ", ") + verb + " " + prefix + std::to_string(n);
+        }
+        return std::pair(script, log);
+    };
+    ScriptedHistory scripted;
+    std::vector<std::string> expected;
+    const auto expect = [&expected](const std::string& log) { expected.push_back(log); };
+
+    // A failed operation: its open group undoes and drops its 150 steps.
+    scripted.run("[ " + steps("f", 150, "do", false).first + "< ]");
+    expect(steps("f", 150, "do", false).second);
+    expect(steps("f", 150, "undo", true).second);
+    // Two operations, the second undone, then a third recorded over its redo steps.
+    scripted.run("[ " + steps("a", 90, "do", false).first + "] [ " + steps("b", 120, "do", false).first + "] <");
+    expect(steps("a", 90, "do", false).second);
+    expect(steps("b", 120, "do", false).second);
+    expect(steps("b", 120, "undo", true).second);
+    scripted.run("[ " + steps("c", 200, "do", false).first + "] < < > >");
+    expect(steps("c", 200, "do", false).second);
+    expect(steps("c", 200, "undo", true).second);
+    expect(steps("a", 90, "undo", true).second);
+    expect(steps("a", 90, "redo", false).second);
+    expect(steps("c", 200, "redo", false).second);
+
+    std::string all;
+    for (const std::string& log : expected)
+        all += (all.empty() ? "" : ", ") + log;
+    EXPECT_EQ(joined(scripted.log), all);
+    EXPECT_TRUE(scripted.history.canUndo());
+    EXPECT_FALSE(scripted.history.canRedo());
+}
+
 // Throws on its first after-notice; declared before the recorder in one object, so that it has the lower
 // address and is told first.
 class ThrowOnceOnAfter : public CNOLFunctionCollector {

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace NOL::TEST {
 namespace {
@@ -214,6 +216,63 @@ TEST_F(AttrsAccess, PathTargetReachesOneOccurrence) {
     f.loaded("U9")->acceptVoyager(&remove);
     EXPECT_EQ(read("U9", 3, "", &viaX1), Map());
     EXPECT_EQ(read("U9.A", 3, "", &viaX1), (Map{{"o", "x1"}}));
+}
+
+// Paths kept while a scope is open read what fresh ones read: each path and first instance its own, and a kept path
+// that no longer resolves reads nothing, as a fresh resolution would.
+TEST_F(AttrsAccess, KeptPathsReadWhatFreshOnesRead) {
+    const Quarry::ListT<Quarry::Index> viaX1{f.idx.at("X1")};
+    const Quarry::ListT<Quarry::Index> viaX2{f.idx.at("X2")};
+    const Quarry::ListT<Quarry::Index> top;
+    CNOLSetAttrs set;
+    Map onX1{{"o", "x1"}};
+    set.setup(&f.data, &onX1, &viaX1, CNOLAttrsAccess::TARGET_PATH);
+    f.loaded("U9")->acceptVoyager(&set);
+    f.loaded("U9.A")->acceptVoyager(&set);
+    Map onTop{{"t", "top"}};
+    set.setup(&f.data, &onTop, &top, CNOLAttrsAccess::TARGET_PATH);
+    f.loaded("U1.A")->acceptVoyager(&set);
+    Map onChild{{"c", "child"}};
+    set.setup(&f.data, &onChild, &top, CNOLAttrsAccess::TARGET_PATH);
+    f.loaded("U9.A")->acceptVoyager(&set);
+
+    struct Read {
+        const char* object;
+        const Quarry::ListT<Quarry::Index>* path;
+        Map expected;
+    };
+    const std::vector<Read> reads = {
+        {"U9", &viaX1, {{"o", "x1"}}},
+        {"U9.A", &viaX1, {{"o", "x1"}}},
+        {"U9.A", &viaX2, {}},
+        {"U9", &viaX2, {}},
+        {"U1.A", &top, {{"t", "top"}}},
+        {"U1", &top, {}},
+        {"U9.A", &top, {{"c", "child"}}},
+        {"U1.A", nullptr, {{"t", "top"}}},
+    };
+    for (const bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "in a scope" : "without a scope");
+        std::optional<CNOLResolvedPathsScope> scope;
+        if (scoped)
+            scope.emplace(&f.data);
+        // Twice over: the second round reads through the paths the first kept.
+        for (int round = 0; round < 2; ++round)
+            for (const Read& r : reads)
+                EXPECT_EQ(read(r.object, 3, "", r.path), r.expected) << r.object << " round " << round;
+    }
+
+    // X1 taken out of TOP under an open scope: the kept path through it reads nothing, nor does a fresh one.
+    const CNOLResolvedPathsScope scope(&f.data);
+    EXPECT_EQ(read("U9.A", 3, "", &viaX1), (Map{{"o", "x1"}}));
+    {
+        Quarry::MutableContainerT<Quarry::IBlock> block;
+        ASSERT_TRUE(f.data.getSrcUIDManagerCache().getMutableBlock(block, f.idx.at("TOP")));
+        ASSERT_TRUE(block->RemoveComp(f.idx.at("X1")));
+    }
+    EXPECT_EQ(read("U9.A", 3, "", &viaX1), Map());
+    EXPECT_EQ(read("U9", 3, "", &viaX1), Map());
+    EXPECT_EQ(read("U9.A", 3, "", &viaX2), Map());
 }
 
 TEST_F(AttrsAccess, ObjectsWithoutARecordAreLeftAlone) {
