@@ -428,9 +428,12 @@ TEST_F(GViewCells, CellsReadWhileTheNotificationThreadRefreshes) {
         ASSERT_TRUE(net->Connect(*pin, -2));
     }
     ASSERT_TRUE(host.sync());
+    // On a loaded machine the changes can all be applied before the reader is first scheduled: it reads at least
+    // once (the last state) before it stops.
+    while (reads.load() == 0)
+        std::this_thread::yield();
     stop = true;
     reader.join();
-    EXPECT_GT(reads.load(), 0);
     const CNOLDataBusyGuard busy(&f.data);
     std::string text;
     view->getValueCellAt(pw1, a, text);
