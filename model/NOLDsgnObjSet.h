@@ -19,16 +19,31 @@ namespace NOL::NOLDATALAYER {
 
 class CNOLDsgnObj;
 
+// The default of CNOLCompactVector's Keys: no sort keys kept.
+struct CNOLNoKeys {};
+
 // A vector of trivially copyable values in 16 bytes (pointer, size, capacity): every design object holds several
 // of these, most of them empty or with one or two values, so the three words of std::vector and a node per value
 // of std::set are what a large design cannot afford. Values that fit in the pointer's eight bytes (one object
 // pointer, two ints) are kept there, without a heap block, until there are more of them: a pin's sets of one net
 // cost no allocation.
-template <class T>
+//
+// With Keys (a class whose static of(value) gives a 32-bit sort key), a vector of kKeyedFrom values or more keeps the
+// keys of its values beside them, in the same block after the values: a binary search over a large set of pointers
+// then reads one contiguous array instead of every probed value's target, a cache miss apiece. Such a vector also
+// erases and inserts in its first half by moving the values before the position, into room it keeps at its front:
+// members taken out of a large set near its start (the oldest objects) then move few values, not all that follow.
+template <class T, class Keys = CNOLNoKeys>
 class CNOLCompactVector {
     static_assert(std::is_trivially_copyable_v<T>, "values are moved with memcpy");
+    static_assert(std::is_same_v<Keys, CNOLNoKeys> || sizeof(T) >= sizeof(std::uint32_t),
+                  "a block that keeps keys holds its front count in one value slot");
     static constexpr std::uint32_t kInline =
         alignof(T) <= alignof(T*) ? static_cast<std::uint32_t>(sizeof(T*) / sizeof(T)) : 0u;
+    static constexpr bool kKeyed = !std::is_same_v<Keys, CNOLNoKeys>;
+
+public:
+    static constexpr std::uint32_t kKeyedFrom = 16;
 
 public:
     CNOLCompactVector() noexcept {}
@@ -50,8 +65,12 @@ public:
     }
     ~CNOLCompactVector() { release(); }
 
-    T* data() { return onHeap() ? m_store.heap : local(); }
-    const T* data() const { return onHeap() ? m_store.heap : local(); }
+    T* data() { return const_cast<T*>(std::as_const(*this).data()); }
+    const T* data() const {
+        if (!onHeap())
+            return local();
+        return keyedCapacity(m_capacity) ? m_store.heap + 1 + front() : m_store.heap;
+    }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     T& operator[](std::size_t i) { return data()[i]; }
@@ -63,21 +82,36 @@ public:
     T& back() { return data()[m_size - 1]; }
     const T& back() const { return data()[m_size - 1]; }
 
-    // Inserts value before position i (0 to size).
-    void insertAt(std::size_t i, const T& value) {
-        assert(i <= m_size);
-        if (m_size == capacity())
-            grow(m_size + 1);
-        T* values = data();
-        std::memmove(static_cast<void*>(values + i + 1), values + i, (m_size - i) * sizeof(T));
-        values[i] = value;
-        ++m_size;
+    // The keys of the values, in step with them; null while the vector keeps none (no Keys, or fewer than
+    // kKeyedFrom values of room).
+    const std::uint32_t* keys() const {
+        if constexpr (kKeyed)
+            return keyedCapacity(m_capacity)
+                       ? reinterpret_cast<const std::uint32_t*>(m_store.heap + 1 + m_capacity) + front()
+                       : nullptr;
+        else
+            return nullptr;
     }
+
+    // Inserts value before position i (0 to size).
+    void insertAt(std::size_t i, const T& value) { insertKeyed(i, value, nullptr); }
+    // As insertAt, with value's key known to the caller (Keys::of(value)), so that it is not read again.
+    void insertAt(std::size_t i, const T& value, std::uint32_t key) { insertKeyed(i, value, &key); }
     void pushBack(const T& value) { insertAt(m_size, value); }
+    void pushBack(const T& value, std::uint32_t key) { insertAt(m_size, value, key); }
     void eraseAt(std::size_t i) {
         assert(i < m_size);
         T* values = data();
-        std::memmove(static_cast<void*>(values + i), values + i + 1, (m_size - i - 1) * sizeof(T));
+        if (std::uint32_t* k = mutableKeys(); k && i < m_size / 2) {
+            // The values before i move up by one, and the room at the front grows.
+            std::memmove(static_cast<void*>(values + 1), values, i * sizeof(T));
+            std::memmove(k + 1, k, i * sizeof(std::uint32_t));
+            setFront(front() + 1);
+        } else {
+            std::memmove(static_cast<void*>(values + i), values + i + 1, (m_size - i - 1) * sizeof(T));
+            if (k)
+                std::memmove(k + i, k + i + 1, (m_size - i - 1) * sizeof(std::uint32_t));
+        }
         --m_size;
         // A set that shrank far below what it held gives its memory back.
         if (m_capacity > 16 && m_size < m_capacity / 4)
@@ -87,10 +121,14 @@ public:
     template <class Pred>
     void keepIf(Pred keep, std::size_t from = 0) {
         T* values = data();
+        std::uint32_t* k = mutableKeys();
         std::size_t out = from;
         for (std::size_t i = from; i < m_size; ++i)
-            if (keep(values[i]))
+            if (keep(values[i])) {
+                if (k)
+                    k[out] = k[i];
                 values[out++] = values[i];
+            }
         m_size = static_cast<std::uint32_t>(out);
     }
     void clear() {
@@ -99,12 +137,94 @@ public:
         m_size = 0;
         m_capacity = 0;
     }
+    // Room for n values, at the back: growing to n moves nothing after this.
     void reserve(std::size_t n) {
         if (n > capacity())
             reallocate(n);
+        else if (n > capacity() - front())
+            toFront();
     }
 
 private:
+    static bool keyedCapacity(std::size_t capacity) { return kKeyed && capacity >= kKeyedFrom; }
+    // The bytes of a heap block of the capacity. One that keeps keys starts with a slot holding how many of its
+    // value slots (and key slots) lie free before the first value, then the values, then the keys.
+    static std::size_t blockBytes(std::size_t capacity) {
+        return keyedCapacity(capacity) ? (capacity + 1) * sizeof(T) + capacity * sizeof(std::uint32_t)
+                                       : capacity * sizeof(T);
+    }
+    std::uint32_t front() const {
+        if (!keyedCapacity(m_capacity))
+            return 0;
+        std::uint32_t f;
+        std::memcpy(&f, static_cast<const void*>(m_store.heap), sizeof f);
+        return f;
+    }
+    void setFront(std::uint32_t f) {
+        if (keyedCapacity(m_capacity))
+            std::memcpy(static_cast<void*>(m_store.heap), &f, sizeof f);
+    }
+    // Moves the values and keys to the start of the block, leaving all its room at the back.
+    void toFront() {
+        const std::uint32_t f = front();
+        if (f == 0)
+            return;
+        T* values = data();
+        std::uint32_t* k = mutableKeys();
+        std::memmove(static_cast<void*>(values - f), values, m_size * sizeof(T));
+        std::memmove(k - f, k, m_size * sizeof(std::uint32_t));
+        setFront(0);
+    }
+    std::uint32_t* mutableKeys() { return const_cast<std::uint32_t*>(keys()); }
+    static std::uint32_t keyOf(const T& value) {
+        if constexpr (kKeyed)
+            return Keys::of(value);
+        else
+            return 0;
+    }
+    void insertKeyed(std::size_t i, const T& value, const std::uint32_t* key) {
+        assert(i <= m_size);
+        const std::uint32_t f = front();
+        if (f != 0 && i < m_size / 2) {
+            // Into the room at the front: the values before i move down by one.
+            T* values = data();
+            std::uint32_t* k = mutableKeys();
+            std::memmove(static_cast<void*>(values - 1), values, i * sizeof(T));
+            std::memmove(k - 1, k, i * sizeof(std::uint32_t));
+            values[i - 1] = value;
+            k[i - 1] = key ? *key : keyOf(value);
+            setFront(f - 1);
+            ++m_size;
+            return;
+        }
+        // The back is full while the front has room: all of it goes to the back at once, not a value per insert.
+        if (f != 0 && f + m_size == m_capacity)
+            toFront();
+        if (m_size == capacity())
+            grow(m_size + 1);
+        T* values = data();
+        std::memmove(static_cast<void*>(values + i + 1), values + i, (m_size - i) * sizeof(T));
+        values[i] = value;
+        if (std::uint32_t* k = mutableKeys()) {
+            std::memmove(k + i + 1, k + i, (m_size - i) * sizeof(std::uint32_t));
+            k[i] = key ? *key : keyOf(value);
+        }
+        ++m_size;
+    }
+    // Fills the keys of the first n values from source's keys, or from the values where source keeps none.
+    void copyKeys(const std::uint32_t* source, std::size_t n) {
+        std::uint32_t* k = mutableKeys();
+        if (!k || n == 0)
+            return;
+        if (source) {
+            std::memcpy(k, source, n * sizeof(std::uint32_t));
+            return;
+        }
+        const T* values = data();
+        for (std::size_t i = 0; i < n; ++i)
+            k[i] = keyOf(values[i]);
+    }
+
     // m_capacity 0: the values (at most kInline) are in m_store.local; otherwise on the heap.
     bool onHeap() const { return m_capacity != 0; }
     T* local() { return const_cast<T*>(std::as_const(*this).local()); }
@@ -121,8 +241,8 @@ private:
     void release() {
         if (!onHeap())
             return;
-        if (pooledBytes(m_capacity * sizeof(T)))
-            CNOLSmallBlocks::release(m_store.heap, m_capacity * sizeof(T));
+        if (pooledBytes(blockBytes(m_capacity)))
+            CNOLSmallBlocks::release(m_store.heap, blockBytes(m_capacity));
         else
             std::free(m_store.heap);
     }
@@ -133,10 +253,12 @@ private:
         other.m_store.heap = nullptr;
     }
     void assignFrom(const CNOLCompactVector& other) {
+        setFront(0); // empty here
         if (other.m_size > capacity())
             reallocate(other.m_size);
         if (other.m_size)
             std::memcpy(static_cast<void*>(data()), other.data(), other.m_size * sizeof(T));
+        copyKeys(other.keys(), other.m_size);
         m_size = other.m_size;
     }
     // Small sets grow one value at a time in steps of their size class; larger ones by half again.
@@ -149,11 +271,13 @@ private:
     void reallocate(std::size_t capacity) {
         if (capacity > UINT32_MAX / sizeof(T))
             throw std::bad_alloc();
-        const std::size_t bytes = capacity * sizeof(T);
-        const bool wasPooled = onHeap() && pooledBytes(m_capacity * sizeof(T));
+        const std::size_t bytes = blockBytes(capacity);
+        const bool wasPooled = onHeap() && pooledBytes(blockBytes(m_capacity));
         void* grown = nullptr;
         std::size_t room = 0;
-        if (onHeap() && !wasPooled && !pooledBytes(bytes)) {
+        std::uint32_t kept = m_size;
+        // The keys sit after the values, where the capacity puts them: a keyed block is never resized in place.
+        if (!kKeyed && onHeap() && !wasPooled && !pooledBytes(bytes)) {
             // From heap to heap: realloc moves the values and frees the old block itself.
             grown = std::realloc(static_cast<void*>(m_store.heap), bytes);
             if (!grown)
@@ -169,12 +293,38 @@ private:
                     throw std::bad_alloc();
                 room = usableBytes(grown);
             }
-            if (m_size)
-                std::memcpy(grown, data(), std::min<std::size_t>(m_size, capacity) * sizeof(T));
+            kept = static_cast<std::uint32_t>(std::min<std::size_t>(m_size, capacity));
+            // A block that keeps keys starts with its front slot: the values go after it, with no room before them.
+            T* const grownValues = static_cast<T*>(grown) + (keyedCapacity(capacity) ? 1 : 0);
+            if (keyedCapacity(capacity))
+                std::memset(grown, 0, sizeof(T));
+            if (kept)
+                std::memcpy(static_cast<void*>(grownValues), data(), kept * sizeof(T));
+            if (const std::uint32_t* oldKeys = keys(); keyedCapacity(capacity) && oldKeys) {
+                // Placed once the new capacity is known, below; the old block goes after that.
+                const std::uint32_t newCapacity = roomCapacity(room, capacity);
+                std::memcpy(static_cast<void*>(grownValues + newCapacity), oldKeys, kept * sizeof(std::uint32_t));
+                release();
+                m_store.heap = static_cast<T*>(grown);
+                m_capacity = newCapacity;
+                return;
+            }
             release();
         }
         m_store.heap = static_cast<T*>(grown);
-        m_capacity = static_cast<std::uint32_t>(std::clamp<std::size_t>(room / sizeof(T), capacity, UINT32_MAX));
+        m_capacity = roomCapacity(room, capacity);
+        // Keys made for values that had none (the vector grew into keeping them).
+        copyKeys(nullptr, kept);
+    }
+    // The capacity a block of room bytes gives, at least the capacity asked for: a block that keeps keys spends
+    // room on them, and one that keeps none stays below kKeyedFrom, where keys start.
+    static std::uint32_t roomCapacity(std::size_t room, std::size_t capacity) {
+        std::size_t fits = room / sizeof(T);
+        if (keyedCapacity(capacity))
+            fits = (room - sizeof(T)) / (sizeof(T) + sizeof(std::uint32_t));
+        else if (kKeyed)
+            fits = std::min<std::size_t>(fits, kKeyedFrom - 1);
+        return static_cast<std::uint32_t>(std::clamp<std::size_t>(fits, capacity, UINT32_MAX));
     }
     static std::size_t usableBytes(void* block) {
 #if defined(_WIN32)
@@ -198,6 +348,11 @@ private:
 
 // The serial of an object's identity, the order of every set of design objects (defined with the object).
 inline std::uint32_t serialOf(const CNOLDsgnObj* object);
+
+// The sort key a large set keeps beside each member.
+struct CNOLSerialKeys {
+    static std::uint32_t of(CNOLDsgnObj* const& object) { return serialOf(object); }
+};
 
 // A set of design objects ordered by identity serial (two objects with one serial count as one), not by address, so
 // that every walk over it, and every "first one" taken from it, is the same from run to run. It is held as a sorted
@@ -341,17 +496,17 @@ public:
             // The newest object of the process goes at the end without reading the last member's serial: that
             // member is often an object nobody touched for a while, and reading it costs a cache miss.
             if (!CNOLObjectUID::isNewestSerial(serial)) {
-                const std::uint32_t lastSerial = serialOf(last);
+                const std::uint32_t lastSerial = memberSerial(at - 1);
                 if (lastSerial == serial)
                     return {const_iterator(m_members.begin() + at - 1, this), false};
                 if (lastSerial > serial) {
                     at = position(serial);
-                    if (serialOf(m_members[at]) == serial)
+                    if (memberSerial(at) == serial)
                         return {const_iterator(m_members.begin() + at, this), false};
                 }
             }
         }
-        m_members.insertAt(at, object);
+        m_members.insertAt(at, object, serial);
         changed();
         return {const_iterator(m_members.begin() + at, this), true};
     }
@@ -366,23 +521,29 @@ public:
     void insertSorted(CNOLDsgnObj* const* first, CNOLDsgnObj* const* last) {
         if (first == last)
             return;
-        CNOLCompactVector<CNOLDsgnObj*> merged;
+        Members merged;
         merged.reserve(m_members.size() + static_cast<std::size_t>(last - first));
-        const CNOLDsgnObj* const* member = m_members.begin();
-        const CNOLDsgnObj* const* const end = m_members.end();
+        std::size_t member = 0;
+        const std::size_t end = m_members.size();
+        std::uint32_t lastMerged = 0;
         while (member != end || first != last) {
-            if (first == last || (member != end && serialOf(*member) < serialOf(*first))) {
-                merged.pushBack(const_cast<CNOLDsgnObj*>(*member++));
+            const std::uint32_t memberKey = member != end ? memberSerial(member) : 0;
+            const std::uint32_t firstKey = first != last ? serialOf(*first) : 0;
+            if (first == last || (member != end && memberKey < firstKey)) {
+                merged.pushBack(m_members[member++], memberKey);
+                lastMerged = memberKey;
                 continue;
             }
-            if (!merged.empty() && serialOf(merged.back()) == serialOf(*first)) {
+            if (!merged.empty() && lastMerged == firstKey) {
                 ++first;
                 continue;
             }
-            if (member != end && serialOf(*member) == serialOf(*first))
+            if (member != end && memberKey == firstKey) {
                 ++first;
-            else
-                merged.pushBack(*first++);
+            } else {
+                merged.pushBack(*first++, firstKey);
+                lastMerged = firstKey;
+            }
         }
         m_members = std::move(merged);
         changed();
@@ -432,7 +593,16 @@ public:
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+    using Members = CNOLCompactVector<CNOLDsgnObj*, CNOLSerialKeys>;
+
+    // The serial of the member at, from the kept keys where the set is large enough to keep them.
+    std::uint32_t memberSerial(std::size_t at) const {
+        const std::uint32_t* keys = m_members.keys();
+        return keys ? keys[at] : serialOf(m_members[at]);
+    }
     std::size_t position(std::uint32_t serial) const {
+        if (const std::uint32_t* keys = m_members.keys())
+            return static_cast<std::size_t>(std::lower_bound(keys, keys + m_members.size(), serial) - keys);
         const auto it =
             std::lower_bound(m_members.begin(), m_members.end(), serial,
                              [](const CNOLDsgnObj* member, std::uint32_t s) { return serialOf(member) < s; });
@@ -445,9 +615,15 @@ private:
         // reading the serials of a binary search's members, each a cache miss in a large set.
         if (m_members.back() == object)
             return m_members.size() - 1;
+        // A set too small to keep keys is looked through for the object itself first: a set holds one member per
+        // serial, so the object found is the member of its serial, and no member's serial was read.
+        if (!m_members.keys())
+            for (std::size_t i = 0; i + 1 < m_members.size(); ++i)
+                if (m_members[i] == object)
+                    return i;
         const std::uint32_t serial = serialOf(object);
         const std::size_t at = position(serial);
-        return at < m_members.size() && serialOf(m_members[at]) == serial ? at : npos;
+        return at < m_members.size() && memberSerial(at) == serial ? at : npos;
     }
 #ifdef NDEBUG
     void changed() {}
@@ -458,7 +634,7 @@ private:
     std::uint32_t m_version = 0;
 #endif
 
-    CNOLCompactVector<CNOLDsgnObj*> m_members;
+    Members m_members;
 };
 
 } // namespace NOL::NOLDATALAYER

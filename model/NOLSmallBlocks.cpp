@@ -72,6 +72,25 @@ void unmapChunk(void* chunk) {
 #endif
 }
 
+// Room for size bytes that the system provides page by page as they are first touched; null when it has no more.
+void* mapLazily(std::size_t size) {
+#ifdef _WIN32
+    return ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#else
+    void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return at == MAP_FAILED ? nullptr : at;
+#endif
+}
+
+void unmapLazily(void* at, std::size_t size) {
+#ifdef _WIN32
+    (void)size;
+    ::VirtualFree(at, 0, MEM_RELEASE);
+#else
+    ::munmap(at, size);
+#endif
+}
+
 } // namespace
 
 struct CNOLBlockPool::Impl {
@@ -80,19 +99,27 @@ struct CNOLBlockPool::Impl {
         Chunk* next = nullptr; // there, or among the empty chunks
         Chunk* allPrev = nullptr;
         Chunk* allNext = nullptr;
-        void* freeBlocks = nullptr; // given back, linked through their first word
-        char* bump = nullptr;       // the first block never handed out
-        std::size_t inUse = 0;
-        std::size_t blockSize = 0;
+        // The blocks given back, as offsets from the chunk's start, the last one given back on top. They are kept
+        // apart from the blocks: a block given back is cold by the time it is handed out again, and a free list
+        // linked through the blocks made every allocation wait for one to learn the next.
+        std::uint32_t* freeOffsets = nullptr;
+        char* bump = nullptr; // the first block never handed out
+        std::uint32_t freeCount = 0;
+        std::uint32_t inUse = 0;
+        std::uint32_t blockSize = 0;
         bool hasRoomListed = false;
 
         char* begin() { return reinterpret_cast<char*>(this) + kHeader; }
         const char* end() const { return reinterpret_cast<const char*>(this) + kChunkSize; }
-        bool full() const { return !freeBlocks && bump + blockSize > end(); }
+        bool full() const { return freeCount == 0 && bump + blockSize > end(); }
     };
     // The header takes the first cache line of the chunk; blocks follow.
     static constexpr std::size_t kHeader = (sizeof(Chunk) + 63) / 64 * 64;
-    static_assert(kHeader % kGrain == 0);
+    static_assert(kHeader == 64 && kHeader % kGrain == 0);
+    static_assert(kChunkSize <= std::size_t{1} << 31, "block offsets are 32-bit");
+    // A chunk's free offsets, room for as many as the chunk holds blocks of the smallest size. Only the part a
+    // chunk's frees ever reach takes memory.
+    static constexpr std::size_t kFreeOffsetsSize = (kChunkSize - kHeader) / kGrain * sizeof(std::uint32_t);
 
     // A lock held for a few instructions, almost never contended: a design is loaded and changed by one thread
     // at a time, so one atomic exchange to take it and a plain store to leave it beat a mutex's two atomics.
@@ -155,7 +182,13 @@ struct CNOLBlockPool::Impl {
             if (!memory)
                 return nullptr;
             assert(reinterpret_cast<std::uintptr_t>(memory) % kChunkSize == 0);
+            void* offsets = mapLazily(kFreeOffsetsSize);
+            if (!offsets) {
+                unmapChunk(memory);
+                return nullptr;
+            }
             chunk = new (memory) Chunk;
+            chunk->freeOffsets = static_cast<std::uint32_t*>(offsets);
             NOL_POISON(chunk->begin(), kChunkSize - kHeader);
             const std::lock_guard<std::mutex> guard(chunksLock);
             chunk->allNext = all;
@@ -165,10 +198,10 @@ struct CNOLBlockPool::Impl {
             ++chunkCount;
         }
         chunk->prev = chunk->next = nullptr;
-        chunk->freeBlocks = nullptr;
+        chunk->freeCount = 0;
         chunk->bump = chunk->begin();
         chunk->inUse = 0;
-        chunk->blockSize = blockSize;
+        chunk->blockSize = static_cast<std::uint32_t>(blockSize);
         return chunk;
     }
 
@@ -190,6 +223,7 @@ struct CNOLBlockPool::Impl {
             chunk->allNext->allPrev = chunk->allPrev;
         --chunkCount;
         NOL_UNPOISON(chunk, kChunkSize);
+        unmapLazily(chunk->freeOffsets, kFreeOffsetsSize);
         chunk->~Chunk();
         unmapChunk(chunk);
     }
@@ -224,20 +258,17 @@ void* CNOLBlockPool::allocate(std::size_t size) {
             throw std::bad_alloc();
         Impl::link(sizeClass, chunk);
     }
-    void* block;
-    if (chunk->freeBlocks) {
-        block = chunk->freeBlocks;
-        NOL_UNPOISON(block, blockSize);
-        chunk->freeBlocks = *static_cast<void**>(block);
-        // A freed block is cold by the time it is handed out again: fetching the next one now saves the next
-        // request of this size a wait on memory.
-        if (chunk->freeBlocks)
-            __builtin_prefetch(chunk->freeBlocks, 1);
+    char* block;
+    if (chunk->freeCount != 0) {
+        block = reinterpret_cast<char*>(chunk) + chunk->freeOffsets[--chunk->freeCount];
+        // The next block of this size is fetched now, for the caller to find it in cache when it writes there.
+        if (chunk->freeCount != 0)
+            __builtin_prefetch(reinterpret_cast<char*>(chunk) + chunk->freeOffsets[chunk->freeCount - 1], 1);
     } else {
         block = chunk->bump;
         chunk->bump += blockSize;
-        NOL_UNPOISON(block, blockSize);
     }
+    NOL_UNPOISON(block, blockSize);
     ++chunk->inUse;
     if (chunk->full())
         Impl::unlink(sizeClass, chunk);
@@ -258,8 +289,8 @@ void CNOLBlockPool::release(void* block, std::size_t size) noexcept {
     Impl::SizeClass& sizeClass = m_impl->classes[index];
     const std::lock_guard<Impl::SpinLock> guard(sizeClass.lock);
     --sizeClass.blocksInUse;
-    *static_cast<void**>(block) = chunk->freeBlocks;
-    chunk->freeBlocks = block;
+    chunk->freeOffsets[chunk->freeCount++] =
+        static_cast<std::uint32_t>(static_cast<char*>(block) - reinterpret_cast<char*>(chunk));
     NOL_POISON(block, chunk->blockSize);
     if (--chunk->inUse == 0) {
         // Empty: any size class may take it next.

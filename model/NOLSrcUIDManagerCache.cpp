@@ -18,58 +18,75 @@ CNOLSrcUIDManagerCache::~CNOLSrcUIDManagerCache() {
 }
 
 template <class T>
-bool CNOLSrcUIDManagerCache::lookup(const CNOLContainerAny& entry, T& out) {
-    return entry.get(out) && out.IsValid();
+bool CNOLSrcUIDManagerCache::lookup(const CNOLContainerAny& slot, T& out) {
+    return slot.get(out) && out.IsValid();
+}
+
+// Follows the settled rule on stale entries: a stale container is replaced when read again, a valid one never (nor
+// a live one of another kind under the same index).
+template <class T>
+void CNOLSrcUIDManagerCache::store(CNOLContainerAny& slot, const T& container) {
+    if (slot.isEmpty() || slot.holds<T>())
+        slot.set(container);
 }
 
 template <class T>
-Result CNOLSrcUIDManagerCache::settle(Map& map, Map::iterator it, const T& container, const Result& result) {
-    CNOLContainerAny& entry = it->second;
-    // Follows the settled rule on stale entries: a stale container is replaced when read again, a valid one never
-    // (nor a live one of another kind under the same index).
-    if (result && (entry.isEmpty() || entry.holds<T>()))
-        entry.set(container);
-    else if (!result && entry.isEmpty())
-        map.erase(it);
+void CNOLSrcUIDManagerCache::storeWrite(Map::iterator it, const T& container) {
+    if (!it->second.listed) {
+        m_locked.push_back(it);
+        it->second.listed = true;
+    }
+    store(it->second.write, container);
+}
+
+Result CNOLSrcUIDManagerCache::settle(Map::iterator it, const Result& result) {
+    if (!result && it->second.isEmpty() && !it->second.listed)
+        m_containers.erase(it);
+    return result;
+}
+
+template <class I>
+Result CNOLSrcUIDManagerCache::readInto(Entry& entry, ContainerT<const I>& out, const Index& index, Read<I> read) {
+    const Result result = (this->*read)(out, index);
+    if (result)
+        store(entry.read, out);
     return result;
 }
 
 // Each call finds its entry once and works on it in place: the entries stay where the map made them, whatever
 // else it inserts meanwhile.
 template <class I>
-Result CNOLSrcUIDManagerCache::readInto(Map::iterator it, ContainerT<const I>& out, const Index& index, Read<I> read) {
-    const Result result = (this->*read)(out, index);
-    return settle(m_constContainers, it, out, result);
-}
-
-template <class I>
 Result CNOLSrcUIDManagerCache::getConst(ContainerT<const I>& out, const Index& index, Read<I> read) {
-    const auto [it, made] = m_constContainers.try_emplace(index);
-    if (!made && lookup(it->second, out))
+    const auto [it, made] = m_containers.try_emplace(index);
+    if (!made && lookup(it->second.read, out))
         return Result();
-    return readInto(it, out, index, read);
+    return settle(it, readInto(it->second, out, index, read));
 }
 
 template <class I>
 Result CNOLSrcUIDManagerCache::getMutable(MutableContainerT<I>& out, const Index& index, Read<I> read) {
-    const auto [it, made] = m_mutableContainers.try_emplace(index);
-    if (!made && lookup(it->second, out))
+    const auto [it, made] = m_containers.try_emplace(index);
+    Entry& entry = it->second;
+    if (!made && lookup(entry.write, out))
         return Result();
     ContainerT<const I> readable;
-    const auto [cached, readMade] = m_constContainers.try_emplace(index);
     // A cached read container is locked without first asking the database whether it is still valid: taking the
     // lock reads the record anyway. Only a refused lock has the container checked; a stale one is then read again
     // and locked as before, and a valid one's refusal stands.
-    if (!readMade && cached->second.get(readable)) {
+    if (!made && entry.read.get(readable)) {
         const Result locked = LockerT<I>::Lock(readable, out);
+        if (locked)
+            storeWrite(it, out);
         if (locked || readable.IsValid())
-            return settle(m_mutableContainers, it, out, locked);
+            return settle(it, locked);
         readable = ContainerT<const I>();
     }
-    Result result = readInto(cached, readable, index, read);
+    Result result = readInto(entry, readable, index, read);
     if (result)
         result = LockerT<I>::Lock(readable, out);
-    return settle(m_mutableContainers, it, out, result);
+    if (result)
+        storeWrite(it, out);
+    return settle(it, result);
 }
 
 Result CNOLSrcUIDManagerCache::getBlock(ContainerT<const IBlock>& out, const Index& index) {
@@ -116,44 +133,54 @@ Result CNOLSrcUIDManagerCache::getMutableGroup(MutableContainerT<IGroup>& out, c
     return getMutable(out, index, &IUIDManager::GetGroup);
 }
 
-namespace {
-
-template <class Map, class T>
-bool insertNew(Map& map, const T& container, const Index& index) {
-    const auto [entry, made] = map.try_emplace(index);
-    if (!made)
+template <class T>
+bool CNOLSrcUIDManagerCache::insertNew(const T& container, const Index& index) {
+    const auto it = m_containers.try_emplace(index).first;
+    if (!it->second.write.isEmpty())
         return false;
-    entry->second.set(container);
+    storeWrite(it, container);
     return true;
 }
 
-} // namespace
-
 bool CNOLSrcUIDManagerCache::insertComp(const MutableContainerT<IComp>& container, const Index& index) {
-    return insertNew(m_mutableContainers, container, index);
+    return insertNew(container, index);
 }
 bool CNOLSrcUIDManagerCache::insertBus(const MutableContainerT<IBus>& container, const Index& index) {
-    return insertNew(m_mutableContainers, container, index);
+    return insertNew(container, index);
 }
 bool CNOLSrcUIDManagerCache::insertNet(const MutableContainerT<INet>& container, const Index& index) {
-    return insertNew(m_mutableContainers, container, index);
+    return insertNew(container, index);
 }
 bool CNOLSrcUIDManagerCache::insertPort(const MutableContainerT<IPort>& container, const Index& index) {
-    return insertNew(m_mutableContainers, container, index);
+    return insertNew(container, index);
 }
 
 void CNOLSrcUIDManagerCache::clear() {
-    m_mutableContainers.clear();
-    m_constContainers.clear();
+    m_locked.clear();
+    m_containers.clear();
 }
 
 void CNOLSrcUIDManagerCache::remove(const Index& index) {
-    m_mutableContainers.erase(index);
-    m_constContainers.erase(index);
+    const auto it = m_containers.find(index);
+    if (it == m_containers.end())
+        return;
+    if (!it->second.listed) {
+        m_containers.erase(it);
+        return;
+    }
+    // Emptied in place: m_locked points at it until releaseLocks, which then drops it.
+    it->second.write.reset();
+    it->second.read.reset();
 }
 
 void CNOLSrcUIDManagerCache::releaseLocks() {
-    m_mutableContainers.clear();
+    for (const Map::iterator it : m_locked) {
+        it->second.write.reset();
+        it->second.listed = false;
+        if (it->second.isEmpty())
+            m_containers.erase(it);
+    }
+    m_locked.clear();
 }
 
 } // namespace NOL::NOLDATALAYER

@@ -10,6 +10,7 @@
 #include <new>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace NOL::NOLDATALAYER {
 
@@ -124,11 +125,18 @@ private:
             return std::hash<std::uint64_t>()(index.GetValue() ^ (std::uint64_t{index.GetThirdWord()} << 29));
         }
     };
-    // Entries stay where the map made them, so each holds its container in place. Hashed: an operation on a large
-    // block reads and locks tens of thousands of records, each looked up several times, and nothing needs them in
-    // order.
-    using Map = std::unordered_map<Quarry::Index, CNOLContainerAny, IndexHash, std::equal_to<Quarry::Index>,
-                                   CNOLSmallAllocator<std::pair<const Quarry::Index, CNOLContainerAny>>>;
+    // A record's read container and its write container, side by side: a record is nearly always read before it
+    // is first locked, so that one lookup finds both. Entries stay where the map made them, so each holds its
+    // containers in place. Hashed: an operation on a large block reads and locks tens of thousands of records,
+    // each looked up several times, and nothing needs them in order.
+    struct Entry {
+        CNOLContainerAny read;
+        CNOLContainerAny write;
+        bool listed = false; // in m_locked
+        bool isEmpty() const { return read.isEmpty() && write.isEmpty(); }
+    };
+    using Map = std::unordered_map<Quarry::Index, Entry, IndexHash, std::equal_to<Quarry::Index>,
+                                   CNOLSmallAllocator<std::pair<const Quarry::Index, Entry>>>;
 
     template <class I>
     using Read = Quarry::Result (Quarry::IUIDManager::*)(Quarry::ContainerT<const I>&, const Quarry::Index&) const;
@@ -137,19 +145,27 @@ private:
     Quarry::Result getConst(Quarry::ContainerT<const I>& out, const Quarry::Index& index, Read<I> read);
     template <class I>
     Quarry::Result getMutable(Quarry::MutableContainerT<I>& out, const Quarry::Index& index, Read<I> read);
-    // Reads the record into out and stores it in the entry at it; an entry left empty by a failed read goes.
+    // Reads the record into out and stores it in the entry's read container.
     template <class I>
-    Quarry::Result readInto(Map::iterator it, Quarry::ContainerT<const I>& out, const Quarry::Index& index,
-                            Read<I> read);
-    // The entry's container when it holds a valid one of out's type.
+    Quarry::Result readInto(Entry& entry, Quarry::ContainerT<const I>& out, const Quarry::Index& index, Read<I> read);
+    // The slot's container when it holds a valid one of out's type.
     template <class T>
-    static bool lookup(const CNOLContainerAny& entry, T& out);
-    // Stores the container unless the entry holds one of another kind. On a failure an entry left empty goes.
+    static bool lookup(const CNOLContainerAny& slot, T& out);
+    // Stores the container unless the slot holds one of another kind.
     template <class T>
-    static Quarry::Result settle(Map& map, Map::iterator it, const T& container, const Quarry::Result& result);
+    static void store(CNOLContainerAny& slot, const T& container);
+    // Stores a write container in the entry at it, listing the entry for releaseLocks.
+    template <class T>
+    void storeWrite(Map::iterator it, const T& container);
+    template <class T>
+    bool insertNew(const T& container, const Quarry::Index& index);
+    // On a failure an entry left empty goes, unless releaseLocks has it listed.
+    Quarry::Result settle(Map::iterator it, const Quarry::Result& result);
 
-    Map m_mutableContainers;
-    Map m_constContainers;
+    Map m_containers;
+    // The entries given a write container since the last releaseLocks, each once. Listed entries are not erased
+    // before releaseLocks (remove empties them in place), so that releaseLocks reaches each without a lookup.
+    std::vector<Map::iterator> m_locked;
 };
 
 } // namespace NOL::NOLDATALAYER

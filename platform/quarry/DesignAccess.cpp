@@ -473,10 +473,11 @@ namespace {
 
 // Walks what removing `idx` takes along, depth first: the record, what it contains, the occurrences on paths
 // through it and the instance pins of a definition pin. Appends to `order` each record not in `doomed` yet (and
-// adds it there); a record found there is not walked again.
+// adds it there); a record found there is not walked again. With `referrers`, also appends the referrers of each
+// record walked, in the same order, for the caller to keep those that stay.
 template <class Set>
 void walkRemoval(const Snap& s, std::uint64_t idx, Set& doomed, std::vector<std::uint64_t>& order,
-                 std::vector<std::uint64_t>& todo) {
+                 std::vector<std::uint64_t>& todo, std::vector<std::uint64_t>* referrers = nullptr) {
     todo.assign(1, idx);
     while (!todo.empty()) {
         const std::uint64_t cur = todo.back();
@@ -486,14 +487,19 @@ void walkRemoval(const Snap& s, std::uint64_t idx, Set& doomed, std::vector<std:
         order.push_back(cur);
         for (std::uint64_t c : s.childrenOf(cur))
             todo.push_back(c);
-        const Rec* r = s.find(cur);
-        for (std::uint64_t q : s.referrersOf(cur)) {
+        const std::vector<std::uint64_t>& from = s.referrersOf(cur);
+        if (referrers)
+            referrers->insert(referrers->end(), from.begin(), from.end());
+        // Only a definition pin takes referrers of its own kind along: the record is looked up for that alone
+        // (most records walked have no pin referring to them, and the lookup is mostly a cache miss).
+        const bool pin = typeOf(cur) == eObjectPin;
+        for (std::uint64_t q : from) {
             const EObjectType qt = typeOf(q);
             // Occurrences on paths through a removed instance go with it; so do the instance pins of a
             // removed definition pin.
             if (qt == eObjectCompOccurrence || qt == eObjectPinOccurrence)
                 todo.push_back(q);
-            else if (qt == eObjectPin && r && r->type() == eObjectPin && s.find(q)->ref == cur)
+            else if (qt == eObjectPin && pin && s.exists(cur) && s.find(q)->ref == cur)
                 todo.push_back(q);
         }
     }
@@ -514,13 +520,11 @@ Removal removalOf(const Snap& s, std::uint64_t idx) {
 }
 
 void RemovalNames::add(const Snap& s, std::uint64_t idx, std::vector<std::uint64_t>& out) {
-    const std::size_t from = out.size();
-    walkRemoval(s, idx, m_doomed, out, m_todo);
-    const std::size_t to = out.size();
-    for (std::size_t i = from; i < to; ++i)
-        for (std::uint64_t q : s.referrersOf(out[i]))
-            if (!m_doomed.count(q))
-                out.push_back(q);
+    m_referrers.clear();
+    walkRemoval(s, idx, m_doomed, out, m_todo, &m_referrers);
+    for (std::uint64_t q : m_referrers)
+        if (!m_doomed.count(q))
+            out.push_back(q);
 }
 
 namespace {

@@ -212,10 +212,13 @@ class RemovalNames {
 public:
     // Appends the records `idx` takes along that no earlier removal took, then the referrers of those.
     void add(const Snap& s, std::uint64_t idx, std::vector<std::uint64_t>& out);
+    // Whether an earlier removal of the series took the record along (it exists, and is named already).
+    bool contains(std::uint64_t idx) const { return m_doomed.count(idx) != 0; }
 
 private:
     tsl::robin_set<std::uint64_t, IndexHash> m_doomed;
     std::vector<std::uint64_t> m_todo;
+    std::vector<std::uint64_t> m_referrers;
 };
 
 Result removeWithContents(Access& a, std::uint64_t idx);

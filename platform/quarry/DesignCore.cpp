@@ -137,7 +137,11 @@ void Children::dropList(std::uint8_t type) {
 }
 
 void Children::insert(std::uint64_t idx) {
-    if (!m_all.insert(idx).second)
+    // Most records come after every record their owner holds (an instance's occurrence after its pins): placed
+    // at the end, the insert reads the last node only, not a path of nodes from the root.
+    if (m_all.empty() || *m_all.rbegin() < idx)
+        m_all.emplace_hint(m_all.end(), idx);
+    else if (!m_all.insert(idx).second)
         return;
     const auto type = static_cast<std::uint8_t>(typeOf(idx));
     if (List* list = ownList(type)) {

@@ -159,6 +159,29 @@ struct IndexHash {
     }
 };
 
+// For a set of occurrences, made one after another as the engine reads pins through a path: consecutive
+// serials of one session take neighbouring slots (the two occurrence types interleaved), so the slot a new one
+// takes is mostly in the cache already, where a mixing hash put each in a cold slot of a large table. Sessions
+// start apart.
+struct OccurrenceHash {
+    std::size_t operator()(std::uint64_t idx) const {
+        const std::uint64_t serial = (idx >> 32) & 0xFFFFFFull;
+        const std::uint64_t type = idx >> 56;
+        const std::uint64_t session = idx & 0xFFFFFFFFull;
+        return static_cast<std::size_t>((serial << 1 | (type & 1)) + session * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+// For a chained table looked up by records the engine reaches one after another (an instance's pins): the key's
+// type and serial as they stand, so consecutive records of a session take neighbouring buckets (a bucket of a
+// table keyed by the full index is one cold read each, as records of one session lie 2^32 apart). Sessions start
+// apart.
+struct SerialHash {
+    std::size_t operator()(std::uint64_t idx) const {
+        return static_cast<std::size_t>((idx >> 32) + (idx & 0xFFFFFFFFull) * 0x9E3779B97F4A7C15ull);
+    }
+};
+
 struct LockEntry {
     std::uint32_t session = 0;
     std::uint32_t count = 0;
@@ -218,11 +241,11 @@ public:
     using OccurrencesOf = std::vector<std::pair<std::vector<std::uint64_t>, std::uint64_t>>; // (path, occurrence)
     std::unordered_map<std::uint64_t, Children> children;
     std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> backRefs;
-    std::unordered_map<std::uint64_t, OccurrencesOf> occurrences;
+    std::unordered_map<std::uint64_t, OccurrencesOf, SerialHash> occurrences;
     // Occurrences made in memory whose row was never written: removing one needs no write to the file. Only ever
     // holds records known to have no row; one missing from it is removed from the file as any record. The engine
     // reads a pin through its occurrence, making one for each pin it reads: a node per entry showed.
-    tsl::robin_set<std::uint64_t, IndexHash> unstored;
+    tsl::robin_set<std::uint64_t, OccurrenceHash> unstored;
 
     // Looked up for every record a call locks, checks or gives up, mostly while it is not in the processor's
     // caches: an open-addressing table reaches the entry in one step, where a node table went through its bucket

@@ -93,6 +93,10 @@ Result IMultiLocker::DoLock() {
     // A record some earlier erase takes along adds no names of its own (the instance's pins after the instance).
     detail::RemovalNames taken;
     for (const auto& [idx, erase] : st.entries) {
+        // Taken along by an earlier erase (the pins added after their instance): it exists and is named, and
+        // erasing it adds nothing. Asking the records table again was a cache miss per record.
+        if (taken.contains(idx))
+            continue;
         if (!s.exists(idx)) {
             gone.push_back(describe(idx));
             continue;

@@ -211,6 +211,56 @@ TEST(RecordCache, EveryWayAnEntryGoesGivesItsLockBack) {
     EXPECT_TRUE(other.lockNet(f.n2, theirs).IsOk());
 }
 
+// A record's read and write containers share its entry: a write container stored beside a cached read container
+// goes with releaseLocks and leaves the read one, one stored alone takes the entry with it, and a record removed
+// and locked again is still given back by releaseLocks.
+TEST(RecordCache, WriteContainersGoWithTheLocksWhateverTheirEntryHolds) {
+    for (const bool readFirst : {true, false}) {
+        SCOPED_TRACE(readFirst ? "read first" : "write only");
+        ProjectFixture f;
+        f.open();
+        CNOLSrcUIDManagerCache& cache = f.data.getSrcUIDManagerCache();
+        if (readFirst) {
+            Quarry::ContainerT<const Quarry::INet> read;
+            ASSERT_TRUE(cache.getNet(read, f.n1).IsOk());
+        }
+        Quarry::IUIDManager manager;
+        f.data.getSnapshot()->GetUIDManager(manager);
+        Quarry::ContainerT<const Quarry::INet> net;
+        ASSERT_TRUE(manager.GetNet(net, f.n1).IsOk());
+        Quarry::MutableContainerT<Quarry::INet> made;
+        ASSERT_TRUE(Quarry::LockerT<Quarry::INet>::Lock(net, made).IsOk());
+        EXPECT_TRUE(cache.insertNet(made, f.n1));
+        EXPECT_FALSE(cache.insertNet(made, f.n1)) << "the entry holds a write container already";
+        made.Release();
+
+        OtherClient other(f);
+        Quarry::MutableContainerT<Quarry::INet> theirs;
+        EXPECT_FALSE(other.lockNet(f.n1, theirs).IsOk());
+        cache.releaseLocks();
+        EXPECT_TRUE(other.lockNet(f.n1, theirs).IsOk());
+        theirs.Release();
+        {
+            Quarry::ScopedFaults faults;
+            Quarry::Faults::FailAlways("IUIDManager::GetNet");
+            Quarry::ContainerT<const Quarry::INet> again;
+            EXPECT_EQ(cache.getNet(again, f.n1).IsOk(), readFirst);
+        }
+
+        // Locked, removed, locked again: the second lock is listed anew.
+        Quarry::MutableContainerT<Quarry::INet> mine;
+        ASSERT_TRUE(cache.getMutableNet(mine, f.n1).IsOk());
+        cache.remove(f.n1);
+        mine.Release();
+        ASSERT_TRUE(cache.getMutableNet(mine, f.n1).IsOk());
+        mine.Release();
+        EXPECT_FALSE(other.lockNet(f.n1, theirs).IsOk());
+        cache.releaseLocks();
+        EXPECT_TRUE(other.lockNet(f.n1, theirs).IsOk());
+        theirs.Release();
+    }
+}
+
 TEST(CheckQuarryResult, ThrowsUnlessResultAndOkAgree) {
     const Quarry::Result ok;
     const Quarry::Result failed = Quarry::Result::Failure(Quarry::eErrorDesign, 5, "held");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace NOL::NOLDATALAYER;
@@ -189,6 +190,135 @@ TEST(CompactVector, ClearAndReserveKeepItUsable) {
     EXPECT_EQ(valuesOf(v), valuesOf(countingTo(40)));
 }
 
+// A vector that keeps sort keys: each value's key is a function of the value, so keys() can be checked against the
+// values after every change, through the sizes where the keys start and stop being kept.
+struct TripledKeys {
+    static std::uint32_t of(const int& value) { return static_cast<std::uint32_t>(value) * 3u + 1u; }
+};
+using KeyedInts = CNOLCompactVector<int, TripledKeys>;
+
+// Empty when the keys are in step with the values (or none are kept below kKeyedFrom values of room).
+std::string keysOutOfStep(const KeyedInts& v) {
+    const std::uint32_t* keys = v.keys();
+    if (!keys)
+        return v.size() < KeyedInts::kKeyedFrom ? "" : "no keys for " + std::to_string(v.size()) + " values";
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (keys[i] != TripledKeys::of(v[i]))
+            return "key " + std::to_string(i) + " of " + std::to_string(v.size()) + " is stale";
+    return "";
+}
+
+TEST(CompactVector, KeptKeysFollowTheValuesThroughEveryChange) {
+    KeyedInts v;
+    std::vector<int> expected;
+    std::mt19937 random(5);
+    for (int round = 0; round < 3; ++round) {
+        // Grows from inline through the pooled sizes into heap blocks, with and without the key given.
+        for (int i = 0; i < 400; ++i) {
+            const std::size_t at = random() % (expected.size() + 1);
+            if (i % 2)
+                v.insertAt(at, i);
+            else
+                v.insertAt(at, i, TripledKeys::of(i));
+            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), i);
+            ASSERT_EQ(keysOutOfStep(v), "") << "after inserting at " << at;
+        }
+        ASSERT_EQ(std::vector<int>(v.begin(), v.end()), expected);
+        KeyedInts copy(v);
+        EXPECT_EQ(keysOutOfStep(copy), "");
+        KeyedInts assigned;
+        assigned.pushBack(-1);
+        assigned = v;
+        EXPECT_EQ(keysOutOfStep(assigned), "");
+        KeyedInts small;
+        for (int i = 0; i < 20; ++i)
+            small.pushBack(i);
+        small = KeyedInts(); // keeps its room, and copies keys from a source that has none
+        small.pushBack(7);
+        small.pushBack(9);
+        KeyedInts bigRoom;
+        bigRoom.reserve(64);
+        bigRoom = small;
+        EXPECT_EQ(keysOutOfStep(bigRoom), "");
+        EXPECT_EQ(std::vector<int>(bigRoom.begin(), bigRoom.end()), (std::vector<int>{7, 9}));
+        KeyedInts moved(std::move(copy));
+        EXPECT_EQ(keysOutOfStep(moved), "");
+        // keepIf drops a third, then erases from the front, the back and anywhere shrink it to nothing.
+        v.keepIf([](int value) { return value % 3 != 0; }, 5);
+        expected.erase(std::remove_if(expected.begin() + 5, expected.end(), [](int value) { return value % 3 == 0; }),
+                       expected.end());
+        ASSERT_EQ(std::vector<int>(v.begin(), v.end()), expected);
+        ASSERT_EQ(keysOutOfStep(v), "");
+        while (!expected.empty()) {
+            const std::size_t pick = random() % 3;
+            const std::size_t at = pick == 0 ? 0 : pick == 1 ? expected.size() - 1 : random() % expected.size();
+            v.eraseAt(at);
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+            ASSERT_EQ(std::vector<int>(v.begin(), v.end()), expected);
+            ASSERT_EQ(keysOutOfStep(v), "") << "after erasing at " << at;
+        }
+    }
+}
+
+// A vector that keeps keys takes values out of its first half by moving the ones before them, and puts values
+// back there the same way: the room that leaves at the front is used again by later inserts, or handed to the back
+// when the back runs out, and a reserve leaves room at the back.
+TEST(CompactVector, RoomLeftAtTheFrontIsUsedAgainInOrder) {
+    struct Case {
+        const char* name;
+        int erasedFromFront; // values erased at position 3, one after the other
+        int putBackAt;       // then as many inserted at this position
+        int appended;        // then pushed at the back
+    };
+    const Case cases[] = {
+        {"NothingAtTheFront", 0, 0, 60},
+        {"EraseThenPutBack", 30, 3, 0},
+        {"EraseThenAppendPastTheBack", 30, 0, 300},
+        {"EraseThenInsertAtFront", 40, 0, 10},
+        {"EraseMostThenRefill", 90, 2, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyedInts v;
+        std::vector<int> expected;
+        for (int i = 0; i < 100; ++i) {
+            v.pushBack(i);
+            expected.push_back(i);
+        }
+        for (int i = 0; i < c.erasedFromFront; ++i) {
+            v.eraseAt(3);
+            expected.erase(expected.begin() + 3);
+            ASSERT_EQ(keysOutOfStep(v), "");
+        }
+        for (int i = 0; i < c.erasedFromFront; ++i) {
+            const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(c.putBackAt), expected.size());
+            v.insertAt(at, 1000 + i);
+            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), 1000 + i);
+            ASSERT_EQ(keysOutOfStep(v), "");
+        }
+        for (int i = 0; i < c.appended; ++i) {
+            v.pushBack(2000 + i);
+            expected.push_back(2000 + i);
+        }
+        EXPECT_EQ(std::vector<int>(v.begin(), v.end()), expected);
+        EXPECT_EQ(keysOutOfStep(v), "");
+        // Values erased from the front leave room that a reserve hands to the back.
+        for (int i = 0; i < 20; ++i) {
+            v.eraseAt(1);
+            expected.erase(expected.begin() + 1);
+        }
+        v.reserve(v.size() + 20);
+        const int* reserved = v.data();
+        for (int i = 0; i < 20; ++i) {
+            v.pushBack(3000 + i);
+            expected.push_back(3000 + i);
+        }
+        EXPECT_EQ(v.data(), reserved) << "growing within the reserved room moved the values";
+        EXPECT_EQ(std::vector<int>(v.begin(), v.end()), expected);
+        EXPECT_EQ(keysOutOfStep(v), "");
+    }
+}
+
 // ---- CNOLDsgnObjSet ----------------------------------------------------------------------------------------------
 
 // Nets made one after the other, so their serials ascend with their position; nets[i] is the i-th smallest.
@@ -277,6 +407,132 @@ TEST(DsgnObjSet, ManyObjectsInShuffledOrderStaySortedThroughInsertsAndErases) {
     for (std::size_t i = 0; i < nets.size(); ++i)
         EXPECT_EQ(set.contains(nets[i]), i % 5 == 0) << i;
 }
+
+// The list operations on sets of every size around the one where the set starts keeping its members' serials,
+// against a sorted list of positions: build by appends or in reverse, take members out near the front, near the back
+// or spread, put them back one by one in reverse (as an undo does) or at once, and ask for members, non-members and
+// another object of a member's serial at every step.
+struct ListCase {
+    const char* name;
+    std::size_t size;
+    bool reversed;   // built from the highest serial down
+    int removal;     // 0: near the front, 1: near the back, 2: every third
+    bool backAtOnce; // put back with insertSorted instead of one insert each, last removed first
+};
+
+void PrintTo(const ListCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DsgnObjSetLists : public testing::TestWithParam<ListCase> {};
+
+TEST_P(DsgnObjSetLists, AddRemoveFindAndIterateAgreeWithASortedList) {
+    const ListCase& c = GetParam();
+    const Nets nets(c.size + 1); // the last one is never put in
+    const CNOLDsgnObj* outsider = nets[c.size];
+    CNOLDsgnObjSet set;
+    std::vector<std::size_t> expected;
+    const auto agrees = [&](const char* when) {
+        ASSERT_EQ(nets.positionsIn(set), expected) << when;
+        ASSERT_EQ(set.size(), expected.size()) << when;
+        for (std::size_t i = 0; i < c.size; ++i) {
+            const bool in = std::binary_search(expected.begin(), expected.end(), i);
+            ASSERT_EQ(set.contains(nets[i]), in) << when << ", net " << i;
+            const auto found = set.find(nets[i]);
+            ASSERT_EQ(found == set.end(), !in) << when << ", net " << i;
+            if (in) {
+                ASSERT_EQ(*found, nets[i]) << when << ", net " << i;
+            }
+        }
+        ASSERT_FALSE(set.contains(outsider)) << when;
+    };
+    for (std::size_t k = 0; k < c.size; ++k) {
+        const std::size_t i = c.reversed ? c.size - 1 - k : k;
+        ASSERT_TRUE(set.insert(nets[i]).second);
+        ASSERT_FALSE(set.insert(nets[i]).second);
+        expected.insert(std::lower_bound(expected.begin(), expected.end(), i), i);
+    }
+    agrees("built");
+
+    std::vector<std::size_t> removed;
+    for (std::size_t i = 0; i < c.size; ++i) {
+        // A third of the members, starting a tenth in from the front, or ending a tenth short of the back.
+        const std::size_t third = (c.size + 2) / 3, tenth = c.size / 10;
+        const bool take = c.removal == 0   ? i >= tenth && i < tenth + third
+                          : c.removal == 1 ? i + tenth + third >= c.size && i + tenth < c.size
+                                           : i % 3 == 1;
+        if (take)
+            removed.push_back(i);
+    }
+    for (std::size_t i : removed) {
+        ASSERT_EQ(set.erase(nets[i]), 1u) << i;
+        ASSERT_EQ(set.erase(nets[i]), 0u) << i;
+        expected.erase(std::find(expected.begin(), expected.end(), i));
+    }
+    EXPECT_EQ(set.erase(outsider), 0u);
+    agrees("after removals");
+
+    // Another object of a removed serial is not in; one of a kept serial finds and erases that member.
+    if (!removed.empty()) {
+        const auto twin = twinOf(nets[removed.front()]);
+        EXPECT_FALSE(set.contains(twin.get()));
+    }
+    if (!expected.empty()) {
+        const std::size_t kept = expected[expected.size() / 2];
+        const auto twin = twinOf(nets[kept]);
+        ASSERT_NE(set.find(twin.get()), set.end());
+        EXPECT_EQ(*set.find(twin.get()), nets[kept]);
+        EXPECT_EQ(set.erase(twin.get()), 1u);
+        expected.erase(std::find(expected.begin(), expected.end(), kept));
+        removed.push_back(kept);
+        std::sort(removed.begin(), removed.end());
+        agrees("after erasing through another object of a serial");
+    }
+
+    if (c.backAtOnce) {
+        std::vector<CNOLDsgnObj*> back;
+        for (std::size_t i : removed)
+            back.push_back(nets[i]);
+        set.insertSorted(back.data(), back.data() + back.size());
+    } else {
+        for (auto it = removed.rbegin(); it != removed.rend(); ++it)
+            ASSERT_TRUE(set.insert(nets[*it]).second) << *it;
+    }
+    for (std::size_t i : removed)
+        expected.insert(std::lower_bound(expected.begin(), expected.end(), i), i);
+    agrees("put back");
+
+    // Dropping all but the lowest serials in one pass, from a serial on, then copies and moves.
+    const std::size_t cut = c.size / 2;
+    if (cut < c.size)
+        set.eraseIf([&](const CNOLDsgnObj* member) { return member != nets[cut]; }, nets[cut]->getUID().getSerial());
+    expected.erase(std::upper_bound(expected.begin(), expected.end(), cut), expected.end());
+    agrees("after eraseIf");
+    CNOLDsgnObjSet copy(set);
+    EXPECT_TRUE(copy == set);
+    CNOLDsgnObjSet moved(std::move(copy));
+    EXPECT_TRUE(moved == set);
+    for (std::size_t i = 0; i < c.size; ++i)
+        EXPECT_EQ(moved.contains(nets[i]), set.contains(nets[i])) << i;
+}
+
+const ListCase listCases[] = {
+    {"One", 1, false, 0, false},
+    {"TwoReversed", 2, true, 1, false},
+    {"BelowTheKeysFront", 15, false, 0, false},
+    {"BelowTheKeysBackAtOnce", 15, true, 1, true},
+    {"AtTheKeysSpread", 16, false, 2, false},
+    {"AtTheKeysFrontAtOnce", 16, false, 0, true},
+    {"JustAboveTheKeysBack", 17, true, 1, false},
+    {"FortyFront", 40, false, 0, false},
+    {"FortySpreadAtOnce", 40, true, 2, true},
+    {"LargeFront", 700, false, 0, false},
+    {"LargeBack", 700, false, 1, false},
+    {"LargeSpreadReversedAtOnce", 700, true, 2, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DsgnObjSetLists, testing::ValuesIn(listCases),
+                         [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
 
 TEST(DsgnObjSet, InsertOfATakenSerialReturnsTheMemberAndFalse) {
     const Nets nets(3);

@@ -128,6 +128,51 @@ TEST(SmallBlocks, BlocksSpreadOverChunksAndComeBackInAnyOrder) {
     EXPECT_EQ(pool.usage().emptyChunks, pool.usage().chunks);
 }
 
+// Chunks filled with one size, given back in random order so that they empty, then filled with another: the new
+// size gets the emptied chunks, with nothing left over from the blocks the first size gave back.
+TEST(SmallBlocks, ChunksEmptiedByOneSizeAreFilledAfreshByAnother) {
+    struct Case {
+        std::size_t first;
+        std::size_t then;
+    };
+    for (const Case c : {Case{16, 256}, Case{256, 16}, Case{48, 64}, Case{208, 208}}) {
+        SCOPED_TRACE(testing::Message() << c.first << " then " << c.then);
+        CNOLBlockPool pool;
+        std::vector<Held> held;
+        for (std::size_t i = 0; i < 2 * CNOLBlockPool::kChunkSize / c.first; ++i)
+            held.push_back(take(pool, c.first, static_cast<unsigned char>(i % 251 + 1)));
+        const std::size_t chunks = pool.usage().chunks;
+        std::mt19937 random(static_cast<unsigned>(c.first));
+        std::shuffle(held.begin(), held.end(), random);
+        // Every other block back first, so that each chunk lists blocks given back before it empties.
+        for (std::size_t i = 0; i < held.size(); i += 2)
+            pool.release(held[i].at, c.first);
+        for (std::size_t i = 1; i < held.size(); i += 2)
+            pool.release(held[i].at, c.first);
+        ASSERT_EQ(pool.usage().emptyChunks, chunks);
+
+        held.clear();
+        const std::size_t count = (chunks - 1) * CNOLBlockPool::kChunkSize / c.then;
+        for (std::size_t i = 0; i < count; ++i)
+            held.push_back(take(pool, c.then, static_cast<unsigned char>(i % 13 + 1)));
+        EXPECT_LE(pool.usage().chunks, chunks) << "the emptied chunks are taken before new ones";
+        std::vector<unsigned char*> addresses;
+        for (const Held& h : held) {
+            EXPECT_TRUE(intact(h));
+            addresses.push_back(h.at);
+        }
+        std::sort(addresses.begin(), addresses.end());
+        EXPECT_EQ(std::adjacent_find(addresses.begin(), addresses.end()), addresses.end())
+            << "a block handed out twice";
+        for (std::size_t i = 1; i < addresses.size(); ++i)
+            ASSERT_GE(static_cast<std::size_t>(addresses[i] - addresses[i - 1]), c.then) << "blocks overlap";
+        for (const Held& h : held)
+            pool.release(h.at, c.then);
+        EXPECT_EQ(pool.usage().blocksInUse, 0u);
+        EXPECT_EQ(pool.usage().emptyChunks, pool.usage().chunks);
+    }
+}
+
 TEST(SmallBlocks, ThreadsTakeAndGiveBackAtOnce) {
     CNOLBlockPool pool;
     std::vector<std::thread> threads;

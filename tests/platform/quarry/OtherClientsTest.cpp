@@ -308,26 +308,32 @@ TEST_F(OtherClients, AnEraseLockAlsoTakesWhatTheRemovalWouldTouch) {
 }
 
 // Erasing an instance and its pins: the pins the instance takes along are named by it, each record locked once,
-// in the order the first removal naming it reached it (an instance's pins from the highest index down).
+// in the order the first removal naming it reached it (an instance's pins from the highest index down). A pin
+// added without erase after its instance is named by the instance all the same; a definition pin takes the
+// instance pins made from it.
 TEST_F(OtherClients, EraseLocksOfAnInstanceAndItsPinsTakeEachRecordOnceInRemovalOrder) {
     struct Case {
-        std::vector<const char*> added; // each with erase
+        std::vector<std::pair<const char*, bool>> added; // (record, erase)
         std::vector<const char*> locked;
     };
     const std::vector<Case> cases{
-        {{"TOP/U1", "TOP/U1.P1", "TOP/U1.P3"}, {"TOP/U1", "TOP/U1.P4", "TOP/U1.P3", "TOP/U1.P2", "TOP/U1.P1", "G"}},
-        {{"TOP/U1.P2", "TOP/U1"}, {"TOP/U1.P2", "TOP/U1", "TOP/U1.P4", "TOP/U1.P3", "TOP/U1.P1", "G"}},
-        {{"TOP/U1.P2", "TOP/U1.P1"}, {"TOP/U1.P2", "TOP/U1.P1"}},
+        {{{"TOP/U1", true}, {"TOP/U1.P1", true}, {"TOP/U1.P3", true}},
+         {"TOP/U1", "TOP/U1.P4", "TOP/U1.P3", "TOP/U1.P2", "TOP/U1.P1", "G"}},
+        {{{"TOP/U1.P2", true}, {"TOP/U1", true}}, {"TOP/U1.P2", "TOP/U1", "TOP/U1.P4", "TOP/U1.P3", "TOP/U1.P1", "G"}},
+        {{{"TOP/U1.P2", true}, {"TOP/U1.P1", true}}, {"TOP/U1.P2", "TOP/U1.P1"}},
+        {{{"TOP/U1", true}, {"TOP/U1.P2", false}, {"TOP/N3", false}},
+         {"TOP/U1", "TOP/U1.P4", "TOP/U1.P3", "TOP/U1.P2", "TOP/U1.P1", "G", "TOP/N3"}},
+        {{{"CHIP.P1", true}}, {"CHIP.P1", "TOP/U1.P1"}},
     };
     QUARRY_OK(f.snap->AddEventObserver(&rec));
     std::size_t heardBefore = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.added.front());
+        SCOPED_TRACE(c.added.front().first);
         {
             IMultiLocker locker;
             QUARRY_OK(engineSnap->GetMultiLocker(locker));
-            for (const char* n : c.added)
-                QUARRY_OK(locker.AddLock(f[n], true));
+            for (const auto& [n, erase] : c.added)
+                QUARRY_OK(locker.AddLock(f[n], erase));
             QUARRY_OK(locker.DoLock());
         }
         const std::size_t unlocks = heardBefore + c.locked.size();
@@ -380,6 +386,26 @@ TEST_F(OtherClients, DoLockFailsWhenARecordIsGone) {
     EXPECT_TRUE(r.Is(eErrorDesign, ErrorCode::RecordGone)) << r.GetMessage();
     EXPECT_NE(r.GetMessage().find(f["TOP/N1"].ToString()), std::string::npos);
     EXPECT_TRUE(hostCanLock("TOP/N3"));
+}
+
+// A record gone among pins their instance takes along: only the gone one is refused, and nothing is locked.
+TEST_F(OtherClients, DoLockNamesOnlyTheGoneRecordAmongThoseAnEraseTakesAlong) {
+    IMultiLocker locker;
+    QUARRY_OK(engineSnap->GetMultiLocker(locker));
+    QUARRY_OK(locker.AddLock(f["TOP/U1"], true));
+    QUARRY_OK(locker.AddLock(f["TOP/U1.P2"], true));
+    QUARRY_OK(locker.AddLock(f["TOP/N3"], false));
+    QUARRY_OK(lock(f.block("TOP"))->RemoveNet(f["TOP/N3"]));
+    const Result r = locker.DoLock();
+    EXPECT_TRUE(r.Is(eErrorDesign, ErrorCode::RecordGone)) << r.GetMessage();
+    EXPECT_NE(r.GetMessage().find(f["TOP/N3"].ToString()), std::string::npos) << r.GetMessage();
+    EXPECT_EQ(r.GetMessage().find(f["TOP/U1.P2"].ToString()), std::string::npos) << r.GetMessage();
+    ListT<LockInfo> failed;
+    QUARRY_OK(locker.GetListFailed(failed));
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].GetIndex(), f["TOP/N3"]);
+    for (const char* n : {"TOP/U1", "TOP/U1.P2", "G"})
+        EXPECT_TRUE(hostCanLock(n)) << n;
 }
 
 TEST_F(OtherClients, MultiLockerMisuseIsRefusedClearly) {
