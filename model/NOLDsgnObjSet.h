@@ -30,14 +30,10 @@ struct CNOLNoKeys {};
 //
 // With Keys (a class whose static of(value) gives a 32-bit sort key), a vector of kKeyedFrom values or more keeps the
 // keys of its values beside them, in the same block after the values: a binary search over a large set of pointers
-// then reads one contiguous array instead of every probed value's target, a cache miss apiece. Such a vector also
-// erases and inserts in its first half by moving the values before the position, into room it keeps at its front:
-// members taken out of a large set near its start (the oldest objects) then move few values, not all that follow.
+// then reads one contiguous array instead of every probed value's target, a cache miss apiece.
 template <class T, class Keys = CNOLNoKeys>
 class CNOLCompactVector {
     static_assert(std::is_trivially_copyable_v<T>, "values are moved with memcpy");
-    static_assert(std::is_same_v<Keys, CNOLNoKeys> || sizeof(T) >= sizeof(std::uint32_t),
-                  "a block that keeps keys holds its front count in one value slot");
     static constexpr std::uint32_t kInline =
         alignof(T) <= alignof(T*) ? static_cast<std::uint32_t>(sizeof(T*) / sizeof(T)) : 0u;
     static constexpr bool kKeyed = !std::is_same_v<Keys, CNOLNoKeys>;
@@ -65,12 +61,8 @@ public:
     }
     ~CNOLCompactVector() { release(); }
 
-    T* data() { return const_cast<T*>(std::as_const(*this).data()); }
-    const T* data() const {
-        if (!onHeap())
-            return local();
-        return keyedCapacity(m_capacity) ? m_store.heap + 1 + front() : m_store.heap;
-    }
+    T* data() { return onHeap() ? m_store.heap : local(); }
+    const T* data() const { return onHeap() ? m_store.heap : local(); }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     T& operator[](std::size_t i) { return data()[i]; }
@@ -86,9 +78,8 @@ public:
     // kKeyedFrom values of room).
     const std::uint32_t* keys() const {
         if constexpr (kKeyed)
-            return keyedCapacity(m_capacity)
-                       ? reinterpret_cast<const std::uint32_t*>(m_store.heap + 1 + m_capacity) + front()
-                       : nullptr;
+            return keyedCapacity(m_capacity) ? reinterpret_cast<const std::uint32_t*>(m_store.heap + m_capacity)
+                                             : nullptr;
         else
             return nullptr;
     }
@@ -102,16 +93,9 @@ public:
     void eraseAt(std::size_t i) {
         assert(i < m_size);
         T* values = data();
-        if (std::uint32_t* k = mutableKeys(); k && i < m_size / 2) {
-            // The values before i move up by one, and the room at the front grows.
-            std::memmove(static_cast<void*>(values + 1), values, i * sizeof(T));
-            std::memmove(k + 1, k, i * sizeof(std::uint32_t));
-            setFront(front() + 1);
-        } else {
-            std::memmove(static_cast<void*>(values + i), values + i + 1, (m_size - i - 1) * sizeof(T));
-            if (k)
-                std::memmove(k + i, k + i + 1, (m_size - i - 1) * sizeof(std::uint32_t));
-        }
+        std::memmove(static_cast<void*>(values + i), values + i + 1, (m_size - i - 1) * sizeof(T));
+        if (std::uint32_t* k = mutableKeys())
+            std::memmove(k + i, k + i + 1, (m_size - i - 1) * sizeof(std::uint32_t));
         --m_size;
         // A set that shrank far below what it held gives its memory back.
         if (m_capacity > 16 && m_size < m_capacity / 4)
@@ -137,43 +121,16 @@ public:
         m_size = 0;
         m_capacity = 0;
     }
-    // Room for n values, at the back: growing to n moves nothing after this.
     void reserve(std::size_t n) {
         if (n > capacity())
             reallocate(n);
-        else if (n > capacity() - front())
-            toFront();
     }
 
 private:
     static bool keyedCapacity(std::size_t capacity) { return kKeyed && capacity >= kKeyedFrom; }
-    // The bytes of a heap block of the capacity. One that keeps keys starts with a slot holding how many of its
-    // value slots (and key slots) lie free before the first value, then the values, then the keys.
+    // The bytes of a heap block of the capacity: the values, then their keys when it keeps them.
     static std::size_t blockBytes(std::size_t capacity) {
-        return keyedCapacity(capacity) ? (capacity + 1) * sizeof(T) + capacity * sizeof(std::uint32_t)
-                                       : capacity * sizeof(T);
-    }
-    std::uint32_t front() const {
-        if (!keyedCapacity(m_capacity))
-            return 0;
-        std::uint32_t f;
-        std::memcpy(&f, static_cast<const void*>(m_store.heap), sizeof f);
-        return f;
-    }
-    void setFront(std::uint32_t f) {
-        if (keyedCapacity(m_capacity))
-            std::memcpy(static_cast<void*>(m_store.heap), &f, sizeof f);
-    }
-    // Moves the values and keys to the start of the block, leaving all its room at the back.
-    void toFront() {
-        const std::uint32_t f = front();
-        if (f == 0)
-            return;
-        T* values = data();
-        std::uint32_t* k = mutableKeys();
-        std::memmove(static_cast<void*>(values - f), values, m_size * sizeof(T));
-        std::memmove(k - f, k, m_size * sizeof(std::uint32_t));
-        setFront(0);
+        return capacity * sizeof(T) + (keyedCapacity(capacity) ? capacity * sizeof(std::uint32_t) : 0);
     }
     std::uint32_t* mutableKeys() { return const_cast<std::uint32_t*>(keys()); }
     static std::uint32_t keyOf(const T& value) {
@@ -184,22 +141,6 @@ private:
     }
     void insertKeyed(std::size_t i, const T& value, const std::uint32_t* key) {
         assert(i <= m_size);
-        const std::uint32_t f = front();
-        if (f != 0 && i < m_size / 2) {
-            // Into the room at the front: the values before i move down by one.
-            T* values = data();
-            std::uint32_t* k = mutableKeys();
-            std::memmove(static_cast<void*>(values - 1), values, i * sizeof(T));
-            std::memmove(k - 1, k, i * sizeof(std::uint32_t));
-            values[i - 1] = value;
-            k[i - 1] = key ? *key : keyOf(value);
-            setFront(f - 1);
-            ++m_size;
-            return;
-        }
-        // The back is full while the front has room: all of it goes to the back at once, not a value per insert.
-        if (f != 0 && f + m_size == m_capacity)
-            toFront();
         if (m_size == capacity())
             grow(m_size + 1);
         T* values = data();
@@ -253,7 +194,6 @@ private:
         other.m_store.heap = nullptr;
     }
     void assignFrom(const CNOLCompactVector& other) {
-        setFront(0); // empty here
         if (other.m_size > capacity())
             reallocate(other.m_size);
         if (other.m_size)
@@ -294,16 +234,13 @@ private:
                 room = usableBytes(grown);
             }
             kept = static_cast<std::uint32_t>(std::min<std::size_t>(m_size, capacity));
-            // A block that keeps keys starts with its front slot: the values go after it, with no room before them.
-            T* const grownValues = static_cast<T*>(grown) + (keyedCapacity(capacity) ? 1 : 0);
-            if (keyedCapacity(capacity))
-                std::memset(grown, 0, sizeof(T));
             if (kept)
-                std::memcpy(static_cast<void*>(grownValues), data(), kept * sizeof(T));
+                std::memcpy(grown, data(), kept * sizeof(T));
             if (const std::uint32_t* oldKeys = keys(); keyedCapacity(capacity) && oldKeys) {
                 // Placed once the new capacity is known, below; the old block goes after that.
                 const std::uint32_t newCapacity = roomCapacity(room, capacity);
-                std::memcpy(static_cast<void*>(grownValues + newCapacity), oldKeys, kept * sizeof(std::uint32_t));
+                std::memcpy(static_cast<void*>(static_cast<T*>(grown) + newCapacity), oldKeys,
+                            kept * sizeof(std::uint32_t));
                 release();
                 m_store.heap = static_cast<T*>(grown);
                 m_capacity = newCapacity;
@@ -321,7 +258,7 @@ private:
     static std::uint32_t roomCapacity(std::size_t room, std::size_t capacity) {
         std::size_t fits = room / sizeof(T);
         if (keyedCapacity(capacity))
-            fits = (room - sizeof(T)) / (sizeof(T) + sizeof(std::uint32_t));
+            fits = room / (sizeof(T) + sizeof(std::uint32_t));
         else if (kKeyed)
             fits = std::min<std::size_t>(fits, kKeyedFrom - 1);
         return static_cast<std::uint32_t>(std::clamp<std::size_t>(fits, capacity, UINT32_MAX));

@@ -260,65 +260,6 @@ TEST(CompactVector, KeptKeysFollowTheValuesThroughEveryChange) {
     }
 }
 
-// A vector that keeps keys takes values out of its first half by moving the ones before them, and puts values
-// back there the same way: the room that leaves at the front is used again by later inserts, or handed to the back
-// when the back runs out, and a reserve leaves room at the back.
-TEST(CompactVector, RoomLeftAtTheFrontIsUsedAgainInOrder) {
-    struct Case {
-        const char* name;
-        int erasedFromFront; // values erased at position 3, one after the other
-        int putBackAt;       // then as many inserted at this position
-        int appended;        // then pushed at the back
-    };
-    const Case cases[] = {
-        {"NothingAtTheFront", 0, 0, 60},
-        {"EraseThenPutBack", 30, 3, 0},
-        {"EraseThenAppendPastTheBack", 30, 0, 300},
-        {"EraseThenInsertAtFront", 40, 0, 10},
-        {"EraseMostThenRefill", 90, 2, 200},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        KeyedInts v;
-        std::vector<int> expected;
-        for (int i = 0; i < 100; ++i) {
-            v.pushBack(i);
-            expected.push_back(i);
-        }
-        for (int i = 0; i < c.erasedFromFront; ++i) {
-            v.eraseAt(3);
-            expected.erase(expected.begin() + 3);
-            ASSERT_EQ(keysOutOfStep(v), "");
-        }
-        for (int i = 0; i < c.erasedFromFront; ++i) {
-            const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(c.putBackAt), expected.size());
-            v.insertAt(at, 1000 + i);
-            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), 1000 + i);
-            ASSERT_EQ(keysOutOfStep(v), "");
-        }
-        for (int i = 0; i < c.appended; ++i) {
-            v.pushBack(2000 + i);
-            expected.push_back(2000 + i);
-        }
-        EXPECT_EQ(std::vector<int>(v.begin(), v.end()), expected);
-        EXPECT_EQ(keysOutOfStep(v), "");
-        // Values erased from the front leave room that a reserve hands to the back.
-        for (int i = 0; i < 20; ++i) {
-            v.eraseAt(1);
-            expected.erase(expected.begin() + 1);
-        }
-        v.reserve(v.size() + 20);
-        const int* reserved = v.data();
-        for (int i = 0; i < 20; ++i) {
-            v.pushBack(3000 + i);
-            expected.push_back(3000 + i);
-        }
-        EXPECT_EQ(v.data(), reserved) << "growing within the reserved room moved the values";
-        EXPECT_EQ(std::vector<int>(v.begin(), v.end()), expected);
-        EXPECT_EQ(keysOutOfStep(v), "");
-    }
-}
-
 // ---- CNOLDsgnObjSet ----------------------------------------------------------------------------------------------
 
 // Nets made one after the other, so their serials ascend with their position; nets[i] is the i-th smallest.
