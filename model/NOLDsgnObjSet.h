@@ -19,27 +19,16 @@ namespace NOL::NOLDATALAYER {
 
 class CNOLDsgnObj;
 
-// The default of CNOLCompactVector's Keys: no sort keys kept.
-struct CNOLNoKeys {};
-
 // A vector of trivially copyable values in 16 bytes (pointer, size, capacity): every design object holds several
 // of these, most of them empty or with one or two values, so the three words of std::vector and a node per value
 // of std::set are what a large design cannot afford. Values that fit in the pointer's eight bytes (one object
 // pointer, two ints) are kept there, without a heap block, until there are more of them: a pin's sets of one net
 // cost no allocation.
-//
-// With Keys (a class whose static of(value) gives a 32-bit sort key), a vector of kKeyedFrom values or more keeps the
-// keys of its values beside them, in the same block after the values: a binary search over a large set of pointers
-// then reads one contiguous array instead of every probed value's target, a cache miss apiece.
-template <class T, class Keys = CNOLNoKeys>
+template <class T>
 class CNOLCompactVector {
     static_assert(std::is_trivially_copyable_v<T>, "values are moved with memcpy");
     static constexpr std::uint32_t kInline =
         alignof(T) <= alignof(T*) ? static_cast<std::uint32_t>(sizeof(T*) / sizeof(T)) : 0u;
-    static constexpr bool kKeyed = !std::is_same_v<Keys, CNOLNoKeys>;
-
-public:
-    static constexpr std::uint32_t kKeyedFrom = 16;
 
 public:
     CNOLCompactVector() noexcept {}
@@ -74,28 +63,21 @@ public:
     T& back() { return data()[m_size - 1]; }
     const T& back() const { return data()[m_size - 1]; }
 
-    // The keys of the values, in step with them; null while the vector keeps none (no Keys, or fewer than
-    // kKeyedFrom values of room).
-    const std::uint32_t* keys() const {
-        if constexpr (kKeyed)
-            return keyedCapacity(m_capacity) ? reinterpret_cast<const std::uint32_t*>(m_store.heap + m_capacity)
-                                             : nullptr;
-        else
-            return nullptr;
-    }
-
     // Inserts value before position i (0 to size).
-    void insertAt(std::size_t i, const T& value) { insertKeyed(i, value, nullptr); }
-    // As insertAt, with value's key known to the caller (Keys::of(value)), so that it is not read again.
-    void insertAt(std::size_t i, const T& value, std::uint32_t key) { insertKeyed(i, value, &key); }
+    void insertAt(std::size_t i, const T& value) {
+        assert(i <= m_size);
+        if (m_size == capacity())
+            grow(m_size + 1);
+        T* values = data();
+        std::memmove(static_cast<void*>(values + i + 1), values + i, (m_size - i) * sizeof(T));
+        values[i] = value;
+        ++m_size;
+    }
     void pushBack(const T& value) { insertAt(m_size, value); }
-    void pushBack(const T& value, std::uint32_t key) { insertAt(m_size, value, key); }
     void eraseAt(std::size_t i) {
         assert(i < m_size);
         T* values = data();
         std::memmove(static_cast<void*>(values + i), values + i + 1, (m_size - i - 1) * sizeof(T));
-        if (std::uint32_t* k = mutableKeys())
-            std::memmove(k + i, k + i + 1, (m_size - i - 1) * sizeof(std::uint32_t));
         --m_size;
         // A set that shrank far below what it held gives its memory back.
         if (m_capacity > 16 && m_size < m_capacity / 4)
@@ -105,14 +87,10 @@ public:
     template <class Pred>
     void keepIf(Pred keep, std::size_t from = 0) {
         T* values = data();
-        std::uint32_t* k = mutableKeys();
         std::size_t out = from;
         for (std::size_t i = from; i < m_size; ++i)
-            if (keep(values[i])) {
-                if (k)
-                    k[out] = k[i];
+            if (keep(values[i]))
                 values[out++] = values[i];
-            }
         m_size = static_cast<std::uint32_t>(out);
     }
     void clear() {
@@ -127,45 +105,6 @@ public:
     }
 
 private:
-    static bool keyedCapacity(std::size_t capacity) { return kKeyed && capacity >= kKeyedFrom; }
-    // The bytes of a heap block of the capacity: the values, then their keys when it keeps them.
-    static std::size_t blockBytes(std::size_t capacity) {
-        return capacity * sizeof(T) + (keyedCapacity(capacity) ? capacity * sizeof(std::uint32_t) : 0);
-    }
-    std::uint32_t* mutableKeys() { return const_cast<std::uint32_t*>(keys()); }
-    static std::uint32_t keyOf(const T& value) {
-        if constexpr (kKeyed)
-            return Keys::of(value);
-        else
-            return 0;
-    }
-    void insertKeyed(std::size_t i, const T& value, const std::uint32_t* key) {
-        assert(i <= m_size);
-        if (m_size == capacity())
-            grow(m_size + 1);
-        T* values = data();
-        std::memmove(static_cast<void*>(values + i + 1), values + i, (m_size - i) * sizeof(T));
-        values[i] = value;
-        if (std::uint32_t* k = mutableKeys()) {
-            std::memmove(k + i + 1, k + i, (m_size - i) * sizeof(std::uint32_t));
-            k[i] = key ? *key : keyOf(value);
-        }
-        ++m_size;
-    }
-    // Fills the keys of the first n values from source's keys, or from the values where source keeps none.
-    void copyKeys(const std::uint32_t* source, std::size_t n) {
-        std::uint32_t* k = mutableKeys();
-        if (!k || n == 0)
-            return;
-        if (source) {
-            std::memcpy(k, source, n * sizeof(std::uint32_t));
-            return;
-        }
-        const T* values = data();
-        for (std::size_t i = 0; i < n; ++i)
-            k[i] = keyOf(values[i]);
-    }
-
     // m_capacity 0: the values (at most kInline) are in m_store.local; otherwise on the heap.
     bool onHeap() const { return m_capacity != 0; }
     T* local() { return const_cast<T*>(std::as_const(*this).local()); }
@@ -182,8 +121,8 @@ private:
     void release() {
         if (!onHeap())
             return;
-        if (pooledBytes(blockBytes(m_capacity)))
-            CNOLSmallBlocks::release(m_store.heap, blockBytes(m_capacity));
+        if (pooledBytes(m_capacity * sizeof(T)))
+            CNOLSmallBlocks::release(m_store.heap, m_capacity * sizeof(T));
         else
             std::free(m_store.heap);
     }
@@ -198,7 +137,6 @@ private:
             reallocate(other.m_size);
         if (other.m_size)
             std::memcpy(static_cast<void*>(data()), other.data(), other.m_size * sizeof(T));
-        copyKeys(other.keys(), other.m_size);
         m_size = other.m_size;
     }
     // Small sets grow one value at a time in steps of their size class; larger ones by half again.
@@ -211,13 +149,11 @@ private:
     void reallocate(std::size_t capacity) {
         if (capacity > UINT32_MAX / sizeof(T))
             throw std::bad_alloc();
-        const std::size_t bytes = blockBytes(capacity);
-        const bool wasPooled = onHeap() && pooledBytes(blockBytes(m_capacity));
+        const std::size_t bytes = capacity * sizeof(T);
+        const bool wasPooled = onHeap() && pooledBytes(m_capacity * sizeof(T));
         void* grown = nullptr;
         std::size_t room = 0;
-        std::uint32_t kept = m_size;
-        // The keys sit after the values, where the capacity puts them: a keyed block is never resized in place.
-        if (!kKeyed && onHeap() && !wasPooled && !pooledBytes(bytes)) {
+        if (onHeap() && !wasPooled && !pooledBytes(bytes)) {
             // From heap to heap: realloc moves the values and frees the old block itself.
             grown = std::realloc(static_cast<void*>(m_store.heap), bytes);
             if (!grown)
@@ -233,35 +169,12 @@ private:
                     throw std::bad_alloc();
                 room = usableBytes(grown);
             }
-            kept = static_cast<std::uint32_t>(std::min<std::size_t>(m_size, capacity));
-            if (kept)
-                std::memcpy(grown, data(), kept * sizeof(T));
-            if (const std::uint32_t* oldKeys = keys(); keyedCapacity(capacity) && oldKeys) {
-                // Placed once the new capacity is known, below; the old block goes after that.
-                const std::uint32_t newCapacity = roomCapacity(room, capacity);
-                std::memcpy(static_cast<void*>(static_cast<T*>(grown) + newCapacity), oldKeys,
-                            kept * sizeof(std::uint32_t));
-                release();
-                m_store.heap = static_cast<T*>(grown);
-                m_capacity = newCapacity;
-                return;
-            }
+            if (m_size)
+                std::memcpy(grown, data(), std::min<std::size_t>(m_size, capacity) * sizeof(T));
             release();
         }
         m_store.heap = static_cast<T*>(grown);
-        m_capacity = roomCapacity(room, capacity);
-        // Keys made for values that had none (the vector grew into keeping them).
-        copyKeys(nullptr, kept);
-    }
-    // The capacity a block of room bytes gives, at least the capacity asked for: a block that keeps keys spends
-    // room on them, and one that keeps none stays below kKeyedFrom, where keys start.
-    static std::uint32_t roomCapacity(std::size_t room, std::size_t capacity) {
-        std::size_t fits = room / sizeof(T);
-        if (keyedCapacity(capacity))
-            fits = room / (sizeof(T) + sizeof(std::uint32_t));
-        else if (kKeyed)
-            fits = std::min<std::size_t>(fits, kKeyedFrom - 1);
-        return static_cast<std::uint32_t>(std::clamp<std::size_t>(fits, capacity, UINT32_MAX));
+        m_capacity = static_cast<std::uint32_t>(std::clamp<std::size_t>(room / sizeof(T), capacity, UINT32_MAX));
     }
     static std::size_t usableBytes(void* block) {
 #if defined(_WIN32)
@@ -285,11 +198,6 @@ private:
 
 // The serial of an object's identity, the order of every set of design objects (defined with the object).
 inline std::uint32_t serialOf(const CNOLDsgnObj* object);
-
-// The sort key a large set keeps beside each member.
-struct CNOLSerialKeys {
-    static std::uint32_t of(CNOLDsgnObj* const& object) { return serialOf(object); }
-};
 
 // A set of design objects ordered by identity serial (two objects with one serial count as one), not by address, so
 // that every walk over it, and every "first one" taken from it, is the same from run to run. It is held as a sorted
@@ -433,17 +341,17 @@ public:
             // The newest object of the process goes at the end without reading the last member's serial: that
             // member is often an object nobody touched for a while, and reading it costs a cache miss.
             if (!CNOLObjectUID::isNewestSerial(serial)) {
-                const std::uint32_t lastSerial = memberSerial(at - 1);
+                const std::uint32_t lastSerial = serialOf(last);
                 if (lastSerial == serial)
                     return {const_iterator(m_members.begin() + at - 1, this), false};
                 if (lastSerial > serial) {
                     at = position(serial);
-                    if (memberSerial(at) == serial)
+                    if (serialOf(m_members[at]) == serial)
                         return {const_iterator(m_members.begin() + at, this), false};
                 }
             }
         }
-        m_members.insertAt(at, object, serial);
+        m_members.insertAt(at, object);
         changed();
         return {const_iterator(m_members.begin() + at, this), true};
     }
@@ -458,29 +366,23 @@ public:
     void insertSorted(CNOLDsgnObj* const* first, CNOLDsgnObj* const* last) {
         if (first == last)
             return;
-        Members merged;
+        CNOLCompactVector<CNOLDsgnObj*> merged;
         merged.reserve(m_members.size() + static_cast<std::size_t>(last - first));
-        std::size_t member = 0;
-        const std::size_t end = m_members.size();
-        std::uint32_t lastMerged = 0;
+        const CNOLDsgnObj* const* member = m_members.begin();
+        const CNOLDsgnObj* const* const end = m_members.end();
         while (member != end || first != last) {
-            const std::uint32_t memberKey = member != end ? memberSerial(member) : 0;
-            const std::uint32_t firstKey = first != last ? serialOf(*first) : 0;
-            if (first == last || (member != end && memberKey < firstKey)) {
-                merged.pushBack(m_members[member++], memberKey);
-                lastMerged = memberKey;
+            if (first == last || (member != end && serialOf(*member) < serialOf(*first))) {
+                merged.pushBack(const_cast<CNOLDsgnObj*>(*member++));
                 continue;
             }
-            if (!merged.empty() && lastMerged == firstKey) {
+            if (!merged.empty() && serialOf(merged.back()) == serialOf(*first)) {
                 ++first;
                 continue;
             }
-            if (member != end && memberKey == firstKey) {
+            if (member != end && serialOf(*member) == serialOf(*first))
                 ++first;
-            } else {
-                merged.pushBack(*first++, firstKey);
-                lastMerged = firstKey;
-            }
+            else
+                merged.pushBack(*first++);
         }
         m_members = std::move(merged);
         changed();
@@ -530,16 +432,7 @@ public:
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    using Members = CNOLCompactVector<CNOLDsgnObj*, CNOLSerialKeys>;
-
-    // The serial of the member at, from the kept keys where the set is large enough to keep them.
-    std::uint32_t memberSerial(std::size_t at) const {
-        const std::uint32_t* keys = m_members.keys();
-        return keys ? keys[at] : serialOf(m_members[at]);
-    }
     std::size_t position(std::uint32_t serial) const {
-        if (const std::uint32_t* keys = m_members.keys())
-            return static_cast<std::size_t>(std::lower_bound(keys, keys + m_members.size(), serial) - keys);
         const auto it =
             std::lower_bound(m_members.begin(), m_members.end(), serial,
                              [](const CNOLDsgnObj* member, std::uint32_t s) { return serialOf(member) < s; });
@@ -552,15 +445,9 @@ private:
         // reading the serials of a binary search's members, each a cache miss in a large set.
         if (m_members.back() == object)
             return m_members.size() - 1;
-        // A set too small to keep keys is looked through for the object itself first: a set holds one member per
-        // serial, so the object found is the member of its serial, and no member's serial was read.
-        if (!m_members.keys())
-            for (std::size_t i = 0; i + 1 < m_members.size(); ++i)
-                if (m_members[i] == object)
-                    return i;
         const std::uint32_t serial = serialOf(object);
         const std::size_t at = position(serial);
-        return at < m_members.size() && memberSerial(at) == serial ? at : npos;
+        return at < m_members.size() && serialOf(m_members[at]) == serial ? at : npos;
     }
 #ifdef NDEBUG
     void changed() {}
@@ -571,7 +458,7 @@ private:
     std::uint32_t m_version = 0;
 #endif
 
-    Members m_members;
+    CNOLCompactVector<CNOLDsgnObj*> m_members;
 };
 
 } // namespace NOL::NOLDATALAYER
