@@ -1,9 +1,9 @@
 // deleteObjects of 1,000 instances (20 connected pins and one property each) by the controller on the generated
-// design (10,000 instances with 200,000 pins, 50,000 nets, 2,000 buses of 8 nets), and its undo, in the same run
-// against:
-//   PlainDelete  the database substitute removing 1,000 other instances of the same shape (their pins, connections
+// design (10,000 instances with 200,000 pins, 50,000 nets, 2,000 buses of 8 nets), and its undo, each run of them
+// followed by:
+//   plain delete the database substitute removing 1,000 other instances of the same shape (their pins, connections
 //                and properties go with them) in one transaction                                    limit 5 x
-//   PlainCreate  the substitute re-creating those instances, their properties and their 20 connections each, in one
+//   plain create the substitute re-creating those instances, their properties and their 20 connections each, in one
 //                transaction                                                                        limit 5 x
 // Also reported: the change of the heap in use across the deletion and the refresh that frees what it erased, in
 // total and per instance (the history's records less the model objects freed), and the history's own memory for
@@ -272,23 +272,20 @@ private:
 std::unique_ptr<RemoveDesign> design;
 std::vector<double> deleteTimes, undoTimes, plainDeleteTimes, plainCreateTimes;
 
+// Each run measures both sides, one after the other: a machine that slows for a second or two then slows both, where
+// running all of one side before the other let a slow spell fall on one side only.
 void DeleteObjects(benchmark::State& state) {
     for (auto _ : state) {
         double undo = 0;
         const double t = design->remove(undo);
         deleteTimes.push_back(t);
         undoTimes.push_back(undo);
-        state.SetIterationTime(t);
-    }
-}
-
-void PlainDelete(benchmark::State& state) {
-    for (auto _ : state) {
-        const double t = design->plainRemove();
-        plainDeleteTimes.push_back(t);
+        plainDeleteTimes.push_back(design->plainRemove());
         plainCreateTimes.push_back(design->plainCreate());
         state.SetIterationTime(t);
     }
+    state.counters["plain_delete_ms"] = mean(plainDeleteTimes) * 1e3;
+    state.counters["plain_create_ms"] = mean(plainCreateTimes) * 1e3;
 }
 
 bool report(const char* what, const std::vector<double>& engine, const std::vector<double>& plain) {
@@ -301,7 +298,6 @@ bool report(const char* what, const std::vector<double>& engine, const std::vect
 } // namespace
 
 BENCHMARK(DeleteObjects)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainDelete)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
