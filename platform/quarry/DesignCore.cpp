@@ -657,17 +657,18 @@ std::string checkRecord(const Snap& snap, const Rec& r) {
             return false;
         return std::find(allowed.begin(), allowed.end(), o->type()) != allowed.end();
     };
-    const std::string who = describe(r.idx);
+    // Named only for a problem: describing every record of a sound file took a twentieth of its opening.
+    const auto who = [&] { return describe(r.idx); };
     if (!isRecordType(t))
-        return who + " has an unknown type";
+        return who() + " has an unknown type";
     if (Index::FromValue(r.idx).GetSerial() == 0 || sessionOf(r.idx) == 0)
-        return who + " has a malformed index";
+        return who() + " has a malformed index";
     switch (t) {
     case eObjectBlock:
     case eObjectCompDefinition:
     case eObjectGroup:
         if (r.owner != 0)
-            return who + " has an owner";
+            return who() + " has an owner";
         break;
     case eObjectComp:
     case eObjectNet:
@@ -675,19 +676,19 @@ std::string checkRecord(const Snap& snap, const Rec& r) {
     case eObjectPort:
     case eObjectConfig:
         if (!typeIs(r.owner, {eObjectBlock}))
-            return who + " lies in no block";
+            return who() + " lies in no block";
         break;
     case eObjectPin:
         if (!typeIs(r.owner, {eObjectComp, eObjectCompDefinition}))
-            return who + " belongs to no component";
+            return who() + " belongs to no component";
         break;
     case eObjectCompOccurrence:
         if (!typeIs(r.owner, {eObjectComp, eObjectCompDefinition}))
-            return who + " is an occurrence of nothing";
+            return who() + " is an occurrence of nothing";
         break;
     case eObjectPinOccurrence:
         if (!typeIs(r.owner, {eObjectPin}))
-            return who + " is an occurrence of nothing";
+            return who() + " is an occurrence of nothing";
         break;
     default:
         break;
@@ -717,9 +718,9 @@ std::string checkRecord(const Snap& snap, const Rec& r) {
             ok = false;
         }
         if (!ok)
-            return who + " refers to a missing or unfit record";
+            return who() + " refers to a missing or unfit record";
     } else if (t == eObjectComp) {
-        return who + " has no definition";
+        return who() + " has no definition";
     }
     for (std::uint64_t l : r.links) {
         bool ok = false;
@@ -742,16 +743,16 @@ std::string checkRecord(const Snap& snap, const Rec& r) {
             ok = false;
         }
         if (!ok)
-            return who + " lists a missing or unfit record";
+            return who() + " lists a missing or unfit record";
     }
     if ((t == eObjectPin || t == eObjectPort) && (r.num < ePinInput || r.num > ePinNoConnect || r.width < 1))
-        return who + " has a bad direction or width";
+        return who() + " has a bad direction or width";
     for (const Attr& a : r.attrs) {
         const bool fits = t == eObjectCompOccurrence || t == eObjectPinOccurrence
                               ? a.kind == eAttrOccurrence
                               : (a.kind == eAttrObject || (a.kind == eAttrDefinition && t == eObjectCompDefinition));
         if (!fits)
-            return who + " carries an attribute of a kind it cannot have";
+            return who() + " carries an attribute of a kind it cannot have";
     }
     return {};
 }
