@@ -156,7 +156,8 @@ bool CNOLSrcUIDManagerCache::insertPort(const MutableContainerT<IPort>& containe
 }
 
 void CNOLSrcUIDManagerCache::clear() {
-    m_locked.clear();
+    // The locks go back in the order they were taken, whatever order the map keeps its entries in.
+    releaseLocks();
     m_containers.clear();
 }
 
