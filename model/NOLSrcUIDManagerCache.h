@@ -39,6 +39,11 @@ public:
         out = *std::launder(reinterpret_cast<const T*>(&m_storage));
         return true;
     }
+    // The container in place when it is of type T, else null; good until the entry next changes.
+    template <class T>
+    const T* peek() const {
+        return holds<T>() ? std::launder(reinterpret_cast<const T*>(&m_storage)) : nullptr;
+    }
     void reset() noexcept {
         if (m_destroy) {
             // Cleared first: a container's destructor gives a lock back to the database, which must not find this
