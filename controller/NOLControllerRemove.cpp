@@ -235,12 +235,16 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
         if (const std::vector<CNOLObjectUID> blocks = liveConnected(object, DL::CNOLDsgnBlock::isType); !blocks.empty())
             steps.check(DL::runBlockDisconnectInstanceFunc(m_data, getDispatcher(), true, blocks.front(), instance),
                         instance);
-        std::set<CNOLObjectUID> seen;
+        // The pins taken so far, in order: a sorted list, not a set, as a node per pin cost more than the search.
+        std::vector<CNOLObjectUID> seen;
+        const auto taken = [&seen](const CNOLObjectUID& uid) {
+            return std::binary_search(seen.begin(), seen.end(), uid);
+        };
         for (;;) {
             CNOLDsgnObj* pin = nullptr;
             DL::CNOLDsgnObjIters pins;
             for (object->getConnect(pins, DL::CNOLDsgnPin::isType); !pins.atEnd(); ++pins.current)
-                if (!isDeleted(*pins.current) && !seen.count((*pins.current)->getUID())) {
+                if (!isDeleted(*pins.current) && !taken((*pins.current)->getUID())) {
                     pin = *pins.current;
                     break;
                 }
@@ -248,7 +252,7 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
                 break;
             const CNOLObjectUID pinUID = pin->getUID();
             const std::string name = pin->getName();
-            seen.insert(pinUID);
+            seen.insert(std::lower_bound(seen.begin(), seen.end(), pinUID), pinUID);
             const bool shared = pinNameShared(object, name);
             // A pin without a bus is as it was: it needs no second look.
             if (const std::vector<CNOLObjectUID> buses = liveConnected(pin, DL::CNOLDsgnBus::isType); !buses.empty()) {

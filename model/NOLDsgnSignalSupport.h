@@ -72,7 +72,9 @@ Quarry::Result fetchRecord(CNOLData* data, Get get, const Quarry::Index& record,
     return cache ? (cache->*get)(out, record) : Quarry::Result::Failure(Quarry::eErrorDesign, 0, "no project is open");
 }
 
-// The write container of a record through the provider's cache; fails the step with 202 when it cannot be had.
+// The write container of a record through the provider's cache; fails the step with 202 when it cannot be had. The
+// cache answers success only with a container it has just found valid, so the container is not asked again (each
+// ask is a database lookup, and a removal writes the records of tens of thousands of pins).
 template <class I>
 Quarry::MutableContainerT<I> lockedRecord(CNOLData* data,
                                           Quarry::Result (CNOLSrcUIDManagerCache::*get)(Quarry::MutableContainerT<I>&,
@@ -81,7 +83,7 @@ Quarry::MutableContainerT<I> lockedRecord(CNOLData* data,
                                           const std::string& detail, const Quarry::Index& errorIndex) {
     Quarry::MutableContainerT<I> out;
     const Quarry::Result result = fetchRecord(data, get, record, out);
-    checkStep(result, out.IsValid(), ERR_NOT_FOUND, message, detail, errorIndex);
+    checkStep(result, !out.IsEmpty(), ERR_NOT_FOUND, message, detail, errorIndex);
     return out;
 }
 
@@ -94,7 +96,7 @@ Quarry::ContainerT<const I> readRecord(CNOLData* data,
                                        const std::string& detail, const Quarry::Index& errorIndex) {
     Quarry::ContainerT<const I> out;
     const Quarry::Result result = fetchRecord(data, get, record, out);
-    checkStep(result, out.IsValid(), ERR_NOT_FOUND, message, detail, errorIndex);
+    checkStep(result, !out.IsEmpty(), ERR_NOT_FOUND, message, detail, errorIndex);
     return out;
 }
 
@@ -214,7 +216,7 @@ void writeSlotSignal(CNOLData* data, CNOLDsgnSlot* slot, const SlotRecord<I>& ki
     };
     const auto locked = [&](auto get, const Quarry::Index& record, auto& out) {
         const Quarry::Result result = fetchRecord(data, get, record, out);
-        check(result, out.IsValid(), ERR_NOT_FOUND);
+        check(result, !out.IsEmpty(), ERR_NOT_FOUND);
     };
     Quarry::MutableContainerT<I> self;
     locked(kind.get, index, self);

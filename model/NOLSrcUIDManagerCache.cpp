@@ -69,18 +69,18 @@ Result CNOLSrcUIDManagerCache::getMutable(MutableContainerT<I>& out, const Index
     Entry& entry = it->second;
     if (!made && lookup(entry.write, out))
         return Result();
-    ContainerT<const I> readable;
     // A cached read container is locked without first asking the database whether it is still valid: taking the
     // lock reads the record anyway. Only a refused lock has the container checked; a stale one is then read again
-    // and locked as before, and a valid one's refusal stands.
-    if (!made && entry.read.get(readable)) {
-        const Result locked = LockerT<I>::Lock(readable, out);
+    // and locked as before, and a valid one's refusal stands. It is locked in place, not copied out: storing the
+    // write container leaves the read one where it is.
+    if (const ContainerT<const I>* cached = made ? nullptr : entry.read.peek<ContainerT<const I>>()) {
+        const Result locked = LockerT<I>::Lock(*cached, out);
         if (locked)
             storeWrite(it, out);
-        if (locked || readable.IsValid())
+        if (locked || cached->IsValid())
             return settle(it, locked);
-        readable = ContainerT<const I>();
     }
+    ContainerT<const I> readable;
     Result result = readInto(entry, readable, index, read);
     if (result)
         result = LockerT<I>::Lock(readable, out);
@@ -156,7 +156,8 @@ bool CNOLSrcUIDManagerCache::insertPort(const MutableContainerT<IPort>& containe
 }
 
 void CNOLSrcUIDManagerCache::clear() {
-    m_locked.clear();
+    // The locks go back in the order they were taken, whatever order the map keeps its entries in.
+    releaseLocks();
     m_containers.clear();
 }
 

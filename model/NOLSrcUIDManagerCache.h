@@ -39,6 +39,11 @@ public:
         out = *std::launder(reinterpret_cast<const T*>(&m_storage));
         return true;
     }
+    // The container in place when it is of type T, else null; good until the entry next changes.
+    template <class T>
+    const T* peek() const {
+        return holds<T>() ? std::launder(reinterpret_cast<const T*>(&m_storage)) : nullptr;
+    }
     void reset() noexcept {
         if (m_destroy) {
             // Cleared first: a container's destructor gives a lock back to the database, which must not find this
@@ -119,10 +124,14 @@ public:
     void releaseLocks();
 
 private:
-    // The 64-bit form with the reserved word folded in.
+    // The word with the kind and serial as it stands, the session and the reserved word spread far from it: the
+    // records of one session that follow each other fall into neighbouring buckets. The 64-bit value put them
+    // 2^32 apart, so that an operation walking consecutive pins read a cold bucket for each.
     struct IndexHash {
         std::size_t operator()(const Quarry::Index& index) const noexcept {
-            return std::hash<std::uint64_t>()(index.GetValue() ^ (std::uint64_t{index.GetThirdWord()} << 29));
+            return static_cast<std::size_t>(index.GetSecondWord() +
+                                            std::uint64_t{index.GetFirstWord()} * 0x9E3779B97F4A7C15ull +
+                                            std::uint64_t{index.GetThirdWord()} * 0xC2B2AE3D27D4EB4Full);
         }
     };
     // A record's read container and its write container, side by side: a record is nearly always read before it

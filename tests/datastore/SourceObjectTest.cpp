@@ -7,7 +7,10 @@
 #include "platform/quarry/Quarry.h"
 #include "tests/support/ProjectFixture.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 
@@ -258,6 +261,50 @@ TEST(RecordCache, WriteContainersGoWithTheLocksWhateverTheirEntryHolds) {
         cache.releaseLocks();
         EXPECT_TRUE(other.lockNet(f.n1, theirs).IsOk());
         theirs.Release();
+    }
+}
+
+// Clearing the cache gives the locks back in the order they were taken, whatever order the cache keeps its
+// entries in: another client hears the releases in that order.
+TEST(RecordCache, ClearGivesTheLocksBackInTheOrderTaken) {
+    struct Releases : Quarry::EventObserver {
+        void OnUnLock(const Quarry::Index& index, const Quarry::String&, const Quarry::String&) override {
+            const std::lock_guard<std::mutex> lock(mutex);
+            heard.push_back(index);
+            changed.notify_all();
+        }
+        std::vector<Quarry::Index> waitFor(std::size_t count) {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(20), [&] { return heard.size() >= count; });
+            return heard;
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<Quarry::Index> heard;
+    };
+    using Order = std::vector<Quarry::Index ProjectFixture::*>;
+    for (const Order& order : {Order{&ProjectFixture::n2, &ProjectFixture::in, &ProjectFixture::n1},
+                               Order{&ProjectFixture::n1, &ProjectFixture::n2, &ProjectFixture::in}}) {
+        ProjectFixture f;
+        f.open();
+        Releases releases;
+        ASSERT_TRUE(f.hostSnapshot()->AddEventObserver(&releases).IsOk());
+        CNOLSrcUIDManagerCache& cache = f.data.getSrcUIDManagerCache();
+        std::vector<Quarry::Index> taken;
+        for (Quarry::Index ProjectFixture::*record : order) {
+            const Quarry::Index index = f.*record;
+            taken.push_back(index);
+            if (index == f.in) {
+                Quarry::MutableContainerT<Quarry::IPort> port;
+                ASSERT_TRUE(cache.getMutablePort(port, index).IsOk());
+            } else {
+                Quarry::MutableContainerT<Quarry::INet> net;
+                ASSERT_TRUE(cache.getMutableNet(net, index).IsOk());
+            }
+        }
+        cache.clear();
+        EXPECT_EQ(releases.waitFor(taken.size()), taken);
+        f.hostSnapshot()->RemoveEventObserver(&releases);
     }
 }
 
