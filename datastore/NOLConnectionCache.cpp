@@ -396,6 +396,54 @@ void CNOLConnectionCache::connect(const CNOLObjectUID& object, const CNOLObjectU
     addName(m_impl->m_names.make(owner.getSerial()), NameEntry{m_impl->nameHash(name), object.getKey()});
 }
 
+void CNOLConnectionCache::prefetch(const CNOLObjectUID& object, int stage) const {
+    const OwnerCell* owners = m_impl->m_owners.find(object.getSerial());
+    const NameCell* names = m_impl->m_names.find(object.getSerial());
+    if (stage == 0) {
+        if (owners)
+            __builtin_prefetch(owners);
+        if (names)
+            __builtin_prefetch(names);
+        return;
+    }
+    if (owners && owners->listed())
+        __builtin_prefetch(owners->list);
+    // A table's slot depends on the name looked for; an array is read from its start.
+    if (names && !names->isInline() && !names->isTable())
+        __builtin_prefetch(names->many);
+}
+
+void CNOLConnectionCache::reserveNames(const CNOLObjectUID& owner, std::size_t more) {
+    NameCell& cell = m_impl->m_names.make(owner.getSerial());
+    const std::size_t total = std::size_t{cell.count} + more;
+    if (total <= 1 || cell.isTable())
+        return;
+    // An array's capacity stays a power of two up to arrayCapacity, which tells it from a table.
+    std::uint32_t capacity = 0;
+    if (total <= NameCell::arrayCapacity) {
+        capacity =
+            std::bit_ceil(std::max<std::uint32_t>(static_cast<std::uint32_t>(total), NameCell::firstArrayCapacity));
+    } else {
+        capacity = NameCell::firstTableCapacity;
+        while (total * 4 > std::size_t{capacity} * 3)
+            capacity *= 2;
+    }
+    if (!cell.isInline()) {
+        if (capacity > cell.capacity)
+            reshape(cell, capacity);
+        return;
+    }
+    NameEntry* const fresh = allocateZeroed<NameEntry>(capacity);
+    if (cell.count == 1) {
+        if (capacity > NameCell::arrayCapacity)
+            placeEntry(fresh, capacity, cell.one);
+        else
+            fresh[0] = cell.one;
+    }
+    cell.many = fresh;
+    cell.capacity = capacity;
+}
+
 void CNOLConnectionCache::disconnect(const CNOLObjectUID& object, const CNOLObjectUID& owner, std::string_view name) {
     OwnerCell* owners = m_impl->m_owners.find(object.getSerial());
     if (!owners || !owners->hasEntry())
@@ -449,8 +497,9 @@ void CNOLConnectionCache::forget(const CNOLObjectUID& object) {
 
 std::uint64_t CNOLConnectionCache::hashName(std::string_view name) {
     // Eight bytes at a time, each word folded in by a full avalanche; the length seeds it, so names that differ
-    // only by trailing zero bytes in the last word still differ.
-    std::uint64_t h = mix(name.size() + goldenRatio);
+    // only by trailing zero bytes in the last word still differ. The seed needs no avalanche of its own: the first
+    // word's mixes it, and a name of up to eight bytes (most names) takes one mix in all.
+    std::uint64_t h = (name.size() + 1) * goldenRatio;
     const char* at = name.data();
     std::size_t left = name.size();
     for (; left >= 8; at += 8, left -= 8) {

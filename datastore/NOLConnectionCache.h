@@ -54,6 +54,12 @@ public:
     // name is object's name at the time of the call; a rename is a disconnect under the old name and a connect
     // under the new one.
     void connect(const CNOLObjectUID& object, const CNOLObjectUID& owner, std::string_view name);
+    // Asks the processor to fetch ahead the object's entries (stage 0), then what they point at (stage 1, once stage
+    // 0's lines are in). Changes nothing.
+    void prefetch(const CNOLObjectUID& object, int stage) const;
+    // Makes room under owner for more names, for a caller about to connect that many objects to it: the owner's
+    // entries then grow once. Nothing that find or getOwners answers changes.
+    void reserveNames(const CNOLObjectUID& owner, std::size_t more);
     // Takes back a connect with the same name. Does nothing for an object without an owner entry (never connected,
     // or forgotten).
     void disconnect(const CNOLObjectUID& object, const CNOLObjectUID& owner, std::string_view name);

@@ -117,6 +117,25 @@ void enterSource(CNOLSourceTable& sources, CNOLDsgnSrcObj* object) {
     sources.assign(object->getUIDSrc(), object);
 }
 
+// The nets and buses an instance's pins go on were made with the block's signals, long before, and their memory has
+// gone cold: each pin's connection would wait for it, one miss after another. Asked for ahead, stage by stage over
+// all of them, it comes in together. Reads only; objects is scratch room.
+void fetchAhead(const CNOLSourceTable& sources, const CNOLConnectionCache& connections,
+                const std::vector<Quarry::Index>& signals, std::vector<const CNOLDsgnObj*>& objects) {
+    objects.clear();
+    for (const Quarry::Index& index : signals)
+        if (const CNOLDsgnObj* object = loadedAt(sources, index)) {
+            __builtin_prefetch(object);
+            objects.push_back(object);
+        }
+    for (int stage = 0; stage < 3; ++stage)
+        for (const CNOLDsgnObj* object : objects) {
+            object->prefetchConnectState(stage);
+            if (stage < 2)
+                connections.prefetch(object->getUID(), stage);
+        }
+}
+
 } // namespace
 
 bool CNOLData::CNOLDataImpl::busContentsSignals(const std::string& name, std::vector<std::string>& signals) const {
@@ -734,6 +753,11 @@ void CNOLData::CNOLDataImpl::loadInstance(CNOLDsgnSymbol* instance,
         read.index = pinIndex;
         readSlot(pinRecord, skipPinConnections, LBL_PIN, MSG_CANNOT_READ_OBJECTS_ON_PIN, false, read, signals);
     }
+    // The instance takes every pin: its sets and its name entries grow once, not once every few pins.
+    instance->reserveConnect(CNOLDsgnPin::isType, static_cast<unsigned>(reads.size()));
+    m_connections.reserveNames(instance->getUID(), reads.size());
+    std::vector<const CNOLDsgnObj*> ahead;
+    fetchAhead(m_sources, m_connections, signals, ahead);
     for (const SlotRead& read : reads) {
         // A record listed twice is loaded once.
         if (loadedAt(m_sources, read.index))

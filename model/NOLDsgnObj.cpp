@@ -98,6 +98,31 @@ bool CNOLObjListMap::removeObject(const CNOLObjectType& kind, CNOLDsgnObj* objec
     return true;
 }
 
+void CNOLObjListMap::prefetch(int stage) const {
+    if (stage == 0) {
+        for (const Run& run : m_runs)
+            if (run.kinds) {
+                __builtin_prefetch(run.kinds);
+                __builtin_prefetch(run.sets);
+                __builtin_prefetch(reinterpret_cast<const char*>(run.sets + run.kinds[0]) - 1);
+            }
+        __builtin_prefetch(m_all.storage());
+        return;
+    }
+    for (const Run& run : m_runs)
+        for (std::uint8_t i = 0; run.kinds && i < run.kinds[0]; ++i)
+            __builtin_prefetch(run.sets[i].storage());
+}
+
+void CNOLObjListMap::reserve(const CNOLObjectType& kind, std::size_t more) {
+    CNOLDsgnObjSet* set = getList(kind);
+    if (!set)
+        return;
+    set->reserve(set->size() + more);
+    if (set != &m_all)
+        m_all.reserve(m_all.size() + more);
+}
+
 void CNOLObjListMap::clear() {
     m_lists.clear();
     for (Run& run : m_runs)
@@ -117,6 +142,8 @@ namespace {
 // How many times each identity is connected, sorted by serial like the identities' own order.
 class CNOLConnectCounts {
 public:
+    void reserve(std::size_t more) { m_counts.reserve(m_counts.size() + more); }
+    const void* storage() const { return m_counts.begin(); }
     int count(const CNOLObjectUID& uid) const {
         const int* count = m_counts.find(uid);
         return count ? *count : 0;
@@ -270,6 +297,30 @@ void CNOLDsgnObj::getConnect(CNOLDsgnObjIters& range, const CNOLObjectType& kind
 
 unsigned CNOLDsgnObj::getCountConnect(const CNOLObjectType& kind) const {
     return m_impl->m_connected.getCount(kind);
+}
+
+void CNOLDsgnObj::prefetchConnectState(int stage) const {
+    const Impl* impl = m_impl;
+    switch (stage) {
+    case 0:
+        __builtin_prefetch(impl);
+        __builtin_prefetch(reinterpret_cast<const char*>(impl) + sizeof(Impl) - 1);
+        break;
+    case 1:
+        __builtin_prefetch(impl->m_connectCounts.storage());
+        impl->m_connected.prefetch(0);
+        break;
+    default:
+        impl->m_connected.prefetch(1);
+        break;
+    }
+}
+
+void CNOLDsgnObj::reserveConnect(const CNOLObjectType& kind, unsigned more) {
+    if (!m_impl->m_connected.getList(kind))
+        return;
+    m_impl->m_connected.reserve(kind, more);
+    m_impl->m_connectCounts.reserve(more);
 }
 
 void CNOLDsgnObj::setIgnoredByViews(bool ignored) {

@@ -82,6 +82,11 @@ public:
                 run.sets[i].eraseIf(drop, from);
         m_all.eraseIf(drop, from);
     }
+    // Asks the processor to fetch ahead the registered sets (stage 0) or their members (stage 1, once stage 0's
+    // lines are in). Changes nothing.
+    void prefetch(int stage) const;
+    // Room for more objects of the kind, in its set and in the all-objects set; nothing when the kind has no set.
+    void reserve(const CNOLObjectType& kind, std::size_t more);
     // Unregisters every set, the all-objects set's registration under 0 included.
     void clear();
     // Empties the all-objects set (the registered sets are left to their owners).
@@ -172,6 +177,15 @@ public:
     // Range over the connected objects of the kind (0: all); empty when the kind has no set.
     void getConnect(CNOLDsgnObjIters& range, const CNOLObjectType& kind) const;
     unsigned getCountConnect(const CNOLObjectType& kind) const;
+    // Asks the processor to fetch ahead, without waiting for it, what connecting an object to this one reads and
+    // writes: stage 0 the object's record (the object itself should be fetched before), stage 1 its connection
+    // counts and the sets it files connections in, stage 2 the members of those sets. A caller about to connect
+    // many objects runs each stage over all of them before the next, so that their memory comes in together
+    // instead of one miss after another. Changes nothing.
+    void prefetchConnectState(int stage) const;
+    // Makes room for more connections of the kind, for a caller about to make that many: the sets and counts then
+    // grow once instead of once every few members. Nothing else changes.
+    void reserveConnect(const CNOLObjectType& kind, unsigned more);
     enumLockType isLocked() const { return m_lockType; }
     enumEditorType isAlterableBy() const { return m_editorType; }
     bool isIgnoredByViews() const { return m_ignoredByViews; }

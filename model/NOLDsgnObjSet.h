@@ -424,6 +424,15 @@ public:
         m_members.clear();
         changed();
     }
+    // Where the members lie, for a caller that asks the processor to fetch them ahead; valid until the set changes.
+    const void* storage() const {
+        return m_members.data();
+    }
+    // Room for n members in all, so that growing to them moves the members once at most.
+    void reserve(size_type n) {
+        m_members.reserve(n);
+        changed();
+    }
 
     friend bool operator==(const CNOLDsgnObjSet& a, const CNOLDsgnObjSet& b) {
         return a.size() == b.size() && std::equal(a.m_members.begin(), a.m_members.end(), b.m_members.begin());

@@ -23,6 +23,7 @@ public:
     std::size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
     void clear() { m_entries.clear(); }
+    void reserve(std::size_t n) { m_entries.reserve(n); }
 
     const V* find(const CNOLObjectUID& uid) const {
         const std::size_t at = position(uid);

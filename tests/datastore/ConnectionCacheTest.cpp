@@ -54,6 +54,7 @@ public:
     }
 
     void forget(const CNOLObjectUID& object) { m_cache.forget(object); }
+    void reserveNames(const CNOLObjectUID& owner, std::size_t more) { m_cache.reserveNames(owner, more); }
 
     // Gone without taking its connections back, as a loader's half-made object is: its entries go stale.
     void remove(const CNOLObjectUID& object) {
@@ -454,6 +455,77 @@ TEST(ConnectionCache, SerialsFarApartKeepTheirOwnEntries) {
         EXPECT_TRUE(h.owners(makeUID(object, netType)).empty()) << object;
         for (const std::uint32_t owner : serials)
             EXPECT_EQ(h.find(nameOf(object), netType, makeUID(owner, netType)), nullObjectUID) << object;
+    }
+}
+
+// Room made under an owner before its names come, whatever it held (none, one inline, an array, a table) and however
+// much is asked (none, short of what comes, exactly, far more): every answer is what it would be without the room,
+// while names come, while half of them go again, and once all are gone.
+TEST(ConnectionCache, RoomMadeForNamesChangesNoAnswer) {
+    struct Case {
+        std::size_t before; // names under the owner when the room is made
+        std::size_t more;   // room asked for
+        std::size_t after;  // names connected after it
+    };
+    const Case cases[] = {
+        {0, 0, 3},   {0, 1, 1}, {0, 2, 2},   {0, 5, 5},  {0, 16, 16}, {0, 17, 17}, {0, 20, 20}, {0, 20, 40},
+        {0, 200, 3}, {1, 1, 2}, {1, 19, 19}, {3, 2, 10}, {3, 30, 30}, {10, 6, 6},  {16, 4, 4},  {40, 40, 40},
+    };
+    for (const CNOLConnectionCache::NameHash hash : {CNOLConnectionCache::NameHash{}, &byLength}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.before) + " names, room for " + std::to_string(c.more) + ", then " +
+                         std::to_string(c.after) + (hash ? ", names colliding by length" : ""));
+            Harness h(hash);
+            const std::size_t total = c.before + c.after;
+            const auto uidOf = [](std::size_t i) {
+                return makeUID(static_cast<std::uint32_t>(100 + i), i % 4 == 3 ? busType : netType);
+            };
+            // Every third name is given twice, so that find has to pick the smaller serial.
+            const auto nameOf = [](std::size_t i) { return "P" + std::to_string(i - i % 3 / 2); };
+            for (std::size_t i = 0; i < total; ++i)
+                h.add(uidOf(i), nameOf(i));
+            const CNOLObjectUID owner = ownerUID(7);
+            const auto checkAll = [&](const std::vector<bool>& in) {
+                for (std::size_t i = 0; i < total; ++i) {
+                    CNOLObjectUID expected = nullObjectUID;
+                    for (std::size_t j = 0; j < total && expected == nullObjectUID; ++j)
+                        if (in[j] && nameOf(j) == nameOf(i) && uidOf(j).getType() == uidOf(i).getType())
+                            expected = uidOf(j);
+                    ASSERT_EQ(h.find(nameOf(i), uidOf(i).getType().getId(), owner), expected) << nameOf(i);
+                    std::set<CNOLObjectUID> owners;
+                    if (in[i])
+                        owners.insert(owner);
+                    ASSERT_EQ(h.owners(uidOf(i)), owners) << i;
+                }
+            };
+            std::vector<bool> in(total, false);
+            for (std::size_t i = 0; i < c.before; ++i) {
+                h.connect(uidOf(i), owner);
+                in[i] = true;
+            }
+            h.reserveNames(owner, c.more);
+            checkAll(in);
+            for (std::size_t i = c.before; i < total; ++i) {
+                h.connect(uidOf(i), owner);
+                in[i] = true;
+                checkAll(in);
+            }
+            // A second room asked of a full owner changes nothing either.
+            h.reserveNames(owner, c.more);
+            checkAll(in);
+            for (std::size_t i = 0; i < total; i += 2) {
+                h.disconnect(uidOf(i), owner);
+                in[i] = false;
+                checkAll(in);
+            }
+            for (std::size_t i = 1; i < total; i += 2) {
+                h.disconnect(uidOf(i), owner);
+                in[i] = false;
+            }
+            checkAll(in);
+            if (HasFatalFailure())
+                return;
+        }
     }
 }
 

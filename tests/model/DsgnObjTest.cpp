@@ -7,8 +7,10 @@
 #include "model/NOLFindConnected.h"
 #include "tests/support/DataFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace NOL::NOLDATALAYER;
@@ -195,6 +197,83 @@ TEST(Connections, RangesAndCountsByKind) {
     EXPECT_EQ(net.getCountConnect(CNOLDsgnPin::isType), 1u);
     EXPECT_EQ(net.getCountConnect(noneObjectType), 2u);
     EXPECT_FALSE(net.isConnect(p1.getUID()));
+}
+
+// Room made for connections of a kind, before, between and after connections of any kind, and for a kind the object
+// takes no set for: what the object holds, counts and walks, in serial order, is what it would be without the room.
+TEST(Connections, RoomMadeBeforeConnectingChangesNoRangeOrCount) {
+    struct Case {
+        int pinsBefore, netsBefore; // connected before the room is made
+        bool forPins;               // room for pins; otherwise for buses, which the object takes no set for
+        unsigned more;              // room asked for
+        int pinsAfter;              // connected after
+    };
+    const Case cases[] = {
+        {0, 0, true, 0, 3}, {0, 0, true, 1, 1},   {0, 0, true, 20, 20}, {0, 0, true, 20, 40},  {0, 0, true, 300, 5},
+        {1, 1, true, 5, 5}, {6, 2, true, 20, 20}, {30, 1, true, 2, 8},  {0, 0, false, 20, 20}, {4, 1, false, 9, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pinsBefore) + " pins and " + std::to_string(c.netsBefore) + " nets, room for " +
+                     std::to_string(c.more) + (c.forPins ? " pins, then " : " buses, then ") +
+                     std::to_string(c.pinsAfter) + " pins");
+        ProbeNet net(nullptr);
+        std::vector<std::unique_ptr<CNOLDsgnPin>> pins;
+        std::vector<std::unique_ptr<ProbeNet>> nets;
+        // Made in the order they are connected, nets among the pins, so that the all-objects walk interleaves them.
+        std::vector<CNOLDsgnObj*> expectedPins, expectedNets, expectedAll;
+        const auto addPin = [&] {
+            pins.push_back(std::make_unique<CNOLDsgnPin>(nullptr));
+            net.connectObj(pins.back().get());
+            expectedPins.push_back(pins.back().get());
+            expectedAll.push_back(pins.back().get());
+        };
+        for (int i = 0; i < std::max(c.pinsBefore, c.netsBefore); ++i) {
+            if (i < c.pinsBefore)
+                addPin();
+            if (i < c.netsBefore) {
+                nets.push_back(std::make_unique<ProbeNet>(nullptr));
+                net.connectObj(nets.back().get());
+                expectedNets.push_back(nets.back().get());
+                expectedAll.push_back(nets.back().get());
+            }
+        }
+        const auto check = [&] {
+            const auto walk = [&](const CNOLObjectType& kind) {
+                CNOLDsgnObjIters range;
+                net.getConnect(range, kind);
+                return std::vector<CNOLDsgnObj*>(range.first, range.last);
+            };
+            EXPECT_EQ(walk(CNOLDsgnPin::isType), expectedPins);
+            EXPECT_EQ(walk(CNOLDsgnNet::isType), expectedNets);
+            EXPECT_EQ(walk(noneObjectType), expectedAll);
+            EXPECT_TRUE(walk(CNOLDsgnBus::isType).empty());
+            EXPECT_EQ(net.getCountConnect(CNOLDsgnPin::isType), expectedPins.size());
+            EXPECT_EQ(net.getCountConnect(noneObjectType), expectedAll.size());
+            EXPECT_EQ(net.getCountConnect(CNOLDsgnBus::isType), 0u);
+            for (const auto& pin : pins)
+                EXPECT_EQ(net.isConnect(pin->getUID()),
+                          std::find(expectedPins.begin(), expectedPins.end(), pin.get()) != expectedPins.end());
+        };
+        net.reserveConnect(c.forPins ? CNOLObjectType(CNOLDsgnPin::isType) : CNOLObjectType(CNOLDsgnBus::isType),
+                           c.more);
+        check();
+        for (int i = 0; i < c.pinsAfter; ++i)
+            addPin();
+        check();
+        // Every other pin goes again, then the rest.
+        for (std::size_t i = 0; i < pins.size(); i += 2) {
+            net.disconnectObj(pins[i].get());
+            std::erase(expectedPins, pins[i].get());
+            std::erase(expectedAll, pins[i].get());
+        }
+        check();
+        for (std::size_t i = 1; i < pins.size(); i += 2) {
+            net.disconnectObj(pins[i].get());
+            std::erase(expectedPins, pins[i].get());
+            std::erase(expectedAll, pins[i].get());
+        }
+        check();
+    }
 }
 
 TEST(Connections, NewRangeIsEmpty) {
