@@ -174,6 +174,55 @@ std::shared_ptr<const Children::List> Children::ofType(EObjectType t) const {
     return made;
 }
 
+// --- OccurrenceList ---
+
+std::uint64_t OccurrenceList::find(const std::vector<std::uint64_t>& path) const {
+    if (!m_first)
+        return 0;
+    if (m_firstEntry.first == path)
+        return m_firstEntry.second;
+    for (const Entry& e : m_more)
+        if (e.first == path)
+            return e.second;
+    return 0;
+}
+
+void OccurrenceList::set(const std::vector<std::uint64_t>& path, std::uint64_t occurrence) {
+    if (!m_first) {
+        m_firstEntry = Entry{path, occurrence};
+        m_first = true;
+        return;
+    }
+    if (m_firstEntry.first == path) {
+        m_firstEntry.second = occurrence;
+        return;
+    }
+    for (Entry& e : m_more)
+        if (e.first == path) {
+            e.second = occurrence;
+            return;
+        }
+    m_more.emplace_back(path, occurrence);
+}
+
+void OccurrenceList::erase(const std::vector<std::uint64_t>& path) {
+    if (!m_first)
+        return;
+    if (m_firstEntry.first == path) {
+        if (m_more.empty()) {
+            m_first = false;
+            m_firstEntry = Entry{};
+            return;
+        }
+        m_firstEntry = std::move(m_more.front());
+        m_more.erase(m_more.begin());
+        return;
+    }
+    auto it = std::find_if(m_more.begin(), m_more.end(), [&](const Entry& e) { return e.first == path; });
+    if (it != m_more.end())
+        m_more.erase(it);
+}
+
 // --- Snap ---
 
 const std::set<std::uint64_t>& Snap::childrenOf(std::uint64_t owner) const {
@@ -213,15 +262,8 @@ void Snap::index(const Rec& r) {
     for (std::uint64_t t : r.links)
         addBackRef(t, r.idx);
     const EObjectType t = r.type();
-    if (t == eObjectCompOccurrence || t == eObjectPinOccurrence) {
-        // A second occurrence of the same object and path takes the place of the first.
-        OccurrencesOf& of = occurrences[r.owner];
-        auto it = std::find_if(of.begin(), of.end(), [&](const auto& e) { return e.first == r.links; });
-        if (it != of.end())
-            it->second = r.idx;
-        else
-            of.emplace_back(r.links, r.idx);
-    }
+    if (t == eObjectCompOccurrence || t == eObjectPinOccurrence)
+        occurrences[r.owner].set(r.links, r.idx);
 }
 
 void Snap::unindex(const Rec& r) {
@@ -241,23 +283,15 @@ void Snap::unindex(const Rec& r) {
         auto o = occurrences.find(r.owner);
         if (o == occurrences.end())
             return;
-        OccurrencesOf& of = o->second;
-        auto it = std::find_if(of.begin(), of.end(), [&](const auto& e) { return e.first == r.links; });
-        if (it != of.end())
-            of.erase(it);
-        if (of.empty())
+        o.value().erase(r.links);
+        if (o->second.empty())
             occurrences.erase(o);
     }
 }
 
 std::uint64_t Snap::occurrenceOf(std::uint64_t object, const std::vector<std::uint64_t>& path) const {
     auto o = occurrences.find(object);
-    if (o == occurrences.end())
-        return 0;
-    for (const auto& [p, idx] : o->second)
-        if (p == path)
-            return idx;
-    return 0;
+    return o == occurrences.end() ? 0 : o->second.find(path);
 }
 
 void Snap::rebuildIndexes() {
@@ -332,14 +366,14 @@ void Snap::sweepOccurrences() {
     };
     std::vector<Dead> found;
     for (const auto& [object, of] : occurrences)
-        for (const auto& [path, idx] : of) {
-            const Rec* occ = find(idx);
+        of.forEach([&](const OccurrenceList::Entry& e) {
+            const Rec* occ = find(e.second);
             bool alive = occ && find(occ->owner);
-            for (std::uint64_t p : path)
+            for (std::uint64_t p : e.first)
                 alive = alive && find(p);
             if (!alive)
-                found.push_back(Dead{&path, object, idx});
-        }
+                found.push_back(Dead{&e.first, object, e.second});
+        });
     if (found.empty())
         return;
     std::sort(found.begin(), found.end(), [](const Dead& x, const Dead& y) {

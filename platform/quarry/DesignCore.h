@@ -182,6 +182,46 @@ struct SerialHash {
     }
 };
 
+// For an open-addressing table keyed by the objects the engine reads through a path, one after another (an
+// instance's pins): consecutive serials of one session take neighbouring slots, the types an occurrence can stand
+// for (definition, instance, pin) interleaved so they never share one. Sessions start apart.
+struct ObjectSlotHash {
+    std::size_t operator()(std::uint64_t idx) const {
+        const std::uint64_t serial = (idx >> 32) & 0xFFFFFFull;
+        const std::uint64_t type = idx >> 56;
+        const std::uint64_t session = idx & 0xFFFFFFFFull;
+        return static_cast<std::size_t>((serial << 2 | (type & 3)) + session * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+// The occurrences of one object, one per path. Nearly every object with an occurrence has exactly one: it is held
+// in place, and only further ones take a vector.
+class OccurrenceList {
+public:
+    using Entry = std::pair<std::vector<std::uint64_t>, std::uint64_t>; // (path, occurrence)
+
+    bool empty() const { return !m_first; }
+    // The occurrence on that path, 0 when there is none.
+    std::uint64_t find(const std::vector<std::uint64_t>& path) const;
+    // Sets the occurrence of the path: a second one of the same path takes the place of the first.
+    void set(const std::vector<std::uint64_t>& path, std::uint64_t occurrence);
+    // Drops the occurrence of the path, whichever it is.
+    void erase(const std::vector<std::uint64_t>& path);
+    template <class F>
+    void forEach(F&& f) const {
+        if (!m_first)
+            return;
+        f(m_firstEntry);
+        for (const Entry& e : m_more)
+            f(e);
+    }
+
+private:
+    bool m_first = false;
+    Entry m_firstEntry;
+    std::vector<Entry> m_more;
+};
+
 struct LockEntry {
     std::uint32_t session = 0;
     std::uint32_t count = 0;
@@ -238,10 +278,11 @@ public:
     // groups), referring records by the index they refer to (ref and links), occurrences by object, then path.
     // Most objects have no occurrence, and those that have one rarely have two: a hash on the object answers
     // the lookup that every path read makes, where an ordered map keyed on (path, object) walked a deep tree.
-    using OccurrencesOf = std::vector<std::pair<std::vector<std::uint64_t>, std::uint64_t>>; // (path, occurrence)
+    // The engine makes an occurrence of each pin it reads through a path: the table holds its entries in its slots
+    // (no node, and no vector for the one occurrence most objects have).
     std::unordered_map<std::uint64_t, Children> children;
     std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> backRefs;
-    std::unordered_map<std::uint64_t, OccurrencesOf, SerialHash> occurrences;
+    tsl::robin_map<std::uint64_t, OccurrenceList, ObjectSlotHash> occurrences;
     // Occurrences made in memory whose row was never written: removing one needs no write to the file. Only ever
     // holds records known to have no row; one missing from it is removed from the file as any record. The engine
     // reads a pin through its occurrence, making one for each pin it reads: a node per entry showed.

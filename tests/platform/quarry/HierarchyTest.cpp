@@ -222,6 +222,69 @@ TEST_F(Hierarchy, OccurrencesRemovedWithTheirPathLeaveTheFileWhetherStoredOrNot)
     EXPECT_EQ(dump(s), after);
 }
 
+// An object's occurrences on several paths are kept apart whichever was made first and whichever path goes:
+// the others keep their indexes, and a rollback finds every one again under its own.
+TEST_F(Hierarchy, AnObjectsOccurrencesOnOtherPathsOutliveTheOneRemoved) {
+    struct Row {
+        const char* madeFirst;
+        const char* madeSecond;
+        const char* removed;
+    };
+    for (const Row& row : {Row{"MIDBLK/L1", "MIDBLK/L2", "MIDBLK/L1"}, Row{"MIDBLK/L1", "MIDBLK/L2", "MIDBLK/L2"},
+                           Row{"MIDBLK/L2", "MIDBLK/L1", "MIDBLK/L1"}, Row{"MIDBLK/L2", "MIDBLK/L1", "MIDBLK/L2"}}) {
+        SCOPED_TRACE(std::string(row.madeFirst) + " first, " + row.removed + " removed");
+        QRYPI fresh;
+        QUARRY_OK(fresh.CreateQRY(inMemory(std::string("occ") + row.madeFirst[8] + row.removed[8])));
+        Fixture g = buildFixture(fresh);
+        ContainerT<const IConfig> cfg;
+        QUARRY_OK(g.snap->GetDefaultConfig(cfg, "TOP"));
+        const auto occurrences = [&](const char* via, Index& comp, Index& pin) {
+            ContainerT<const IPath> p;
+            const Result r = cfg->GetPathByHierarchyIndexes(p, {g["TOP/M1"], g[via]});
+            if (!r)
+                return r;
+            ContainerT<const IComp> c;
+            ContainerT<const IPin> q;
+            if (const Result rc = p->GetCompInPath(c, g["LEAFBLK/R9"]); !rc)
+                return rc;
+            if (const Result rq = p->GetPinInPath(q, g["LEAFBLK/R9.A"]); !rq)
+                return rq;
+            comp = indexOf(c);
+            pin = indexOf(q);
+            return Result();
+        };
+        const char* kept = row.removed == std::string(row.madeFirst) ? row.madeSecond : row.madeFirst;
+        Index firstComp, firstPin, secondComp, secondPin;
+        QUARRY_OK(occurrences(row.madeFirst, firstComp, firstPin));
+        QUARRY_OK(occurrences(row.madeSecond, secondComp, secondPin));
+        const Index keptComp = kept == row.madeFirst ? firstComp : secondComp;
+        const Index keptPin = kept == row.madeFirst ? firstPin : secondPin;
+        const Index goneComp = kept == row.madeFirst ? secondComp : firstComp;
+        const Index gonePin = kept == row.madeFirst ? secondPin : firstPin;
+        EXPECT_NE(firstComp, secondComp);
+        EXPECT_NE(firstPin, secondPin);
+
+        QUARRY_OK(g.snap->BeginTransaction());
+        QUARRY_OK(lock(g.block("MIDBLK"))->RemoveComp(g[row.removed]));
+        Index comp, pin;
+        QUARRY_OK(occurrences(kept, comp, pin));
+        EXPECT_EQ(comp, keptComp) << "found again, not made anew";
+        EXPECT_EQ(pin, keptPin);
+        ContainerT<const IComp> gone;
+        EXPECT_FALSE(g.uid.GetComp(gone, goneComp));
+        ContainerT<const IPin> gonePinRead;
+        EXPECT_FALSE(g.uid.GetPin(gonePinRead, gonePin));
+
+        QUARRY_OK(g.snap->RollbackTransaction());
+        QUARRY_OK(occurrences(row.madeFirst, comp, pin));
+        EXPECT_EQ(comp, firstComp);
+        EXPECT_EQ(pin, firstPin);
+        QUARRY_OK(occurrences(row.madeSecond, comp, pin));
+        EXPECT_EQ(comp, secondComp);
+        EXPECT_EQ(pin, secondPin);
+    }
+}
+
 TEST_F(Hierarchy, AnOccurrenceLapsesWhenItsPathLeadsElsewhere) {
     ContainerT<const IComp> occ = r9On({"TOP/M1", "MIDBLK/L1"});
     ASSERT_TRUE(occ.IsValid());
