@@ -159,40 +159,25 @@ struct IndexHash {
     }
 };
 
-// For a set of occurrences, made one after another as the engine reads pins through a path: consecutive
-// serials of one session take neighbouring slots (the two occurrence types interleaved), so the slot a new one
-// takes is mostly in the cache already, where a mixing hash put each in a cold slot of a large table. Sessions
-// start apart.
-struct OccurrenceHash {
-    std::size_t operator()(std::uint64_t idx) const {
-        const std::uint64_t serial = (idx >> 32) & 0xFFFFFFull;
-        const std::uint64_t type = idx >> 56;
-        const std::uint64_t session = idx & 0xFFFFFFFFull;
-        return static_cast<std::size_t>((serial << 1 | (type & 1)) + session * 0x9E3779B97F4A7C15ull);
-    }
-};
-
-// For a chained table looked up by records the engine reaches one after another (an instance's pins): the key's
-// type and serial as they stand, so consecutive records of a session take neighbouring buckets (a bucket of a
-// table keyed by the full index is one cold read each, as records of one session lie 2^32 apart). Sessions start
+// For open-addressing tables filled and read one record after another as the engine reads pins through a path:
+// consecutive serials of one session take neighbouring slots, so the slot a new entry takes is mostly in the cache
+// already, where a mixing hash put each in a cold slot of a large table. The low TypeBits of the type are
+// interleaved below the serial, so records of those types that share a serial never share a slot. Sessions start
 // apart.
-struct SerialHash {
-    std::size_t operator()(std::uint64_t idx) const {
-        return static_cast<std::size_t>((idx >> 32) + (idx & 0xFFFFFFFFull) * 0x9E3779B97F4A7C15ull);
-    }
-};
-
-// For an open-addressing table keyed by the objects the engine reads through a path, one after another (an
-// instance's pins): consecutive serials of one session take neighbouring slots, the types an occurrence can stand
-// for (definition, instance, pin) interleaved so they never share one. Sessions start apart.
-struct ObjectSlotHash {
+template <unsigned TypeBits>
+struct SerialSlotHash {
     std::size_t operator()(std::uint64_t idx) const {
         const std::uint64_t serial = (idx >> 32) & 0xFFFFFFull;
         const std::uint64_t type = idx >> 56;
         const std::uint64_t session = idx & 0xFFFFFFFFull;
-        return static_cast<std::size_t>((serial << 2 | (type & 3)) + session * 0x9E3779B97F4A7C15ull);
+        return static_cast<std::size_t>((serial << TypeBits | (type & ((1u << TypeBits) - 1))) +
+                                        session * 0x9E3779B97F4A7C15ull);
     }
 };
+// The occurrences never stored: the two occurrence types.
+using OccurrenceHash = SerialSlotHash<1>;
+// The objects an occurrence can stand for: definition, instance and pin.
+using ObjectSlotHash = SerialSlotHash<2>;
 
 // The occurrences of one object, one per path. Nearly every object with an occurrence has exactly one: it is held
 // in place, and only further ones take a vector.
