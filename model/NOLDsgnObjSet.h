@@ -119,14 +119,9 @@ public:
         return true;
     }
     // Moves the values after the gap down to its start; then the vector is one piece again.
-    [[gnu::noinline]] void closeGap() {
-        if (!hasGap())
-            return;
-        const Gap gap = gapOf();
-        m_capacity &= ~kGapBit;
-        T* values = m_store.heap;
-        std::memmove(static_cast<void*>(values + gap.at), values + gap.at + gap.length, (m_size - gap.at) * sizeof(T));
-        shrinkIfSparse();
+    void closeGap() {
+        if (hasGap())
+            moveOverGap();
     }
 
     // Inserts value before position i (0 to size).
@@ -191,6 +186,14 @@ private:
     void shrinkIfSparse() {
         if (m_capacity > 16 && m_size < m_capacity / 4)
             reallocate(m_capacity / 2);
+    }
+    // Out of line: the callers are readers, which test for a gap on every walk and should stay small.
+    [[gnu::noinline]] void moveOverGap() {
+        const Gap gap = gapOf();
+        m_capacity &= ~kGapBit;
+        T* values = m_store.heap;
+        std::memmove(static_cast<void*>(values + gap.at), values + gap.at + gap.length, (m_size - gap.at) * sizeof(T));
+        shrinkIfSparse();
     }
     // m_capacity 0: the values (at most kInline) are in m_store.local; otherwise on the heap.
     bool onHeap() const { return m_capacity != 0; }
@@ -596,8 +599,7 @@ private:
     // just changed is not to be read by two threads at once; readers in turn, or of a set not changed since, are
     // fine.
     void settle() const {
-        if (m_members.hasGap())
-            const_cast<CNOLCompactVector<CNOLDsgnObj*>&>(m_members).closeGap();
+        const_cast<CNOLCompactVector<CNOLDsgnObj*>&>(m_members).closeGap();
     }
 #ifdef NDEBUG
     void changed() {}
