@@ -37,6 +37,7 @@ public:
     CNOLCompactVector& operator=(const CNOLCompactVector& other) {
         if (this != &other) {
             m_size = 0;
+            m_capacity &= ~kGapBit;
             assignFrom(other);
         }
         return *this;
@@ -63,9 +64,69 @@ public:
     T& back() { return data()[m_size - 1]; }
     const T& back() const { return data()[m_size - 1]; }
 
+    // A gap: erasing values next to each other (or putting them back) one at a time moved every value after them
+    // each time. Instead the first erasure leaves a hole where the value was, the following ones widen it while they
+    // take a value beside it, and inserts at its place fill it; closeGap moves the values after it once. While a gap
+    // is open size() is right, but the values are not in one piece: data(), begin(), end(), operator[], back() and
+    // every change other than these below are for a vector without a gap, and the owner closes it before them.
+    // Only a heap block with a free slot past its values opens one: the gap's place and length are kept in the
+    // block's last slot, and the capacity's top bit says there is a gap.
+    bool hasGap() const { return (m_capacity & kGapBit) != 0; }
+    // The value at position i (0 to size - 1) counted as if the gap were closed.
+    const T& at(std::size_t i) const {
+        if (!hasGap())
+            return data()[i];
+        const Gap gap = gapOf();
+        return m_store.heap[i < gap.at ? i : i + gap.length];
+    }
+    // Where the gap lies (its values before it, counted as if it were closed) and how many slots it spans: 0 and 0
+    // without one.
+    std::size_t gapAt() const { return hasGap() ? gapOf().at : 0; }
+    std::size_t gapLength() const { return hasGap() ? gapOf().length : 0; }
+    // Erases the value at position i by widening the gap when it lies beside it, or opening one when there is
+    // none; false, and nothing changed, when it can do neither (the caller closes the gap and erases).
+    bool eraseIntoGap(std::size_t i) {
+        static_assert(sizeof(T) >= sizeof(Gap), "the gap's place is kept in a slot");
+        assert(i < m_size);
+        Gap gap{static_cast<std::uint32_t>(i), 1};
+        if (hasGap()) {
+            gap = gapOf();
+            if (i + 1 == gap.at)
+                gap.at = static_cast<std::uint32_t>(i);
+            else if (i != gap.at)
+                return false;
+            ++gap.length;
+        } else if (!onHeap() || m_size < kGapFrom || m_size >= m_capacity) {
+            return false;
+        }
+        --m_size;
+        keepGap(gap);
+        return true;
+    }
+    // Inserts value at position i when the gap lies there; false, and nothing changed, otherwise.
+    bool insertIntoGap(std::size_t i, const T& value) {
+        if (!hasGap())
+            return false;
+        Gap gap = gapOf();
+        if (i != gap.at)
+            return false;
+        m_store.heap[gap.at + --gap.length] = value;
+        ++m_size;
+        if (gap.length == 0)
+            m_capacity &= ~kGapBit;
+        else
+            keepGap(gap);
+        return true;
+    }
+    // Moves the values after the gap down to its start; then the vector is one piece again.
+    void closeGap() {
+        if (hasGap())
+            moveOverGap();
+    }
+
     // Inserts value before position i (0 to size).
     void insertAt(std::size_t i, const T& value) {
-        assert(i <= m_size);
+        assert(i <= m_size && !hasGap());
         if (m_size == capacity())
             grow(m_size + 1);
         T* values = data();
@@ -75,17 +136,16 @@ public:
     }
     void pushBack(const T& value) { insertAt(m_size, value); }
     void eraseAt(std::size_t i) {
-        assert(i < m_size);
+        assert(i < m_size && !hasGap());
         T* values = data();
         std::memmove(static_cast<void*>(values + i), values + i + 1, (m_size - i - 1) * sizeof(T));
         --m_size;
-        // A set that shrank far below what it held gives its memory back.
-        if (m_capacity > 16 && m_size < m_capacity / 4)
-            reallocate(m_capacity / 2);
+        shrinkIfSparse();
     }
     // Keeps the values for which keep is true, in order; the values before position from are kept unasked.
     template <class Pred>
     void keepIf(Pred keep, std::size_t from = 0) {
+        assert(!hasGap());
         T* values = data();
         std::size_t out = from;
         for (std::size_t i = from; i < m_size; ++i)
@@ -100,11 +160,41 @@ public:
         m_capacity = 0;
     }
     void reserve(std::size_t n) {
+        assert(!hasGap());
         if (n > capacity())
             reallocate(n);
     }
 
 private:
+    struct Gap {
+        std::uint32_t at;
+        std::uint32_t length;
+    };
+    static constexpr std::uint32_t kGapBit = 0x80000000u;
+    // Smaller vectors move little on an erasure: they never open a gap.
+    static constexpr std::uint32_t kGapFrom = 64;
+    Gap gapOf() const {
+        Gap gap;
+        std::memcpy(&gap, m_store.heap + (m_capacity & ~kGapBit) - 1, sizeof gap);
+        return gap;
+    }
+    void keepGap(const Gap& gap) {
+        m_capacity |= kGapBit;
+        std::memcpy(static_cast<void*>(m_store.heap + (m_capacity & ~kGapBit) - 1), &gap, sizeof gap);
+    }
+    // A set that shrank far below what it held gives its memory back.
+    void shrinkIfSparse() {
+        if (m_capacity > 16 && m_size < m_capacity / 4)
+            reallocate(m_capacity / 2);
+    }
+    // Out of line: the callers are readers, which test for a gap on every walk and should stay small.
+    [[gnu::noinline]] void moveOverGap() {
+        const Gap gap = gapOf();
+        m_capacity &= ~kGapBit;
+        T* values = m_store.heap;
+        std::memmove(static_cast<void*>(values + gap.at), values + gap.at + gap.length, (m_size - gap.at) * sizeof(T));
+        shrinkIfSparse();
+    }
     // m_capacity 0: the values (at most kInline) are in m_store.local; otherwise on the heap.
     bool onHeap() const { return m_capacity != 0; }
     T* local() { return const_cast<T*>(std::as_const(*this).local()); }
@@ -114,13 +204,14 @@ private:
         else
             return nullptr;
     }
-    std::size_t capacity() const { return onHeap() ? m_capacity : kInline; }
+    std::size_t capacity() const { return onHeap() ? (m_capacity & ~kGapBit) : kInline; }
     // Blocks of up to CNOLBlockPool::kLargest bytes come from the design objects' pool, larger ones from the
     // heap; the capacity tells which, as a pooled block never holds more than that and a heap one always does.
     static bool pooledBytes(std::size_t bytes) { return bytes <= CNOLBlockPool::kLargest; }
     void release() {
         if (!onHeap())
             return;
+        m_capacity &= ~kGapBit;
         if (pooledBytes(m_capacity * sizeof(T)))
             CNOLSmallBlocks::release(m_store.heap, m_capacity * sizeof(T));
         else
@@ -133,6 +224,7 @@ private:
         other.m_store.heap = nullptr;
     }
     void assignFrom(const CNOLCompactVector& other) {
+        assert(!other.hasGap());
         if (other.m_size > capacity())
             reallocate(other.m_size);
         if (other.m_size)
@@ -147,7 +239,7 @@ private:
     // Takes whatever room the allocator actually gave: its blocks come in size classes, so a set of one member
     // often has room for two or three, and growing into it moves nothing.
     void reallocate(std::size_t capacity) {
-        if (capacity > UINT32_MAX / sizeof(T))
+        if (capacity >= kGapBit / sizeof(T))
             throw std::bad_alloc();
         const std::size_t bytes = capacity * sizeof(T);
         const bool wasPooled = onHeap() && pooledBytes(m_capacity * sizeof(T));
@@ -174,7 +266,7 @@ private:
             release();
         }
         m_store.heap = static_cast<T*>(grown);
-        m_capacity = static_cast<std::uint32_t>(std::clamp<std::size_t>(room / sizeof(T), capacity, UINT32_MAX));
+        m_capacity = static_cast<std::uint32_t>(std::clamp<std::size_t>(room / sizeof(T), capacity, kGapBit - 1));
     }
     static std::size_t usableBytes(void* block) {
 #if defined(_WIN32)
@@ -292,7 +384,7 @@ public:
     using iterator = const_iterator;
 
     CNOLDsgnObjSet() = default;
-    CNOLDsgnObjSet(const CNOLDsgnObjSet& other) : m_members(other.m_members) {}
+    CNOLDsgnObjSet(const CNOLDsgnObjSet& other) : m_members((other.settle(), other.m_members)) {}
     CNOLDsgnObjSet(CNOLDsgnObjSet&& other) noexcept : m_members(std::move(other.m_members)) {
         other.changed();
     }
@@ -303,6 +395,7 @@ public:
     }
     CNOLDsgnObjSet& operator=(const CNOLDsgnObjSet& other) {
         if (this != &other) {
+            other.settle();
             m_members = other.m_members;
             changed();
         }
@@ -318,9 +411,11 @@ public:
     }
 
     const_iterator begin() const {
+        settle();
         return const_iterator(m_members.begin(), this);
     }
     const_iterator end() const {
+        settle();
         return const_iterator(m_members.end(), this);
     }
     size_type size() const {
@@ -331,8 +426,21 @@ public:
     }
 
     // As std::set: the member of the object's serial and whether the object went in.
+    // While erasures have left a gap (see erase), an object whose serial falls between the members on either side
+    // of it goes into it without a search or a move; the iterator given back is then good only for reading that
+    // member, until the set is next called.
     std::pair<const_iterator, bool> insert(CNOLDsgnObj* object) {
         const std::uint32_t serial = serialOf(object);
+        if (m_members.hasGap()) {
+            const std::size_t gap = m_members.gapAt();
+            if ((gap == 0 || serialOf(m_members.at(gap - 1)) < serial) &&
+                (gap == m_members.size() || serialOf(m_members.at(gap)) > serial)) {
+                m_members.insertIntoGap(gap, object);
+                changed();
+                return {const_iterator(&m_members.at(gap), this), true};
+            }
+            settle();
+        }
         std::size_t at = m_members.size();
         if (at != 0) {
             const CNOLDsgnObj* last = m_members.back();
@@ -366,6 +474,7 @@ public:
     void insertSorted(CNOLDsgnObj* const* first, CNOLDsgnObj* const* last) {
         if (first == last)
             return;
+        settle();
         CNOLCompactVector<CNOLDsgnObj*> merged;
         merged.reserve(m_members.size() + static_cast<std::size_t>(last - first));
         const CNOLDsgnObj* const* member = m_members.begin();
@@ -387,18 +496,41 @@ public:
         m_members = std::move(merged);
         changed();
     }
-    // Erases the member of the object's serial; 1 when there was one.
+    // Erases the member of the object's serial; 1 when there was one. A large set leaves a gap where the member
+    // was, and the next erasure of a member beside the gap (found by its address, without a search) widens it: a
+    // run of erasures of neighbours, as when many instances of a block go one by one, moves the members after them
+    // once, when the next other call (a walk, a search, a change elsewhere) closes the gap, instead of once each.
     size_type erase(const CNOLDsgnObj* object) {
+        if (m_members.hasGap()) {
+            const std::size_t gap = m_members.gapAt();
+            if (gap > 0 && m_members.at(gap - 1) == object) {
+                m_members.eraseIntoGap(gap - 1);
+                changed();
+                return 1;
+            }
+            if (gap < m_members.size() && m_members.at(gap) == object) {
+                m_members.eraseIntoGap(gap);
+                changed();
+                return 1;
+            }
+            settle();
+        }
         const std::size_t at = indexOf(object);
         if (at == npos)
             return 0;
-        m_members.eraseAt(at);
+        if (!m_members.eraseIntoGap(at))
+            m_members.eraseAt(at);
         changed();
         return 1;
     }
     // Erases the member at it; the result is the iterator to the member that followed it.
     const_iterator erase(const_iterator it) {
-        const std::size_t at = static_cast<std::size_t>(it.m_at - m_members.begin());
+        std::size_t at = static_cast<std::size_t>(it.m_at - m_members.begin());
+        if (m_members.hasGap()) {
+            const CNOLDsgnObj* object = *it.m_at;
+            settle();
+            at = indexOf(object);
+        }
         m_members.eraseAt(at);
         changed();
         return const_iterator(m_members.begin() + at, this);
@@ -407,6 +539,7 @@ public:
     // dropped together are mostly the newest, at the end of the set.
     template <class Pred>
     void eraseIf(Pred drop, std::uint32_t from = 0) {
+        settle();
         m_members.keepIf([&](CNOLDsgnObj* member) { return !drop(member); }, from == 0 ? 0 : position(from));
         changed();
     }
@@ -430,11 +563,14 @@ public:
     }
     // Room for n members in all, so that growing to them moves the members once at most.
     void reserve(size_type n) {
+        settle();
         m_members.reserve(n);
         changed();
     }
 
     friend bool operator==(const CNOLDsgnObjSet& a, const CNOLDsgnObjSet& b) {
+        a.settle();
+        b.settle();
         return a.size() == b.size() && std::equal(a.m_members.begin(), a.m_members.end(), b.m_members.begin());
     }
 
@@ -448,6 +584,7 @@ private:
         return static_cast<std::size_t>(it - m_members.begin());
     }
     std::size_t indexOf(const CNOLDsgnObj* object) const {
+        settle();
         if (m_members.empty())
             return npos;
         // The newest member is the one most often asked for (an undo takes the last one made first): found without
@@ -457,6 +594,12 @@ private:
         const std::uint32_t serial = serialOf(object);
         const std::size_t at = position(serial);
         return at < m_members.size() && serialOf(m_members[at]) == serial ? at : npos;
+    }
+    // Closes a gap erasures left, for whatever reads the members as one piece. A reader closes it too, so a set
+    // just changed is not to be read by two threads at once; readers in turn, or of a set not changed since, are
+    // fine.
+    void settle() const {
+        const_cast<CNOLCompactVector<CNOLDsgnObj*>&>(m_members).closeGap();
     }
 #ifdef NDEBUG
     void changed() {}

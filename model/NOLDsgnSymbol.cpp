@@ -11,8 +11,10 @@
 #include "model/NOLQueryVisitors.h"
 #include "model/NOLSrcUIDManagerCache.h"
 
-#include <map>
+#include <algorithm>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace NOL::NOLDATALAYER {
 namespace {
@@ -29,6 +31,53 @@ void refile(CNOLDsgnObjSet& set, const CNOLDsgnObjSet& source, const CNOLObjectT
     for (CNOLDsgnObj* object : source)
         map.addObject(kind, object);
 }
+
+// The names of a record's pins and their indexes, sorted by name; of two pins of one name the one added first is
+// kept. Every disconnection empties it and the next binding fills it again: the entries hold no memory of their
+// own (the names lie in one buffer), so emptying keeps the room and touches none of them, where a tree freed a
+// cold node per pin.
+class CNOLPinNames {
+public:
+    // The index of the first pin added under name, or null.
+    const Quarry::Index* find(std::string_view name) const {
+        const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), name,
+                                         [this](const Entry& e, std::string_view n) { return nameOf(e) < n; });
+        return it != m_entries.end() && nameOf(*it) == name ? &it->index : nullptr;
+    }
+    // Adds the names in the order given, before settle is called; a name held already keeps its first index.
+    void add(std::string_view name, const Quarry::Index& index) {
+        m_entries.push_back(
+            Entry{static_cast<std::uint32_t>(m_text.size()), static_cast<std::uint32_t>(name.size()), index});
+        m_text.insert(m_text.end(), name.begin(), name.end());
+    }
+    // Sorts what add appended after the first sorted entries and drops the later of two entries of one name.
+    void settle(std::size_t sorted) {
+        const auto less = [this](const Entry& a, const Entry& b) { return nameOf(a) < nameOf(b); };
+        const auto middle = m_entries.begin() + static_cast<std::ptrdiff_t>(std::min(sorted, m_entries.size()));
+        std::stable_sort(middle, m_entries.end(), less);
+        std::inplace_merge(m_entries.begin(), middle, m_entries.end(), less);
+        m_entries.erase(std::unique(m_entries.begin(), m_entries.end(),
+                                    [this](const Entry& a, const Entry& b) { return nameOf(a) == nameOf(b); }),
+                        m_entries.end());
+    }
+    std::size_t size() const { return m_entries.size(); }
+    void reserve(std::size_t names) { m_entries.reserve(names); }
+    void clear() {
+        m_entries.clear();
+        m_text.clear();
+    }
+
+private:
+    struct Entry {
+        std::uint32_t offset;
+        std::uint32_t length;
+        Quarry::Index index;
+    };
+    std::string_view nameOf(const Entry& e) const { return {m_text.data() + e.offset, e.length}; }
+
+    std::vector<Entry> m_entries;
+    std::vector<char> m_text;
+};
 
 } // namespace
 
@@ -64,8 +113,8 @@ public:
     // Held between a Lock(1) with write-through on and the matching Unlock with write-through on.
     CNOLLockHolder<Quarry::IComp> m_lockHolder;
     // Database pin name -> index of the pin on this object's record; complete after one scan. m_pinsScanned is how
-    // many of the record's pins (in index order) the map holds, so a pin added since is looked for past them.
-    std::map<std::string, Quarry::Index> m_pinNames;
+    // many of the record's pins (in index order) the names hold, so a pin added since is looked for past them.
+    CNOLPinNames m_pinNames;
     std::size_t m_pinsScanned = 0;
 
     void forgetPinNames() {
@@ -165,11 +214,11 @@ void CNOLDsgnSymbol::bindPin(CNOLDsgnObj* object) {
     Quarry::Index found;
     int width = 0;
     bool bound = false;
-    const auto cached = m_impl->m_pinNames.find(wanted);
-    if (cached != m_impl->m_pinNames.end()) {
+    const Quarry::Index* cached = m_impl->m_pinNames.find(wanted);
+    if (cached) {
         Quarry::ContainerT<const Quarry::IPin> dbPin;
-        if (record->GetPin(dbPin, cached->second) && dbPin.IsValid()) {
-            found = cached->second;
+        if (record->GetPin(dbPin, *cached) && dbPin.IsValid()) {
+            found = *cached;
             dbPin->GetWidth(width);
             bound = true;
         }
@@ -181,6 +230,8 @@ void CNOLDsgnSymbol::bindPin(CNOLDsgnObj* object) {
         // scanned before, a pin of another order or a stale entry takes one scan of all the record's pins, which
         // fills the map for every later pin. Reading all of them on each miss made a large interface quadratic.
         const auto scan = [&](std::size_t from) {
+            const std::size_t sorted = m_impl->m_pinNames.size();
+            m_impl->m_pinNames.reserve(sorted + (pins.GetCount() - from));
             for (std::size_t i = from; i < pins.GetCount(); ++i) {
                 const Quarry::ContainerT<const Quarry::IPin> dbPin = pins.GetAt(i);
                 Quarry::String name;
@@ -192,11 +243,12 @@ void CNOLDsgnSymbol::bindPin(CNOLDsgnObj* object) {
                     dbPin->GetWidth(width);
                     bound = true;
                 }
-                m_impl->m_pinNames.emplace(name.str(), index);
+                m_impl->m_pinNames.add(name.str(), index);
             }
+            m_impl->m_pinNames.settle(sorted);
             m_impl->m_pinsScanned = pins.GetCount();
         };
-        if (cached == m_impl->m_pinNames.end() && m_impl->m_pinsScanned > 0 && m_impl->m_pinsScanned <= pins.GetCount())
+        if (!cached && m_impl->m_pinsScanned > 0 && m_impl->m_pinsScanned <= pins.GetCount())
             scan(m_impl->m_pinsScanned);
         if (!bound) {
             m_impl->forgetPinNames();

@@ -171,6 +171,76 @@ TEST(UIDMap, AgreesWithAnOrderedMapThroughRandomChanges) {
     }
 }
 
+// Runs of erasures of neighbouring entries, with finds between them, then the entries put back in either order or
+// other changes made while what the run left is still open, against a std::map keyed by serial.
+TEST(UIDMap, RunsOfNeighbouringErasuresAndRefillsAgreeWithAnOrderedMap) {
+    CNOLUIDMap<int> map;
+    std::map<std::uint32_t, int> expected;
+    for (std::uint32_t serial = 1; serial <= 600; ++serial) {
+        map.emplace(uidOf(serial), static_cast<int>(serial));
+        expected.emplace(serial, static_cast<int>(serial));
+    }
+    const auto agree = [&](int round) {
+        ASSERT_EQ(map.size(), expected.size()) << round;
+        for (std::uint32_t serial = 0; serial <= 601; ++serial) {
+            const int* found = map.find(uidOf(serial));
+            const auto want = expected.find(serial);
+            ASSERT_EQ(found != nullptr, want != expected.end()) << round << " " << serial;
+            if (found) {
+                EXPECT_EQ(*found, want->second) << round << " " << serial;
+            }
+        }
+    };
+    std::mt19937 random(5);
+    for (int round = 0; round < 80; ++round) {
+        const std::uint32_t from = 1 + random() % 600;
+        const std::uint32_t length = random() % 40;
+        const bool upwards = random() % 2 != 0;
+        std::vector<std::uint32_t> run;
+        for (std::uint32_t i = 0; i < length; ++i) {
+            const std::uint32_t serial = upwards ? from + i : from - std::min(from - 1, i);
+            if (serial >= 1 && serial <= 600)
+                run.push_back(serial);
+        }
+        for (const std::uint32_t serial : run) {
+            EXPECT_EQ(map.erase(uidOf(serial, 2)), expected.erase(serial) != 0) << serial;
+            const std::uint32_t asked = 1 + random() % 600;
+            EXPECT_EQ(map.contains(uidOf(asked)), expected.count(asked) != 0) << asked;
+        }
+        switch (random() % 4) {
+        case 0: // put back in reverse, as an undo does
+            for (auto it = run.rbegin(); it != run.rend(); ++it)
+                EXPECT_EQ(map.emplace(uidOf(*it), round), expected.emplace(*it, round).second) << *it;
+            break;
+        case 1: // put back in the order taken
+            for (const std::uint32_t serial : run)
+                EXPECT_EQ(map.emplace(uidOf(serial), round), expected.emplace(serial, round).second) << serial;
+            break;
+        case 2: { // a change elsewhere, then a walk
+            const std::uint32_t other = 1 + random() % 600;
+            EXPECT_EQ(map.emplace(uidOf(other), -round), expected.emplace(other, -round).second) << other;
+            auto it = expected.begin();
+            for (const auto& entry : map) {
+                ASSERT_NE(it, expected.end());
+                EXPECT_EQ(entry.uid.getSerial(), it->first);
+                ++it;
+            }
+            break;
+        }
+        default: // a value changed through find
+            if (int* value = map.find(uidOf(from))) {
+                *value = 7000 + round;
+                expected[from] = 7000 + round;
+            }
+            break;
+        }
+        agree(round);
+    }
+    map.eraseIf([&](const CNOLUIDMap<int>::Entry& entry) { return entry.uid.getSerial() % 2 == 0; });
+    std::erase_if(expected, [](const auto& entry) { return entry.first % 2 == 0; });
+    agree(-1);
+}
+
 // ---- CNOLUIDSet --------------------------------------------------------------------------------------------------
 
 std::vector<std::uint32_t> serialsOf(const CNOLUIDSet& set) {

@@ -433,6 +433,277 @@ TEST(DsgnObjSet, IteratorsHandedOutByAChangeAreGood) {
     EXPECT_EQ(*inCopy, nets[2]);
 }
 
+// ---- runs of erasures and what follows them ----------------------------------------------------------------------
+
+// A set beside the sorted positions it should hold, compared after every step through every way of reading it.
+struct Checked {
+    explicit Checked(const Nets& n, std::size_t members) : nets(n) {
+        for (std::size_t i = 0; i < members; ++i) {
+            set.insert(nets[i]);
+            held.push_back(i);
+        }
+    }
+    void erase(std::size_t i) {
+        const bool in = std::binary_search(held.begin(), held.end(), i);
+        EXPECT_EQ(set.erase(nets[i]), in ? 1u : 0u) << "erase " << i;
+        if (in)
+            held.erase(std::lower_bound(held.begin(), held.end(), i));
+    }
+    void insert(std::size_t i) {
+        const bool in = std::binary_search(held.begin(), held.end(), i);
+        const auto [member, wentIn] = set.insert(nets[i]);
+        EXPECT_EQ(wentIn, !in) << "insert " << i;
+        EXPECT_EQ(*member, nets[i]) << "insert " << i;
+        if (!in)
+            held.insert(std::lower_bound(held.begin(), held.end(), i), i);
+    }
+    void check(const char* after) const {
+        EXPECT_EQ(set.size(), held.size()) << after;
+        EXPECT_EQ(nets.positionsIn(set), held) << after;
+    }
+    const Nets& nets;
+    CNOLDsgnObjSet set;
+    std::vector<std::size_t> held;
+};
+
+struct RunCase {
+    const char* name;
+    std::size_t members;
+    std::function<void(Checked&)> script;
+};
+
+void PrintTo(const RunCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DsgnObjSetRuns : public testing::TestWithParam<RunCase> {};
+
+// Erasures of neighbours in a row leave a gap that the next other call closes; every call in between must see the
+// members as if each erasure had moved them.
+TEST_P(DsgnObjSetRuns, ReadsAndChangesAfterARunOfErasuresSeeTheSetAsErasedOneByOne) {
+    const Nets nets(400);
+    Checked c(nets, GetParam().members);
+    GetParam().script(c);
+    c.check("the end");
+    for (std::size_t i = 0; i < nets.size(); ++i)
+        EXPECT_EQ(c.set.contains(nets[i]), std::binary_search(c.held.begin(), c.held.end(), i)) << i;
+}
+
+void eraseRun(Checked& c, std::size_t from, std::size_t to) {
+    if (from <= to)
+        for (std::size_t i = from; i < to; ++i)
+            c.erase(i);
+    else
+        for (std::size_t i = from; i-- > to;)
+            c.erase(i);
+}
+
+void insertRun(Checked& c, std::size_t from, std::size_t to) {
+    if (from <= to)
+        for (std::size_t i = from; i < to; ++i)
+            c.insert(i);
+    else
+        for (std::size_t i = from; i-- > to;)
+            c.insert(i);
+}
+
+const RunCase runCases[] = {
+    {"UpwardsThenWalked", 300, [](Checked& c) { eraseRun(c, 50, 150); }},
+    {"DownwardsThenWalked", 300, [](Checked& c) { eraseRun(c, 150, 50); }},
+    {"BothWaysFromOnePlace", 300,
+     [](Checked& c) {
+         eraseRun(c, 100, 120);
+         eraseRun(c, 100, 80);
+         eraseRun(c, 120, 130);
+     }},
+    {"PutBackDownwardsAsAnUndoDoes", 300,
+     [](Checked& c) {
+         eraseRun(c, 100, 200);
+         insertRun(c, 200, 100);
+         c.check("put back");
+         eraseRun(c, 100, 200);
+     }},
+    {"PutBackUpwards", 300,
+     [](Checked& c) {
+         eraseRun(c, 100, 200);
+         insertRun(c, 100, 200);
+     }},
+    {"ReadsBetweenErasures", 300,
+     [](Checked& c) {
+         for (std::size_t i = 10; i < 40; ++i) {
+             c.erase(i);
+             if (i % 3 == 0)
+                 c.check("a walk between");
+             if (i % 3 == 1) {
+                 EXPECT_NE(c.set.find(c.nets[i + 1]), c.set.end());
+             }
+             if (i % 3 == 2) {
+                 EXPECT_FALSE(c.set.contains(c.nets[i]));
+             }
+         }
+     }},
+    {"OtherMembersErasedAndInsertedWhileAGapIsOpen", 300,
+     [](Checked& c) {
+         eraseRun(c, 100, 110);
+         c.erase(250);
+         eraseRun(c, 110, 120);
+         c.erase(5);
+         c.insert(250);
+         eraseRun(c, 120, 125);
+         c.insert(5);
+         c.insert(104); // into the gap, but not beside what is left of it
+         c.insert(300);
+         c.erase(399); // not a member
+         c.insert(101);
+         c.insert(100);
+     }},
+    {"MembersAndTwinsAskedForWhileAGapIsOpen", 300,
+     [](Checked& c) {
+         eraseRun(c, 100, 110);
+         for (std::size_t i : {99u, 110u, 0u, 299u, 105u}) {
+             const auto twin = twinOf(c.nets[i]);
+             const auto [member, wentIn] = c.set.insert(twin.get());
+             EXPECT_EQ(wentIn, i == 105u) << i;
+             if (i == 105u) {
+                 EXPECT_EQ(c.set.erase(twin.get()), 1u);
+             } else {
+                 EXPECT_EQ(*member, c.nets[i]) << i;
+             }
+             eraseRun(c, 110 + (i % 7), 111 + (i % 7));
+         }
+     }},
+    {"ErasedAtTheEndsOfTheSet", 300,
+     [](Checked& c) {
+         eraseRun(c, 0, 20);
+         c.check("front");
+         eraseRun(c, 300, 280);
+         c.check("back");
+         insertRun(c, 300, 280);
+         insertRun(c, 20, 0);
+     }},
+    {"ErasedUntilEmpty", 100, [](Checked& c) { eraseRun(c, 0, 100); }},
+    {"EmptiedByAGapThenFilledAgain", 100,
+     [](Checked& c) {
+         eraseRun(c, 100, 0);
+         EXPECT_TRUE(c.set.empty());
+         insertRun(c, 0, 100);
+     }},
+    {"TooSmallForAGap", 40,
+     [](Checked& c) {
+         eraseRun(c, 10, 30);
+         insertRun(c, 30, 10);
+     }},
+    {"ByIteratorEraseIfAndReserveWhileAGapIsOpen", 300,
+     [](Checked& c) {
+         eraseRun(c, 100, 110);
+         const auto it = c.set.find(c.nets[200]);
+         ASSERT_NE(it, c.set.end());
+         EXPECT_EQ(*c.set.erase(it), c.nets[201]);
+         c.held.erase(std::find(c.held.begin(), c.held.end(), 200u));
+         eraseRun(c, 110, 115);
+         c.set.eraseIf([](const CNOLDsgnObj*) { return false; });
+         eraseRun(c, 115, 120);
+         c.set.reserve(400);
+         eraseRun(c, 120, 125);
+         std::vector<CNOLDsgnObj*> back;
+         for (std::size_t i = 100; i < 105; ++i)
+             back.push_back(c.nets[i]);
+         c.set.insertSorted(back.data(), back.data() + back.size());
+         for (std::size_t i = 100; i < 105; ++i)
+             c.held.insert(std::lower_bound(c.held.begin(), c.held.end(), i), i);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DsgnObjSetRuns, testing::ValuesIn(runCases),
+                         [](const testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+TEST(DsgnObjSet, CopiesMovesAndDestructionOfASetWithAGapOpen) {
+    const Nets nets(300);
+    std::vector<std::size_t> expected;
+    for (std::size_t i = 0; i < 300; ++i)
+        if (i < 100 || i >= 150)
+            expected.push_back(i);
+    const auto withGap = [&] {
+        auto set = std::make_unique<CNOLDsgnObjSet>();
+        for (std::size_t i = 0; i < 300; ++i)
+            set->insert(nets[i]);
+        for (std::size_t i = 100; i < 150; ++i)
+            set->erase(nets[i]);
+        return set;
+    };
+    {
+        const auto source = withGap();
+        const CNOLDsgnObjSet copy(*source);
+        EXPECT_EQ(nets.positionsIn(copy), expected);
+        EXPECT_TRUE(copy == *source);
+    }
+    {
+        const auto source = withGap();
+        CNOLDsgnObjSet assigned;
+        assigned.insert(nets[7]);
+        assigned = *source;
+        EXPECT_EQ(nets.positionsIn(assigned), expected);
+    }
+    {
+        const auto target = withGap();
+        *target = *withGap(); // both with a gap
+        EXPECT_EQ(nets.positionsIn(*target), expected);
+    }
+    {
+        auto source = withGap();
+        CNOLDsgnObjSet moved(std::move(*source));
+        EXPECT_TRUE(source->empty());
+        moved.erase(nets[150]);
+        std::vector<std::size_t> less = expected;
+        less.erase(std::find(less.begin(), less.end(), 150u));
+        EXPECT_EQ(nets.positionsIn(moved), less);
+        CNOLDsgnObjSet assigned;
+        assigned = std::move(moved);
+        EXPECT_EQ(nets.positionsIn(assigned), less);
+    }
+    {
+        const auto cleared = withGap();
+        cleared->clear();
+        EXPECT_TRUE(cleared->empty());
+        cleared->insert(nets[3]);
+        EXPECT_EQ(nets.positionsIn(*cleared), (std::vector<std::size_t>{3}));
+    }
+    // Destroyed with the gap open: the sanitizers check the block goes back whole.
+    withGap().reset();
+}
+
+TEST(DsgnObjSet, LongRandomRunsOfErasuresAndPutBacksAgreeWithASortedList) {
+    const Nets nets(400);
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        Checked c(nets, 400);
+        for (int round = 0; round < 60; ++round) {
+            const std::size_t from = random() % 400;
+            const std::size_t length = random() % 30;
+            const std::size_t to =
+                random() % 2 ? std::min<std::size_t>(400, from + length) : from - std::min(from, length);
+            switch (random() % 4) {
+            case 0:
+                eraseRun(c, from, to);
+                break;
+            case 1:
+                insertRun(c, from, to);
+                break;
+            case 2:
+                eraseRun(c, from, to);
+                insertRun(c, to, from);
+                break;
+            default:
+                eraseRun(c, from, to);
+                c.check("a run");
+                break;
+            }
+        }
+        c.check("the rounds");
+    }
+}
+
 #if !defined(NDEBUG) && GTEST_HAS_DEATH_TEST && !defined(_WIN32)
 struct StaleCase {
     const char* name;

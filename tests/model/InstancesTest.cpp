@@ -454,6 +454,55 @@ TEST(InstanceRecordTest, PinsTheRecordGainsAfterTheScanAreBound) {
     EXPECT_EQ(f.pinB->getWidth(), 4);
 }
 
+// Of two record pins of one name the one listed first is bound, whether the scan saw both at once or the second came
+// after it; once the first is gone the next pin of that name takes the other, and a cache emptied by a disconnection
+// and filled again answers the same.
+TEST(InstanceRecordTest, PinsOfOneNameBindToTheFirstOneListed) {
+    for (const bool grownBeforeTheScan : {true, false}) {
+        SCOPED_TRACE(grownBeforeTheScan ? "grown before the scan" : "grown after the scan");
+        InstanceRecord f;
+        const CNOLSrcUpdateGuard writing(true);
+        const auto grow = [&] {
+            Quarry::MutableContainerT<Quarry::IPin> added;
+            must(f.hostHoldComp(f.defR)->AddPin(added, "A", Quarry::ePinInput), "add a second pin A");
+            must(f.hostHoldComp(f.defR)->AddPin(added, "C", Quarry::ePinInput), "add pin C");
+        };
+        if (grownBeforeTheScan)
+            grow();
+        f.comp->connectObj(f.pinB); // the scan
+        EXPECT_EQ(f.pinB->getUIDSrc(), f.u1PinB);
+        if (!grownBeforeTheScan)
+            grow();
+        const Quarry::Index pinCIndex = f.hostPinIndex(f.u1, "C");
+        ASSERT_FALSE(pinCIndex.IsEmpty());
+        CNOLDsgnPin* pinC = f.make<CNOLDsgnPin>("C", f.comp);
+        CNOLDsgnPin* otherA = f.make<CNOLDsgnPin>("A", f.comp);
+        f.comp->connectObj(pinC);
+        EXPECT_EQ(pinC->getUIDSrc(), pinCIndex);
+        for (CNOLDsgnPin* pin : {f.pinA, otherA}) {
+            f.comp->connectObj(pin);
+            EXPECT_EQ(pin->getUIDSrc(), f.u1PinA);
+        }
+
+        must(f.hostHoldComp(f.defR)->RemovePin(f.hostPinIndex(f.defR, "A")), "remove the first pin A");
+        const Quarry::Index secondA = f.hostPinIndex(f.u1, "A");
+        ASSERT_FALSE(secondA.IsEmpty());
+        ASSERT_NE(secondA, f.u1PinA);
+        CNOLDsgnPin* thirdA = f.make<CNOLDsgnPin>("A", f.comp);
+        f.comp->connectObj(thirdA);
+        EXPECT_EQ(thirdA->getUIDSrc(), secondA);
+
+        for (CNOLDsgnPin* pin : {pinC, otherA, f.pinB}) {
+            f.comp->disconnectObj(pin);
+            f.comp->connectObj(pin);
+        }
+        EXPECT_EQ(pinC->getUIDSrc(), pinCIndex);
+        EXPECT_EQ(otherA->getUIDSrc(), secondA);
+        EXPECT_EQ(f.pinB->getUIDSrc(), f.u1PinB);
+        EXPECT_EQ(f.pinB->getWidth(), 4);
+    }
+}
+
 TEST(InstanceRecordTest, DisconnectingEmptiesThePinNameCache) {
     InstanceRecord f;
     const CNOLSrcUpdateGuard writing(true);
