@@ -165,12 +165,15 @@ bool CNOLAttrsAccess::resolvePath(const CNOLDsgnSrcObj* object, bool pin,
     return true;
 }
 
+// An occurrence handed out on success is not asked again whether it is valid: the database has just found its path
+// leading to the block of its instance or pin, which is all that validity asks, and each ask is a call under the
+// design's lock with a walk of the path.
 void CNOLAttrsAccess::applyPathToComp(const CNOLDsgnSrcObj* object) {
     Quarry::ContainerT<const Quarry::IPath> path;
     if (!resolvePath(object, false, path))
         return;
     Quarry::ContainerT<const Quarry::IComp> occurrence;
-    if (path->GetCompInPath(occurrence, object->getUIDSrc()) && occurrence.IsValid())
+    if (path->GetCompInPath(occurrence, object->getUIDSrc()) && !occurrence.IsEmpty())
         acceptCompInPath(occurrence, object);
 }
 
@@ -179,7 +182,7 @@ void CNOLAttrsAccess::applyPathToPin(const CNOLDsgnSrcObj* object) {
     if (!resolvePath(object, true, path))
         return;
     Quarry::ContainerT<const Quarry::IPin> occurrence;
-    if (path->GetPinInPath(occurrence, object->getUIDSrc()) && occurrence.IsValid())
+    if (path->GetPinInPath(occurrence, object->getUIDSrc()) && !occurrence.IsEmpty())
         acceptPinInPath(occurrence, object);
 }
 
