@@ -165,21 +165,51 @@ bool CNOLAttrsAccess::resolvePath(const CNOLDsgnSrcObj* object, bool pin,
     return true;
 }
 
+// An occurrence handed out on success is not asked again whether it is valid: the database has just found its path
+// leading to the block of its instance or pin, which is all that validity asks, and each ask is a call under the
+// design's lock with a walk of the path.
 void CNOLAttrsAccess::applyPathToComp(const CNOLDsgnSrcObj* object) {
     Quarry::ContainerT<const Quarry::IPath> path;
     if (!resolvePath(object, false, path))
         return;
     Quarry::ContainerT<const Quarry::IComp> occurrence;
-    if (path->GetCompInPath(occurrence, object->getUIDSrc()) && occurrence.IsValid())
+    if (path->GetCompInPath(occurrence, object->getUIDSrc()) && !occurrence.IsEmpty())
         acceptCompInPath(occurrence, object);
+}
+
+// With no path given, a pin's path is the one its instance leads to, and finding the instance costs two database
+// calls per pin. The path kept for the instance the model places the pin on is tried first: the database gives the
+// pin's occurrence on it only when the pin's instance lies on the block the path ends at, and then the instance the
+// database names leads to that same path. Otherwise the instance is asked of the database as before.
+bool CNOLAttrsAccess::keptPathOfParent(const CNOLDsgnSrcObj* object,
+                                       Quarry::ContainerT<const Quarry::IPath>& out) const {
+    if (!t_keptPaths || t_keptPaths->data != m_data || (m_path && !m_path->IsEmpty()) || !m_data->isOpen())
+        return false;
+    const auto* parent = dynamic_cast<const CNOLDsgnSrcObj*>(object->getParent());
+    if (!parent)
+        return false;
+    const Quarry::Index first = parent->getUIDSrc();
+    if (first.IsEmpty())
+        return false;
+    for (const KeptPath& each : t_keptPaths->paths)
+        if (each.first == first && each.indexes.IsEmpty()) {
+            out = each.path;
+            return out.IsValid();
+        }
+    return false;
 }
 
 void CNOLAttrsAccess::applyPathToPin(const CNOLDsgnSrcObj* object) {
     Quarry::ContainerT<const Quarry::IPath> path;
+    Quarry::ContainerT<const Quarry::IPin> occurrence;
+    if (keptPathOfParent(object, path) && path->GetPinInPath(occurrence, object->getUIDSrc()) &&
+        !occurrence.IsEmpty()) {
+        acceptPinInPath(occurrence, object);
+        return;
+    }
     if (!resolvePath(object, true, path))
         return;
-    Quarry::ContainerT<const Quarry::IPin> occurrence;
-    if (path->GetPinInPath(occurrence, object->getUIDSrc()) && occurrence.IsValid())
+    if (path->GetPinInPath(occurrence, object->getUIDSrc()) && !occurrence.IsEmpty())
         acceptPinInPath(occurrence, object);
 }
 

@@ -84,6 +84,8 @@ protected:
 
 private:
     bool resolvePath(const CNOLDsgnSrcObj* object, bool pin, Quarry::ContainerT<const Quarry::IPath>& out) const;
+    // The path kept for the instance the model places a pin on, when no path is given.
+    bool keptPathOfParent(const CNOLDsgnSrcObj* object, Quarry::ContainerT<const Quarry::IPath>& out) const;
 };
 
 // Reads attributes into the map. The first value read for a name wins, also across several visits; reading never

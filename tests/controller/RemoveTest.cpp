@@ -330,6 +330,55 @@ TEST_F(RemoveTest, RemovalsSurviveEchoUndoAndRedo) {
 
 // A bus that owns a sub-bus, from the loaded design: the sub-bus goes first, and both come back on undo with the
 // owner link (the table above removes the sub-bus on its own first).
+// Two pins of one name cannot be reached by name: each lets go of its own net directly, beside a pin of a name of its
+// own that goes by name. Every net is left without a pin, whichever pin of the two was wired to which net.
+TEST_F(RemoveTest, AnInstanceWithTwoPinsOfOneNameLetsGoOfEveryNet) {
+    {
+        connect::HostWriter host(*this);
+        host.place("UP1", {{"P", 1}, {"Q", 1}, {"P", 1}});
+        host.place("UP2", {{"P", 1}, {"Q", 1}, {"P", 1}});
+    }
+    controller.RefreshData();
+    sync();
+    for (const char* label : {"UP1", "UP2"}) {
+        SCOPED_TRACE(label);
+        const CNOLObjectUID placed = uidOf(connect::instance(*this, label));
+        ASSERT_FALSE(placed.isNull());
+        std::vector<CNOLObjectUID> pins;
+        CNOLDsgnObjIters range;
+        for (data.getObject(placed)->getConnect(range, CNOLDsgnPin::isType); !range.atEnd(); ++range.current)
+            pins.push_back((*range.current)->getUID());
+        ASSERT_EQ(pins.size(), 3u);
+        // The second instance wires its pins the other way round.
+        if (std::string(label) == "UP2")
+            std::reverse(pins.begin(), pins.end());
+        std::vector<CNOLObjectUID> nets;
+        for (const CNOLObjectUID& pin : pins) {
+            const CNOLObjectUID net = made(label + std::string("_N") + std::to_string(nets.size()));
+            nets.push_back(net);
+            const CNOLSrcUpdateGuard through(true);
+            ASSERT_TRUE(impl().publicCall([&] {
+                return impl().runDirect([&] {
+                    return runConnectFunc(&data, impl().getDispatcher(), true, pin, net) &&
+                           runConnectFunc(&data, impl().getDispatcher(), false, net, pin);
+                });
+            }));
+            EXPECT_EQ(liveNamesOf(data.getObject(net), CNOLDsgnPin::isType).size(), 1u);
+        }
+        takeOutput();
+        EXPECT_TRUE(controller.removeObject(placed));
+        EXPECT_EQ(textsOf(takeOutput()), std::vector<std::string>{});
+        EXPECT_TRUE(gone(data.getObject(placed)));
+        for (const CNOLObjectUID& pin : pins)
+            EXPECT_TRUE(gone(data.getObject(pin)));
+        for (const CNOLObjectUID& net : nets)
+            EXPECT_EQ(liveNamesOf(data.getObject(net), CNOLDsgnPin::isType), std::vector<std::string>{});
+        controller.RefreshData();
+        sync();
+        expectNothingDangles(*this);
+    }
+}
+
 TEST_F(RemoveTest, ABusAndItsSubBusSurviveEchoUndoAndRedo) {
     run({"a bus with its sub-bus: the sub-bus goes first, the member nets stay",
          {},
