@@ -328,8 +328,6 @@ TEST_F(RemoveTest, RemovalsSurviveEchoUndoAndRedo) {
         run(row);
 }
 
-// A bus that owns a sub-bus, from the loaded design: the sub-bus goes first, and both come back on undo with the
-// owner link (the table above removes the sub-bus on its own first).
 // Two pins of one name cannot be reached by name: each lets go of its own net directly, beside a pin of a name of its
 // own that goes by name. Every net is left without a pin, whichever pin of the two was wired to which net.
 TEST_F(RemoveTest, AnInstanceWithTwoPinsOfOneNameLetsGoOfEveryNet) {
@@ -379,6 +377,8 @@ TEST_F(RemoveTest, AnInstanceWithTwoPinsOfOneNameLetsGoOfEveryNet) {
     }
 }
 
+// A bus that owns a sub-bus, from the loaded design: the sub-bus goes first, and both come back on undo with the
+// owner link (the table above removes the sub-bus on its own first).
 TEST_F(RemoveTest, ABusAndItsSubBusSurviveEchoUndoAndRedo) {
     run({"a bus with its sub-bus: the sub-bus goes first, the member nets stay",
          {},
