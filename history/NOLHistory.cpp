@@ -96,7 +96,10 @@ void CNOLHistory::EntryBlocks::give(void* block, std::size_t bytes) noexcept {
 
 CNOLHistory::CNOLHistory(NOLOUTPUT::CNOLOutput* output) : m_output(output) {}
 
-CNOLHistory::~CNOLHistory() = default;
+CNOLHistory::~CNOLHistory() {
+    drop(m_redo);
+    drop(m_undo);
+}
 
 void CNOLHistory::beginGroup() {
     if (nesting() == 0) {
@@ -164,7 +167,7 @@ void CNOLHistory::undoWalk(std::size_t& undone) {
 }
 
 void CNOLHistory::recoverUndo(std::size_t undone) noexcept {
-    m_undo.clear();
+    drop(m_undo);
     if (nesting() == 0) {
         // The steps this undo had reversed lie at the front of the redo stack, oldest first.
         for (std::size_t i = 0; i < undone && i < m_redo.size(); ++i) {
@@ -210,7 +213,7 @@ void CNOLHistory::redoWalk(std::size_t& redone) {
 }
 
 void CNOLHistory::recoverRedo(std::size_t redone) noexcept {
-    m_redo.clear();
+    drop(m_redo);
     // The steps this redo had repeated lie at the front of the undo stack, newest first.
     for (std::size_t i = 0; i < redone && i < m_undo.size(); ++i) {
         try {
@@ -226,9 +229,39 @@ void CNOLHistory::unmark(Entry* entry) {
     std::replace(m_marks.begin(), m_marks.end(), entry, static_cast<Entry*>(nullptr));
 }
 
+void CNOLHistory::drop(Stack& stack) noexcept {
+    // A stack dropped whole is mostly out of the caches by then: an operation drops the redo steps of the one it
+    // follows with its first step, long after they were undone, and each entry and each function was a wait of its
+    // own. The walk fetches the entries kAhead places ahead of the one it destroys, and their functions half as
+    // far. Front to back, as clear went: the pool hands the blocks out again in the order it got them back.
+    constexpr std::ptrdiff_t kAhead = 16;
+    const auto ahead = [&stack](std::ptrdiff_t places) {
+        return stack.begin() + std::min<std::ptrdiff_t>(places, static_cast<std::ptrdiff_t>(stack.size()));
+    };
+    const auto fetchFunctions = [](const Entry& entry) {
+        __builtin_prefetch(entry.undo.get());
+        __builtin_prefetch(entry.redo.get());
+    };
+    auto entries = ahead(kAhead);
+    auto functions = ahead(kAhead / 2);
+    for (auto it = stack.begin(); it != functions; ++it)
+        fetchFunctions(*it);
+    for (auto it = stack.begin(); it != entries; ++it)
+        __builtin_prefetch(&*it);
+    for (auto entry = stack.begin(); entry != stack.end(); ++entry) {
+        if (entries != stack.end())
+            __builtin_prefetch(&*entries++);
+        if (functions != stack.end())
+            fetchFunctions(*functions++);
+        entry->undo.reset();
+        entry->redo.reset();
+    }
+    stack.clear();
+}
+
 void CNOLHistory::clearStacks() noexcept {
-    m_undo.clear();
-    m_redo.clear();
+    drop(m_undo);
+    drop(m_redo);
     std::fill(m_marks.begin(), m_marks.end(), nullptr);
 }
 
@@ -261,7 +294,7 @@ void CNOLHistory::onAfterExecute(CNOLHistoryRecorder* recorder, CNOLFunction* fu
         return;
     }
     m_pending->redo = build(recorder->getRedoCreator(), function);
-    m_redo.clear();
+    drop(m_redo);
     m_undo.push_front(std::move(*m_pending));
     m_pending.reset();
     Entry* const recorded = &m_undo.front();

@@ -123,6 +123,8 @@ private:
     // Drops the marks on an entry about to go.
     void unmark(Entry* entry);
     void clearStacks() noexcept;
+    // Destroys every entry of the stack, fetching ahead what it is about to destroy.
+    static void drop(Stack& stack) noexcept;
     void discardPending();
 
     NOLOUTPUT::CNOLOutput* m_output;

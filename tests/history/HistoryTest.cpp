@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -69,6 +70,7 @@ struct ScriptedHistory {
             {"no-redo", [](ToyFunc& f) { f.redoOutcome.reset(); }},
         };
         changes.at(how)(*function);
+        function->gone = gone;
         function->setCollector(&dispatcher);
         try {
             function->execute();
@@ -85,6 +87,8 @@ struct ScriptedHistory {
     CNOLHistoryRecorder recorder{&history, &undoCreator, &redoCreator};
     CNOLFunctionDispatcher dispatcher;
     std::vector<std::unique_ptr<ToyFunc>> functions;
+    // Where the functions run from now on, and those the history makes from them, write their destruction.
+    Log* gone = nullptr;
 };
 
 struct Scenario {
@@ -226,6 +230,86 @@ TEST(HistoryWalk, LongOperationsRecordedIntoRoomGivenBackReplayInOrder) {
     EXPECT_EQ(joined(scripted.log), all);
     EXPECT_TRUE(scripted.history.canUndo());
     EXPECT_FALSE(scripted.history.canRedo());
+}
+
+// Stacks of every length around the distance the history fetches ahead when it drops a stack whole, dropped in
+// each way it drops them: every function of the dropped steps is destroyed once, no other, and what stays still
+// undoes.
+TEST(HistoryWalk, StacksDroppedWholeDestroyEachOfTheirFunctionsOnce) {
+    enum class Drop { NewStepAfterUndo, UndoThatThrows, RedoThatThrows, HistoryGone };
+    const std::pair<const char*, Drop> cases[] = {
+        {"a step recorded after an undo drops the redo stack", Drop::NewStepAfterUndo},
+        {"an undo that throws drops both stacks", Drop::UndoThatThrows},
+        {"a redo that throws drops both stacks", Drop::RedoThatThrows},
+        {"the history goes with both stacks", Drop::HistoryGone},
+    };
+    const auto sorted = [](Log log) {
+        std::sort(log.begin(), log.end());
+        return log;
+    };
+    for (const auto& [name, drop] : cases) {
+        for (const int count : {1, 2, 7, 8, 9, 16, 17, 33, 300}) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(count) + " steps");
+            Log gone;
+            Log expected;
+            const auto dropped = [&expected](const std::string& label) {
+                expected.push_back("redo " + label);
+                expected.push_back("undo " + label);
+            };
+            std::string steps;
+            for (int i = 0; i < count; ++i) {
+                steps += "b" + std::to_string(i) + " ";
+                dropped("b" + std::to_string(i));
+            }
+            {
+                ScriptedHistory scripted;
+                scripted.gone = &gone;
+                scripted.run("[ a0 a1 ]");
+                switch (drop) {
+                case Drop::NewStepAfterUndo:
+                    scripted.run("[ " + steps + "] <");
+                    scripted.gone = nullptr;
+                    scripted.run("[ c ]");
+                    EXPECT_EQ(sorted(gone), sorted(expected));
+                    EXPECT_FALSE(scripted.history.canRedo());
+                    scripted.log.clear();
+                    scripted.run("< <");
+                    EXPECT_EQ(joined(scripted.log), "undo c, undo a1, undo a0");
+                    expected.clear();
+                    break;
+                case Drop::UndoThatThrows:
+                case Drop::RedoThatThrows:
+                    // The failing step is the first one the walk reaches, so the walk reverses nothing before.
+                    if (drop == Drop::UndoThatThrows)
+                        scripted.run("[ " + steps + "t:undo-throws ] <");
+                    else
+                        scripted.run("[ t:redo-throws " + steps + "] < >");
+                    dropped("t");
+                    dropped("a0");
+                    dropped("a1");
+                    EXPECT_EQ(sorted(gone), sorted(expected));
+                    EXPECT_FALSE(scripted.history.canUndo());
+                    EXPECT_FALSE(scripted.history.canRedo());
+                    break;
+                case Drop::HistoryGone:
+                    scripted.run("[ " + steps + "] <");
+                    EXPECT_TRUE(gone.empty());
+                    break;
+                }
+                // The functions run by the script are not the history's.
+                scripted.functions.clear();
+                gone.clear();
+                if (drop != Drop::HistoryGone)
+                    expected.clear();
+            }
+            // What the history still held goes with it: the first operation, unless a walk that threw dropped it.
+            if (drop == Drop::NewStepAfterUndo || drop == Drop::HistoryGone) {
+                dropped("a0");
+                dropped("a1");
+            }
+            EXPECT_EQ(sorted(gone), sorted(expected));
+        }
+    }
 }
 
 // Throws on its first after-notice; declared before the recorder in one object, so that it has the lower

@@ -56,6 +56,11 @@ public:
         setName("Toy");
     }
     ToyFunc(const ToyFunc&) = default;
+    ~ToyFunc() override {
+        if (gone) {
+            gone->push_back(verb + " " + label);
+        }
+    }
 
     void acceptVoyager(CNOLFunctionVoyager* voyager) override {
         if (auto* toy = dynamic_cast<ToyVoyager*>(voyager)) {
@@ -101,6 +106,8 @@ public:
     std::optional<Outcome> undoOutcome = Outcome::Succeed;
     std::optional<Outcome> redoOutcome = Outcome::Succeed;
     std::function<void()> undoOnRun;
+    // Where the function and those made from it write "verb label" when they are destroyed (nowhere when null).
+    Log* gone = nullptr;
 };
 
 class ToyUndoCreator : public CNOLFunctionCreator, public ToyVoyager {
@@ -112,6 +119,7 @@ public:
         }
         auto inverse = std::make_unique<ToyFunc>(function.log, "undo", function.label, *function.undoOutcome);
         inverse->onRun = function.undoOnRun;
+        inverse->gone = function.gone;
         setFunction(std::move(inverse));
     }
 };
