@@ -1,0 +1,8 @@
+#pragma once
+
+// Marks what the engine DLL exports to other modules (a class, a function, a variable): put the macro on every
+// declaration that another DLL, the stand-in host or a test program reaches, and on nothing else.
+// Empty until the build turns explicit exports on for this module.
+#ifndef NOL_ENGINE_API
+#define NOL_ENGINE_API
+#endif

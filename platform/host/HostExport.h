@@ -1,0 +1,8 @@
+#pragma once
+
+// Marks what the host libraries' DLL exports to other modules (a class, a function, a variable): put the macro on every
+// declaration that another DLL, the stand-in host or a test program reaches, and on nothing else.
+// Empty until the build turns explicit exports on for this module.
+#ifndef NOL_HOST_API
+#define NOL_HOST_API
+#endif
