@@ -3,30 +3,50 @@
 // The engine's abstract faces of fonts, pixmaps, cell editors and the selection model. The engine only passes
 // fonts, pixmaps and editors along; the painting and editing code implements them.
 
+#include "platform/ngrid/core/NGridExport.h"
 #include "platform/ngrid/core/Types.h"
 
+#include <string>
 #include <vector>
+
+namespace lt::gui {
+class CFont;
+class CPixmap;
+} // namespace lt::gui
 
 namespace NGrid {
 
 class KController;
 
 // A font realised for the engine's painting.
-class IFont {
+class NOL_NGRID_API IFont {
 public:
     virtual ~IFont() = 0;
+    // The GUI layer's font it stands for.
+    virtual const lt::gui::CFont& font() const = 0;
 };
 
 // A picture the engine draws into cells.
-class IPixmap {
+class NOL_NGRID_API IPixmap {
 public:
     virtual ~IPixmap() = 0;
     virtual int width() const = 0;
     virtual int height() const = 0;
+    // The GUI layer's pixmap it stands for (its mask included).
+    virtual const lt::gui::CPixmap& pixmap() const = 0;
+};
+
+// Measures text as a cell's painting would draw it (code 150 answers one).
+class NOL_NGRID_API IRenderer {
+public:
+    virtual ~IRenderer() = 0;
+    // The room the text takes in the font (null: the default font): its widest line by its lines' heights.
+    virtual lt::gui::CSize textSize(const IFont* font, const std::string& text) const = 0;
+    virtual int textWidth(const IFont* font, const std::string& text) const = 0;
 };
 
 // An in-cell editor the engine opens over a cell (code 106 names it).
-class ICellEditor {
+class NOL_NGRID_API ICellEditor {
 public:
     virtual ~ICellEditor() = 0;
 };

@@ -7,6 +7,7 @@ namespace NGrid {
 IFont::~IFont() = default;
 IPixmap::~IPixmap() = default;
 ICellEditor::~ICellEditor() = default;
+IRenderer::~IRenderer() = default;
 
 bool TVariant::toInt(int& out) const {
     if (const int* i = getIf<int>()) {
