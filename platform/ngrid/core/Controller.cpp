@@ -1,5 +1,9 @@
 #include "platform/ngrid/core/Controller.h"
 
+#include "platform/ngrid/core/Geometry.h"
+#include "platform/ngrid/core/Renderers.h"
+#include "platform/ngrid/core/StandardPixmaps.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -29,6 +33,9 @@ void fault(const char* what, int code) {
     if (g_faultHandler)
         g_faultHandler(what, code);
 }
+
+constexpr int kRowHeightCode = 25;
+constexpr int kColWidthCode = 26;
 
 constexpr std::size_t kAnyType = std::numeric_limits<std::size_t>::max();
 // Codes below this have an entry in the code table and a cached asking order; the rest carry anything.
@@ -63,7 +70,7 @@ std::array<SCodeInfo, kTableCodes> buildCodeTable() {
     std::array<SCodeInfo, kTableCodes> t{};
     setType<bool>(t, {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17, 31, 32, 64, 75, 141, 142, 143, 144, 147});
     setType<unsigned>(t, {9, 19, 25, 26, 44, 45, 46, 47, 48, 49, 96, 117, 118, 119, 120, 121, 122, 135});
-    setType<int>(t, {10, 20, 27, 40, 41, 42, 43, 58, 59, 60, 63, 68, 73, 74, 93, 107, 108, 130, 133, 134, 137});
+    setType<int>(t, {10, 20, 27, 40, 41, 42, 43, 54, 55, 58, 59, 60, 63, 68, 73, 74, 93, 107, 108, 130, 133, 134, 137});
     setType<SCellId>(t, {52, 65, 66, 67, 123});
     setType<lt::gui::CSize>(t, {53, 70, 98, 99});
     setType<lt::gui::CPoint>(t, {69});
@@ -82,6 +89,9 @@ std::array<SCodeInfo, kTableCodes> buildCodeTable() {
     setType<SKeyEventData>(t, {131});
     setType<IPropertySource*>(t, {138});
     setType<SRenderData>(t, {140});
+    setType<SBorderStyle>(t, {80});
+    setType<SViewportCell>(t, {146});
+    setType<TRendererPtr>(t, {150});
     for (int code : {32, 63, 65, 66, 68, 71, 73, 108, 123, 124, 126, 138, 146})
         t[static_cast<std::size_t>(code)].owned = true;
     for (int code : {32, 63, 65, 66, 68, 71, 73})
@@ -156,6 +166,44 @@ std::vector<SRegistration*> askingRegistrations(const std::vector<std::unique_pt
     return order;
 }
 
+// The engine's own answers that need no widget: the cell at a grid point, the standard pictures, the room text
+// needs and the standard renderer.
+void installLayoutAnswers(KController& engine) {
+    engine.setEngineAnswer(52, [](KController& e, const TVariant& argument, TVariant& result) {
+        const lt::gui::CPoint* point = argument.getIf<lt::gui::CPoint>();
+        if (!point)
+            return false;
+        result = e.geometry().cellAt(*point);
+        return true;
+    });
+    engine.setEngineAnswer(92, [](KController&, const TVariant& argument, TVariant& result) {
+        int which = -1;
+        TPixmapPtr picture = argument.toInt(which) ? standardPixmap(which) : nullptr;
+        if (!picture)
+            return false;
+        result = std::move(picture);
+        return true;
+    });
+    engine.setEngineAnswer(96, [](KController& e, const TVariant& argument, TVariant& result) {
+        int column = kInvalidHandle;
+        if (!argument.toInt(column) || column == kInvalidHandle)
+            return false;
+        result = columnTextExtent(e, column);
+        return true;
+    });
+    engine.setEngineAnswer(98, [](KController& e, const TVariant& argument, TVariant& result) {
+        const SCellId* cell = argument.getIf<SCellId>();
+        if (!cell)
+            return false;
+        result = cellTextExtent(e, *cell);
+        return true;
+    });
+    engine.setEngineAnswer(150, [](KController&, const TVariant&, TVariant& result) {
+        result = standardRenderer();
+        return true;
+    });
+}
+
 } // namespace
 
 struct KController::Impl {
@@ -171,6 +219,8 @@ struct KController::Impl {
     bool retiredAny = false;
     std::unordered_map<int, TVariant> held;
     std::unordered_map<int, TEngineAction> actions;
+    std::unordered_map<int, TEngineAnswer> answers;
+    std::unique_ptr<KGridGeometry> geometry;
 
     SRegistration* find(const IPropertySource* source) const {
         for (const auto& r : registrations)
@@ -250,7 +300,10 @@ private:
     Impl& m_impl;
 };
 
-KController::KController() : m_impl(std::make_unique<Impl>()) {}
+KController::KController() : m_impl(std::make_unique<Impl>()) {
+    m_impl->geometry = std::make_unique<KGridGeometry>(*this);
+    installLayoutAnswers(*this);
+}
 
 KController::~KController() {
     for (const auto& r : m_impl->registrations)
@@ -332,6 +385,14 @@ bool KController::getProperty(int code, const TVariant& argument, TVariant& resu
             return true;
         fault("a source answered with the wrong type", code);
     }
+    if (const auto answer = impl.answers.find(code); answer != impl.answers.end()) {
+        const TEngineAnswer act = answer->second; // the answer may replace itself
+        if (act(*this, argument, result)) {
+            if (type == kAnyType || result.index() == type)
+                return true;
+            fault("the engine answered with the wrong type", code);
+        }
+    }
     fallBack(code, result);
     return false;
 }
@@ -358,16 +419,37 @@ bool KController::setProperty(int code, const TVariant& argument, const TVariant
         }
     }
     const TOrder& order = impl.orderFor(*this, code);
+    bool consumed = false;
     for (SRegistration* r : order)
-        if (r->alive && r->source->setProperty(*this, code, argument, value))
-            return true;
-    return false;
+        if (r->alive && r->source->setProperty(*this, code, argument, value)) {
+            consumed = true;
+            break;
+        }
+    // A size changed: dropped after the sources heard it, since a table may keep its sizes itself.
+    if (code == kRowHeightCode || code == kColWidthCode)
+        invalidateLayout();
+    return consumed;
 }
 
 TVariant KController::property(int code, const TVariant& argument) {
     TVariant result;
     getProperty(code, argument, result);
     return result;
+}
+
+void KController::setEngineAnswer(int code, TEngineAnswer answer) {
+    if (answer)
+        m_impl->answers[code] = std::move(answer);
+    else
+        m_impl->answers.erase(code);
+}
+
+KGridGeometry& KController::geometry() {
+    return *m_impl->geometry;
+}
+
+void KController::invalidateLayout() {
+    m_impl->geometry->invalidate();
 }
 
 bool KController::setEngineAction(int code, TEngineAction action) {

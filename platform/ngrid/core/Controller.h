@@ -15,10 +15,18 @@
 //   first (it stores the held ones, then runs the action installed for the code) and then reported to the sources
 //   in the same order, like any set.
 // - KSizes stores a size that is set without consuming the set, so later sources still hear it.
+// - Engine answers: when no source answers a get, the function the engine installed for the code (setEngineAnswer)
+//   may answer it; sources keep the first word and shadow it. The controller itself answers 52 (the cell at a grid
+//   point), 92 (the standard pictures), 96 and 98 (the room a column's and a cell's text need) and 150 (the standard
+//   renderer); a grid core adds its viewports' codes.
+// - The layout (positions, sizes and their offsets in geometry()) is cached: it is dropped when an order is
+//   recalculated, when 25 or 26 is set through the engine, when a KSizes setter runs and on invalidateLayout().
+// - The engine never asks 31, 34, 35 or 60: answers given to them change nothing here.
 // - Sources may get and set from inside a get or set. Nesting deeper than kMaxNesting is a fault and is refused.
 // - A source registered or unregistered during a call is not asked by that call; a source destroyed during a call
 //   is never called again. The controller itself must outlive every call made on it.
 
+#include "platform/ngrid/core/NGridExport.h"
 #include "platform/ngrid/core/PropertySource.h"
 #include "platform/ngrid/core/Variant.h"
 
@@ -28,13 +36,17 @@
 
 namespace NGrid {
 
+class KGridGeometry;
+
 // What the engine does with a set of a code it owns, before the sources hear it.
 using TEngineAction = std::function<void(KController& engine, const TVariant& argument, const TVariant& value)>;
+// How the engine answers a get of a code no source answered; true when it answered (with the code's type).
+using TEngineAnswer = std::function<bool(KController& engine, const TVariant& argument, TVariant& result)>;
 // Called when a source or caller breaks the protocol (a wrong-typed answer or value, nesting too deep, moving a
 // source that is not registered). The default handler asserts in a debug build and does nothing otherwise.
 using TProtocolFaultHandler = void (*)(const char* what, int code);
 
-class KController {
+class NOL_NGRID_API KController {
 public:
     static constexpr int kMaxNesting = 32;
 
@@ -63,10 +75,18 @@ public:
     static bool ownsCode(int code);
     // Installs what the engine does for an owned code (an empty action removes it); other codes are refused.
     bool setEngineAction(int code, TEngineAction action);
+    // Installs the engine's own answer to a code (one function a code; an empty one removes it). Only the engine's
+    // own classes install answers.
+    void setEngineAnswer(int code, TEngineAnswer answer);
     // The engine's answer to a code nobody answers, before anything is held for it (empty for untyped codes).
     static TVariant defaultValue(int code);
 
     static TProtocolFaultHandler setProtocolFaultHandler(TProtocolFaultHandler handler);
+
+    // Positions and sizes of rows and columns in grid coordinates, cached until the layout changes.
+    KGridGeometry& geometry();
+    // Drops the cached layout: the next question about it asks the sources again.
+    void invalidateLayout();
 
 private:
     friend class IPropertySource;

@@ -82,6 +82,11 @@ void CAxisOrder::recalc() {
     if (!m_engine)
         return;
     KController& engine = *m_engine;
+    // Dropped on every way out: the positions the layout cached are gone either way.
+    struct SLayoutDrop {
+        KController& engine;
+        ~SLayoutDrop() { engine.invalidateLayout(); }
+    } drop{engine};
     // One value per type, so that each question reuses what the last one of its kind left. The engine's type checks
     // guarantee the answer's type, defaults included.
     TVariant handleArgument = 0;

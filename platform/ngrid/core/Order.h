@@ -19,6 +19,8 @@
 // parent; bit 1 is set instead when it has none. A reader starts with (its position, true) and follows
 // (answer >> 3, bit 2) until the walk ends; it counts the row itself first and its outermost ancestor last.
 //
+// A recalculation drops the engine's cached layout.
+//
 // Recalculation is linear in the rows placed; a handle's position is found in constant time.
 
 #include "platform/ngrid/core/PropertySource.h"

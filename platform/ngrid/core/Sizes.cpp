@@ -1,5 +1,7 @@
 #include "platform/ngrid/core/Sizes.h"
 
+#include "platform/ngrid/core/Controller.h"
+
 namespace NGrid {
 
 namespace {
@@ -17,11 +19,28 @@ unsigned sizeOf(const std::unordered_map<int, unsigned>& sizes, int handle, unsi
 void KSizes::setRowHeight(int row, unsigned height) {
     if (row != kInvalidHandle)
         m_rowHeights[row] = height;
+    layoutChanged();
 }
 
 void KSizes::setColWidth(int column, unsigned width) {
     if (column != kInvalidHandle)
         m_colWidths[column] = width;
+    layoutChanged();
+}
+
+void KSizes::setDefaultRowHeight(unsigned height) {
+    m_defaultRowHeight = height;
+    layoutChanged();
+}
+
+void KSizes::setDefaultColWidth(unsigned width) {
+    m_defaultColWidth = width;
+    layoutChanged();
+}
+
+void KSizes::layoutChanged() {
+    for (KController* controller : controllers())
+        controller->invalidateLayout();
 }
 
 unsigned KSizes::getRowHeight(int row) {

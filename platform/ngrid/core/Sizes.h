@@ -9,7 +9,8 @@ namespace NGrid {
 // Row heights and column widths by handle (the header's under -2), with a default for every handle that has none.
 // Answers 25 (row height) and 26 (column width) through getRowHeight and getColWidth, which a table may override;
 // an invalid handle is not answered. A size set through 25 or 26 (argument the handle, value the size) is stored
-// but the set is not consumed: later sources still hear it.
+// but the set is not consumed: later sources still hear it. Every setter drops the cached layout of the controllers
+// the sizes are registered with.
 class KSizes : public IPropertySource {
 public:
     static constexpr unsigned kInitialRowHeight = 20;
@@ -17,8 +18,8 @@ public:
 
     void setRowHeight(int row, unsigned height);
     void setColWidth(int column, unsigned width);
-    void setDefaultRowHeight(unsigned height) { m_defaultRowHeight = height; }
-    void setDefaultColWidth(unsigned width) { m_defaultColWidth = width; }
+    void setDefaultRowHeight(unsigned height);
+    void setDefaultColWidth(unsigned width);
     unsigned defaultRowHeight() const { return m_defaultRowHeight; }
     unsigned defaultColWidth() const { return m_defaultColWidth; }
 
@@ -31,6 +32,8 @@ public:
     bool provides(KController& engine, int code) override;
 
 private:
+    void layoutChanged();
+
     std::unordered_map<int, unsigned> m_rowHeights;
     std::unordered_map<int, unsigned> m_colWidths;
     unsigned m_defaultRowHeight = kInitialRowHeight;

@@ -16,13 +16,10 @@
 #include <utility>
 #include <vector>
 
-namespace lt::gui {
-class CPainter;
-}
-
 namespace NGrid {
 
 class KController;
+class KPainter;
 class IPixmap;
 
 // Rows and columns are named by handles the sources choose. Two are reserved.
@@ -262,11 +259,12 @@ struct SUserCommandData {
     friend bool operator==(const SUserCommandData&, const SUserCommandData&) = default;
 };
 
-// One cell to paint. The painter and the engine are borrowed for the call.
+// One cell to paint: its rectangle in the painter's coordinates. The painter and the engine are borrowed for the
+// call.
 struct SRenderData {
     SCellId cell;
     lt::gui::CRect rect;
-    lt::gui::CPainter* painter = nullptr;
+    KPainter* painter = nullptr;
     KController* engine = nullptr;
 
     friend bool operator==(const SRenderData&, const SRenderData&) = default;

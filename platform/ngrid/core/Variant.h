@@ -19,6 +19,7 @@ class IPropertySource;
 using TPixmapPtr = std::shared_ptr<const IPixmap>;
 using TCellEditorPtr = std::shared_ptr<ICellEditor>;
 using TCellsPtr = std::shared_ptr<const KCells>;
+using TRendererPtr = std::shared_ptr<const IRenderer>;
 
 // std::monostate is "no argument" / "no value". Enumerations travel as int. Pointers to fonts, the selection and
 // sources are borrowed; pixmaps, editors and cell sets are shared.
@@ -27,7 +28,7 @@ using TVariantStorage =
                  lt::gui::CRect, TRgbColor, TBrush, TPen, const IFont*, TPixmapPtr, TCellEditorPtr, ISelection*,
                  IPropertySource*, TCellsPtr, SCellEventId, SCellEventData, SKeyEventData, SEditEndInfo,
                  SUserCommandData, SRenderData, SMeasureData, SCompactSelectionInfo, SCompactSelectionExecuteInfo,
-                 SChildRef, SWalkStep, SViewportCell>;
+                 SChildRef, SWalkStep, SViewportCell, SBorderStyle, TRendererPtr>;
 
 class TVariant {
 public:

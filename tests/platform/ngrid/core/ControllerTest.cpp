@@ -251,7 +251,7 @@ TEST_F(ThreeSources, UnansweredCodesGetTheEnginesDefaults) {
         EXPECT_EQ(result, value);
     }
     TVariant untyped = 7; // a code of no fixed type keeps what the caller passed
-    EXPECT_FALSE(engine.getProperty(150, TVariant(), untyped));
+    EXPECT_FALSE(engine.getProperty(200, TVariant(), untyped));
     EXPECT_EQ(untyped, TVariant(7));
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/ngrid/core/NGridExport.h"
+#include "platform/ngrid/core/Types.h"
+
+namespace NGrid {
+
+// What the grid core asks of the widget that shows it. Viewports are 0 the corner, 1 the column-header strip, 2 the
+// row-header strip, 3 the body; rectangles are in the viewport's own coordinates.
+class NOL_NGRID_API IGridHost {
+public:
+    // The part of a viewport to paint again.
+    virtual void invalidate(int viewport, const lt::gui::CRect& rectInViewport) = 0;
+    // Pane sizes, scroll ranges or offsets changed: the scroll bars and the panes' places follow.
+    virtual void layoutChanged() = 0;
+    // Called before a viewport paints; painting is skipped when it answers false.
+    virtual bool beforeViewportPaint(int viewport) = 0;
+    // Called after a viewport painted, only when beforeViewportPaint answered true.
+    virtual void afterViewportPaint(int viewport) = 0;
+
+protected:
+    ~IGridHost() = default;
+};
+
+} // namespace NGrid

@@ -1,0 +1,60 @@
+#include "platform/ngrid/core/HeadlessGrid.h"
+
+#include "gui/Painter.h"
+
+namespace NGrid {
+
+using lt::gui::CPoint;
+using lt::gui::CRect;
+
+KHeadlessGrid::KHeadlessGrid(lt::gui::CSize client, int scrollBarExtent) : m_core(m_engine, *this) {
+    m_core.resize(client, scrollBarExtent);
+    m_invalidations.clear();
+    m_layoutChanges = 0;
+}
+
+KHeadlessGrid::~KHeadlessGrid() = default;
+
+void KHeadlessGrid::paintViewport(int viewport, lt::gui::CPainter& painter) {
+    const CRect place = m_core.viewportRect(viewport);
+    m_core.paintViewport(viewport, painter, CRect(CPoint(0, 0), place.size()));
+}
+
+void KHeadlessGrid::paintViewportAt(int viewport, lt::gui::CPainter& painter, const CRect& dirty) {
+    const CRect place = m_core.viewportRect(viewport);
+    // The painter's origin is the engine's own state: set for the viewport, then put back.
+    painter.setOrigin(CPoint(-place.left(), -place.top()));
+    m_core.paintViewport(viewport, painter, dirty);
+    painter.setOrigin(CPoint(0, 0));
+}
+
+void KHeadlessGrid::paintAll(lt::gui::CPainter& painter) {
+    for (int v = 0; v < NViewport::count; ++v)
+        paintViewportAt(v, painter, CRect(CPoint(0, 0), m_core.viewportRect(v).size()));
+}
+
+void KHeadlessGrid::paintInvalidated(lt::gui::CPainter& painter) {
+    const std::vector<SInvalidation> pending = std::move(m_invalidations);
+    m_invalidations.clear();
+    for (const SInvalidation& i : pending)
+        paintViewportAt(i.viewport, painter, i.rect);
+}
+
+void KHeadlessGrid::invalidate(int viewport, const CRect& rectInViewport) {
+    m_invalidations.push_back({viewport, rectInViewport});
+}
+
+void KHeadlessGrid::layoutChanged() {
+    ++m_layoutChanges;
+}
+
+bool KHeadlessGrid::beforeViewportPaint(int) {
+    ++paintsBegun;
+    return paintAllowed;
+}
+
+void KHeadlessGrid::afterViewportPaint(int) {
+    ++paintsEnded;
+}
+
+} // namespace NGrid

@@ -1,0 +1,128 @@
+#pragma once
+
+// A headless grid with a rectangular table: rows and columns by consecutive handles, sizes by KSizes, the standard
+// layers, and a source that answers what a test puts in its per-code tables. Recording painting devices.
+
+#include "gui/Painter.h"
+#include "gui/RecordingPaintEngine.h"
+#include "platform/ngrid/core/Geometry.h"
+#include "platform/ngrid/core/HeadlessGrid.h"
+#include "platform/ngrid/core/Order.h"
+#include "platform/ngrid/core/Sizes.h"
+#include "platform/ngrid/core/StandardLayers.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace NGridTest {
+
+// Rows firstRow, firstRow + 1 ... and columns likewise, all top-level; answers per code and cell what a test sets
+// (any cell, for a code set with `everywhere`), and logs every 140 it is offered.
+class CTableSource : public NGrid::IPropertySource {
+public:
+    int rows = 0;
+    int firstRow = 100;
+    int cols = 0;
+    int firstCol = 1;
+    std::map<int, std::map<NGrid::SCellId, NGrid::TVariant>> cells;
+    std::map<int, NGrid::TVariant> everywhere;
+    std::vector<NGrid::SCellId> rendered;
+    // Cells whose 140 it consumes.
+    std::function<bool(const NGrid::SCellId&)> consumeRender;
+
+    bool getProperty(NGrid::KController&, int code, const NGrid::TVariant& argument, NGrid::TVariant& result) override {
+        using NGrid::SChildRef;
+        if (code == 9 || code == 19) {
+            const int* handle = argument.getIf<int>();
+            result = handle && *handle == NGrid::kHeaderHandle ? static_cast<unsigned>(code == 9 ? rows : cols) : 0u;
+            return true;
+        }
+        if (code == 10 || code == 20) {
+            const SChildRef* child = argument.getIf<SChildRef>();
+            if (!child)
+                return false;
+            result = static_cast<int>(child->index) + (code == 10 ? firstRow : firstCol);
+            return true;
+        }
+        if (const NGrid::SCellId* cell = argument.getIf<NGrid::SCellId>()) {
+            if (const auto byCode = cells.find(code); byCode != cells.end())
+                if (const auto it = byCode->second.find(*cell); it != byCode->second.end()) {
+                    result = it->second;
+                    return true;
+                }
+        }
+        if (const auto it = everywhere.find(code); it != everywhere.end()) {
+            result = it->second;
+            return true;
+        }
+        return false;
+    }
+    bool setProperty(NGrid::KController&, int code, const NGrid::TVariant&, const NGrid::TVariant& value) override {
+        if (code != 140)
+            return false;
+        const NGrid::SCellId cell = value.get<NGrid::SRenderData>().cell;
+        rendered.push_back(cell);
+        return consumeRender && consumeRender(cell);
+    }
+    bool provides(NGrid::KController&, int) override { return true; }
+};
+
+struct SGridShape {
+    lt::gui::CSize client{800, 600};
+    int rows = 100;
+    int cols = 30;
+    unsigned headerWidth = 135;
+    unsigned headerHeight = 60;
+    unsigned rowHeight = 22;
+    unsigned colWidth = 60;
+};
+
+// The grid and its sources, registered as a table registers them: layers first, the table's own source last.
+class CTestGrid {
+public:
+    explicit CTestGrid(const SGridShape& shape = SGridShape())
+        : grid(shape.client), rowOrder(&grid.engine()), colOrder(&grid.engine()) {
+        NGrid::KController& e = grid.engine();
+        e.registerSource(&layers);
+        e.registerSource(&rowOrder);
+        e.registerSource(&colOrder);
+        e.registerSource(&sizes);
+        e.registerSource(&table);
+        sizes.setRowHeight(NGrid::kHeaderHandle, shape.headerHeight);
+        sizes.setColWidth(NGrid::kHeaderHandle, shape.headerWidth);
+        sizes.setDefaultRowHeight(shape.rowHeight);
+        sizes.setDefaultColWidth(shape.colWidth);
+        table.rows = shape.rows;
+        table.cols = shape.cols;
+        recalc();
+    }
+
+    void recalc() {
+        rowOrder.recalcRowOrder();
+        colOrder.recalcColOrder();
+        grid.core().contentsChanged();
+        grid.clearInvalidations();
+    }
+
+    NGrid::KController& engine() { return grid.engine(); }
+    NGrid::KGridCore& core() { return grid.core(); }
+
+    NGrid::KHeadlessGrid grid;
+    NGrid::KStandardLayers layers;
+    NGrid::KRowOrder rowOrder;
+    NGrid::KColOrder colOrder;
+    NGrid::KSizes sizes;
+    CTableSource table;
+};
+
+// A device whose engine records every call.
+class CRecordingDevice : public lt::gui::IPaintDevice {
+public:
+    const lt::gui::IPaintEngine* paintEngine() const override { return &engine; }
+    lt::gui::IPaintEngine* paintEngine() override { return &engine; }
+
+    lt::gui::CRecordingPaintEngine engine;
+};
+
+} // namespace NGridTest
