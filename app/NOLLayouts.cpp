@@ -89,6 +89,15 @@ bool indexOfText(const std::string& text, Quarry::Index& out) {
     return true;
 }
 
+// A path step: a value of zero or below is the empty index.
+bool pathIndexOfText(const std::string& text, Quarry::Index& out) {
+    std::int64_t value = 0;
+    if (!decimal(text, value))
+        return false;
+    out = value <= 0 ? Quarry::Index() : Quarry::Index::FromValue(static_cast<std::uint64_t>(value));
+    return true;
+}
+
 // The engine's 8-bit text is in the ANSI code page on Windows; the file holds UTF-8.
 #ifdef _WIN32
 std::string convert(const std::string& text, UINT from, UINT to) {
@@ -343,7 +352,7 @@ void CNOLXML2GridView::walk(xmlNodePtr node) {
             xmlNodePtr text = node->children;
             Quarry::Index index;
             if (!text || text->type != XML_TEXT_NODE || !text->content ||
-                !indexOfText(reinterpret_cast<const char*>(text->content), index))
+                !pathIndexOfText(reinterpret_cast<const char*>(text->content), index))
                 continue;
             m_pathIndexes.push_back(index);
             walk(node->children);
@@ -372,10 +381,10 @@ void CNOLXML2GridView::element(xmlNodePtr node) {
             return;
     } else if (type == "ATTRIBUTE") {
         attribute(node, "ORIENTATION", orientation);
-        // Any other orientation names no head: the state is handed over without a head to take it.
         headType = orientation == "instance" ? 2 : orientation == "signal" ? 1 : 0;
-    } else if (type != "GLOBALNET" && type != "DIFFPAIR")
-        return;
+    }
+    // An attribute of no known axis, or a type of no known head, names no head: its path and state are still handed
+    // over, without a head to take them.
     std::string value;
     record.hidden = attribute(node, "HIDDEN", value) && value == "yes";
     record.expanded = attribute(node, "EXPAND", value) && value == "yes";

@@ -269,12 +269,10 @@ TEST_F(LayoutsTest, ReaderPassesOverWhatDoesNotReadAndAppliesTheRest) {
     RecordingReader reader;
     CNOLXML2GridView(xmlDocGetRootElement(document)->children, reader).read();
     xmlFreeDoc(document);
-    // An attribute head of no known axis hands its state over without a head. A negative path index is the signed
-    // form of a real index, not the empty one.
-    const std::vector<std::string> expected = {
-        "apply 00 1 1x1 0", "path " + std::to_string(static_cast<std::uint64_t>(-5)),
-        "object 9",         "apply 01 2 3x4 0",
-        "globalnet G",      "apply 00 8 1x2 0"};
+    // An element of an unknown type and an attribute head of no known axis hand their state over without a head. A
+    // path value below zero is the empty path.
+    const std::vector<std::string> expected = {"apply 00 1 1x1 0", "apply 00 1 1x1 0", "path empty",      "object 9",
+                                               "apply 01 2 3x4 0", "globalnet G",      "apply 00 8 1x2 0"};
     EXPECT_EQ(reader.calls, expected);
 }
 
