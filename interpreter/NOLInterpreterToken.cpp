@@ -63,6 +63,10 @@ void CNOLInterpreterToken::finish() {
     m_value = static_cast<int>(value);
 }
 
+bool isRangeMark(std::string_view text) {
+    return text == ":" || text == "-" || text == "..";
+}
+
 CNOLInterpreterTokens tokenizeText(std::string_view text, const CNOLInterpreterCharSets& charSets) {
     CNOLInterpreterTokens tokens;
     CNOLInterpreterToken current;

@@ -73,6 +73,9 @@ private:
 
 using CNOLInterpreterTokens = std::vector<CNOLInterpreterToken>;
 
+// The texts a range directive ("%S") takes between two bounds: ":", "-" or "..".
+bool isRangeMark(std::string_view text);
+
 // Cuts a text into words, numbers and punctuation under the character sets. Never fails: every character
 // ends up in some token.
 CNOLInterpreterTokens tokenizeText(std::string_view text, const CNOLInterpreterCharSets& charSets);

@@ -107,13 +107,25 @@ std::string CNOLParser_Range::getBoundsText() const {
 }
 
 std::optional<CNOLParser_Range> CNOLParser_Range::fromTokens(const CNOLInterpreterTokens& tokens, std::size_t offset) {
-    const std::size_t count = tokens.size() > offset ? tokens.size() - offset : 0;
-    if (count != 3 && count != 4)
+    // The bounds are the numbers that lead; the punctuation after them is the brackets, with a range mark between
+    // them when the pattern took one ("%S").
+    if (offset > tokens.size())
+        return std::nullopt;
+    std::size_t bounds = 0;
+    while (offset + bounds < tokens.size() && tokens[offset + bounds].getKind() == CNOLInterpreterToken::kindNumber)
+        ++bounds;
+    const std::size_t marks = tokens.size() - offset - bounds;
+    for (std::size_t k = offset + bounds; k < tokens.size(); ++k)
+        if (tokens[k].getKind() != CNOLInterpreterToken::kindPunctuation)
+            return std::nullopt;
+    const bool plain = (bounds == 1 || bounds == 2) && marks == 2;
+    const bool withMark = bounds == 2 && marks == 3 && isRangeMark(tokens[offset + 3].getText());
+    if (!plain && !withMark)
         return std::nullopt;
     const int low = tokens[offset].getValue();
-    const int high = count == 4 ? tokens[offset + 1].getValue() : low;
-    const std::string& open = tokens[offset + count - 2].getText();
-    const std::string& close = tokens[offset + count - 1].getText();
+    const int high = tokens[offset + bounds - 1].getValue();
+    const std::string& open = tokens[offset + bounds].getText();
+    const std::string& close = tokens.back().getText();
     if (high < low)
         return CNOLParser_Range(high, low, true, open, close);
     return CNOLParser_Range(low, high, false, open, close);

@@ -124,10 +124,11 @@ public:
     long long getCount() const { return static_cast<long long>(m_to) - m_from + 1; }
     bool accept(CNOLInterpreterContext& context) const override;
 
-    // Reads the bounds from the tokens after the offset: four tokens give low, high and the two brackets, three
-    // give one bound for both and the two brackets. Any other count (a caller's pattern with a range mark among
-    // the tokens, say) gives nothing, so that the builders refuse the text rather than read it as 0:0. A high
-    // bound below the low one is swapped and marks the range reversed.
+    // Reads the bounds from the tokens after the offset: one or two numbers (one bound stands for both), then the
+    // two brackets, or two numbers, then the opening bracket, a range mark (":", "-", "..") and the closing bracket,
+    // as a caller's pattern with a range directive gives them. Any other tokens give nothing, so that the builders
+    // refuse the text rather than guess ("[7-0]" never reads as 0:0). A high bound below the low one is swapped and
+    // marks the range reversed.
     static std::optional<CNOLParser_Range> fromTokens(const CNOLInterpreterTokens& tokens, std::size_t offset);
     // Null when fromTokens gives nothing.
     static CNOLParserObjectPtr build(const CNOLInterpreterTokens& tokens);

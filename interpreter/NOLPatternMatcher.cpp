@@ -40,7 +40,7 @@ bool matchesElement(const CNOLInterpreterToken& token, const CNOLInterpreterToke
         case CNOLInterpreterToken::kindCloseBracket:
             return true; // the pairing is tested by the stretch
         case CNOLInterpreterToken::kindRangePunctuation:
-            return token.getText() == ":" || token.getText() == "-" || token.getText() == "..";
+            return isRangeMark(token.getText());
         default:
             break;
         }

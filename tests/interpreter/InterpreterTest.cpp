@@ -269,8 +269,9 @@ TEST(Interpreter, RangePunctuationDirectiveTakesColonDashAndDots) {
     }
 }
 
-// A caller's range pattern whose tokens carry the range mark gives the range builders five tokens: refused, never
-// read as 0:0. Where the built-in pattern matches too, the text is read as written.
+// A caller's range pattern whose tokens carry the range mark gives the range builders the two bounds and three
+// punctuation tokens: read as written. Tokens that do not hold exactly two bounds and a mark between the brackets
+// are refused, never read as 0:0.
 TEST(Interpreter, CallersRangePatternsAreReadAsWrittenOrRefused) {
     struct Case {
         const char* pattern;
@@ -279,14 +280,18 @@ TEST(Interpreter, CallersRangePatternsAreReadAsWrittenOrRefused) {
         Visits expected; // empty: refused
     };
     const Case cases[] = {
-        {"%B%i%S%i%E", &CNOLParser_Range::build, "[7-0]", {}},
+        {"%B%i%S%i%E", &CNOLParser_Range::build, "[7-0]", {"Range(0,7,reversed,[,])", "End"}},
         {"%B%i%S%i%E", &CNOLParser_Range::build, "[7:0]", {"Range(0,7,reversed,[,])", "End"}},
-        {"%B%i%S%i%E", &CNOLParser_Range::build, "[7..0]", {}},
-        {"%s%B%i%S%i%E", &CNOLParser_Bus::build, "A[7-0]", {}},
+        {"%B%i%S%i%E", &CNOLParser_Range::build, "<2..5>", {"Range(2,5,<,>)", "End"}},
+        {"%s%B%i%S%i%E", &CNOLParser_Bus::build, "DATA[7-0]", {"Bus(DATA,0,7,reversed,[,])", "End"}},
         {"%s%B%i%S%i%E", &CNOLParser_Bus::build, "A[7:0]", {"Bus(A,0,7,reversed,[,])", "End"}},
-        {"%s%B%i%S%i%E", &CNOLParser_Bus::build, "A[7..0]", {}},
+        {"%s%B%i%S%i%E", &CNOLParser_Bus::build, "A[7..0]", {"Bus(A,0,7,reversed,[,])", "End"}},
         {"%B%i-%i%E", &CNOLParser_Range::build, "[7-0]", {"Range(0,7,reversed,[,])", "End"}},
         {"%s%B%i..%i%E", &CNOLParser_Bus::build, "A[7..0]", {"Bus(A,0,7,reversed,[,])", "End"}},
+        // One bound, three bounds, a word for a bound: no two bounds to read.
+        {"%B%i%S%E", &CNOLParser_Range::build, "[7-]", {}},
+        {"%s%B%i%S%i%S%i%E", &CNOLParser_Bus::build, "A[7-0-3]", {}},
+        {"%s%B%i%S%s%E", &CNOLParser_Bus::build, "A[7-X]", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " on " + c.text);
