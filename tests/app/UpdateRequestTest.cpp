@@ -56,7 +56,8 @@ protected:
     UpdateRequests() {
         // TOP holds besides N1, N2 and IN: nets N3, A, B, P1 and P2, instances U1 and U2 of the symbol R and X1 of
         // the functional block CPU (pins P1 and P2), whose block CHILD holds the net CN and the ports P1 and P2,
-        // and M1 of the component MOD, whose block SUB holds the instance U3 of R.
+        // and M1 of the component MOD, whose block SUB holds the instance U3 of R. The drawn block DRAWN holds the
+        // net DN and the instance UD of R.
         Quarry::MutableContainerT<Quarry::ISnapshot> snapshot;
         EXPECT_TRUE(Quarry::LockerT<Quarry::ISnapshot>::Lock(design.hostSnapshot(), snapshot).IsOk());
         // Occurrences are found through the top block's default configuration.
@@ -102,6 +103,13 @@ protected:
         EXPECT_TRUE(module->SetChildBlock(sub.AsConst()).IsOk());
         EXPECT_TRUE(top->AddComp(instance, module.AsConst(), "M1").IsOk());
         instance->GetIndex(index["M1"]);
+        Quarry::MutableContainerT<Quarry::IBlock> drawn;
+        EXPECT_TRUE(snapshot->AddBlock(drawn, "DRAWN", true).IsOk());
+        EXPECT_TRUE(drawn->SetType({Quarry::eBlockLogical, Quarry::eBlockDrawn}).IsOk());
+        EXPECT_TRUE(drawn->AddNet(net, "DN", Quarry::eNetSignal).IsOk());
+        net->GetIndex(index["DN"]);
+        EXPECT_TRUE(drawn->AddComp(instance, symbol.AsConst(), "UD").IsOk());
+        instance->GetIndex(index["UD"]);
         EXPECT_TRUE(top->AddComp(instance, cpu.AsConst(), "X1").IsOk());
         instance->GetIndex(index["X1"]);
         index["N1"] = design.n1;
@@ -315,6 +323,19 @@ TEST_F(UpdateRequests, BlockRequestNeedsAnOpenProjectAndAKnownBlock) {
     view.reset();
     EXPECT_TRUE(host().fireShutdown().empty());
     EXPECT_EQ(getUpdateRequest4Block("TOP"), nullptr);
+}
+
+TEST_F(UpdateRequests, DrawnBlockTakesOnlyInstancePropertiesAndTheForwardState) {
+    ASSERT_EQ(getUpdateRequest4Block("DRAWN"), request);
+    EXPECT_FALSE(request->renameObjects(indices({"DN"}), "DX"));
+    EXPECT_EQ(object("DN")->getName(), "DN");
+    EXPECT_FALSE(request->setAttribute(indices({"DN"}), "X", "1"));
+    EXPECT_EQ(property("DN", "X"), "(none)");
+    EXPECT_EQ(pane().size(), 2u) << "each refusal reported";
+    EXPECT_TRUE(request->setAttribute(indices({"UD"}), "X", "1"));
+    EXPECT_EQ(property("UD", "X"), "1");
+    EXPECT_TRUE(request->setForwardToPCB(indices({"UD"}), Quarry::eForwardNo));
+    EXPECT_EQ(pane().size(), 2u);
 }
 
 TEST_F(UpdateRequests, ClosedProjectTakesItsRequestOutOfTheDelegate) {
