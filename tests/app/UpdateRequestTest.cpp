@@ -294,7 +294,7 @@ TEST_F(UpdateRequests, UnknownIndexIsRefusedAndTheOthersChange) {
     EXPECT_EQ(property("N2", mangled("X", 0)), "1");
     const std::vector<std::string> lines = pane();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("(202)"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].rfind("Warning: (202) ", 0), 0u) << lines[0];
 }
 
 TEST_F(UpdateRequests, RequestWaitsForTheDataBusyLock) {
