@@ -7,6 +7,7 @@
 #include "app/NOLHostLink.h"
 #include "app/NOLKsOutput.h"
 #include "app/NOLKstlEvents.h"
+#include "app/NOLNavAddinEvents.h"
 #include "app/NOLOutputTimer.h"
 #include "app/NOLProject.h"
 #include "app/NOLSkSettingsProvider.h"
@@ -86,7 +87,7 @@ public:
     std::unique_ptr<CNOLAppProperties> properties;
     std::unique_ptr<NOLSettings::CNOLSettingsProvider> settings;
     std::unique_ptr<CNOLKstlEvents> hostEvents;
-    std::unique_ptr<CCmdTarget> navigatorEvents;
+    std::unique_ptr<CNOLNavAddinEvents> navigatorEvents;
     // Deleted with the Impl, so a fresh engine in the same process builds its own table over itself.
     std::unique_ptr<CNOLActionHandler> commandTable;
     void* gridIcons = nullptr;    // the grid icon table joins with the grids
@@ -112,7 +113,15 @@ CNOLApp::Impl::~Impl() {
 }
 
 void CNOLApp::Impl::openProject(const CNOLCmdOpenProject& command) {
-    // The navigator's sink is made here, once, when its class joins.
+    // The navigator's sink, made once: a host without the add-in leaves none, so a later open looks again, and a
+    // sink that cannot connect is reported and left absent until the next open.
+    if (!navigatorEvents) {
+        guardedVoid("navigator events", [this] {
+            auto sink = std::make_unique<CNOLNavAddinEvents>(application);
+            if (sink->isConnected())
+                navigatorEvents = std::move(sink);
+        });
+    }
     closeProject();
     auto opened = std::make_unique<CNOLProject>(application, command, settings.get(), nullptr);
     project = opened.release();

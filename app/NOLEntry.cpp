@@ -4,6 +4,7 @@
 #include "app/NOLApp.h"
 #include "app/NOLBoundary.h"
 #include "app/NOLCommands.h"
+#include "app/NOLProject.h"
 
 using NOL::NOLAPP::CNOLApp;
 using NOL::NOLAPP::guarded;
@@ -109,13 +110,11 @@ void nolApplySettings() {
     runOnEngine<NOL::NOLAPP::CNOLCmdApplySettings>("nolApplySettings");
 }
 
-SkR::IUpdateRequest* getUpdateRequest4Block(const std::string& /*blockName*/) {
-    return guarded("getUpdateRequest4Block", static_cast<SkR::IUpdateRequest*>(nullptr), []() -> SkR::IUpdateRequest* {
+SkR::IUpdateRequest* getUpdateRequest4Block(const std::string& blockName) {
+    return guarded("getUpdateRequest4Block", static_cast<SkR::IUpdateRequest*>(nullptr), [&]() -> SkR::IUpdateRequest* {
         // Without an open project there is no data store to open the block in.
-        if (!CNOLApp::instance()->getProject())
-            return nullptr;
-        // The block's update request joins with the project's class.
-        return nullptr;
+        NOL::NOLAPP::CNOLProject* project = CNOLApp::instance()->getProject();
+        return project ? project->getUpdateRequestForBlock(blockName) : nullptr;
     });
 }
 

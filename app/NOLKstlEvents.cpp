@@ -3,6 +3,7 @@
 #include "app/NOLApp.h"
 #include "app/NOLBoundary.h"
 #include "app/NOLCommands.h"
+#include "app/NOLEventBoundary.h"
 #include "app/NOLHostCall.h"
 #include "platform/hostapp/HostIds.h"
 
@@ -23,13 +24,6 @@ constexpr int eventSourceSlot = 10;
 // The project interface's slots of the five strings, in the open-project command's order.
 constexpr int projectStringSlots[] = {8, 9, 10, 12, 35};
 
-// A handler's answer to the host: always success, whatever happened inside.
-template <class Body>
-Automation::Result<Value> handled(const char* where, Body&& body) {
-    guardedVoid(where, std::forward<Body>(body));
-    return Value();
-}
-
 } // namespace
 
 CNOLKstlEvents::CNOLKstlEvents(CNOLApp* application) : m_application(application) {
@@ -37,22 +31,23 @@ CNOLKstlEvents::CNOLKstlEvents(CNOLApp* application) : m_application(application
     dispatchMap()
         .method("ProjectChanged", DispIds::kProjectChanged, {Value::Kind::Empty},
                 [this](Automation::CDispatchTable::Args args) {
-                    return handled("ProjectChanged", [&] { onProjectChanged(args[0]); });
+                    return handledEvent("ProjectChanged", [&] { onProjectChanged(args[0]); });
                 })
         .method("BeforeProjectChanged", DispIds::kBeforeProjectChanged, {},
                 [this](Automation::CDispatchTable::Args) {
-                    return handled("BeforeProjectChanged", [this] { runOnApplication<CNOLCmdBeforeCloseProject>(); });
+                    return handledEvent("BeforeProjectChanged",
+                                        [this] { runOnApplication<CNOLCmdBeforeCloseProject>(); });
                 })
         .method("ActivateView", DispIds::kActivateView, {},
                 [this](Automation::CDispatchTable::Args) {
-                    return handled("ActivateView", [this] { m_application->onHostViewActivate(true); });
+                    return handledEvent("ActivateView", [this] { m_application->onHostViewActivate(true); });
                 })
         .method("DeactivateView", DispIds::kDeactivateView, {},
                 [this](Automation::CDispatchTable::Args) {
-                    return handled("DeactivateView", [this] { m_application->onHostViewActivate(false); });
+                    return handledEvent("DeactivateView", [this] { m_application->onHostViewActivate(false); });
                 })
         .method("Shutdown", DispIds::kShutdown, {}, [this](Automation::CDispatchTable::Args) {
-            return handled("Shutdown", [this] { runOnApplication<CNOLCmdCloseProject>(); });
+            return handledEvent("Shutdown", [this] { runOnApplication<CNOLCmdCloseProject>(); });
         });
     mapInterface(Ids::kApplicationEvents);
 

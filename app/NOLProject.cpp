@@ -5,6 +5,7 @@
 #include "app/NOLCommands.h"
 #include "app/NOLLayouts.h"
 #include "app/NOLOutput.h"
+#include "app/NOLQRYUpdateRequest.h"
 #include "app/NOLSchSym2QRY.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLDSNotify.h"
@@ -102,7 +103,8 @@ public:
     std::unique_ptr<NOLDATALAYER::CNOLData> data;
     std::unique_ptr<NOLCTRL::CNOLController> controller;
     std::unique_ptr<NOLHISTORY::CNOLHistory> history;
-    // The selection cross-probing channel and the database-update request join with their classes.
+    std::unique_ptr<CNOLQRYUpdateRequest> updateRequest;
+    // The selection cross-probing channel joins with its class.
     std::string projectUID;
     std::string param1, param2, param3, param4, param5;
     std::string clientName;
@@ -159,7 +161,7 @@ CNOLProject::Impl::Impl(CNOLProject* project, CNOLApp* application, const CNOLCm
     history = std::make_unique<NOLHISTORY::CNOLHistory>(application->getOutput());
     controller = std::make_unique<NOLCTRL::CNOLController>(data.get(), settingsProvider, application->getOutput(),
                                                            history.get());
-    // The database-update request joins here with its class.
+    updateRequest = std::make_unique<CNOLQRYUpdateRequest>(controller.get(), data.get());
     opened = true;
 }
 
@@ -169,6 +171,8 @@ CNOLProject::Impl::~Impl() {
     topBlocksObserver.reset();
     notifyQueue.reset();
     observer.reset();
+    // Before the controller it works on: a request the host still holds as its active one takes itself out.
+    updateRequest.reset();
     history.reset();
     controller.reset();
     data.reset();
@@ -306,6 +310,25 @@ NOLHISTORY::CNOLHistory* CNOLProject::getHistory() const {
 
 NOLCTRL::CNOLController* CNOLProject::getController() const {
     return m_impl->controller.get();
+}
+
+CNOLQRYUpdateRequest* CNOLProject::getUpdateRequest() const {
+    return m_impl->updateRequest.get();
+}
+
+SkR::IUpdateRequest* CNOLProject::getUpdateRequestForBlock(const std::string& blockName) {
+    NOLDATALAYER::CNOLData* data = m_impl->data.get();
+    if (!m_impl->opened || !data->isOpen())
+        return nullptr;
+    {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(data);
+        Quarry::Index index;
+        NOLDATALAYER::CNOLObjectUID uid;
+        if (!data->openBlock(blockName, index, uid))
+            return nullptr;
+    }
+    // The request of the first active editor document of the block comes first once the editor documents join.
+    return m_impl->updateRequest.get();
 }
 
 bool CNOLProject::isClosingBlock() const {

@@ -27,12 +27,14 @@ class CNOLController;
 }
 namespace SkR {
 class IProjectConfigSource;
-}
+class IUpdateRequest;
+} // namespace SkR
 
 namespace NOL::NOLAPP {
 
 class CNOLApp;
 class CNOLCmdOpenProject;
+class CNOLQRYUpdateRequest;
 // The read-only viewer of the host's view window; it joins with its own class.
 class CNOLViewDocument;
 
@@ -66,6 +68,11 @@ public:
     // The project's own history and controller; null when the project failed.
     NOLHISTORY::CNOLHistory* getHistory() const;
     NOLCTRL::CNOLController* getController() const;
+    // The project's database-update request over its controller; null when the project failed.
+    CNOLQRYUpdateRequest* getUpdateRequest() const;
+    // The request that serves the host's changes to the block of that name, which is loaded when it is not yet:
+    // the project's own. Null when the project's data provider is not open or holds no block of the name.
+    SkR::IUpdateRequest* getUpdateRequestForBlock(const std::string& blockName);
     bool isClosingBlock() const;
 
     // The data provider's data-busy lock; false (nothing taken) when the project failed.

@@ -5,10 +5,6 @@
 
 namespace Kestrel {
 
-std::string navigatorItemPath(const SNavigatorItem& item) {
-    return item.path ? hostTextFromWide(item.path) : std::string();
-}
-
 CNavigatorItem::CNavigatorItem(std::array<std::uint32_t, 3> index, const std::string& path)
     : m_record{{index[0], index[1], index[2]}, allocWideText(wideFromHostText(path))} {}
 

@@ -3,24 +3,13 @@
 // What the navigator add-in hands to its sinks by reference: the item the user points at, and the status record a
 // sink fills for it. A sink receives a pointer to the record's first word and reads the record behind it.
 
+#include "platform/hostapp/NavigatorRecord.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
 namespace Kestrel {
-
-// The navigator item: three words that form the block's database index, then the hierarchy path as an automation
-// string (a BSTR on Windows): tokens separated by "/", each the hexadecimal text of one index of the path.
-struct SNavigatorItem {
-    std::uint32_t index[3];
-    wchar_t* path;
-};
-
-// The status record: word 0 the enabled state, word 2 the visible state; word 1 is not the sink's.
-using NavigatorStatus = std::array<std::int32_t, 3>;
-
-// The path of an item in the host's 8-bit text.
-std::string navigatorItemPath(const SNavigatorItem& item);
 
 // An item the navigator owns while it fires: the record and its path's storage.
 class CNavigatorItem {

@@ -1,5 +1,6 @@
 // The engine DLL under Wine with a project: the host model shown over COM opens and closes the engine's project
-// through its events.
+// through its events, its navigator's events reach the engine's sink with their words by reference, and the
+// project's update request writes a change that another session of the design reads.
 
 // The data layer's headers come before the Windows headers, whose macros (SEVERITY_ERROR and the like) would
 // replace its names.
@@ -8,22 +9,30 @@
 #include "platform/quarry/Quarry.h"
 
 #include "app/NOLApp.h"
+#include "app/NOLCommands.h"
 #include "app/NOLEntry.h"
 #include "app/NOLOutput.h"
 #include "app/NOLProject.h"
 #include "platform/automation/win/Variant.h"
 #include "platform/host/DescribedProjectData.h"
+#include "platform/host/UpdateRequest.h"
+#include "platform/hostapp/NavigatorItem.h"
 #include "tests/app/EngineHost.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 #include <windows.h>
 
 namespace {
+
+using Kestrel::NavigatorStatus;
 
 // Runs this thread's messages until the condition holds or two seconds have passed.
 template <class Condition>
@@ -38,27 +47,65 @@ bool pumpUntil(Condition condition) {
     return condition();
 }
 
-// A design the host holds open, with one snapshot "main" and a block "TOP".
+// A design the host holds open: snapshot "main", the table block TOP with the net N1, and the drawn block DRAWN.
 struct SHostDesign {
-    SHostDesign() {
+    explicit SHostDesign(std::string designName) : name(std::move(designName)) {
         Quarry::ProjectData project;
         project.databaseName = name;
         project.application = "test host";
         project.create = true;
-        created = client.CreateQRY(project).IsOk() && client.CreateSnapshot("main").IsOk();
         Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
         Quarry::MutableContainerT<Quarry::ISnapshot> locked;
         Quarry::MutableContainerT<Quarry::IBlock> block;
-        created = created && client.GetSnapshotByName(snapshot, "main").IsOk() &&
+        Quarry::MutableContainerT<Quarry::INet> net;
+        Quarry::MutableContainerT<Quarry::IGroup> sheet;
+        created = client.CreateQRY(project).IsOk() && client.CreateSnapshot("main").IsOk() &&
+                  client.GetSnapshotByName(snapshot, "main").IsOk() &&
                   Quarry::LockerT<Quarry::ISnapshot>::Lock(snapshot, locked).IsOk() &&
-                  locked->AddBlock(block, "TOP", true).IsOk();
+                  locked->AddBlock(block, "TOP", true).IsOk() && block->GetIndex(top).IsOk() &&
+                  block->AddNet(net, "N1", Quarry::eNetSignal).IsOk() && net->GetIndex(n1).IsOk() &&
+                  locked->AddBlock(block, "DRAWN", false).IsOk() && block->GetIndex(drawn).IsOk() &&
+                  block->SetType({Quarry::eBlockLogical, Quarry::eBlockDrawn}).IsOk() &&
+                  locked->AddGroup(sheet, "DRAWN_SHEET", Quarry::eGroupSheet).IsOk() && sheet->SetOwner(drawn).IsOk();
     }
     ~SHostDesign() { client.CloseQRY(); }
 
-    const std::string name = "engine-project-win";
+    // What another session of the design reads as N1's property.
+    std::string n1Property(const std::string& property) const {
+        Quarry::QRYPI reader;
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::IUIDManager manager;
+        Quarry::ContainerT<const Quarry::INet> net;
+        Quarry::String value;
+        const bool read = reader.AttachSubClient(Quarry::String(name), "second session").IsOk() &&
+                          reader.GetSnapshotByName(snapshot, "main").IsOk() &&
+                          snapshot->GetUIDManager(manager).IsOk() && manager.GetNet(net, n1).IsOk() &&
+                          net->GetAttribute(Quarry::String(property), value).IsOk();
+        reader.DetachSubClient();
+        return read ? value.str() : "(unread)";
+    }
+
+    const std::string name;
     Quarry::QRYPI client;
+    Quarry::Index top, n1, drawn;
     bool created = false;
 };
+
+// A child of the application that keeps the conversion commands it is given.
+class CConvertRecorder : public NOL::NOLAPP::CCmdDispatcher {
+public:
+    void handle(NOL::NOLAPP::CNOLCommand& command) override {
+        std::string name;
+        command.getClassName(name);
+        if (name == "CNOLCmdConvertToZELBlock")
+            seen.push_back(static_cast<NOL::NOLAPP::CNOLCmdConvertToZELBlock&>(command).objects);
+    }
+    std::vector<NOL::NOLAPP::CNOLIndexList> seen;
+};
+
+std::array<std::uint32_t, 3> wordsOf(const Quarry::Index& index) {
+    return {index.GetFirstWord(), index.GetSecondWord(), index.GetThirdWord()};
+}
 
 class EngineProjectTest : public ::testing::Test {
 protected:
@@ -67,24 +114,34 @@ protected:
         NOL::NOLAPP::CNOLApp::destroy();
         CoUninitialize();
     }
+
+    // Writes the host's description of the design, with the lines given inside the project, registers it as the
+    // host's project data and binds the engine to the host shown over COM. Answers the description's path.
+    std::string bindOverCom(const SHostDesign& design, const std::string& inside = {}) {
+        const std::string path =
+            env.folder.write("board.xml", "<project flow=\"NETLIST\" name=\"Board\">\n"
+                                          "  <file database=\"db\" design=\"" +
+                                              design.name + "\" snapshot=\"main\"/>\n" + inside + "</project>\n");
+        std::string error;
+        const auto description = NProjectTools::CProjectDescription::read(path, error);
+        EXPECT_TRUE(description) << error;
+        projectData = std::make_unique<SkR::CInterfaceRegistration>(
+            "IProjectData", std::make_shared<SkR::CDescribedProjectDataFactory>(description));
+        host = Automation::dispatchFromObject(env.host);
+        EXPECT_TRUE(host);
+        nol_create_instance(host.get());
+        return path;
+    }
+
+    NOL::TEST::SEngineHost env;
+    std::unique_ptr<SkR::CInterfaceRegistration> projectData;
+    Automation::ComPtr<IDispatch> host;
 };
 
 TEST_F(EngineProjectTest, HostOverComOpensAndClosesItsProjectThroughItsEvents) {
-    SHostDesign design;
+    SHostDesign design("engine-project-win");
     ASSERT_TRUE(design.created);
-    NOL::TEST::SEngineHost env;
-    const std::string path = env.folder.write(
-        "board.xml", "<project flow=\"NETLIST\" name=\"Board\">\n  <file database=\"db\" design=\"" + design.name +
-                         "\" snapshot=\"main\"/>\n  <bus name=\"DATA\">D[7:0]</bus>\n</project>\n");
-    std::string error;
-    const auto description = NProjectTools::CProjectDescription::read(path, error);
-    ASSERT_TRUE(description) << error;
-    const SkR::CInterfaceRegistration projectData("IProjectData",
-                                                  std::make_shared<SkR::CDescribedProjectDataFactory>(description));
-
-    const Automation::ComPtr<IDispatch> host = Automation::dispatchFromObject(env.host);
-    ASSERT_TRUE(host);
-    nol_create_instance(host.get());
+    const std::string path = bindOverCom(design, "  <bus name=\"DATA\">D[7:0]</bus>\n");
     NOL::NOLAPP::CNOLApp* engine = NOL::NOLAPP::CNOLApp::instance();
     ASSERT_TRUE(engine->isAttached());
     Kestrel::CHostApplication& application = env.host->application();
@@ -124,6 +181,48 @@ TEST_F(EngineProjectTest, HostOverComOpensAndClosesItsProjectThroughItsEvents) {
 
     NOL::NOLAPP::CNOLApp::destroy();
     EXPECT_TRUE(events->connections().empty()) << "the sink is unadvised with the engine";
+}
+
+TEST_F(EngineProjectTest, NavigatorEventsCarryTheirWordsAndTheRequestWritesTheDesign) {
+    SHostDesign design("engine-navigator-win");
+    ASSERT_TRUE(design.created);
+    // The host defines the property its request sets.
+    const std::string path =
+        bindOverCom(design, "  <propertyDefinitions source=\"primary\"><property name=\"X\"/></propertyDefinitions>\n");
+    NOL::NOLAPP::CNOLApp* engine = NOL::NOLAPP::CNOLApp::instance();
+    Kestrel::CHostApplication& application = env.host->application();
+    const auto opened = application.openProject(path);
+    ASSERT_TRUE(opened) << opened.error().text;
+    ASSERT_TRUE(opened.value().empty());
+    ASSERT_NE(engine->getProject(), nullptr);
+    ASSERT_TRUE(engine->getProject()->isOpen());
+    const auto source = application.navigator().eventSources().front();
+    EXPECT_EQ(source->connections().size(), 1u);
+
+    for (const auto& [block, enabled] : {std::pair{design.drawn, 1}, std::pair{design.top, 0}}) {
+        Kestrel::CNavigatorItem item(wordsOf(block), "1A/100000002");
+        NavigatorStatus status{7, 7, 7};
+        EXPECT_TRUE(application.navigator().fireUpdateConvertToZELBlock(item, status).empty());
+        EXPECT_EQ(status, (NavigatorStatus{enabled, 7, 1}));
+    }
+
+    CConvertRecorder recorder;
+    recorder.activate();
+    engine->addChild(&recorder);
+    Kestrel::CNavigatorItem item(wordsOf(design.drawn), "1A");
+    EXPECT_TRUE(application.navigator().fireConvertToZELBlock(item).empty());
+    engine->removeChild(&recorder);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(std::vector<Quarry::Index>(recorder.seen[0].begin(), recorder.seen[0].end()),
+              std::vector<Quarry::Index>{design.drawn});
+
+    SkR::IUpdateRequest* request = getUpdateRequest4Block("TOP");
+    ASSERT_NE(request, nullptr);
+    EXPECT_TRUE(request->setAttribute({design.n1}, "X", "1"));
+    EXPECT_EQ(design.n1Property("X"), "1");
+
+    NOL::NOLAPP::CNOLApp::destroy();
+    EXPECT_TRUE(source->connections().empty());
 }
 
 } // namespace

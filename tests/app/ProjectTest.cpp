@@ -15,7 +15,7 @@
 #include "platform/host/PropertyMangler.h"
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/ManualTimers.h"
-#include "tests/app/EngineHost.h"
+#include "tests/app/ProjectHost.h"
 #include "tests/support/ProjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,7 @@
 using namespace NOL::NOLAPP;
 using Automation::Value;
 using NOL::NOLDATALAYER::CNOLData;
+using NOL::TEST::freeForOtherThreads;
 
 namespace {
 
@@ -52,18 +53,6 @@ public:
 private:
     Automation::ObjectPtr m_project;
 };
-
-// Whether another thread can take the lock now.
-bool freeForOtherThreads(std::recursive_mutex& lock) {
-    return std::async(std::launch::async,
-                      [&] {
-                          if (!lock.try_lock())
-                              return false;
-                          lock.unlock();
-                          return true;
-                      })
-        .get();
-}
 
 // A child of the project: counts status requests (and whether the data-busy lock was held meanwhile) and records
 // the commands it sees.
@@ -122,17 +111,9 @@ bool eventually(Condition condition) {
     return true;
 }
 
-class ProjectEvents : public ::testing::Test {
+class ProjectEvents : public NOL::TEST::ProjectHostTest {
 protected:
-    ProjectEvents() {
-        NOL::NOLOUTPUT::setOutputTimerService(&timers);
-        nol_create_instance(env.face.get());
-        engine = CNOLApp::instance();
-    }
-    ~ProjectEvents() override {
-        CNOLApp::destroy();
-        NOL::NOLOUTPUT::setOutputTimerService(nullptr);
-    }
+    ProjectEvents() { bind(); }
 
     // Writes a description of the design and registers it as the host's project data.
     std::string describe(const std::string& file, const std::string& design, const std::string& flow = "NETLIST",
@@ -155,31 +136,7 @@ protected:
         return path;
     }
 
-    Kestrel::CHostApplication& host() { return env.host->application(); }
-
-    CNOLProject* open(const std::string& path) {
-        const auto failures = host().openProject(path);
-        EXPECT_TRUE(failures) << failures.error().text;
-        if (failures) {
-            EXPECT_TRUE(failures.value().empty());
-        }
-        return engine->getProject();
-    }
-
-    // What reached the host's pane so far.
-    std::vector<std::string> pane() {
-        while (engine->getOutput()->getQueuedCount() > 0)
-            engine->getOutput()->flush();
-        return host().output().messages("Output");
-    }
-
-    NOL::TEST::ProjectFixture design;
-    NOL::TEST::SEngineHost env;
-    Mfc::CManualClock clock;
-    Mfc::CManualTimerService timers{clock};
     std::shared_ptr<CWatchingFactory> factory;
-    std::unique_ptr<SkR::CInterfaceRegistration> registration;
-    CNOLApp* engine = nullptr;
 };
 
 } // namespace
