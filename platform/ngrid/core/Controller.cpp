@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -35,6 +36,7 @@ void fault(const char* what, int code) {
 }
 
 constexpr int kRowHeightCode = 25;
+constexpr int kRouteCode = 138;
 constexpr int kColWidthCode = 26;
 
 constexpr std::size_t kAnyType = std::numeric_limits<std::size_t>::max();
@@ -92,9 +94,10 @@ std::array<SCodeInfo, kTableCodes> buildCodeTable() {
     setType<SBorderStyle>(t, {80});
     setType<SViewportCell>(t, {146});
     setType<TRendererPtr>(t, {150});
-    for (int code : {32, 63, 65, 66, 68, 71, 73, 108, 123, 124, 126, 138, 146})
+    setType<SDragFeedback>(t, {129});
+    for (int code : {32, 58, 63, 65, 66, 68, 71, 73, 75, 108, 123, 124, 126, 138, 146})
         t[static_cast<std::size_t>(code)].owned = true;
-    for (int code : {32, 63, 65, 66, 68, 71, 73})
+    for (int code : {32, 58, 63, 65, 66, 68, 71, 73})
         t[static_cast<std::size_t>(code)].held = true;
     for (SCodeInfo& info : t)
         if (info.type != kAnyType)
@@ -202,6 +205,24 @@ void installLayoutAnswers(KController& engine) {
         result = standardRenderer();
         return true;
     });
+    // Header cells: no expand mark drawn by the engine (74), and each cell's expanded flag as last set (75).
+    engine.setEngineAnswer(74, [](KController&, const TVariant&, TVariant& result) {
+        result = 0;
+        return true;
+    });
+    auto expanded = std::make_shared<std::map<SCellId, bool>>();
+    engine.setEngineAction(75, [expanded](KController&, const TVariant& argument, const TVariant& value) {
+        if (const SCellId* cell = argument.getIf<SCellId>())
+            (*expanded)[*cell] = value.get<bool>();
+    });
+    engine.setEngineAnswer(75, [expanded](KController&, const TVariant& argument, TVariant& result) {
+        const SCellId* cell = argument.getIf<SCellId>();
+        if (!cell)
+            return false;
+        const auto it = expanded->find(*cell);
+        result = it != expanded->end() && it->second;
+        return true;
+    });
 }
 
 } // namespace
@@ -220,6 +241,7 @@ struct KController::Impl {
     std::unordered_map<int, TVariant> held;
     std::unordered_map<int, TEngineAction> actions;
     std::unordered_map<int, TEngineAnswer> answers;
+    std::unordered_map<int, SRegistration*> routes; // code -> the one source that hears its sets
     std::unique_ptr<KGridGeometry> geometry;
 
     SRegistration* find(const IPropertySource* source) const {
@@ -269,6 +291,7 @@ struct KController::Impl {
 
     void remove(SRegistration* registration) {
         registration->alive = false;
+        std::erase_if(routes, [&](const auto& route) { return route.second == registration; });
         for (auto& entry : fronts)
             std::erase(entry.second, registration);
         auto it = std::find_if(registrations.begin(), registrations.end(),
@@ -409,6 +432,8 @@ bool KController::setProperty(int code, const TVariant& argument, const TVariant
         return false;
     }
     CallScope scope(impl);
+    if (code == kRouteCode)
+        route(argument, value);
     if (ownsCode(code)) {
         if (isHeld(code))
             impl.held[code] = value;
@@ -418,13 +443,18 @@ bool KController::setProperty(int code, const TVariant& argument, const TVariant
             act(*this, argument, value);
         }
     }
-    const TOrder& order = impl.orderFor(*this, code);
     bool consumed = false;
-    for (SRegistration* r : order)
-        if (r->alive && r->source->setProperty(*this, code, argument, value)) {
-            consumed = true;
-            break;
-        }
+    if (const auto routed = impl.routes.find(code); routed != impl.routes.end()) {
+        SRegistration* r = routed->second;
+        consumed = r->alive && r->source->setProperty(*this, code, argument, value);
+    } else {
+        const TOrder& order = impl.orderFor(*this, code);
+        for (SRegistration* r : order)
+            if (r->alive && r->source->setProperty(*this, code, argument, value)) {
+                consumed = true;
+                break;
+            }
+    }
     // A size changed: dropped after the sources heard it, since a table may keep its sizes itself.
     if (code == kRowHeightCode || code == kColWidthCode)
         invalidateLayout();
@@ -435,6 +465,26 @@ TVariant KController::property(int code, const TVariant& argument) {
     TVariant result;
     getProperty(code, argument, result);
     return result;
+}
+
+void KController::route(const TVariant& argument, const TVariant& value) {
+    int code = 0;
+    IPropertySource* const* source = value.getIf<IPropertySource*>();
+    if (!argument.toInt(code) || !source)
+        return;
+    if (!*source) {
+        m_impl->routes.erase(code);
+        return;
+    }
+    if (SRegistration* registration = m_impl->find(*source))
+        m_impl->routes[code] = registration;
+    else
+        fault("a set was routed to a source that is not registered", code);
+}
+
+IPropertySource* KController::routeOf(int code) const {
+    const auto it = m_impl->routes.find(code);
+    return it == m_impl->routes.end() ? nullptr : it->second->source;
 }
 
 void KController::setEngineAnswer(int code, TEngineAnswer answer) {

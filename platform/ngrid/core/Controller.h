@@ -9,9 +9,9 @@
 // - get: only sources whose provides(code) is true are asked, in asking order; the first answer wins. An answer of
 //   the wrong type is no answer (a debug build reports it through the protocol fault handler, which asserts) and
 //   the next source is asked. When no source answers, the result gets the engine's value: what the engine holds for
-//   the code (32, 63, 65, 66, 68, 71, 73) or its default; getProperty then returns false.
+//   the code (32, 58, 63, 65, 66, 68, 71, 73) or its default; getProperty then returns false.
 // - set: offered in asking order until a source consumes it (returns true). A value of the wrong type is refused.
-// - Codes the engine owns (32, 63, 65, 66, 68, 71, 73, 108, 123, 124, 126, 138, 146) are acted on by the engine
+// - Codes the engine owns (32, 58, 63, 65, 66, 68, 71, 73, 75, 108, 123, 124, 126, 138, 146) are acted on by the engine
 //   first (it stores the held ones, then runs the action installed for the code) and then reported to the sources
 //   in the same order, like any set.
 // - KSizes stores a size that is set without consuming the set, so later sources still hear it.
@@ -21,6 +21,11 @@
 //   renderer); a grid core adds its viewports' codes.
 // - The layout (positions, sizes and their offsets in geometry()) is cached: it is dropped when an order is
 //   recalculated, when 25 or 26 is set through the engine, when a KSizes setter runs and on invalidateLayout().
+// - Routing: a set of 138 (argument a code, value a source) sends every later set of that code, the engine's and
+//   the sources', nested ones included, to that source alone (after the engine's own action); a null source
+//   releases the route, and so does the routed source unregistering or dying.
+// - 58 (the focused viewport) is held; 75 (a header cell expanded) is kept per cell: a set stores the value for its
+//   argument cell, a get answers it (false by default). 74 (a header cell's expand-mark style) is answered 0.
 // - The engine never asks 31, 34, 35 or 60: answers given to them change nothing here.
 // - Sources may get and set from inside a get or set. Nesting deeper than kMaxNesting is a fault and is refused.
 // - A source registered or unregistered during a call is not asked by that call; a source destroyed during a call
@@ -83,6 +88,9 @@ public:
 
     static TProtocolFaultHandler setProtocolFaultHandler(TProtocolFaultHandler handler);
 
+    // The source the sets of a code are routed to, or null.
+    IPropertySource* routeOf(int code) const;
+
     // Positions and sizes of rows and columns in grid coordinates, cached until the layout changes.
     KGridGeometry& geometry();
     // Drops the cached layout: the next question about it asks the sources again.
@@ -96,8 +104,20 @@ private:
     // A source being destroyed leaves without touching its own list.
     void forgetSource(IPropertySource* source);
     void fallBack(int code, TVariant& result) const;
+    void route(const TVariant& argument, const TVariant& value);
 
     std::unique_ptr<Impl> m_impl;
 };
+
+// Asks a typed code and writes the answer to out when a source (or the engine's own answer) gives one; out keeps
+// the caller's default otherwise.
+template <class T>
+bool askAs(KController& engine, int code, const TVariant& argument, T& out) {
+    TVariant answer;
+    if (!engine.getProperty(code, argument, answer))
+        return false;
+    out = answer.get<T>();
+    return true;
+}
 
 } // namespace NGrid

@@ -27,6 +27,9 @@ constexpr int kViewportAt = 137;
 constexpr int kRender = 140;
 constexpr int kEnsureVisible = 146;
 constexpr int kIsVisible = 147;
+constexpr int kFocusedViewport = 58;
+constexpr int kPointerViewport = 59;
+constexpr int kCursor = 108;
 constexpr int kFocusRegion = 3;
 constexpr int kFocusWidth = 2;
 
@@ -182,10 +185,10 @@ KGridCore::KGridCore(KController& engine, IGridHost& host) : m_engine(engine), m
 }
 
 KGridCore::~KGridCore() {
-    for (int code : {kViewportSize, kViewportRowPane, kViewportColPane, kViewportAt, kIsVisible})
+    for (int code : {kViewportSize, kViewportRowPane, kViewportColPane, kViewportAt, kIsVisible, kPointerViewport})
         m_engine.setEngineAnswer(code, {});
-    m_engine.setEngineAction(kRepaint, {});
-    m_engine.setEngineAction(kEnsureVisible, {});
+    for (int code : {kRepaint, kEnsureVisible, kCursor, kFocusedViewport})
+        m_engine.setEngineAction(code, {});
 }
 
 void KGridCore::installAnswers() {
@@ -237,6 +240,33 @@ void KGridCore::installAnswers() {
     m_engine.setEngineAction(kEnsureVisible, [this](KController&, const TVariant&, const TVariant& value) {
         if (const SViewportCell* target = value.getIf<SViewportCell>())
             ensureVisible(*target);
+    });
+    m_engine.setEngineAnswer(kPointerViewport, [this](KController&, const TVariant&, TVariant& result) {
+        result = m_captured ? m_captureViewport : m_pointerViewport;
+        return true;
+    });
+    // The engine never sets 108 itself; a shape it does not know shows the default pointer.
+    m_engine.setEngineAction(kCursor, [this](KController&, const TVariant&, const TVariant& value) {
+        int shape = eCursorDefault;
+        value.toInt(shape);
+        switch (shape) {
+        case eCursorColumnResize:
+        case eCursorRowResize:
+        case eCursorDefault:
+        case eCursorFillHandle:
+        case eCursorSortAscending:
+        case eCursorSortDescending:
+            break;
+        default:
+            shape = eCursorDefault;
+        }
+        m_host.setCursor(static_cast<ECursorShape>(shape));
+    });
+    // A source focusing a viewport has the host focus it; the focus coming back sets nothing, the value being held.
+    m_engine.setEngineAction(kFocusedViewport, [this](KController&, const TVariant&, const TVariant& value) {
+        int viewport = kInvalidHandle;
+        if (!m_focusing && value.toInt(viewport) && isViewport(viewport))
+            m_host.focusViewport(viewport);
     });
 }
 

@@ -18,9 +18,15 @@
 #include "platform/ngrid/core/NGridExport.h"
 #include "platform/ngrid/core/Types.h"
 
+#include <cstdint>
+#include <string>
+
 namespace lt::gui {
 class CPainter;
-}
+class CKeyEvent;
+class CMouseEvent;
+class CMouseWheelEvent;
+} // namespace lt::gui
 
 namespace NGrid {
 
@@ -92,6 +98,30 @@ public:
     // in every viewport for -1; null cells: all of it.
     void invalidateCells(int viewport, const KCells* cells);
 
+    // Input from the host (rules in Input.h); points are in the viewport's coordinates.
+    void mousePress(int viewport, const lt::gui::CMouseEvent& event);
+    void mouseRelease(int viewport, const lt::gui::CMouseEvent& event);
+    void mouseDoubleClick(int viewport, const lt::gui::CMouseEvent& event);
+    void mouseMove(int viewport, const lt::gui::CMouseEvent& event);
+    void mouseLeave(int viewport);
+    void wheel(int viewport, const lt::gui::CMouseWheelEvent& event);
+    // Offered as 131 for the focused viewport (58); true when a source consumed it.
+    bool keyEvent(const lt::gui::CKeyEvent& event);
+    // A viewport taking the focus sets 58 when it differs from the value held; focus going elsewhere changes
+    // nothing.
+    void focusIn(int viewport);
+    void focusOut(int viewport);
+    // A drop target's events (129 kinds 21 and 23): whether a source accepts the drag; whether one took the drop.
+    bool dragEnter(int viewport, lt::gui::CPoint point);
+    bool dragMove(int viewport, lt::gui::CPoint point);
+    void dragLeave(int viewport);
+    bool drop(int viewport, lt::gui::CPoint point);
+    // A window message of 1024 and above: a get of 136; a bool answer gives 1 or 0, an int or unsigned its value,
+    // anything else 0.
+    std::intptr_t userMessage(int viewport, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+    // 95 of the cell under the point; empty for no tip.
+    std::string toolTipText(int viewport, lt::gui::CPoint point);
+
 private:
     struct SLayout {
         int headerWidth = 0;
@@ -112,6 +142,10 @@ private:
     void ensureVisible(const SViewportCell& target);
     bool isVisible(const SViewportCell& target);
     void installAnswers();
+    SCellId cellAt(int viewport, lt::gui::CPoint point);
+    void offerPointer(int kind, int viewport, lt::gui::CPoint point, const SCellId& cell, int state, int buttons);
+    bool offerDrag(int kind, int viewport, lt::gui::CPoint point, const SCellId& cell, SDragAnswer* answer);
+    void releaseCapture();
 
     KController& m_engine;
     IGridHost& m_host;
@@ -119,6 +153,22 @@ private:
     int m_scrollBarExtent = 0;
     lt::gui::CPoint m_scroll;
     bool m_paintingEnabled = true;
+
+    // Pointer state.
+    int m_held = 0; // NMouse button bits
+    bool m_captured = false;
+    int m_captureViewport = kInvalidHandle;
+    int m_pointerViewport = kInvalidHandle;
+    SCellId m_lastCell;
+    lt::gui::CPoint m_lastPoint;
+    // The left press a drag may start from.
+    bool m_pressArmed = false;
+    bool m_dragOffered = false;
+    bool m_swallowLeftRelease = false;
+    SCellId m_pressCell;
+    lt::gui::CPoint m_pressPoint;
+    int m_pressViewport = kInvalidHandle;
+    bool m_focusing = false;
 };
 
 } // namespace NGrid

@@ -17,6 +17,16 @@ public:
     virtual bool beforeViewportPaint(int viewport) = 0;
     // Called after a viewport painted, only when beforeViewportPaint answered true.
     virtual void afterViewportPaint(int viewport) = 0;
+    // Shows the pointer shape over the grid.
+    virtual void setCursor(ECursorShape shape) = 0;
+    // Gives the keyboard focus to a viewport.
+    virtual void focusViewport(int viewport) = 0;
+    // Keeps the pointer's events on a viewport while a button is held, points outside it included; released by
+    // releaseMouse, which is harmless when nothing is captured.
+    virtual void captureMouse(int viewport) = 0;
+    virtual void releaseMouse() = 0;
+    // How far the pointer moves, in pixels either way, with the left button held before a drag starts.
+    virtual int dragDistance() = 0;
 
 protected:
     ~IGridHost() = default;

@@ -1,5 +1,7 @@
 #include "platform/ngrid/core/HeadlessGrid.h"
 
+#include "gui/Event.h"
+#include "gui/Key.h"
 #include "gui/Painter.h"
 
 namespace NGrid {
@@ -38,6 +40,64 @@ void KHeadlessGrid::paintInvalidated(lt::gui::CPainter& painter) {
     m_invalidations.clear();
     for (const SInvalidation& i : pending)
         paintViewportAt(i.viewport, painter, i.rect);
+}
+
+namespace {
+
+template <class Event>
+Event mouseEvent(CPoint point, const lt::gui::CMouseButton& button, int modifiers) {
+    Event event;
+    event.setX(point.x());
+    event.setY(point.y());
+    event.setButton(button);
+    event.setShiftDown((modifiers & NMouse::shift) != 0);
+    event.setControlDown((modifiers & NMouse::ctrl) != 0);
+    event.setAltDown((modifiers & NMouse::alt) != 0);
+    return event;
+}
+
+} // namespace
+
+void KHeadlessGrid::mousePress(int viewport, CPoint point, const lt::gui::CMouseButton& button, int modifiers) {
+    m_core.mousePress(viewport, mouseEvent<lt::gui::CMousePressEvent>(point, button, modifiers));
+}
+
+void KHeadlessGrid::mouseRelease(int viewport, CPoint point, const lt::gui::CMouseButton& button, int modifiers) {
+    m_core.mouseRelease(viewport, mouseEvent<lt::gui::CMouseReleaseEvent>(point, button, modifiers));
+}
+
+void KHeadlessGrid::mouseDoubleClick(int viewport, CPoint point, const lt::gui::CMouseButton& button, int modifiers) {
+    m_core.mouseDoubleClick(viewport, mouseEvent<lt::gui::CMouseDoubleClickEvent>(point, button, modifiers));
+}
+
+void KHeadlessGrid::mouseMove(int viewport, CPoint point, int modifiers) {
+    m_core.mouseMove(viewport, mouseEvent<lt::gui::CMouseMoveEvent>(point, lt::gui::CMouseButton::Button, modifiers));
+}
+
+void KHeadlessGrid::wheel(int viewport, int delta, int modifiers) {
+    auto event = mouseEvent<lt::gui::CMouseWheelEvent>(CPoint(), lt::gui::CMouseButton::Button, modifiers);
+    event.setDelta(delta);
+    m_core.wheel(viewport, event);
+}
+
+void KHeadlessGrid::setCursor(ECursorShape shape) {
+    m_cursor = shape;
+}
+
+void KHeadlessGrid::focusViewport(int viewport) {
+    m_focused = viewport;
+}
+
+void KHeadlessGrid::captureMouse(int viewport) {
+    m_capture = viewport;
+}
+
+void KHeadlessGrid::releaseMouse() {
+    m_capture = kInvalidHandle;
+}
+
+int KHeadlessGrid::dragDistance() {
+    return kDragDistance;
 }
 
 void KHeadlessGrid::invalidate(int viewport, const CRect& rectInViewport) {

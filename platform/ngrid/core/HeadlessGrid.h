@@ -11,6 +11,10 @@
 
 #include <vector>
 
+namespace lt::gui {
+class CMouseButton;
+}
+
 namespace NGrid {
 
 class NOL_NGRID_API KHeadlessGrid : public IGridHost {
@@ -46,16 +50,37 @@ public:
     int paintsBegun = 0;
     int paintsEnded = 0;
 
+    // Input, as the widget would pass it: modifiers are NMouse bits (shift, ctrl, alt).
+    void mousePress(int viewport, lt::gui::CPoint point, const lt::gui::CMouseButton& button, int modifiers = 0);
+    void mouseRelease(int viewport, lt::gui::CPoint point, const lt::gui::CMouseButton& button, int modifiers = 0);
+    void mouseDoubleClick(int viewport, lt::gui::CPoint point, const lt::gui::CMouseButton& button, int modifiers = 0);
+    void mouseMove(int viewport, lt::gui::CPoint point, int modifiers = 0);
+    void wheel(int viewport, int delta, int modifiers = 0);
+
+    // What the core asked of the host.
+    ECursorShape cursor() const { return m_cursor; }
+    int focusedViewport() const { return m_focused; }
+    int capturedViewport() const { return m_capture; }
+    static constexpr int kDragDistance = 4;
+
     void invalidate(int viewport, const lt::gui::CRect& rectInViewport) override;
     void layoutChanged() override;
     bool beforeViewportPaint(int viewport) override;
     void afterViewportPaint(int viewport) override;
+    void setCursor(ECursorShape shape) override;
+    void focusViewport(int viewport) override;
+    void captureMouse(int viewport) override;
+    void releaseMouse() override;
+    int dragDistance() override;
 
 private:
     KController m_engine;
     KGridCore m_core;
     std::vector<SInvalidation> m_invalidations;
     int m_layoutChanges = 0;
+    ECursorShape m_cursor = eCursorDefault;
+    int m_focused = kInvalidHandle;
+    int m_capture = kInvalidHandle;
 };
 
 } // namespace NGrid

@@ -40,51 +40,50 @@ private:
     mutable lt::gui::CPainter m_painter;
 };
 
-template <class T>
-bool ask(KController& engine, int code, const TVariant& argument, T& out) {
-    TVariant answer;
-    if (!engine.getProperty(code, argument, answer))
-        return false;
-    out = answer.get<T>();
-    return true;
-}
-
 TRendererPtr rendererOf(KController& engine) {
     TRendererPtr renderer;
-    if (!ask(engine, kRenderer, lt::gui::CSize(), renderer) || !renderer)
+    if (!askAs(engine, kRenderer, lt::gui::CSize(), renderer) || !renderer)
         renderer = standardRenderer();
     return renderer;
 }
 
 void paintCell(const SRenderData& data) {
     KController& engine = *data.engine;
-    KPainter& painter = *data.painter;
-    const TVariant cell = data.cell;
-    TBrush background(NCol::white);
-    ask(engine, kBackground, cell, background);
-    painter.fillRect(data.rect, background);
-
+    fillCell(data);
     CRect textArea = data.rect;
     TPixmapPtr picture;
-    if (ask(engine, kPicture, cell, picture) && picture) {
+    if (askAs(engine, kPicture, data.cell, picture) && picture) {
         const int left = data.rect.left() + NAlign::kMargin;
-        painter.drawPixmap(CRect(left, data.rect.top(), left + picture->width(), data.rect.bottom()), *picture,
-                           NAlign::vCenter);
+        data.painter->drawPixmap(CRect(left, data.rect.top(), left + picture->width(), data.rect.bottom()), *picture,
+                                 NAlign::vCenter);
         textArea.setCoords(left + picture->width(), data.rect.top(), data.rect.right(), data.rect.bottom());
     }
-    std::string text;
-    if (!ask(engine, kText, cell, text) || text.empty())
-        return;
-    const IFont* font = nullptr;
-    ask(engine, kFont, cell, font);
-    TRgbColor color = NCol::black;
-    ask(engine, kTextColor, cell, color);
-    int flags = kBodyTextFlags;
-    ask(engine, kTextFlags, cell, flags);
-    painter.drawText(textArea, text, font, color, flags);
+    drawCellText(data, textArea, kBodyTextFlags);
 }
 
 } // namespace
+
+void fillCell(const SRenderData& data) {
+    TBrush background(NCol::white);
+    askAs(*data.engine, kBackground, data.cell, background);
+    data.painter->fillRect(data.rect, background);
+}
+
+TRgbColor drawCellText(const SRenderData& data, const CRect& area, int defaultFlags) {
+    KController& engine = *data.engine;
+    const TVariant cell = data.cell;
+    TRgbColor color = NCol::black;
+    askAs(engine, kTextColor, cell, color);
+    std::string text;
+    if (!askAs(engine, kText, cell, text) || text.empty())
+        return color;
+    const IFont* font = nullptr;
+    askAs(engine, kFont, cell, font);
+    int flags = defaultFlags;
+    askAs(engine, kTextFlags, cell, flags);
+    data.painter->drawText(area, text, font, color, flags);
+    return color;
+}
 
 TRendererPtr standardRenderer() {
     static const TRendererPtr renderer = std::make_shared<KTextRenderer>();
@@ -94,16 +93,16 @@ TRendererPtr standardRenderer() {
 CSize cellTextExtent(KController& engine, const SCellId& cell) {
     const TVariant argument = cell;
     std::string text;
-    ask(engine, kText, argument, text);
+    askAs(engine, kText, argument, text);
     const IFont* font = nullptr;
-    ask(engine, kFont, argument, font);
+    askAs(engine, kFont, argument, font);
     int flags = 0;
-    ask(engine, kTextFlags, argument, flags);
+    askAs(engine, kTextFlags, argument, flags);
     CSize size = rendererOf(engine)->textSize(font, text);
     if (flags & NAlign::upright)
         size = CSize(size.height(), size.width());
     TPixmapPtr picture;
-    if (ask(engine, kPicture, argument, picture) && picture)
+    if (askAs(engine, kPicture, argument, picture) && picture)
         size.add(picture->width() + NAlign::kMargin, 0);
     return size.add(2 * NAlign::kMargin, 2);
 }
@@ -114,7 +113,7 @@ unsigned columnTextExtent(KController& engine, int column) {
     for (int position = 0; position < geometry.rowCount(); ++position) {
         const SCellId cell(geometry.rowHandle(position), column);
         CSize size;
-        if (cell.row != kHeaderHandle || !ask(engine, kMeasureHeader, SMeasureData{cell, 0, false}, size))
+        if (cell.row != kHeaderHandle || !askAs(engine, kMeasureHeader, SMeasureData{cell, 0, false}, size))
             size = cellTextExtent(engine, cell);
         widest = std::max(widest, size.width());
     }

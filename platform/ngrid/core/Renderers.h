@@ -21,6 +21,12 @@ NOL_NGRID_API lt::gui::CSize cellTextExtent(KController& engine, const SCellId& 
 // it.
 NOL_NGRID_API unsigned columnTextExtent(KController& engine, int column);
 
+// Fills a cell's rectangle with 79 (white when unanswered).
+NOL_NGRID_API void fillCell(const SRenderData& data);
+// Draws 94 in font 85 with colour 82 (black when unanswered) and flags 93 (the default flags when unanswered) in the
+// area; answers the colour.
+NOL_NGRID_API TRgbColor drawCellText(const SRenderData& data, const lt::gui::CRect& area, int defaultFlags);
+
 // The standard cell painting (provides 140 and 150). For a cell with no -1 part it fills the rectangle with 79
 // (white when unanswered), draws the picture of 86 two pixels in from the left, centred vertically, and the text of
 // 94 in font 85 with colour 82 (black when unanswered) and flags 93 (13 when unanswered) beside it. It never

@@ -337,6 +337,23 @@ struct SViewportCell {
     friend bool operator==(const SViewportCell&, const SViewportCell&) = default;
 };
 
+// The answer a drop target gives through a drag event (code 129): whether it would take the drop.
+struct SDragAnswer {
+    bool accept = false;
+
+    friend bool operator==(const SDragAnswer&, const SDragAnswer&) = default;
+};
+
+// The value of a drag event: where the pointer is, and where a drop target writes its answer (null when none is
+// asked).
+struct SDragFeedback {
+    int viewport = kInvalidHandle;
+    lt::gui::CPoint viewportPoint;
+    SDragAnswer* answer = nullptr;
+
+    friend bool operator==(const SDragFeedback&, const SDragFeedback&) = default;
+};
+
 // Pairs (row position, column position), as a selection reports its cells.
 using TPositionSet = std::set<std::pair<int, int>>;
 

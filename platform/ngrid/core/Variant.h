@@ -28,7 +28,7 @@ using TVariantStorage =
                  lt::gui::CRect, TRgbColor, TBrush, TPen, const IFont*, TPixmapPtr, TCellEditorPtr, ISelection*,
                  IPropertySource*, TCellsPtr, SCellEventId, SCellEventData, SKeyEventData, SEditEndInfo,
                  SUserCommandData, SRenderData, SMeasureData, SCompactSelectionInfo, SCompactSelectionExecuteInfo,
-                 SChildRef, SWalkStep, SViewportCell, SBorderStyle, TRendererPtr>;
+                 SChildRef, SWalkStep, SViewportCell, SBorderStyle, TRendererPtr, SDragFeedback>;
 
 class TVariant {
 public:

@@ -300,7 +300,8 @@ TEST_P(StandardRendererTest, FillsDrawsThePictureAndTheTextBesideIt) {
     const auto pictures = opsOf(device, EPaintOp::DrawPixmap);
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0]->rect, CRect(2, 6, 11, 15));
-    const TRendererPtr renderer = standardRenderer();
+    // Measured on the device painted: the build's own engine natively, where it is the standard renderer's too.
+    const CSize size = measureText(painter, font.get(), "Wg");
     if (c.horizontal) {
         const auto texts = opsOf(device, EPaintOp::DrawTextInRect);
         ASSERT_EQ(texts.size(), 1u);
@@ -313,14 +314,13 @@ TEST_P(StandardRendererTest, FillsDrawsThePictureAndTheTextBesideIt) {
         EXPECT_EQ(text.state.font, font->font());
         EXPECT_EQ(text.state.textColor, lt::gui::CColor(0, 0, 200));
         EXPECT_EQ(lt::gui::CRecordingPaintEngine::textExtent(text.state.font, text.narrowText.size()).width(),
-                  renderer->textWidth(font.get(), "Wg"));
+                  size.width());
         // Clipped to the text's part of the cell, in device units.
         EXPECT_EQ(text.state.clip, std::optional<CRect>(CRect(146, 60, 195, 82)));
     } else {
         const auto texts = opsOf(device, EPaintOp::DrawTextAt);
         ASSERT_EQ(texts.size(), 1u);
         const SPaintOp& text = *texts[0];
-        const CSize size = renderer->textSize(font.get(), "Wg");
         // Turned a quarter counter-clockwise and centred in (13, 2)-(58, 20): it starts at the box's bottom left.
         EXPECT_DOUBLE_EQ(text.state.rotation, -90.0);
         EXPECT_DOUBLE_EQ(text.state.transform.dx, 13 + (45 - size.height()) / 2);
@@ -336,6 +336,20 @@ INSTANTIATE_TEST_SUITE_P(
                       SRenderCase{15, lt::gui::CAlignment::HCenter, lt::gui::CAlignment::VCenter, true},
                       SRenderCase{0x10 | 13, lt::gui::CAlignment::Right, lt::gui::CAlignment::VCenter, true},
                       SRenderCase{0x100 | 47, std::nullopt, std::nullopt, false}));
+
+// Natively the standard renderer measures with the recording engine the tests paint on.
+TEST_F(PaintTest, StandardRendererMeasuresWithTheBuildsEngine) {
+    const std::shared_ptr<IFont> font = NGridUi::convertFont(lt::gui::CFont("Arial", 10));
+    const CSize measured = standardRenderer()->textSize(font.get(), "Wg\nlonger");
+    CRecordingDevice pixmapLike;
+    lt::gui::CPainter onIt(&pixmapLike);
+    const CSize recorded = measureText(onIt, font.get(), "Wg\nlonger");
+    if (dynamic_cast<lt::gui::CRecordingPaintEngine*>(lt::gui::CPixmap(1, 1).paintEngine())) {
+        EXPECT_EQ(measured, recorded);
+    }
+    EXPECT_EQ(measured.height(), 2 * standardRenderer()->textSize(font.get(), "Wg").height());
+    EXPECT_EQ(measured.width(), standardRenderer()->textWidth(font.get(), "longer"));
+}
 
 TEST_F(PaintTest, StandardRendererDefaultsWhenLooksAreUnanswered) {
     t.engine().unregisterSource(&t.layers);

@@ -67,8 +67,9 @@ TEST(PaintWinTest, GdiPaintsBackgroundsLinesAndText) {
     for (int y = 38; y < 62; ++y)
         for (int x = 98; x < 162; ++x) {
             const bool band = x < 100 || x >= 160 || y < 40 || y >= 60;
-            if (band)
+            if (band) {
                 EXPECT_TRUE(at(x, y) == kBody || at(x, y) == kLine) << x << "," << y;
+            }
         }
 }
 
