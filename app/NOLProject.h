@@ -9,6 +9,7 @@
 // lock.
 
 #include "app/CmdDispatcher.h"
+#include "app/NOLExport.h"
 
 #include <memory>
 #include <string>
@@ -36,7 +37,7 @@ class CNOLCmdOpenProject;
 // The read-only viewer of the host's view window; it joins with its own class.
 class CNOLViewDocument;
 
-class CNOLProject : public CCmdDispatcherEx {
+class NOL_ENGINE_API CNOLProject : public CCmdDispatcherEx {
 public:
     class Impl;
 
