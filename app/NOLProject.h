@@ -68,6 +68,9 @@ public:
     NOLHISTORY::CNOLHistory* getHistory() const;
     NOLCTRL::CNOLController* getController() const;
     bool isClosingBlock() const;
+    // Loads the named block into the model, as the first document of it does. False when the project failed or
+    // the design holds no such block.
+    bool openBlock(const std::string& name);
 
     // The data provider's data-busy lock; false (nothing taken) when the project failed.
     bool dataBusyRequest(int reason);
