@@ -4,6 +4,7 @@
 // cache of the application. Children are not owned: whoever creates a child removes it before deleting it.
 
 #include "app/NOLCommand.h"
+#include "app/NOLExport.h"
 #include "platform/mfc/Ticks.h"
 
 #include <functional>
@@ -17,7 +18,7 @@ namespace NOL::NOLAPP {
 
 class IActionUpdate;
 
-class CCmdDispatcher {
+class NOL_ENGINE_API CCmdDispatcher {
 public:
     CCmdDispatcher() = default;
     CCmdDispatcher(const CCmdDispatcher&) = delete;
@@ -59,7 +60,7 @@ protected:
 
 // A dispatcher that is the facade of a private implementation: the implementation is its delegate, an always
 // present child that receives every command and follows its activation.
-class CCmdDispatcherEx : public CCmdDispatcher {
+class NOL_ENGINE_API CCmdDispatcherEx : public CCmdDispatcher {
 public:
     // With a delegate every child receives the command, active or not, and the walk does not stop when it is
     // handled.
@@ -110,7 +111,7 @@ public:
 
 // The host's command-status object seen as a status target. An item that received no answer at all is disabled
 // when the adapter goes, so a registered command without an answer never shows enabled.
-class CKsActionUpdate : public IActionUpdate {
+class NOL_ENGINE_API CKsActionUpdate : public IActionUpdate {
 public:
     explicit CKsActionUpdate(CCmdUI* cmdUI) : m_cmdUI(cmdUI) {}
     ~CKsActionUpdate() override;
@@ -137,7 +138,7 @@ public:
 // Status records by command type number. A dirty cache is emptied at the first status request after its expiry
 // tick; each such check moves the expiry tick 300 ms past the check. Ticks come from the framework's tick source and
 // are compared across the wrap.
-class CNOLStatusCache : public IStatusCache {
+class NOL_ENGINE_API CNOLStatusCache : public IStatusCache {
 public:
     static constexpr Mfc::Tick checkInterval = 300;
 
@@ -168,7 +169,7 @@ struct SStatusLock {
 // The application's status answer through its cache: computes the command's record by asking the active children
 // (askChildren) unless a cacheable record is stored, marks the command handled and hands the enabled state and the
 // check mark to the target, after releasing the data-busy lock. Without the lock nothing is answered.
-void updateThroughCache(CNOLStatusCache& cache, const SStatusLock& lock, CNOLCommand& command, IActionUpdate* target,
-                        const std::function<void(CActionUpdate&)>& askChildren);
+NOL_ENGINE_API void updateThroughCache(CNOLStatusCache& cache, const SStatusLock& lock, CNOLCommand& command,
+                                       IActionUpdate* target, const std::function<void(CActionUpdate&)>& askChildren);
 
 } // namespace NOL::NOLAPP

@@ -4,6 +4,7 @@
 // for. Running an id builds a command of its class and sends it down the dispatcher tree; asking its status builds
 // the same command and asks the tree. Built once when the engine binds to the host; never changes.
 
+#include "app/NOLExport.h"
 #include <map>
 #include <memory>
 
@@ -12,7 +13,7 @@ namespace NOL::NOLAPP {
 class CNOLApp;
 class IActionUpdate;
 
-class CActionHandlerBase {
+class NOL_ENGINE_API CActionHandlerBase {
 public:
     class IStub {
     public:
@@ -78,7 +79,7 @@ private:
     T* m_owner;
 };
 
-class CNOLActionHandler : public CActionHandler<CNOLActionHandler> {
+class NOL_ENGINE_API CNOLActionHandler : public CActionHandler<CNOLActionHandler> {
 public:
     explicit CNOLActionHandler(CNOLApp* application);
 

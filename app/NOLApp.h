@@ -5,6 +5,7 @@
 // CNOLApp::instance. Its implementation is its delegate, so every command reaches it first.
 
 #include "app/CmdDispatcher.h"
+#include "app/NOLExport.h"
 #include "platform/automation/AutomationObject.h"
 
 #include <string>
@@ -24,7 +25,7 @@ namespace NOL::NOLAPP {
 class CNOLActionHandler;
 class CNOLProject;
 
-class CNOLApp : public CCmdDispatcherEx {
+class NOL_ENGINE_API CNOLApp : public CCmdDispatcherEx {
 public:
     class Impl;
 

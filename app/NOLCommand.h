@@ -4,6 +4,7 @@
 // through a visitor (CNOLCommandVoyager), never by the class name; the visitor's slot order is the vocabulary every
 // visitor of the engine shares.
 
+#include "app/NOLExport.h"
 #include <string>
 
 namespace NOL::NOLAPP {
@@ -44,7 +45,7 @@ protected:
 };
 
 // The next number of the process-wide command type counter (1 for the first class asked).
-int nextCommandTypeNumber() noexcept;
+NOL_ENGINE_API int nextCommandTypeNumber() noexcept;
 
 // The class name, the type number and the visitor slot of one concrete class. Defined out of line in the library,
 // so that a class has one number in the process, whichever module asks.

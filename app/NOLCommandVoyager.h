@@ -5,6 +5,7 @@
 // The free slots hold no command class; a visitor may fill them, but no command reaches them.
 
 #include "app/NOLCommand.h"
+#include "app/NOLExport.h"
 
 // The slots in order: CLASS(slot, class) for a command class, FREE(slot) for a slot without one.
 #define NOL_VOYAGER_SLOTS(CLASS, FREE)                                                                                 \

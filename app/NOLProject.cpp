@@ -335,6 +335,14 @@ bool CNOLProject::isClosingBlock() const {
     return m_impl->closingBlock;
 }
 
+bool CNOLProject::openBlock(const std::string& name) {
+    if (!m_impl->opened)
+        return false;
+    Quarry::Index index;
+    NOLDATALAYER::CNOLObjectUID uid;
+    return m_impl->data->openBlock(name, index, uid);
+}
+
 bool CNOLProject::dataBusyRequest(int reason) {
     return m_impl->dataBusyRequest(reason);
 }

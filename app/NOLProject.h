@@ -9,6 +9,7 @@
 // lock.
 
 #include "app/CmdDispatcher.h"
+#include "app/NOLExport.h"
 
 #include <memory>
 #include <string>
@@ -38,7 +39,7 @@ class CNOLQRYUpdateRequest;
 // The read-only viewer of the host's view window; it joins with its own class.
 class CNOLViewDocument;
 
-class CNOLProject : public CCmdDispatcherEx {
+class NOL_ENGINE_API CNOLProject : public CCmdDispatcherEx {
 public:
     class Impl;
 
@@ -74,6 +75,9 @@ public:
     // the project's own. Null when the project's data provider is not open or holds no block of the name.
     SkR::IUpdateRequest* getUpdateRequestForBlock(const std::string& blockName);
     bool isClosingBlock() const;
+    // Loads the named block into the model, as the first document of it does. False when the project failed or
+    // the design holds no such block.
+    bool openBlock(const std::string& name);
 
     // The data provider's data-busy lock; false (nothing taken) when the project failed.
     bool dataBusyRequest(int reason);

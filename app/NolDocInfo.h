@@ -4,11 +4,12 @@
 // and block name. Exported for the host; the engine itself neither builds nor reads it. Members are defined out of
 // line so that the library exports them.
 
+#include "app/NOLExport.h"
 #include "platform/quarry/QuarryValues.h"
 
 #include <string>
 
-class CNolDocInfo {
+class NOL_ENGINE_API CNolDocInfo {
 public:
     CNolDocInfo();
     CNolDocInfo(const CNolDocInfo& other);

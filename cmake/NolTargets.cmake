@@ -1,11 +1,16 @@
-# nol_add_library(<name> SOURCES ... [LIBS ...] [PRIVATE_LIBS ...] [WINDOWS_DLL])
-#   A library of ours. Static in the native build; WINDOWS_DLL makes it a DLL in the Windows build
-#   (MinGW exports every symbol of a DLL that marks none, so no export macros are needed).
+# nol_add_library(<name> SOURCES ... [LIBS ...] [PRIVATE_LIBS ...] [WINDOWS_DLL [EXPORTS <PREFIX>]])
+#   A library of ours. Static in the native build; WINDOWS_DLL makes it a DLL in the Windows build. With EXPORTS the
+#   DLL exports only the declarations marked with <PREFIX>_API (its export header): its own sources are compiled with
+#   <PREFIX>_BUILD (dllexport), every target that links it with <PREFIX>_DLL (dllimport). Without, the macro stays
+#   empty and MinGW exports every symbol of the DLL.
 function(nol_add_library name)
-    cmake_parse_arguments(A "WINDOWS_DLL" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+    cmake_parse_arguments(A "WINDOWS_DLL" "EXPORTS" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
     if(A_WINDOWS_DLL AND WIN32)
         add_library(${name} SHARED ${A_SOURCES})
         set_target_properties(${name} PROPERTIES PREFIX "")
+        if(A_EXPORTS)
+            target_compile_definitions(${name} PRIVATE ${A_EXPORTS}_BUILD INTERFACE ${A_EXPORTS}_DLL)
+        endif()
     else()
         add_library(${name} STATIC ${A_SOURCES})
     endif()

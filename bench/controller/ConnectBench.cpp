@@ -9,7 +9,7 @@
 // The pin P19 of every instance starts on its net: a disconnect round lets them go, a connect round brings them back.
 // Run it from a Release build without sanitizers: bench_connect.
 
-#include "bench/support/BenchSupport.h"
+#include "bench/support/DesignFixture.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLData.h"
 #include "history/NOLHistory.h"
@@ -44,26 +44,11 @@ const char* const kPlainPin = "P18";
 
 // A generated design open in the host and in the engine, TOP loaded, with a controller over the engine's provider
 // and, for every instance, its net of pin P19 and the host's records of pin P18 and its net.
-class ConnectDesign {
+class ConnectDesign : public CDesignFixture {
 public:
-    ConnectDesign(const std::string& file, const std::string& name, const DesignShape& shape) {
-        writeGeneratedDesign(file, name, "[7:0]", shape);
-        ProjectData project;
-        project.application = "bench host";
-        project.location = file;
-        check(host.OpenQRY(project), "OpenQRY");
-        CNOLData::SNOLInit init;
-        init.databaseName = name;
-        init.clientName = "NOL";
-        init.snapshotName = "main";
-        data = std::make_unique<CNOLData>(init, nullptr, nullptr);
-        data->getBusContents().load(generatedBusContents("[7:0]", shape));
-        const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
-        Index topIndex;
-        CNOLObjectUID top;
-        if (!data->openProject() || !data->openBlock("TOP", topIndex, top))
-            throw std::runtime_error("the engine cannot open " + name);
-        data->Refresh(true);
+    ConnectDesign(const std::string& file, const std::string& name, const DesignShape& shape)
+        : CDesignFixture(writtenDesign(file, name, shape)) {
+        openInEngine(name, generatedBusContents("[7:0]", shape));
         controller = std::make_unique<CNOLController>(data.get(), nullptr, nullptr, &history);
         NOL::NOLDATALAYER::CNOLDsgnObjIters all;
         data->getObjectIter(NOL::NOLDATALAYER::CNOLDsgnPin::isType, all);
@@ -99,12 +84,7 @@ public:
             }
         }
     }
-    ~ConnectDesign() {
-        controller.reset();
-        data->closeProject();
-        data.reset();
-        host.CloseQRY();
-    }
+    ~ConnectDesign() { controller.reset(); }
 
     std::size_t size() const { return instances.size(); }
 
@@ -160,8 +140,6 @@ public:
     }
 
 private:
-    QRYPI host;
-    std::unique_ptr<CNOLData> data;
     NOL::NOLHISTORY::CNOLHistory history{nullptr};
     std::unique_ptr<CNOLController> controller;
     std::vector<CNOLObjectUID> instances;
@@ -218,13 +196,6 @@ void PlainProperties(benchmark::State& state) {
     }
 }
 
-bool summary(const char* what, double mine, double base, double limit) {
-    const double ratio = mine / base;
-    std::printf("  %-34s %10.3f ms vs %10.3f ms  ratio %.2f  (limit %.1f) %s\n", what, mine * 1e3, base * 1e3, ratio,
-                limit, ratio <= limit ? "ok" : "OVER");
-    return ratio <= limit;
-}
-
 } // namespace
 
 BENCHMARK(Connect)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
@@ -263,13 +234,13 @@ int main(int argc, char** argv) {
     }
     if (!connectTimes.empty() && !plainConnectTimes.empty() && !smallTimes.empty()) {
         std::printf("\nSummary (means of %zu runs, same run):\n", connectTimes.size());
-        const bool connected =
-            summary("10,000 connects / connections", mean(connectTimes) * kComps, mean(plainConnectTimes) * kComps, 3);
+        const bool connected = reportRatio("10,000 connects / connections", mean(connectTimes) * kComps,
+                                           mean(plainConnectTimes) * kComps, 3);
         const bool disconnected =
-            summary("10,000 disconnects / disconnections", mean(disconnectTimes), mean(plainDisconnectTimes), 3);
-        const bool flat = summary("mean connect: large / 200 instances", mean(connectTimes), mean(smallTimes), 1.5);
+            reportRatio("10,000 disconnects / disconnections", mean(disconnectTimes), mean(plainDisconnectTimes), 3);
+        const bool flat = reportRatio("mean connect: large / 200 instances", mean(connectTimes), mean(smallTimes), 1.5);
         const bool properties =
-            summary("10,000 properties / attribute writes", mean(propertyTimes), mean(plainPropertyTimes), 3);
+            reportRatio("10,000 properties / attribute writes", mean(propertyTimes), mean(plainPropertyTimes), 3);
         if (!connected || !disconnected || !flat || !properties)
             status = 1;
     }

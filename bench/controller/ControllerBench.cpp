@@ -6,7 +6,7 @@
 //   PlainWrite     the database substitute writing the same 10 records in one transaction   limit 3 x
 // Run it from a Release build without sanitizers: bench_controller.
 
-#include "bench/support/BenchSupport.h"
+#include "bench/support/DesignFixture.h"
 #include "controller/NOLController.h"
 #include "controller/NOLControllerImpl.h"
 #include "datastore/NOLData.h"
@@ -50,37 +50,15 @@ std::string designFile(const char* name) {
 }
 
 // A design open in the host and in the engine, TOP loaded, with a controller over the engine's provider.
-class OpenDesign {
+class OpenDesign : public CDesignFixture {
 public:
-    OpenDesign(const std::string& file, const std::string& name, const DesignShape& shape) {
-        ProjectData project;
-        project.application = "bench host";
-        project.location = file;
-        check(host.OpenQRY(project), "OpenQRY");
-        CNOLData::SNOLInit init;
-        init.databaseName = name;
-        init.clientName = "NOL";
-        init.snapshotName = "main";
-        data = std::make_unique<CNOLData>(init, nullptr, nullptr);
-        data->getBusContents().load(generatedBusContents("[7:0]", shape));
-        const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
-        Index index;
-        CNOLObjectUID top;
-        CNOLObjectUID drawn;
-        if (!data->openProject() || !data->openBlock("TOP", index, top) ||
-            (shape.drawnCopy && !data->openBlock("TOP_DRAWN", index, drawn)))
-            throw std::runtime_error("the engine cannot open " + name);
-        data->Refresh(true);
+    OpenDesign(const std::string& file, const std::string& name, const DesignShape& shape) : CDesignFixture(file) {
+        openInEngine(name, generatedBusContents("[7:0]", shape), shape.drawnCopy);
         controller = std::make_unique<CNOLController>(data.get(), nullptr, nullptr, &history);
         for (int i = 0; i < 2 * kRecords; ++i)
             nets.push_back(findNet(numbered("N", i)));
     }
-    ~OpenDesign() {
-        controller.reset();
-        data->closeProject();
-        data.reset();
-        host.CloseQRY();
-    }
+    ~OpenDesign() { controller.reset(); }
 
     // One two-phase run renaming the first kRecords nets; the names flip between runs.
     double runTwoPhase() {
@@ -151,8 +129,6 @@ private:
     }
 
 public:
-    QRYPI host;
-    std::unique_ptr<CNOLData> data;
     NOL::NOLHISTORY::CNOLHistory history{nullptr};
     std::unique_ptr<CNOLController> controller;
     std::vector<CNOLObjectUID> nets;
@@ -228,15 +204,11 @@ int main(int argc, char** argv) {
         const double bySize = mean(largeTimes) / mean(smallTimes);
         const double byDatabase = mean(largeTimes) / mean(plainTimes);
         std::printf("\nSummary (means of %zu runs, same run):\n", largeTimes.size());
-        std::printf("  %-28s %9.1f us vs %9.1f us  ratio %.2f  (limit 2) %s\n", "two-phase large / small",
-                    mean(largeTimes) * 1e6, mean(smallTimes) * 1e6, bySize, bySize <= 2 ? "ok" : "OVER");
-        std::printf("  %-28s %9.1f us vs %9.1f us  ratio %.2f  (limit 3) %s\n", "two-phase / database writes",
-                    mean(largeTimes) * 1e6, mean(plainTimes) * 1e6, byDatabase, byDatabase <= 3 ? "ok" : "OVER");
+        reportRatio("two-phase large / small", mean(largeTimes), mean(smallTimes), 2, "us");
+        reportRatio("two-phase / database writes", mean(largeTimes), mean(plainTimes), 3, "us");
         const auto runs = static_cast<double>(largeTimes.size());
-        std::printf("  %-28s %9.1f us vs %9.1f us  ratio %.2f  (CPU, shown)\n", "two-phase large / small",
-                    largeCpu / runs * 1e6, smallCpu / runs * 1e6, largeCpu / smallCpu);
-        std::printf("  %-28s %9.1f us vs %9.1f us  ratio %.2f  (CPU, shown)\n", "two-phase / database writes",
-                    largeCpu / runs * 1e6, plainCpu / runs * 1e6, largeCpu / plainCpu);
+        reportShown("two-phase large / small", largeCpu / runs, smallCpu / runs, "CPU, shown", "us");
+        reportShown("two-phase / database writes", largeCpu / runs, plainCpu / runs, "CPU, shown", "us");
         if (bySize > 2 || byDatabase > 3)
             status = 1;
     }

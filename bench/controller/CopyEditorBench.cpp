@@ -9,7 +9,7 @@
 // Each engine run is undone before the next, outside the measured time. Run it from a Release build without
 // sanitizers: bench_controller_copy.
 
-#include "bench/support/BenchSupport.h"
+#include "bench/support/DesignFixture.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLData.h"
 #include "history/NOLHistory.h"
@@ -54,32 +54,20 @@ double timed(const std::function<void()>& work) {
     return wall;
 }
 
-class CopyDesign {
+// The generated design with its drawn copy.
+DesignShape withDrawnCopy() {
+    DesignShape shape;
+    shape.drawnCopy = true;
+    return shape;
+}
+
+class CopyDesign : public CDesignFixture {
 public:
-    CopyDesign(const std::string& file, const std::string& name) {
-        DesignShape shape;
-        shape.drawnCopy = true;
-        writeGeneratedDesign(file, name, "[7:0]", shape);
-        ProjectData project;
-        project.application = "bench host";
-        project.location = file;
-        check(host.OpenQRY(project), "OpenQRY");
+    CopyDesign(const std::string& file, const std::string& name)
+        : CDesignFixture(writtenDesign(file, name, withDrawnCopy())) {
         check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
         addProperties();
-
-        CNOLData::SNOLInit init;
-        init.databaseName = name;
-        init.clientName = "NOL";
-        init.snapshotName = "main";
-        data = std::make_unique<CNOLData>(init, nullptr, nullptr);
-        data->getBusContents().load(generatedBusContents("[7:0]"));
-        {
-            const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
-            if (!data->openProject() || !data->openBlock("TOP", topIndex, top) ||
-                !data->openBlock("TOP_DRAWN", drawnIndex, drawn))
-                throw std::runtime_error("the engine cannot open " + name);
-            data->Refresh(true);
-        }
+        openInEngine(name, generatedBusContents("[7:0]"), true);
         controller = std::make_unique<CNOLController>(data.get(), nullptr, nullptr, &history);
 
         std::set<std::string> copiedNames;
@@ -106,12 +94,7 @@ public:
             check(snap->GetCompDefinition(definitions.back(), definition), "GetCompDefinition");
         }
     }
-    ~CopyDesign() {
-        controller.reset();
-        data->closeProject();
-        data.reset();
-        host.CloseQRY();
-    }
+    ~CopyDesign() { controller.reset(); }
 
     double paste() {
         NOL::NOLCTRL::UIDList out;
@@ -244,11 +227,7 @@ private:
         });
     }
 
-    QRYPI host;
     ContainerT<const ISnapshot> snap;
-    Index topIndex, drawnIndex;
-    CNOLObjectUID top, drawn;
-    std::unique_ptr<CNOLData> data;
     NOL::NOLHISTORY::CNOLHistory history{nullptr};
     std::unique_ptr<CNOLController> controller;
     NOL::NOLCTRL::UIDList copied;
@@ -282,18 +261,6 @@ void SetEditor(benchmark::State& state) {
     }
 }
 
-bool report(const char* what, const std::vector<double>& engine, const std::vector<double>& plain) {
-    const double ratio = mean(engine) / mean(plain);
-    std::printf("  %-46s %9.1f ms vs %9.1f ms  ratio %.2f  (limit %.0f) %s\n", what, mean(engine) * 1e3,
-                mean(plain) * 1e3, ratio, kLimit, ratio <= kLimit ? "ok" : "OVER");
-    return ratio <= kLimit;
-}
-
-void reportProcessorTime(const char* what, const std::vector<double>& engine, const std::vector<double>& plain) {
-    std::printf("  %-46s %9.1f ms vs %9.1f ms  ratio %.2f  (processor time)\n", what, mean(engine) * 1e3,
-                mean(plain) * 1e3, mean(engine) / mean(plain));
-}
-
 } // namespace
 
 BENCHMARK(PasteObjects)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
@@ -311,10 +278,13 @@ int main(int argc, char** argv) {
         benchmark::Shutdown();
         if (!pasteTimes.empty() && !editorTimes.empty()) {
             std::printf("\nSummary (means of %zu runs, same run):\n", pasteTimes.size());
-            const bool pasted = report("pasteObjects / creating the records", pasteTimes, plainCreateTimes);
-            const bool switched = report("setEditor / locking and retyping the records", editorTimes, plainEditorTimes);
-            reportProcessorTime("pasteObjects / creating the records", pasteCpu, plainCreateCpu);
-            reportProcessorTime("setEditor / locking and retyping the records", editorCpu, plainEditorCpu);
+            const bool pasted =
+                reportRatio("pasteObjects / creating the records", mean(pasteTimes), mean(plainCreateTimes), kLimit);
+            const bool switched = reportRatio("setEditor / locking and retyping the records", mean(editorTimes),
+                                              mean(plainEditorTimes), kLimit);
+            reportShown("pasteObjects / creating the records", mean(pasteCpu), mean(plainCreateCpu), "processor time");
+            reportShown("setEditor / locking and retyping the records", mean(editorCpu), mean(plainEditorCpu),
+                        "processor time");
             if (!pasted || !switched)
                 status = 1;
         }

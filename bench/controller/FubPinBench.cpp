@@ -9,7 +9,7 @@
 //                 instance                                                                           limit 3 x
 // Run it from a Release build without sanitizers: bench_fub_pins.
 
-#include "bench/support/BenchSupport.h"
+#include "bench/support/DesignFixture.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLData.h"
 #include "history/NOLHistory.h"
@@ -46,29 +46,12 @@ constexpr int kRuns = 3;
 constexpr double kPlaceLimit = 4;
 constexpr double kPinLimit = 3;
 
-class FubDesign {
+class FubDesign : public CDesignFixture {
 public:
-    FubDesign(const std::string& file, const std::string& name) {
-        writeGeneratedDesign(file, name, "[7:0]");
-        ProjectData project;
-        project.application = "bench host";
-        project.location = file;
-        check(host.OpenQRY(project), "OpenQRY");
+    FubDesign(const std::string& file, const std::string& name) : CDesignFixture(writtenDesign(file, name)) {
         check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
         addFunctionalBlocks();
-
-        CNOLData::SNOLInit init;
-        init.databaseName = name;
-        init.clientName = "NOL";
-        init.snapshotName = "main";
-        data = std::make_unique<CNOLData>(init, nullptr, nullptr);
-        data->getBusContents().load(generatedBusContents("[7:0]"));
-        {
-            const DL::CNOLSrcUpdateGuard modelOnly(false);
-            if (!data->openProject() || !data->openBlock("TOP", topIndex, top))
-                throw std::runtime_error("the engine cannot open " + name);
-            data->Refresh(true);
-        }
+        openInEngine(name, generatedBusContents("[7:0]"));
         controller = std::make_unique<CNOLController>(data.get(), nullptr, nullptr, &history);
 
         DL::CNOLDsgnObjIters fubs;
@@ -88,12 +71,7 @@ public:
             throw std::runtime_error("the engine does not hold the functional block or the definition");
         check(snap->GetCompDefinition(plainDefinition, definitionIndex()), "GetCompDefinition");
     }
-    ~FubDesign() {
-        controller.reset();
-        data->closeProject();
-        data.reset();
-        host.CloseQRY();
-    }
+    ~FubDesign() { controller.reset(); }
 
     double place() {
         const int first = placed;
@@ -203,15 +181,11 @@ private:
         throw std::runtime_error("no instance U0");
     }
 
-    QRYPI host;
     ContainerT<const ISnapshot> snap;
-    Index topIndex;
     Index fubDefinition;
     ContainerT<const IComp> plainDefinition;
-    std::unique_ptr<CNOLData> data;
     NOL::NOLHISTORY::CNOLHistory history{nullptr};
     std::unique_ptr<CNOLController> controller;
-    CNOLObjectUID top;
     CNOLObjectUID fub;
     CNOLObjectUID definition;
     int placed = 0;
@@ -255,13 +229,6 @@ void PlainFubPin(benchmark::State& state) {
     }
 }
 
-bool report(const char* what, const std::vector<double>& engine, const std::vector<double>& plain, double limit) {
-    const double ratio = mean(engine) / mean(plain);
-    std::printf("  %-46s %9.2f ms vs %9.2f ms  ratio %.2f  (limit %.0f) %s\n", what, mean(engine) * 1e3,
-                mean(plain) * 1e3, ratio, limit, ratio <= limit ? "ok" : "OVER");
-    return ratio <= limit;
-}
-
 } // namespace
 
 BENCHMARK(Place)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
@@ -284,10 +251,10 @@ int main(int argc, char** argv) {
         benchmark::Shutdown();
         if (!placeTimes.empty() && !plainPlaceTimes.empty() && !pinTimes.empty() && !plainPinTimes.empty()) {
             std::printf("\nSummary (means, same run):\n");
-            const bool placing =
-                report("1,000 putComponentOnBlock / AddComp", placeTimes, plainPlaceTimes, kPlaceLimit);
-            const bool pinning =
-                report("createPinFromSignal, 200 instances / AddPin", pinTimes, plainPinTimes, kPinLimit);
+            const bool placing = reportRatio("1,000 putComponentOnBlock / AddComp", mean(placeTimes),
+                                             mean(plainPlaceTimes), kPlaceLimit);
+            const bool pinning = reportRatio("createPinFromSignal, 200 instances / AddPin", mean(pinTimes),
+                                             mean(plainPinTimes), kPinLimit);
             if (!placing || !pinning)
                 status = 1;
         }

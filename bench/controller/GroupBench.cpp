@@ -5,7 +5,7 @@
 // Each run is taken back afterwards, outside the measured time: the controller's by an undo in its transaction, the
 // substitute's by removing the record. Run it from a Release build without sanitizers: bench_controller_groups.
 
-#include "bench/support/BenchSupport.h"
+#include "bench/support/DesignFixture.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLData.h"
 #include "history/NOLHistory.h"
@@ -39,23 +39,11 @@ constexpr int kFirstFreeNet = kBuses * kNetsPerBus;
 constexpr int kRuns = 10;
 constexpr int kWarmUp = 2;
 
-class OpenDesign {
+class OpenDesign : public CDesignFixture {
 public:
-    OpenDesign(const std::string& file, const std::string& name) {
-        ProjectData project;
-        project.application = "bench host";
-        project.location = file;
-        check(host.OpenQRY(project), "OpenQRY");
+    OpenDesign(const std::string& file, const std::string& name) : CDesignFixture(file) {
         check(host.GetSnapshotByName(snapshot, "main"), "GetSnapshotByName");
-        CNOLData::SNOLInit init;
-        init.databaseName = name;
-        init.clientName = "NOL";
-        init.snapshotName = "main";
-        data = std::make_unique<CNOLData>(init, nullptr, nullptr);
-        const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
-        if (!data->openProject() || !data->openBlock("TOP", topIndex, top))
-            throw std::runtime_error("the engine cannot open " + name);
-        data->Refresh(true);
+        openInEngine(name);
         controller = std::make_unique<CNOLController>(data.get(), nullptr, nullptr, &history);
 
         std::map<std::string, CNOLObjectUID> onTop;
@@ -71,12 +59,7 @@ public:
                 NOL::NOLDATALAYER::CNOLIsSourceObject(data->getObject(net)).getObject()->getUIDSrc());
         }
     }
-    ~OpenDesign() {
-        controller.reset();
-        data->closeProject();
-        data.reset();
-        host.CloseQRY();
-    }
+    ~OpenDesign() { controller.reset(); }
 
     double runCreateGroup() {
         CNOLObjectUID group;
@@ -120,13 +103,9 @@ public:
         return time;
     }
 
-    QRYPI host;
     ContainerT<const ISnapshot> snapshot;
-    std::unique_ptr<CNOLData> data;
     NOL::NOLHISTORY::CNOLHistory history{nullptr};
     std::unique_ptr<CNOLController> controller;
-    Index topIndex;
-    CNOLObjectUID top;
     NOL::NOLCTRL::UIDList members;
     std::vector<Index> memberIndices;
 };
@@ -176,11 +155,8 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (!groupTimes.empty() && !plainTimes.empty()) {
-        const double ratio = mean(groupTimes) / mean(plainTimes);
         std::printf("\nSummary (means of %zu runs, same run):\n", groupTimes.size());
-        std::printf("  %-34s %9.1f ms vs %9.1f ms  ratio %.2f  (limit 4) %s\n", "createGroup / one group record",
-                    mean(groupTimes) * 1e3, mean(plainTimes) * 1e3, ratio, ratio <= 4 ? "ok" : "OVER");
-        if (ratio > 4)
+        if (!reportRatio("createGroup / one group record", mean(groupTimes), mean(plainTimes), 4))
             status = 1;
     }
     std::error_code ec;

@@ -10,7 +10,7 @@
 // 3 by default; NOL_BENCH_MOVED the instances moved, 1,000 by default, a smaller count for profiling). Wall and
 // processor times are both compared: the processor times leave out the storage's syncs and the machine's load.
 
-#include "bench/support/BenchSupport.h"
+#include "bench/support/DesignFixture.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLData.h"
 #include "history/NOLHistory.h"
@@ -73,33 +73,19 @@ struct PlainSet {
     std::map<std::string, ContainerT<const INet>> nets; // by label, in the top block
 };
 
-class ReLevelDesign {
-public:
-    ReLevelDesign(const std::string& file, const std::string& name) {
-        DesignShape shape;
-        shape.groundNet = true;
-        writeGeneratedDesign(file, name, "[7:0]", shape);
-        ProjectData project;
-        project.application = "bench host";
-        project.location = file;
-        check(host.OpenQRY(project), "OpenQRY");
-        check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
-        ListT<BlockInfo> found;
-        check(snap->FindBlock("TOP", {}, found), "FindBlock");
-        topIndex = found.GetHead().GetIndex();
+// The generated design with its ground net.
+DesignShape withGroundNet() {
+    DesignShape shape;
+    shape.groundNet = true;
+    return shape;
+}
 
-        CNOLData::SNOLInit init;
-        init.databaseName = name;
-        init.clientName = "NOL";
-        init.snapshotName = "main";
-        data = std::make_unique<CNOLData>(init, nullptr, nullptr);
-        data->getBusContents().load(generatedBusContents("[7:0]"));
-        {
-            const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
-            if (!data->openProject() || !data->openBlock("TOP", topIndex, top))
-                throw std::runtime_error("the engine cannot open " + name);
-            data->Refresh(true);
-        }
+class ReLevelDesign : public CDesignFixture {
+public:
+    ReLevelDesign(const std::string& file, const std::string& name)
+        : CDesignFixture(writtenDesign(file, name, withGroundNet())) {
+        check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
+        openInEngine(name, generatedBusContents("[7:0]"));
         controller = std::make_unique<CNOLController>(data.get(), nullptr, nullptr, &history);
 
         std::set<std::string> engineSide;
@@ -115,12 +101,7 @@ public:
         for (int run = 0; run < runs(); ++run)
             plainSets.push_back(readPlainSet(kMoved * (run + 1)));
     }
-    ~ReLevelDesign() {
-        controller.reset();
-        data->closeProject();
-        data.reset();
-        host.CloseQRY();
-    }
+    ~ReLevelDesign() { controller.reset(); }
 
     // The re-levelling, then (outside the measured times) its undo. Its processor time is added to cpu.
     double reLevel(std::vector<double>& cpu) {
@@ -249,11 +230,7 @@ private:
         return set;
     }
 
-    QRYPI host;
     ContainerT<const ISnapshot> snap;
-    Index topIndex;
-    CNOLObjectUID top;
-    std::unique_ptr<CNOLData> data;
     NOL::NOLHISTORY::CNOLHistory history{nullptr};
     std::unique_ptr<CNOLController> controller;
     NOL::NOLCTRL::UIDList instances;
@@ -302,14 +279,11 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         if (!reLevelTimes.empty() && !plainTimes.empty()) {
-            const double ratio = mean(reLevelTimes) / mean(plainTimes);
             std::printf("\nSummary (means of %zu runs, same run, %d instances moved):\n", reLevelTimes.size(), kMoved);
-            std::printf("  %-40s %9.1f ms vs %9.1f ms  ratio %.2f  (limit %.0f) %s\n",
-                        "doReLeveling / the same record work", mean(reLevelTimes) * 1e3, mean(plainTimes) * 1e3, ratio,
-                        kLimit, ratio <= kLimit ? "ok" : "OVER");
-            std::printf("  %-40s %9.1f ms vs %9.1f ms  ratio %.2f\n", "processor time of the same",
-                        mean(reLevelCpu) * 1e3, mean(plainCpu) * 1e3, mean(reLevelCpu) / mean(plainCpu));
-            if (ratio > kLimit)
+            const bool kept =
+                reportRatio("doReLeveling / the same record work", mean(reLevelTimes), mean(plainTimes), kLimit);
+            reportShown("processor time of the same", mean(reLevelCpu), mean(plainCpu), "processor time");
+            if (!kept)
                 status = 1;
         }
         design.reset();

@@ -11,7 +11,7 @@
 // is taken, less what an idle pair of them holds. Run it from a Release build without sanitizers:
 // bench_controller_remove.
 
-#include "bench/support/BenchSupport.h"
+#include "bench/support/DesignFixture.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLData.h"
 #include "history/NOLHistory.h"
@@ -70,30 +70,12 @@ struct PlainInstance {
     std::map<std::string, ContainerT<const INet>> nets;
 };
 
-class RemoveDesign {
+class RemoveDesign : public CDesignFixture {
 public:
-    RemoveDesign(const std::string& file, const std::string& name) {
-        writeGeneratedDesign(file, name, "[7:0]");
-        ProjectData project;
-        project.application = "bench host";
-        project.location = file;
-        check(host.OpenQRY(project), "OpenQRY");
+    RemoveDesign(const std::string& file, const std::string& name) : CDesignFixture(writtenDesign(file, name)) {
         check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
         addProperties();
-
-        CNOLData::SNOLInit init;
-        init.databaseName = name;
-        init.clientName = "NOL";
-        init.snapshotName = "main";
-        data = std::make_unique<CNOLData>(init, nullptr, nullptr);
-        data->getBusContents().load(generatedBusContents("[7:0]"));
-        {
-            const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
-            CNOLObjectUID top;
-            if (!data->openProject() || !data->openBlock("TOP", topIndex, top))
-                throw std::runtime_error("the engine cannot open " + name);
-            data->Refresh(true);
-        }
+        openInEngine(name, generatedBusContents("[7:0]"));
         const std::size_t bare = heapInUse();
         history = std::make_unique<NOL::NOLHISTORY::CNOLHistory>(nullptr);
         controller = std::make_unique<CNOLController>(data.get(), nullptr, nullptr, history.get());
@@ -143,9 +125,6 @@ public:
     ~RemoveDesign() {
         controller.reset();
         history.reset();
-        data->closeProject();
-        data.reset();
-        host.CloseQRY();
     }
 
     // The deletion, then (outside the measured time) the heap it keeps after the refresh, then its undo.
@@ -258,10 +237,7 @@ private:
         });
     }
 
-    QRYPI host;
     ContainerT<const ISnapshot> snap;
-    Index topIndex;
-    std::unique_ptr<CNOLData> data;
     std::unique_ptr<NOL::NOLHISTORY::CNOLHistory> history;
     double idle = 0;
     std::unique_ptr<CNOLController> controller;
@@ -288,13 +264,6 @@ void DeleteObjects(benchmark::State& state) {
     state.counters["plain_create_ms"] = mean(plainCreateTimes) * 1e3;
 }
 
-bool report(const char* what, const std::vector<double>& engine, const std::vector<double>& plain) {
-    const double ratio = mean(engine) / mean(plain);
-    std::printf("  %-40s %9.1f ms vs %9.1f ms  ratio %.2f  (limit %.0f) %s\n", what, mean(engine) * 1e3,
-                mean(plain) * 1e3, ratio, kLimit, ratio <= kLimit ? "ok" : "OVER");
-    return ratio <= kLimit;
-}
-
 } // namespace
 
 BENCHMARK(DeleteObjects)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
@@ -316,8 +285,10 @@ int main(int argc, char** argv) {
         benchmark::Shutdown();
         if (!deleteTimes.empty() && !plainDeleteTimes.empty()) {
             std::printf("\nSummary (means of %zu runs, same run):\n", deleteTimes.size());
-            const bool deleted = report("deleteObjects / removing the records", deleteTimes, plainDeleteTimes);
-            const bool undone = report("its undo / re-creating the records", undoTimes, plainCreateTimes);
+            const bool deleted =
+                reportRatio("deleteObjects / removing the records", mean(deleteTimes), mean(plainDeleteTimes), kLimit);
+            const bool undone =
+                reportRatio("its undo / re-creating the records", mean(undoTimes), mean(plainCreateTimes), kLimit);
             std::printf("  processor time: deletion %.1f ms vs %.1f ms, ratio %.2f; undo %.1f ms vs %.1f ms, ratio "
                         "%.2f\n",
                         mean(design->cpuDelete) * 1e3, mean(design->cpuPlainDelete) * 1e3,

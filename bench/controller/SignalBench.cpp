@@ -7,7 +7,7 @@
 //                  one (limit 3 x): a rename brings the block's 2,000 buses up to date from the bus contents
 // Run it from a Release build without sanitizers: bench_signals.
 
-#include "bench/support/BenchSupport.h"
+#include "bench/support/DesignFixture.h"
 #include "controller/NOLController.h"
 #include "controller/NOLControllerImpl.h"
 #include "datastore/NOLData.h"
@@ -43,25 +43,10 @@ constexpr int kRenames = 1000;
 constexpr int kFirstRenamed = 20000;
 constexpr int kRuns = 5;
 
-class SignalDesign {
+class SignalDesign : public CDesignFixture {
 public:
-    explicit SignalDesign(const std::string& file) {
-        const DesignShape shape;
-        writeGeneratedDesign(file, "signals", "[7:0]", shape);
-        ProjectData project;
-        project.application = "bench host";
-        project.location = file;
-        check(host.OpenQRY(project), "OpenQRY");
-        CNOLData::SNOLInit init;
-        init.databaseName = "signals";
-        init.clientName = "NOL";
-        init.snapshotName = "main";
-        data = std::make_unique<CNOLData>(init, nullptr, nullptr);
-        data->getBusContents().load(generatedBusContents("[7:0]", shape));
-        const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
-        if (!data->openProject() || !data->openBlock("TOP", topIndex, top))
-            throw std::runtime_error("the engine cannot open the design");
-        data->Refresh(true);
+    explicit SignalDesign(const std::string& file) : CDesignFixture(writtenDesign(file, "signals")) {
+        openInEngine("signals", generatedBusContents("[7:0]"));
         controller = std::make_unique<CNOLController>(data.get(), nullptr, nullptr, &history);
         std::map<std::string, CNOLObjectUID> byName;
         NOL::NOLDATALAYER::CNOLDsgnObjIters all;
@@ -73,12 +58,7 @@ public:
         check(host.GetSnapshotByName(snap, "main"), "GetSnapshotByName");
         check(snap->GetUIDManager(records), "GetUIDManager");
     }
-    ~SignalDesign() {
-        controller.reset();
-        data->closeProject();
-        data.reset();
-        host.CloseQRY();
-    }
+    ~SignalDesign() { controller.reset(); }
 
     double createNets() {
         std::vector<std::string> names;
@@ -148,12 +128,8 @@ private:
         return source ? source->getUIDSrc() : Index();
     }
 
-    QRYPI host;
-    std::unique_ptr<CNOLData> data;
     NOL::NOLHISTORY::CNOLHistory history{nullptr};
     std::unique_ptr<CNOLController> controller;
-    Index topIndex;
-    CNOLObjectUID top;
     std::vector<CNOLObjectUID> nets;
     ContainerT<const ISnapshot> snap;
     IUIDManager records;
@@ -188,13 +164,6 @@ void PlainRenames(benchmark::State& s) {
     measure(s, &SignalDesign::plainRenames, plainRenameTimes);
 }
 
-bool summary(const char* what, const std::vector<double>& mine, const std::vector<double>& base, double limit) {
-    const double ratio = mean(mine) / mean(base);
-    std::printf("  %-28s %10.1f ms vs %10.1f ms  ratio %.2f  (limit %.0f) %s\n", what, mean(mine) * 1e3,
-                mean(base) * 1e3, ratio, limit, ratio <= limit ? "ok" : "OVER");
-    return ratio <= limit;
-}
-
 } // namespace
 
 BENCHMARK(CreateNets)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
@@ -224,8 +193,8 @@ int main(int argc, char** argv) {
     }
     if (!createTimes.empty() && !renameTimes.empty()) {
         std::printf("\nSummary (means of %zu runs, same run):\n", createTimes.size());
-        const bool created = summary("createNets / record adds", createTimes, plainCreateTimes, 4);
-        const bool renamed = summary("renameSignal / record renames", renameTimes, plainRenameTimes, 3);
+        const bool created = reportRatio("createNets / record adds", mean(createTimes), mean(plainCreateTimes), 4);
+        const bool renamed = reportRatio("renameSignal / record renames", mean(renameTimes), mean(plainRenameTimes), 3);
         if (!created || !renamed)
             status = 1;
     }

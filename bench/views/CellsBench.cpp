@@ -8,7 +8,7 @@
 // Run it from a Release build without sanitizers: bench_view_cells.
 
 #include "app/NOLSettingsProvider.h"
-#include "bench/support/BenchSupport.h"
+#include "bench/support/DesignFixture.h"
 #include "datastore/NOLData.h"
 #include "model/NOLDsgnBus.h"
 #include "model/NOLDsgnComp.h"
@@ -75,35 +75,16 @@ public:
 };
 
 // A design open in the engine, TOP loaded and shown by a matrix view.
-class OpenDesign {
+class OpenDesign : public CDesignFixture {
 public:
-    OpenDesign(const std::string& file, const std::string& name) {
-        ProjectData project;
-        project.application = "bench host";
-        project.location = file;
-        check(host.OpenQRY(project), "OpenQRY");
-        CNOLData::SNOLInit init;
-        init.databaseName = name;
-        init.clientName = "NOL";
-        init.snapshotName = "main";
-        data = std::make_unique<CNOLData>(init, nullptr, nullptr);
-        const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
-        Index index;
-        CNOLObjectUID top;
-        if (!data->openProject() || !data->openBlock("TOP", index, top))
-            throw std::runtime_error("the engine cannot open " + name);
-        data->Refresh(true);
+    OpenDesign(const std::string& file, const std::string& name) : CDesignFixture(file) {
+        openInEngine(name);
         view = std::make_unique<CNOLGView>(data.get(), &settings, top, ListT<Index>(), false);
         if (!view->createView())
             throw std::runtime_error("the view of " + name + " is not built");
         findHeads();
     }
-    ~OpenDesign() {
-        view.reset();
-        data->closeProject();
-        data.reset();
-        host.CloseQRY();
-    }
+    ~OpenDesign() { view.reset(); }
 
     // Reads one screen of cells; the seconds it took.
     double readScreen(int screen) {
@@ -157,8 +138,6 @@ private:
     }
 
     CellSettings settings;
-    QRYPI host;
-    std::unique_ptr<CNOLData> data;
     std::unique_ptr<CNOLGView> view;
     std::vector<int> columns;
     std::vector<int> nets;
@@ -223,12 +202,9 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (!largeTimes.empty() && !smallTimes.empty()) {
-        const double bySize = mean(largeTimes) / mean(smallTimes);
         std::printf("\nSummary (means of %zu screens of %d x %d cells, same run):\n", largeTimes.size(), kColumns,
                     kNetRows + kBusRows);
-        std::printf("  %-28s %9.1f us vs %9.1f us  ratio %.2f  (limit 2) %s\n", "screen large / small",
-                    mean(largeTimes) * 1e6, mean(smallTimes) * 1e6, bySize, bySize <= 2 ? "ok" : "OVER");
-        if (bySize > 2)
+        if (!reportRatio("screen large / small", mean(largeTimes), mean(smallTimes), 2, "us"))
             status = 1;
     }
     std::error_code ec;

@@ -8,7 +8,7 @@
 // Both views of a design follow every change; each is timed on the change that concerns it.
 // Run it from a Release build without sanitizers: bench_flat_view.
 
-#include "bench/support/BenchSupport.h"
+#include "bench/support/DesignFixture.h"
 #include "datastore/NOLDSNotify.h"
 #include "datastore/NOLData.h"
 #include "model/NOLDsgnSrcObj.h"
@@ -81,29 +81,11 @@ private:
 
 // A generated design open in the host and in the engine, TOP loaded, both flat views built, and the project's
 // notification thread carrying the host's changes to the engine.
-class OpenDesign {
+class OpenDesign : public CDesignFixture {
 public:
-    OpenDesign(const std::string& name, const DesignShape& shape) {
-        const std::string file = (workDir("flat-bench-") / (name + ".qdb")).string();
-        writeGeneratedDesign(file, name, "[7:0]", shape);
-        ProjectData project;
-        project.application = "bench host";
-        project.location = file;
-        check(host.OpenQRY(project), "OpenQRY");
-        CNOLData::SNOLInit init;
-        init.databaseName = name;
-        init.clientName = "NOL";
-        init.snapshotName = "main";
-        data = std::make_unique<CNOLData>(init, nullptr, nullptr);
-        {
-            const NOL::NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
-            loadTime = seconds([&] {
-                Index index;
-                if (!data->openProject() || !data->openBlock("TOP", index, top))
-                    throw std::runtime_error("the engine cannot open " + name);
-            });
-            data->Refresh(true);
-        }
+    OpenDesign(const std::string& name, const DesignShape& shape)
+        : CDesignFixture(writtenDesign((workDir("flat-bench-") / (name + ".qdb")).string(), name, shape)) {
+        loadTime = openInEngine(name);
         instances = build(CNOLFlatView::ATTRS_INSTANCES, instancesTime);
         signals = build(CNOLFlatView::ATTRS_SIGNALS, signalsTime);
 
@@ -125,9 +107,6 @@ public:
         m_queue.reset();
         instances.reset();
         signals.reset();
-        data->closeProject();
-        data.reset();
-        host.CloseQRY();
     }
 
     // Renames one instance, a different one each run; the instance view's refresh time.
@@ -162,11 +141,8 @@ public:
                shows(*signals, at(m_nets, run), numbered("R", run));
     }
 
-    std::unique_ptr<CNOLData> data;
     std::unique_ptr<TimedFlat> instances;
     std::unique_ptr<TimedFlat> signals;
-    CNOLObjectUID top;
-    QRYPI host;
     NOL::TEST::MemorySettings settings;
     double loadTime = 0;
     double instancesTime = 0;
@@ -290,13 +266,9 @@ void RefreshSignals(benchmark::State& state) {
         state.SkipWithError("the flat views do not show the last renames");
 }
 
-bool report(const char* name, const Measure& m, double limit, const char* unit, double scale) {
-    if (m.ours.empty())
-        return true;
-    const bool ok = m.ratio() <= limit;
-    std::printf("  %-17s %9.2f %s vs %9.2f %s  ratio %.2f  (limit %d) %s\n", name, median(m.ours) * scale, unit,
-                median(m.base) * scale, unit, m.ratio(), static_cast<int>(limit), ok ? "ok" : "OVER");
-    return ok;
+// The medians of a measure against the limit; a measure that did not run reports nothing.
+bool report(const char* name, const Measure& m, double limit, const char* unit) {
+    return m.ours.empty() || reportRatio(name, median(m.ours), median(m.base), limit, unit);
 }
 
 } // namespace
@@ -321,10 +293,10 @@ int main(int argc, char** argv) {
         status = 1;
     }
     std::printf("\nSummary (same run):\n");
-    bool ok = report("CreateInstances", createInstances, 3, "ms", 1e3);
-    ok = report("CreateSignals", createSignals, 3, "ms", 1e3) && ok;
-    ok = report("RefreshInstances", refreshInstances, 2, "us", 1e6) && ok;
-    ok = report("RefreshSignals", refreshSignals, 2, "us", 1e6) && ok;
+    bool ok = report("CreateInstances", createInstances, 3, "ms");
+    ok = report("CreateSignals", createSignals, 3, "ms") && ok;
+    ok = report("RefreshInstances", refreshInstances, 2, "us") && ok;
+    ok = report("RefreshSignals", refreshSignals, 2, "us") && ok;
     if (!renamesShown)
         std::printf("  the flat views do not show the last renames\n");
     if (!ok || !renamesShown)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <windows.h>
@@ -71,9 +72,17 @@ TEST_F(EngineDllTest, LoadsByNameAndStartsItsApplicationObject) {
     EXPECT_EQ(lt::gui::CApplication::getResourceInstance(), module);
 }
 
+// Whether a name of the export directory belongs to the class (its members, vtable or type information).
+bool namesClass(const std::set<std::string>& names, const std::string& qualified) {
+    const std::string mangled = std::to_string(qualified.size()) + qualified;
+    for (const std::string& name : names)
+        if (name.find(mangled) != std::string::npos)
+            return true;
+    return false;
+}
+
 TEST_F(EngineDllTest, ExportsItsEntryPointsAndDocumentInfoByPlainNames) {
     const std::set<std::string> names = exportedNames(module);
-    std::printf("nol_engine.dll exports %zu names\n", names.size());
     for (const char* name : entryPoints) {
         EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
         EXPECT_EQ(names.count(name), 1u) << name;
@@ -87,6 +96,32 @@ TEST_F(EngineDllTest, ExportsItsEntryPointsAndDocumentInfoByPlainNames) {
     }
     EXPECT_EQ(names.count("_ZN11CNolDocInfoC1Ev"), 1u);
     EXPECT_EQ(names.count("_ZN11CNolDocInfoD1Ev"), 1u);
+}
+
+// The engine exports only what it marks: the classes other modules hold (the application object, the project, the
+// dispatcher tree and its commands), never the data layer, the controller or the views it is built from.
+TEST_F(EngineDllTest, ExportsItsMarkedClassesAndNotItsImplementation) {
+    const std::set<std::string> names = exportedNames(module);
+    for (const char* name : {"CNOLApp", "CNOLProject", "CCmdDispatcher", "CCmdDispatcherEx", "CNOLCommand",
+                             "CNOLCommandVoyager", "CNOLActionHandler", "CNOLCmdOpenProject", "CNOLCmdRipNet"})
+        EXPECT_TRUE(namesClass(names, name)) << name << " is exported";
+    for (const char* name : {"CNOLData", "CNOLController", "CNOLHistory", "CNOLGView", "CNOLBusContents"})
+        EXPECT_FALSE(namesClass(names, name)) << name << " stays inside the engine";
+}
+
+// MinGW's linker refuses a DLL past 65,535 names; the engine keeps far below by exporting only what it marks.
+TEST(ExportCountTest, EachDllOfTheTreeReportsItsCountAndTheEngineStaysUnderItsLimit) {
+    for (const char* dll :
+         {"nol_engine.dll", "nol_quarry.dll", "nol_host.dll", "nol_mfc.dll", "nol_gui.dll", "nol_ngrid_core.dll"}) {
+        const HMODULE module = LoadLibraryA(dll);
+        ASSERT_NE(module, nullptr) << dll;
+        const std::size_t count = exportedNames(module).size();
+        FreeLibrary(module);
+        std::printf("%s exports %zu names\n", dll, count);
+        if (std::strcmp(dll, "nol_engine.dll") == 0) {
+            EXPECT_LE(count, 10000u) << "mark what the engine exports instead of exporting all";
+        }
+    }
 }
 
 TEST_F(EngineDllTest, HostOverComDisablesACommandWithoutProject) {

@@ -174,6 +174,15 @@ TEST_F(ProjectEvents, ProjectChangedOpensTheProjectOfTheHost) {
     EXPECT_TRUE(pane().empty());
 }
 
+TEST_F(ProjectEvents, OpenBlockLoadsANamedBlockOfTheDesign) {
+    CNOLProject* project = open(describe("board.xml", design.designName));
+    ASSERT_NE(project, nullptr);
+    ASSERT_TRUE(project->isOpen());
+    EXPECT_TRUE(project->openBlock("TOP"));
+    EXPECT_TRUE(project->openBlock("TOP")) << "a loaded block opens again";
+    EXPECT_FALSE(project->openBlock("NO SUCH BLOCK"));
+}
+
 TEST_F(ProjectEvents, LayoutsFileLiesInTheWorkDirectory) {
     const char* saved = std::getenv("WDIR");
     const std::string previous = saved ? saved : "";
@@ -268,6 +277,7 @@ TEST_F(ProjectEvents, ProjectOfAMissingDesignFailsAndAnswersNothing) {
     EXPECT_FALSE(project->initProjectData());
     EXPECT_FALSE(project->reloadBusContents());
     EXPECT_FALSE(project->dataBusyRequest(1));
+    EXPECT_FALSE(project->openBlock("TOP"));
     const std::vector<std::string> lines = pane();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].rfind("Error: ", 0), 0u) << lines[0];

@@ -3,6 +3,7 @@
 // The engine's headers first: the Windows headers' macros would replace their names.
 #include "app/NOLApp.h"
 #include "app/NOLEntry.h"
+#include "app/NOLProject.h"
 
 #include <windows.h>
 
@@ -35,6 +36,13 @@ void engineCreate(IDispatch* host) {
 
 void engineEnd() {
     NOL::NOLAPP::CNOLApp::destroy();
+}
+
+bool engineOpenBlock(const std::string& name) {
+    if (!NOL::NOLAPP::CNOLApp::exists())
+        return false;
+    NOL::NOLAPP::CNOLProject* project = NOL::NOLAPP::CNOLApp::instance()->getProject();
+    return project && project->openBlock(name);
 }
 
 } // namespace Standin

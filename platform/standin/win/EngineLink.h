@@ -20,5 +20,8 @@ int engineEntryPointsFound();
 void engineCreate(IDispatch* host);
 // Ends the engine's singleton; nothing when there is none.
 void engineEnd();
+// Has the engine's open project load the named block into its model, as a document of it would first; false when
+// the engine has no open project or the block cannot be loaded.
+bool engineOpenBlock(const std::string& name);
 
 } // namespace Standin

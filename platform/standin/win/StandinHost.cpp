@@ -563,8 +563,11 @@ CStandinHost::Outcome CStandinHost::openProject(const Standin::SStep& step) {
         say("project  \"" + m_projectName + "\" made current; " + problem);
     } else {
         std::string line = "project  \"" + m_projectName + "\" opened (snapshot \"" + file->getSnapshotName() + "\")";
+        // Timed to the point the benchmark's baselines reach: the project open and its top block in the model.
         if (m_options.timing)
-            line += " in " + std::to_string(Standin::millisecondsSinceStart()) + " ms";
+            line += Standin::engineOpenBlock("TOP")
+                        ? ", TOP loaded in " + std::to_string(Standin::millisecondsSinceStart()) + " ms"
+                        : ", TOP not loaded";
         say(line);
     }
     return Outcome::next;
