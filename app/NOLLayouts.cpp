@@ -130,6 +130,13 @@ std::string systemReason(int error) {
     return std::strerror(error);
 }
 
+bool namesALine(const std::string& text) {
+    for (std::size_t at = text.find("line "); at != std::string::npos; at = text.find("line ", at + 1))
+        if (at + 5 < text.size() && text[at + 5] >= '0' && text[at + 5] <= '9')
+            return true;
+    return false;
+}
+
 // Parses the file; null with the reason when it cannot be read or parsed.
 xmlDocPtr parse(const std::string& path, std::string& problem) {
     // Reading it first gives the system's reason for a file that cannot be opened.
@@ -150,7 +157,9 @@ xmlDocPtr parse(const std::string& path, std::string& problem) {
             problem = error->message;
             while (!problem.empty() && (problem.back() == '\n' || problem.back() == ' '))
                 problem.pop_back();
-            problem += " (line " + std::to_string(error->line) + ")";
+            // Some of the parser's messages name a line themselves (where the unfinished element began).
+            if (!namesALine(problem))
+                problem += " (line " + std::to_string(error->line) + ")";
         } else
             problem = "not an XML document";
     }
@@ -191,6 +200,18 @@ bool writeSafely(const std::string& path, xmlDocPtr document, std::string& probl
         std::remove(temporary.c_str());
         return false;
     }
+    return true;
+}
+
+// True for a plain file that opens for reading: one that then does not read is damaged, not out of reach.
+bool fileOpens(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path), error))
+        return false;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::fclose(file);
     return true;
 }
 
@@ -414,6 +435,12 @@ void CNOLLayoutsReport::broken(const std::string& path, const std::string& probl
         error("The layouts file " + path + " cannot be used: " + problem + ". It is left as it is.");
 }
 
+void CNOLLayoutsReport::replaced(const std::string& path, const std::string& problem, const std::string& backup) {
+    m_broken.erase(path);
+    error("The layouts file " + path + " cannot be used: " + problem + ". It is kept as " + backup +
+          " and a new layouts file takes its place.");
+}
+
 void CNOLLayoutsReport::writeFailed(const std::string& path, const std::string& problem) {
     error("The layouts file " + path + " cannot be written: " + problem + ".");
 }
@@ -432,8 +459,9 @@ const char* kindName(ENOLLayoutKind kind) {
     return nullptr;
 }
 
-// The file's document when it reads and is a layouts file; a broken one is reported and released.
-xmlDocPtr openLayouts(const SNOLLayoutsProject& project) {
+// The file's document when it reads and is a layouts file; a broken one is released and reported, unless the
+// caller takes the problem.
+xmlDocPtr openLayouts(const SNOLLayoutsProject& project, std::string* brokenProblem = nullptr) {
     std::string problem;
     xmlDocPtr document = openXmlDocument(project.filePath, &problem);
     if (document) {
@@ -446,9 +474,42 @@ xmlDocPtr openLayouts(const SNOLLayoutsProject& project) {
         closeXmlDocument(project.filePath);
         problem = std::string("its root element is not ") + rootName;
     }
-    if (!problem.empty() && project.report)
+    if (brokenProblem)
+        *brokenProblem = problem;
+    else if (!problem.empty() && project.report)
         project.report->broken(project.filePath, problem);
     return nullptr;
+}
+
+// A new layouts file's document, entered in the cache changed so that its close writes it.
+xmlDocPtr newLayouts(const std::string& path) {
+    xmlDocPtr document = xmlNewDoc(X("1.0"));
+    xmlNodePtr root = xmlNewDocNode(document, nullptr, X(rootName), nullptr);
+    xmlDocSetRootElement(document, root);
+    xmlNewProp(root, X(maximumAttribute), X(std::to_string(defaultMaximum)));
+    cache()[path] = SCachedDocument{document, 1, true};
+    return document;
+}
+
+// The layouts file when it reads; a file that opens but does not read (empty, not XML, another document) is kept
+// beside as the backup, replacing an older one, and a new file takes its place. A file out of reach is reported
+// and left alone.
+xmlDocPtr openOrRecoverLayouts(const SNOLLayoutsProject& project) {
+    std::string problem;
+    if (xmlDocPtr document = openLayouts(project, &problem))
+        return document;
+    if (problem.empty())
+        return nullptr;
+    const std::string backup = project.filePath + ".bak";
+    std::string why;
+    if (!fileOpens(project.filePath) || !replaceFile(project.filePath, backup, why)) {
+        if (project.report)
+            project.report->broken(project.filePath, problem);
+        return nullptr;
+    }
+    if (project.report)
+        project.report->replaced(project.filePath, problem, backup);
+    return newLayouts(project.filePath);
 }
 
 bool closeLayouts(const SNOLLayoutsProject& project) {
@@ -521,15 +582,8 @@ void makeRoom(xmlNodePtr root) {
 
 bool registerProject(const SNOLLayoutsProject& project, std::int64_t now) {
     const std::string stamp = std::to_string(now);
-    xmlDocPtr document = nullptr;
-    if (!fileExists(project.filePath)) {
-        // Only a missing file is made anew; it enters the cache changed, so the close below writes it.
-        document = xmlNewDoc(X("1.0"));
-        xmlNodePtr root = xmlNewDocNode(document, nullptr, X(rootName), nullptr);
-        xmlDocSetRootElement(document, root);
-        xmlNewProp(root, X(maximumAttribute), X(std::to_string(defaultMaximum)));
-        cache()[project.filePath] = SCachedDocument{document, 1, true};
-    } else if (!(document = openLayouts(project)))
+    xmlDocPtr document = fileExists(project.filePath) ? openOrRecoverLayouts(project) : newLayouts(project.filePath);
+    if (!document)
         return false;
 
     xmlNodePtr root = xmlDocGetRootElement(document);

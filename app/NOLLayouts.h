@@ -4,10 +4,12 @@
 // projects. Everything here (the document cache, the node finders, the writer and reader, the three operations) runs
 // on the user-interface thread only: the cache is a plain process-wide map without a lock.
 //
-// A file that exists but does not read, or whose root is not PROJECTS, is never rewritten: the operations report it
-// once and leave it byte for byte as it was, and use it again once it reads. Only a missing file is created, at a
-// registration. A document is written back only when an operation changed it, through a temporary file in the same
-// folder renamed over the old one, so a failed write leaves the old file whole.
+// A file that exists but does not read, or whose root is not PROJECTS, is never rewritten in place: registering a
+// project keeps it beside as the backup (its name with ".bak", replacing an older backup) and creates a new file in
+// its place, reporting it once; the other operations report it once and leave it as it was. A file that cannot be
+// opened at all is only reported. A missing file is created at a registration. A document is written back only when an
+// operation changed it, through a temporary file in the same folder renamed over the old one, so a failed write leaves
+// the old file whole.
 
 #include "views/NOLGViewSerializator.h"
 
@@ -134,6 +136,8 @@ public:
     explicit CNOLLayoutsReport(NOLOUTPUT::CNOLOutput* output) : m_output(output) {}
     void broken(const std::string& path, const std::string& problem);
     void writeFailed(const std::string& path, const std::string& problem);
+    // The file did not read and was kept as the backup; a new file takes its place.
+    void replaced(const std::string& path, const std::string& problem, const std::string& backup);
     void readsAgain(const std::string& path) { m_broken.erase(path); }
 
 private:
@@ -168,7 +172,8 @@ public:
 };
 
 // Stamps the project's entry with now (seconds since 1970 UTC), or adds it, dropping the least recently opened
-// projects beyond the file's maximum; creates a missing file. False when nothing could be stored.
+// projects beyond the file's maximum; creates a missing file, and a new one in place of a file that does not read
+// (kept as the backup). False when nothing could be stored.
 bool registerProject(const SNOLLayoutsProject& project, std::int64_t now);
 // Replaces the table's stored layout with the view's. False when nothing was stored (no file, the project not
 // registered, a file that does not read, a failed write).

@@ -515,37 +515,66 @@ TEST_F(LayoutsTest, SavedLayoutLoadsBackWithTheOrientationLast) {
     EXPECT_TRUE(output.lines().empty());
 }
 
-TEST_F(LayoutsTest, BrokenFileIsReportedOnceAndNeverRewritten) {
-    std::string valid = projectsFile("20", {stamped(1, 10)});
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"not XML", "layouts of last week\n"},
-        {"another root", "<?xml version=\"1.0\"?>\n<LAYOUTS/>\n"},
-        {"cut in half", valid.substr(0, valid.size() / 2)},
+// A file that does not read is left as it is by saving and loading, and kept as the backup by the next
+// registration, which puts a new file in its place and says so once, naming the parser's line once.
+TEST_F(LayoutsTest, BrokenFileIsKeptAsTheBackupAndReplacedAtRegistration) {
+    const std::string valid = projectsFile("20", {stamped(1, 10)});
+    const std::string backup = file + ".bak";
+    const struct {
+        const char* name;
+        std::string text;
+        bool namesALine;
+    } cases[] = {
+        {"empty", "", true},
+        {"not XML", "layouts of last week\n", true},
+        {"another root", "<?xml version=\"1.0\"?>\n<LAYOUTS/>\n", false},
+        {"cut in half", valid.substr(0, valid.size() / 2), true},
     };
-    for (const auto& [name, text] : cases) {
-        SCOPED_TRACE(name);
-        writeFile(file, text);
+    writeFile(backup, "an older backup");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file, c.text);
+        CapturedOutput used;
+        CNOLLayoutsReport usedReport(&used);
+        const SNOLLayoutsProject unregistered{file, "U1", "P1", &usedReport};
+        RecordingView view;
+        EXPECT_FALSE(saveViewLayout(unregistered, Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, view));
+        EXPECT_FALSE(loadViewLayout(unregistered, Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, view));
+        EXPECT_TRUE(view.reader.calls.empty());
+        EXPECT_EQ(readFile(file), c.text);
+        ASSERT_EQ(used.lines().size(), 1u);
+        EXPECT_NE(used.lines()[0].find("It is left as it is"), std::string::npos) << used.lines()[0];
+
         CapturedOutput opened;
         CNOLLayoutsReport openedReport(&opened);
         const SNOLLayoutsProject p{file, "U1", "P1", &openedReport};
-        EXPECT_FALSE(registerProject(p, 20));
-        RecordingView view;
-        EXPECT_FALSE(saveViewLayout(p, Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, view));
-        EXPECT_FALSE(loadViewLayout(p, Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, view));
-        EXPECT_TRUE(view.reader.calls.empty());
-        EXPECT_EQ(readFile(file), text);
-        const std::vector<std::string> lines = opened.lines();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].rfind("Error: ", 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+        EXPECT_TRUE(registerProject(p, 20));
+        EXPECT_EQ(readFile(backup), c.text);
+        EXPECT_EQ(projects(), std::vector<std::string>{"U1 P1 20"});
+        EXPECT_TRUE(saveViewLayout(p, Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, view));
+        EXPECT_TRUE(registerProject(p, 30));
 
-        writeFile(file, valid);
-        CapturedOutput next;
-        CNOLLayoutsReport nextReport(&next);
-        EXPECT_TRUE(registerProject(SNOLLayoutsProject{file, "U1", "P1", &nextReport}, 30));
-        EXPECT_EQ(projects(), std::vector<std::string>{"U1 P1 30"});
-        EXPECT_TRUE(next.lines().empty());
+        const std::vector<std::string> lines = opened.lines();
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[0].rfind("Error: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(file + " "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(backup), std::string::npos) << lines[0];
+        std::size_t named = 0;
+        for (std::size_t at = lines[0].find("line "); at != std::string::npos; at = lines[0].find("line ", at + 1))
+            ++named;
+        EXPECT_EQ(named, c.namesALine ? 1u : 0u) << lines[0];
     }
+}
+
+// A file that cannot even be opened is no file to replace: it is reported and left where it is.
+TEST_F(LayoutsTest, AFileOutOfReachIsReportedAndLeftAlone) {
+    fs::create_directories(file); // a folder where the file should be
+    EXPECT_FALSE(registerProject(project("U1"), 20));
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_FALSE(fs::exists(file + ".bak"));
+    const std::vector<std::string> lines = output.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("It is left as it is"), std::string::npos) << lines[0];
 }
 
 TEST_F(LayoutsTest, FailedWritesAreReportedAndLeaveTheOldFile) {
