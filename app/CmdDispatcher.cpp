@@ -2,6 +2,7 @@
 
 #include "platform/mfc/CmdUI.h"
 
+#include <utility>
 #include <vector>
 
 namespace NOL::NOLAPP {
@@ -207,6 +208,10 @@ void updateThroughCache(CNOLStatusCache& cache, const SStatusLock& lock, CNOLCom
         askChildren(record);
         cache.store(typeNumber, record);
     }
+    // Released before the host hears the answer: a host that updates its menu from inside the answer re-enters and
+    // must not find the data busy.
+    if (std::exchange(busy, false))
+        lock.release();
     command.setHandled();
     if (!target)
         return;

@@ -167,7 +167,7 @@ struct SStatusLock {
 
 // The application's status answer through its cache: computes the command's record by asking the active children
 // (askChildren) unless a cacheable record is stored, marks the command handled and hands the enabled state and the
-// check mark to the target. Without the data-busy lock nothing is answered.
+// check mark to the target, after releasing the data-busy lock. Without the lock nothing is answered.
 void updateThroughCache(CNOLStatusCache& cache, const SStatusLock& lock, CNOLCommand& command, IActionUpdate* target,
                         const std::function<void(CActionUpdate&)>& askChildren);
 

@@ -263,4 +263,28 @@ TEST_F(StatusCacheTest, FailedLockAnswersNothing) {
     EXPECT_FALSE(command.isHandled());
 }
 
+// The host's menu item hears the answer with the data no longer busy, whether the answer was computed under the
+// lock or came from the cache without it: a host that re-enters from its menu update finds the data free.
+TEST_F(StatusCacheTest, TheHostHearsTheAnswerAfterTheLockIsReleased) {
+    struct HeldAtAnswer : IActionUpdate {
+        std::function<int()> held;
+        std::vector<int> seen;
+        void enable(bool) override { seen.push_back(held()); }
+        void setCheck(bool) override { seen.push_back(held()); }
+        void setRadio(bool) override {}
+        void setText(const std::string&) override {}
+    } host;
+    host.held = [this] { return requests - releases; };
+    probe.activate();
+    for (const bool invalidate : {false, false, true}) {
+        if (invalidate)
+            cache.invalidate(true);
+        CNOLCmdEditUndo command;
+        updateThroughCache(cache, lock, command, &host, [&](CActionUpdate& record) { probe.update(command, &record); });
+        EXPECT_TRUE(command.isHandled());
+    }
+    EXPECT_EQ(host.seen, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(requests, 2); // computed twice, answered once from the cache
+}
+
 } // namespace
