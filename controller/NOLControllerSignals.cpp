@@ -380,21 +380,22 @@ bool CNOLController::Impl::removeNetsFromBus(const CNOLObjectUID& block, DL::CNO
     const DL::CNOLDsgnObj* owner = m_data->getObject(block);
     if (!owner || !bus)
         return false;
+    // The notes read as the message table gives them: "Cannot remove from ..." the message, the net the detail.
     return runDirect([&]() -> bool {
         std::vector<CNOLObjectUID> left;
         for (const std::string& name : names) {
             DL::CNOLDsgnObj* net = findConnectedByName(m_data, owner, name, DL::CNOLDsgnNet::isType);
             if (!net) {
-                CNOLDataLayerError note(336, DL::LBL_NET + name, DL::MSG_CANNOT_REMOVE_FROM + bus->getName(),
+                CNOLDataLayerError note(336, DL::MSG_CANNOT_REMOVE_FROM + bus->getName(), DL::LBL_NET + name,
                                         m_location, DL::SEVERITY_MESSAGE, false);
                 reportError(note);
                 continue;
             }
             if (!net->isConnect(bus->getUID())) {
                 addLocationObject(net);
-                CNOLDataLayerError note(338, DL::getDsgnObjTypeName(net) + net->getName(),
-                                        std::string(DL::MSG_CANNOT_REMOVE_FROM) + DL::LBL_BUS + bus->getName(),
-                                        m_location, DL::SEVERITY_MESSAGE, false);
+                CNOLDataLayerError note(338, std::string(DL::MSG_CANNOT_REMOVE_FROM) + DL::LBL_BUS + bus->getName(),
+                                        DL::getDsgnObjTypeName(net) + net->getName(), m_location, DL::SEVERITY_MESSAGE,
+                                        false);
                 reportError(note);
                 continue;
             }
@@ -402,9 +403,9 @@ bool CNOLController::Impl::removeNetsFromBus(const CNOLObjectUID& block, DL::CNO
                 if (deleteDiffPair(pair->getUID()))
                     continue;
                 addLocationObject(net);
-                CNOLDataLayerError error(210, DL::getDsgnObjTypeName(net) + net->getName(),
-                                         std::string(DL::MSG_CANNOT_REMOVE_FROM) + DL::LBL_DIFFPAIR + pair->getName(),
-                                         m_location, DL::SEVERITY_ERROR, false);
+                CNOLDataLayerError error(
+                    210, std::string(DL::MSG_CANNOT_REMOVE_FROM) + DL::LBL_DIFFPAIR + pair->getName(),
+                    DL::getDsgnObjTypeName(net) + net->getName(), m_location, DL::SEVERITY_ERROR, false);
                 reportError(error);
             }
             if (net->getStateEdit() == DL::CNOLDsgnObj::EDIT_DELETED)

@@ -94,7 +94,7 @@ TEST_F(BusMembershipTest, NetsJoinAndLeaveBusesByNameAndByRenaming) {
                  [&] {
                      return h.controller.removeNetFromBus(h.uid("TOP"), "D[3:0]", {"NONE", "B", "E"});
                  },
-                 {"(336) [Cannot remove from D[3:0]] Net NONE", "(338) [Cannot remove from Bus D[3:0]] NetB"});
+                 {"(336) [Net NONE] Cannot remove from D[3:0]", "(338) [NetB] Cannot remove from Bus D[3:0]"});
          },
          true,
          {},
