@@ -9,6 +9,9 @@ struct CBrush::Impl : CBrushImpl {
     CBrushStyle style = CBrushStyle::SolidPattern;
     // Shares the pattern's bitmap.
     CPixmap pattern;
+    // Shares the bitmap the native pattern brush was made from, so that handle stays taken while the brush is cached
+    // under it: a later bitmap can never come back on the same handle and be answered with the old pattern.
+    CPixmap madeFrom;
 };
 
 CBrushImpl::~CBrushImpl() = default;
@@ -91,7 +94,8 @@ std::optional<native::SBrushDesc> brushDescription(const CBrush& brush) {
 
 const CBrushImpl& CBrush::realize() const {
     if (const std::optional<native::SBrushDesc> desc = brushDescription(*this)) {
-        m_impl->realizeAs(*desc, [](const native::SBrushDesc& d) {
+        m_impl->realizeAs(*desc, [this](const native::SBrushDesc& d) {
+            m_impl->madeFrom = d.style == BS_PATTERN ? m_impl->pattern : CPixmap();
             switch (d.style) {
             case BS_NULL:
                 return CCountedHandle<HBRUSH>(native::nullBrush(), nullptr);

@@ -1,6 +1,7 @@
 #include "gui/Brush.h"
 #include "gui/Font.h"
 #include "gui/Pen.h"
+#include "gui/Pixmap.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,34 @@ TEST(BrushTest, SolidBrushIsRemadeOnlyWhenItsColourChanges) {
     // A style without a native brush keeps what the brush had.
     brush.setStyle(CBrushStyle::Dense1Pattern);
     EXPECT_EQ(brush.realize().handle().get(), second);
+}
+
+// A pattern brush keeps the bitmap it was made from until it is made anew, so a new bitmap can never arrive on the
+// old bitmap's handle and be answered with the old pattern; the old bitmap goes once the brush is made anew.
+TEST(BrushTest, APatternBrushIsMadeAnewForANewBitmap) {
+    CBrush brush;
+    HBITMAP firstBitmap = nullptr;
+    {
+        CPixmap first(8, 8);
+        firstBitmap = first.impl()->bitmap();
+        ASSERT_NE(firstBitmap, nullptr);
+        brush.setPixmap(first);
+        brush.realize();
+    }
+    {
+        CPixmap second(8, 8);
+        brush.setPixmap(second);
+        EXPECT_TRUE(native::isLiveObject(firstBitmap)) << "its handle could come back for another bitmap";
+        native::SBrushDesc made;
+        ASSERT_TRUE(native::describeBrush(brush.realize().handle().get(), made));
+        EXPECT_EQ(made.style, static_cast<UINT>(BS_PATTERN));
+        EXPECT_EQ(made.pattern, second.impl()->bitmap());
+        EXPECT_FALSE(native::isLiveObject(firstBitmap));
+    }
+    const HBITMAP secondBitmap = brush.pixmap().impl()->bitmap();
+    brush.setPixmap(CPixmap());
+    brush.realize(); // solid now: the pattern's bitmap is let go
+    EXPECT_FALSE(native::isLiveObject(secondBitmap));
 }
 
 TEST(BrushTest, EqualityComparesStyleAndColour) {
