@@ -6,6 +6,7 @@
 #include "gui/Widget.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace lt::gui {
 namespace {
@@ -27,12 +28,20 @@ public:
     HWND m_window;
 };
 
-CToolTip::CToolTip(CWidget* widget)
-    : m_impl(
-          std::make_unique<Impl>(this, native::createToolTipWindow(widget != nullptr ? widget->impl()->hwnd() : nullptr,
-                                                                   CApplication::getInstance()))) {
-    native::sendMessage(m_impl->m_window, TTM_SETMAXTIPWIDTH, 0, maxTipWidth);
+namespace {
+
+// A tooltip window owned by the window, wrapping its texts; null when the system refuses it.
+HWND makeToolTipWindow(HWND owner) {
+    const HWND window = native::createToolTipWindow(owner, CApplication::getInstance());
+    if (window != nullptr)
+        native::sendMessage(window, TTM_SETMAXTIPWIDTH, 0, maxTipWidth);
+    return window;
 }
+
+} // namespace
+
+CToolTip::CToolTip(CWidget* widget)
+    : m_impl(std::make_unique<Impl>(this, makeToolTipWindow(widget != nullptr ? widget->impl()->hwnd() : nullptr))) {}
 
 CToolTip::~CToolTip() {
     activate(false);
@@ -42,14 +51,28 @@ CToolTipImpl* CToolTip::impl() {
     return m_impl.get();
 }
 
+void CToolTip::widgetWindowGone() {
+    // A child window owns nothing (the system hands the tooltip to its top-level window), so the tooltip window may
+    // outlive the widget's; a tooltip window destroyed along with it is gone already. Either way the handle is let
+    // go, as it may come back for another window.
+    const HWND window = std::exchange(m_impl->m_window, nullptr);
+    if (window != nullptr && native::isWindow(window))
+        native::destroyWindow(window);
+}
+
 void CToolTip::activate(bool active) {
-    native::sendMessage(m_impl->m_window, TTM_ACTIVATE, active ? 1 : 0, 0);
+    if (m_impl->m_window != nullptr)
+        native::sendMessage(m_impl->m_window, TTM_ACTIVATE, active ? 1 : 0, 0);
 }
 
 // The record's size runs up to its text: the smallest the control takes, and 44 bytes in a 32-bit program.
 void CToolTip::addTool(CWidget* widget) {
     const HWND window = widget != nullptr ? widget->impl()->hwnd() : nullptr;
     if (window == nullptr)
+        return;
+    if (m_impl->m_window == nullptr)
+        m_impl->m_window = makeToolTipWindow(window);
+    if (m_impl->m_window == nullptr)
         return;
     TOOLINFOA info{};
     info.cbSize = static_cast<UINT>(offsetof(TOOLINFOA, lParam));
@@ -63,11 +86,12 @@ void CToolTip::addTool(CWidget* widget) {
 }
 
 void CToolTip::hide() {
-    native::sendMessage(m_impl->m_window, TTM_POP, 0, 0);
+    if (m_impl->m_window != nullptr)
+        native::sendMessage(m_impl->m_window, TTM_POP, 0, 0);
 }
 
 bool CToolTip::isVisible() const {
-    return native::isWindowVisible(m_impl->m_window);
+    return m_impl->m_window != nullptr && native::isWindowVisible(m_impl->m_window);
 }
 
 HWND CToolTip::window() const {

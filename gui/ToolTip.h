@@ -27,12 +27,17 @@ public:
 
     virtual CToolTipImpl* impl();
 
+    // The widget's window went: the tooltip destroys its window if it is still there and lets the handle go, sending
+    // nothing more until a window of the widget is registered again (addTool makes a new tooltip window).
+    void widgetWindowGone();
+
     void activate(bool active);
     // Registers the widget's whole window as a tool whose text is asked for, and activates the tooltip.
     void addTool(CWidget* widget);
     // Hides a tip that is showing.
     void hide();
     bool isVisible() const;
+    // Null after the widget's window went.
     HWND window() const;
 
 private:

@@ -261,8 +261,11 @@ void CWidgetImpl::detach() {
 }
 
 void CWidgetImpl::windowGone(HWND window) {
-    if (window == m_window)
-        detach();
+    if (window != m_window)
+        return;
+    if (m_toolTip != nullptr)
+        m_toolTip->widgetWindowGone();
+    detach();
 }
 
 // Subclassing twice would keep the subclass procedure as the old one and loop; the second call does nothing.

@@ -102,6 +102,31 @@ TEST_F(ToolTipTest, TheTooltipWindowGoesWithItsWidget) {
     EXPECT_FALSE(native::isWindow(tipWindow));
 }
 
+// The widget's window destroyed from outside takes the tooltip window along: the tooltip lets the handle go and
+// sends nothing more; a window attached to the widget afterwards gets a tooltip window of its own.
+TEST_F(ToolTipTest, ATooltipLetsGoOfTheWindowThatWentWithItsWidgetsWindow) {
+    auto probe = std::make_unique<test::CProbe>(&top);
+    CToolTip* tip = probe->ensureToolTip();
+    const HWND gone = tip->window();
+    ASSERT_TRUE(native::destroyWindow(probe->hwnd()));
+    EXPECT_FALSE(native::isWindow(gone));
+    EXPECT_EQ(nullptr, tip->window());
+    EXPECT_FALSE(tip->isVisible());
+    tip->activate(true);
+    tip->hide();
+    EXPECT_EQ(tip, probe->toolTipWindow());
+
+    const HWND again = native::createWindow("STATIC", WS_CHILD, top.impl()->hwnd(), 78);
+    ASSERT_NE(nullptr, again);
+    probe->impl()->attach(again);
+    ASSERT_TRUE(native::isWindow(tip->window()));
+    UINT flags = 0;
+    EXPECT_TRUE(toolOf(tip->window(), again, flags));
+    const HWND replacement = tip->window();
+    probe.reset();
+    EXPECT_FALSE(native::isWindow(replacement));
+}
+
 #ifndef _WIN32
 // Natively the control's showing is driven by hand: an active tooltip shows the widget's text while the mouse rests;
 // no text, a pop or a deactivated tooltip show nothing.
