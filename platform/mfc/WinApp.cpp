@@ -3,8 +3,10 @@
 #include "platform/mfc/Defaults.h"
 #include "platform/mfc/Failure.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace Mfc {
@@ -15,11 +17,15 @@ enum class Start { NotYet, Running, Started, Failed };
 struct Module {
     CWinApp* app = nullptr;
     Start start = Start::NotYet;
+    // The thread running InitInstance while the start is Running.
+    std::thread::id starter;
 };
 
 // One per process: this library is a DLL of its own on Windows, shared by every module of ours.
 struct Registry {
-    std::recursive_mutex lock;
+    std::mutex lock;
+    // Signalled when a start ends.
+    std::condition_variable started;
     std::map<HINSTANCE, Module> modules;
 };
 
@@ -35,17 +41,25 @@ thread_local HINSTANCE currentScopeModule = nullptr;
 
 bool startModule(HINSTANCE module) noexcept {
     Registry& reg = registry();
-    // Held through InitInstance: another thread entering the module waits until it has started. The lock is
-    // recursive, so InitInstance may itself open a scope on its module.
-    std::lock_guard<std::recursive_mutex> guard(reg.lock);
-    const auto it = reg.modules.find(module);
+    std::unique_lock<std::mutex> guard(reg.lock);
+    auto it = reg.modules.find(module);
+    // Another thread entering a module that is starting waits until it has started; the thread that starts it
+    // (InitInstance opening a scope on its own module) goes on.
+    while (it != reg.modules.end() && it->second.start == Start::Running &&
+           it->second.starter != std::this_thread::get_id()) {
+        reg.started.wait(guard);
+        it = reg.modules.find(module);
+    }
     if (it == reg.modules.end())
         return true;
     Module& entry = it->second;
     if (entry.start != Start::NotYet)
         return entry.start != Start::Failed;
     entry.start = Start::Running;
+    entry.starter = std::this_thread::get_id();
     CWinApp* app = entry.app;
+    // InitInstance runs without the registry's lock, so that it may wait on a thread that enters another module.
+    guard.unlock();
     bool started = false;
     // The module's resources are current while it starts.
     const HINSTANCE previous = std::exchange(currentScopeModule, module);
@@ -53,23 +67,26 @@ bool startModule(HINSTANCE module) noexcept {
     currentScopeModule = previous;
     if (returned && !started)
         reportFailure("module start-up", "the application object refused to start");
+    guard.lock();
     // The entry may have gone if InitInstance destroyed its own application object.
     const auto after = reg.modules.find(module);
     if (after != reg.modules.end())
         after->second.start = started ? Start::Started : Start::Failed;
+    guard.unlock();
+    reg.started.notify_all();
     return started;
 }
 
 bool isModuleStarted(HINSTANCE module) noexcept {
     Registry& reg = registry();
-    std::lock_guard<std::recursive_mutex> guard(reg.lock);
+    std::lock_guard<std::mutex> guard(reg.lock);
     const auto it = reg.modules.find(module);
     return it == reg.modules.end() || it->second.start == Start::Started;
 }
 
 CWinApp* appOfModule(HINSTANCE module) noexcept {
     Registry& reg = registry();
-    std::lock_guard<std::recursive_mutex> guard(reg.lock);
+    std::lock_guard<std::mutex> guard(reg.lock);
     const auto it = reg.modules.find(module);
     return it == reg.modules.end() ? nullptr : it->second.app;
 }
@@ -99,7 +116,7 @@ CModuleStateScope::~CModuleStateScope() {
 
 CWinApp::CWinApp(HINSTANCE module) : m_module(module ? module : Mfc::moduleOfAddress(this)) {
     Mfc::Registry& reg = Mfc::registry();
-    std::lock_guard<std::recursive_mutex> guard(reg.lock);
+    std::lock_guard<std::mutex> guard(reg.lock);
     if (reg.modules.count(m_module) != 0) {
         Mfc::reportFailure("application object", "the module already has one; the second is not registered");
         return;
@@ -117,7 +134,7 @@ CWinApp::~CWinApp() {
     if (!m_registered)
         return;
     Mfc::Registry& reg = Mfc::registry();
-    std::lock_guard<std::recursive_mutex> guard(reg.lock);
+    std::lock_guard<std::mutex> guard(reg.lock);
     reg.modules.erase(m_module);
 }
 

@@ -41,7 +41,8 @@ namespace Mfc {
 // The module's start hook: runs the InitInstance of the module's application object, with the module current, the
 // first time it is called for the module, and answers whether the module started (a module without an application
 // object just starts). An InitInstance that answers FALSE or throws fails the start, which is reported and is not tried
-// again.
+// again. InitInstance runs without the registry's lock, so it may wait on threads that enter other modules; another
+// thread entering the module meanwhile waits until the start has ended.
 bool startModule(HINSTANCE module) noexcept;
 bool isModuleStarted(HINSTANCE module) noexcept;
 

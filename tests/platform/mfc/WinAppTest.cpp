@@ -4,16 +4,19 @@
 #include "platform/mfc/WinApp.h"
 #include "tests/platform/mfc/Captured.h"
 
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 using NOL::TEST::CapturedFailures;
 
 namespace {
 
 HINSTANCE testModule(int n) {
-    static char modules[8];
+    static char modules[10];
     return reinterpret_cast<HINSTANCE>(&modules[n]);
 }
 
@@ -105,6 +108,47 @@ TEST(ModuleRegistry, AGlobalApplicationObjectBelongsToItsOwnModule) {
     EXPECT_EQ(Mfc::appOfModule(Mfc::currentModule()), &programApp);
     // Its start-up was never asked for here: the program has no start hook of ours.
     EXPECT_EQ(Mfc::moduleOfAddress(&programApp), programApp.moduleHandle());
+}
+
+// InitInstance runs without the registry's lock: it may wait on a thread that enters another module. A thread that
+// enters the module while it starts waits until the start has ended.
+TEST(ModuleRegistry, InitInstanceMayWaitOnAnotherThreadEnteringAModule) {
+    class WaitingApp : public CWinApp {
+    public:
+        WaitingApp(HINSTANCE module, HINSTANCE other) : CWinApp(module), m_other(other) {}
+        BOOL InitInstance() override {
+            std::future<void> done = m_entered.get_future();
+            // Joined by the test once the start has ended, so a registry still locked here fails, not hangs.
+            enterer = std::thread([this] {
+                Mfc::CModuleStateScope scope(m_other);
+                m_entered.set_value();
+            });
+            otherEntered = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+            // A thread entering this module now must wait for the start, which has not ended.
+            ownEnterer = std::thread([this] {
+                Mfc::CModuleStateScope scope(moduleHandle());
+                startedWhenEntered = Mfc::isModuleStarted(moduleHandle());
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return TRUE;
+        }
+
+        std::thread enterer, ownEnterer;
+        bool otherEntered = false;
+        bool startedWhenEntered = false;
+
+    private:
+        HINSTANCE m_other;
+        std::promise<void> m_entered;
+    };
+    ProbeApp other(testModule(8));
+    WaitingApp app(testModule(9), testModule(8));
+    EXPECT_TRUE(Mfc::startModule(testModule(9)));
+    app.enterer.join();
+    app.ownEnterer.join();
+    EXPECT_TRUE(app.otherEntered);
+    EXPECT_EQ(other.runs, 1);
+    EXPECT_TRUE(app.startedWhenEntered);
 }
 
 TEST(ModuleState, InitInstanceRunsWithItsModuleCurrent) {
