@@ -130,6 +130,13 @@ std::string systemReason(int error) {
     return std::strerror(error);
 }
 
+bool namesALine(const std::string& text) {
+    for (std::size_t at = text.find("line "); at != std::string::npos; at = text.find("line ", at + 1))
+        if (at + 5 < text.size() && text[at + 5] >= '0' && text[at + 5] <= '9')
+            return true;
+    return false;
+}
+
 // Parses the file; null with the reason when it cannot be read or parsed.
 xmlDocPtr parse(const std::string& path, std::string& problem) {
     // Reading it first gives the system's reason for a file that cannot be opened.
@@ -150,10 +157,9 @@ xmlDocPtr parse(const std::string& path, std::string& problem) {
             problem = error->message;
             while (!problem.empty() && (problem.back() == '\n' || problem.back() == ' '))
                 problem.pop_back();
-            // Some of the parser's messages name the line themselves.
-            const std::string line = "line " + std::to_string(error->line);
-            if (problem.find(line) == std::string::npos)
-                problem += " (" + line + ")";
+            // Some of the parser's messages name a line themselves (where the unfinished element began).
+            if (!namesALine(problem))
+                problem += " (line " + std::to_string(error->line) + ")";
         } else
             problem = "not an XML document";
     }

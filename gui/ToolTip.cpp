@@ -6,6 +6,7 @@
 #include "gui/Widget.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace lt::gui {
 namespace {
@@ -51,8 +52,12 @@ CToolTipImpl* CToolTip::impl() {
 }
 
 void CToolTip::widgetWindowGone() {
-    // The system destroys an owned window with its owner: the handle is dead, and may come back for another window.
-    m_impl->m_window = nullptr;
+    // A child window owns nothing (the system hands the tooltip to its top-level window), so the tooltip window may
+    // outlive the widget's; a tooltip window destroyed along with it is gone already. Either way the handle is let
+    // go, as it may come back for another window.
+    const HWND window = std::exchange(m_impl->m_window, nullptr);
+    if (window != nullptr && native::isWindow(window))
+        native::destroyWindow(window);
 }
 
 void CToolTip::activate(bool active) {

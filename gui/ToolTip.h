@@ -27,8 +27,8 @@ public:
 
     virtual CToolTipImpl* impl();
 
-    // The widget's window went, and the tooltip window it owned with it: the tooltip lets the dead handle go and
-    // sends nothing more until a window of the widget is registered again (addTool makes a new tooltip window).
+    // The widget's window went: the tooltip destroys its window if it is still there and lets the handle go, sending
+    // nothing more until a window of the widget is registered again (addTool makes a new tooltip window).
     void widgetWindowGone();
 
     void activate(bool active);

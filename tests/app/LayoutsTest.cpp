@@ -534,15 +534,20 @@ TEST_F(LayoutsTest, BrokenFileIsKeptAsTheBackupAndReplacedAtRegistration) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(file, c.text);
+        CapturedOutput used;
+        CNOLLayoutsReport usedReport(&used);
+        const SNOLLayoutsProject unregistered{file, "U1", "P1", &usedReport};
+        RecordingView view;
+        EXPECT_FALSE(saveViewLayout(unregistered, Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, view));
+        EXPECT_FALSE(loadViewLayout(unregistered, Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, view));
+        EXPECT_TRUE(view.reader.calls.empty());
+        EXPECT_EQ(readFile(file), c.text);
+        ASSERT_EQ(used.lines().size(), 1u);
+        EXPECT_NE(used.lines()[0].find("It is left as it is"), std::string::npos) << used.lines()[0];
+
         CapturedOutput opened;
         CNOLLayoutsReport openedReport(&opened);
         const SNOLLayoutsProject p{file, "U1", "P1", &openedReport};
-        RecordingView view;
-        EXPECT_FALSE(saveViewLayout(p, Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, view));
-        EXPECT_FALSE(loadViewLayout(p, Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, view));
-        EXPECT_TRUE(view.reader.calls.empty());
-        EXPECT_EQ(readFile(file), c.text);
-
         EXPECT_TRUE(registerProject(p, 20));
         EXPECT_EQ(readFile(backup), c.text);
         EXPECT_EQ(projects(), std::vector<std::string>{"U1 P1 20"});

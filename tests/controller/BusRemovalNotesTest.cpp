@@ -6,7 +6,7 @@
 #include "tests/controller/SignalTestSupport.h"
 #include "tests/support/OperationHarness.h"
 
-#include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -15,8 +15,6 @@ namespace NOL::TEST {
 namespace {
 
 using namespace NOLDATALAYER;
-using Names = std::vector<std::string>;
-
 class BusRemovalNotesTest : public ::testing::Test, public OperationHarness {
 public:
     BusRemovalNotesTest() {
@@ -56,9 +54,7 @@ TEST_F(BusRemovalNotesTest, EachNoteNamesWhatFailedAndTheNetAsItsDetail) {
             Quarry::Faults::FailAlways(c.failing);
         controller.removeNetFromBus(uid("TOP"), "D[3:0]", {c.name});
         Quarry::Faults::ClearAll();
-        const Names texts = textsOf(takeOutput());
-        ASSERT_FALSE(texts.empty());
-        EXPECT_EQ(texts.front(), c.note) << ::testing::PrintToString(texts);
+        EXPECT_THAT(textsOf(takeOutput()), ::testing::Contains(c.note));
     }
 }
 

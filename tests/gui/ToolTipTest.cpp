@@ -102,8 +102,8 @@ TEST_F(ToolTipTest, TheTooltipWindowGoesWithItsWidget) {
     EXPECT_FALSE(native::isWindow(tipWindow));
 }
 
-// The widget's window destroyed from outside takes the tooltip window it owns along: the tooltip lets the dead
-// handle go and sends nothing more; a window attached to the widget afterwards gets a tooltip window of its own.
+// The widget's window destroyed from outside takes the tooltip window along: the tooltip lets the handle go and
+// sends nothing more; a window attached to the widget afterwards gets a tooltip window of its own.
 TEST_F(ToolTipTest, ATooltipLetsGoOfTheWindowThatWentWithItsWidgetsWindow) {
     auto probe = std::make_unique<test::CProbe>(&top);
     CToolTip* tip = probe->ensureToolTip();

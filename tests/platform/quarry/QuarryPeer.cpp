@@ -2,13 +2,18 @@
 // found to an answer file.
 //   quarry_peer read  <design file> <answer file>            opens read-only: "net <label>" for each net of TOP
 //   quarry_peer write <design file> <answer file> <label>    opens for writing and relabels TOP's net N3: "ok"
+//   quarry_peer hold  <design file> <answer file> <release>  as write with the label HELD, then answers "held" and
+//                                                             keeps the design open until the release file exists
 // A refused open answers "error <category> <code> <message>".
 
 #include "platform/quarry/Quarry.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 using namespace Quarry;
 
@@ -31,12 +36,13 @@ int refused(const std::string& file, const Result& r) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: quarry_peer read|write <design file> <answer file> [label]\n");
+        std::fprintf(stderr, "usage: quarry_peer read|write|hold <design file> <answer file> [label|release]\n");
         return 2;
     }
     const std::string mode = argv[1];
     const std::string file = argv[3];
-    const bool writing = mode == "write";
+    const bool holding = mode == "hold";
+    const bool writing = mode == "write" || holding;
     if (!writing && mode != "read")
         return 2;
     if (writing && argc < 5)
@@ -70,12 +76,18 @@ int main(int argc, char** argv) {
             MutableContainerT<INet> w;
             if (Result r = LockerT<INet>::Lock(n, w); !r)
                 return refused(file, r);
-            if (Result r = w->SetLabel(argv[4]); !r)
+            if (Result r = w->SetLabel(holding ? "HELD" : argv[4]); !r)
                 return refused(file, r);
             text = "ok\n";
         }
         if (!writing)
             text += "net " + label.str() + "\n";
+    }
+    if (holding) {
+        if (answer(file, "held\n", 0) != 0)
+            return 4;
+        for (int waited = 0; waited < 3000 && !std::filesystem::exists(argv[4]); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (Result r = client.CloseQRY(); !r)
         return refused(file, r);
