@@ -25,7 +25,7 @@ HINSTANCE programModule() noexcept;
 // The UI services used while none is installed: the system's dialogs on Windows, a scripted one natively (with no
 // answers: every modal fails and is reported).
 Mfc::IUiServices& uiServices() noexcept;
-// Posts through the window system; natively there is none and it fails.
+// Posts through the window system: natively the GUI layer's headless one.
 bool postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 // The module's menu resource in the language (0: the system's choice) as a table; false when there is none.
 bool loadMenuResource(HINSTANCE module, UINT resourceId, LANGID language, std::vector<MenuTableItem>& table) noexcept;

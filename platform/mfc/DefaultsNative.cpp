@@ -1,4 +1,6 @@
 #include "platform/mfc/Defaults.h"
+
+#include "gui/NativeWindow.h"
 #include "platform/mfc/ManualTimers.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/ScriptedUi.h"
@@ -42,8 +44,12 @@ Mfc::IUiServices& uiServices() noexcept {
     return scripted;
 }
 
-bool postMessage(HWND, UINT, WPARAM, LPARAM) noexcept {
-    return false;
+bool postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    try {
+        return lt::gui::native::postMessage(window, message, wParam, lParam);
+    } catch (...) {
+        return false;
+    }
 }
 
 bool loadMenuResource(HINSTANCE, UINT resourceId, LANGID language, std::vector<MenuTableItem>& table) noexcept {

@@ -8,6 +8,8 @@
 namespace Mfc {
 namespace {
 
+const char noAnswer[] = "no answer queued";
+
 // The buttons a box of the style offers.
 bool offers(UINT style, int button) {
     switch (style & MB_TYPEMASK) {
@@ -59,6 +61,8 @@ const char* modalKindName(ModalKind kind) {
         return "file dialog";
     case ModalKind::popup:
         return "popup";
+    case ModalKind::dialog:
+        return "dialog";
     }
     return "?";
 }
@@ -90,6 +94,14 @@ ScriptedAnswer ScriptedAnswer::popup(UINT command) {
     return answer;
 }
 
+ScriptedAnswer ScriptedAnswer::dialog(UINT templateId, DialogScript script) {
+    ScriptedAnswer answer;
+    answer.kind = ModalKind::dialog;
+    answer.templateId = templateId;
+    answer.script = std::move(script);
+    return answer;
+}
+
 std::string ModalRecord::describe() const {
     std::string line = modalKindName(kind);
     switch (kind) {
@@ -105,6 +117,12 @@ std::string ModalRecord::describe() const {
             line += (i ? ", \"" : "\"") + items[i] + "\"";
         line += "] answered " + std::to_string(command);
         break;
+    case ModalKind::dialog:
+        // The dialog's failures are sentences about the dialog: "dialog 664 "caption" has no answer".
+        line += " " + std::to_string(templateId) + " \"" + caption + "\"";
+        if (!failure.empty())
+            return line + " " + failure;
+        return line + (action.empty() ? " answered " + std::to_string(result) : " " + action);
     }
     if (!failure.empty())
         line += " (" + failure + ")";
@@ -151,7 +169,7 @@ bool CScriptedUiServices::take(ModalRecord& record, ScriptedAnswer& answer) {
             return false;
         }
     }
-    fail(record, "no answer queued");
+    fail(record, noAnswer);
     return false;
 }
 
@@ -237,6 +255,55 @@ UINT CScriptedUiServices::trackPopup(const CMenu& menu, UINT flags, int, int, HW
             reportFailure("scripted popup", "command " + std::to_string(record.command) + " could not be posted");
     }
     return record.command;
+}
+
+INT_PTR CScriptedUiServices::runDialog(const DialogRequest& request, const DialogRunner& run) noexcept {
+    ModalRecord record;
+    ScriptedAnswer answer;
+    bool taken = false;
+    const bool built = runReported("scripted dialog", [&] {
+        record.kind = ModalKind::dialog;
+        record.templateId = request.templateId;
+        record.caption = request.caption;
+        record.result = IDCANCEL;
+        if (!take(record, answer)) {
+            if (record.failure == noAnswer)
+                record.failure = "has no answer";
+            return;
+        }
+        if (answer.templateId != request.templateId) {
+            // Out of step, as an answer of another kind: the answer stays queued for its owner to see.
+            record.failure = "met the answer for dialog " + std::to_string(answer.templateId);
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_answers.push_front(std::move(answer));
+            return;
+        }
+        taken = true;
+    });
+    if (!built)
+        return IDCANCEL;
+    if (taken) {
+        DialogRun driven;
+        driven.script = &answer.script;
+        driven.onAction = [&](const DialogAction& action) {
+            ModalRecord played = record;
+            played.action = action.describe();
+            Listener logListener;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                logListener = m_logListener;
+            }
+            if (logListener)
+                runReported("scripted UI log listener", [&] { logListener(played); });
+        };
+        if (!runReported("scripted dialog", [&] { record.result = run ? run(driven) : IDCANCEL; }))
+            record.result = IDCANCEL;
+        if (!driven.failure.empty())
+            record.failure = driven.failure;
+    }
+    record.button = static_cast<int>(record.result);
+    finish(record);
+    return record.result;
 }
 
 void CScriptedUiServices::showWaitCursor() noexcept {

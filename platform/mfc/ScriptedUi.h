@@ -1,10 +1,10 @@
 #pragma once
 
-// UI services that answer from a queue: each answer is for one kind of modal (a message box, a file dialog, a popup)
-// and they are taken in order. A modal that finds no answer, an answer of another kind, or an answer it cannot give
-// (yes to a box that offers only OK, a command its menu does not hold) fails at once: it answers cancel (IDCANCEL,
-// no file, id 0) and tells the failure listener what it was. Every modal, answered or not, is told to the log
-// listener with its answer. Answers left in the queue are the owner's to check.
+// UI services that answer from a queue: each answer is for one kind of modal (a message box, a file dialog, a popup,
+// a dialog with its driver script) and they are taken in order. A modal that finds no answer, an answer of another
+// kind, or an answer it cannot give (yes to a box that offers only OK, a command its menu does not hold) fails at once:
+// it answers cancel (IDCANCEL, no file, id 0) and tells the failure listener what it was. Every modal, answered or not,
+// is told to the log listener with its answer. Answers left in the queue are the owner's to check.
 
 #include "platform/mfc/UiServices.h"
 
@@ -14,7 +14,7 @@
 
 namespace Mfc {
 
-enum class ModalKind { box, file, popup };
+enum class ModalKind { box, file, popup, dialog };
 
 const char* modalKindName(ModalKind kind);
 
@@ -23,23 +23,29 @@ struct ScriptedAnswer {
     int button = IDCANCEL;           // a box's answer
     std::optional<std::string> path; // a file dialog's answer; none cancels
     UINT command = 0;                // a popup's answer; 0 dismisses it
+    UINT templateId = 0;             // a dialog's template
+    DialogScript script;             // what the dialog's driver plays
 
     static ScriptedAnswer box(int button);
     static ScriptedAnswer file(std::string path);
     static ScriptedAnswer fileCancel();
     static ScriptedAnswer popup(UINT command);
+    static ScriptedAnswer dialog(UINT templateId, DialogScript script);
 };
 
 // One modal as it was met and answered.
 struct ModalRecord {
     ModalKind kind = ModalKind::box;
-    std::string caption;            // a box's caption, a file dialog's title
+    std::string caption;            // a box's caption, a file dialog's title, a dialog's caption
     std::string text;               // a box's text, a file dialog's filter
     UINT style = 0;                 // a box's style, a popup's flags
     std::vector<std::string> items; // a popup's item texts
     int button = 0;
     std::optional<std::string> path;
     UINT command = 0;
+    UINT templateId = 0; // a dialog's
+    std::string action;  // a dialog's action as it is played; empty for the dialog's end
+    INT_PTR result = 0;  // a dialog's
     std::string failure; // empty when answered from the script
 
     // One line: kind, caption and text or items, and the answer.
@@ -62,6 +68,10 @@ public:
     int messageBox(const std::string& text, const std::string& caption, UINT style) noexcept override;
     std::optional<std::string> fileDialog(const FileDialogRequest& request) noexcept override;
     UINT trackPopup(const CMenu& menu, UINT flags, int x, int y, HWND owner) noexcept override;
+    // Takes the next answer: it must be a dialog answer for the request's template. The runner then plays its
+    // script inside the real dialog; each action is told to the log listener, and a failed run to the failure
+    // listener. Without a fitting answer the dialog never shows and answers IDCANCEL.
+    INT_PTR runDialog(const DialogRequest& request, const DialogRunner& run) noexcept override;
     void showWaitCursor() noexcept override;
     void showArrowCursor() noexcept override;
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace Mfc {
@@ -20,6 +21,14 @@ MessagePoster& poster() {
 }
 
 } // namespace
+
+INT_PTR IUiServices::runDialog(const DialogRequest& request, const DialogRunner&) noexcept {
+    runReported("dialog", [&] {
+        reportFailure("dialog", "these UI services run no dialog: dialog " + std::to_string(request.templateId) +
+                                    " \"" + request.caption + "\" was cancelled");
+    });
+    return IDCANCEL;
+}
 
 IUiServices* setUiServices(IUiServices* services) noexcept {
     return installedServices.exchange(services);

@@ -9,6 +9,7 @@
 // they choose are posted to it.
 
 #include "platform/WinTypes.h"
+#include "platform/mfc/DialogScript.h"
 
 #include <functional>
 #include <optional>
@@ -28,6 +29,23 @@ struct FileDialogRequest {
     std::string initialName;
 };
 
+// A modal dialog as the services see it: its template and caption.
+struct DialogRequest {
+    UINT templateId = 0;
+    std::string caption;
+};
+
+// One run of a dialog's modal loop: interactive without a script; else driven by it, each action told before it
+// runs, and a failed action (or a script that runs out with the dialog open) noted for the services to tell.
+struct DialogRun {
+    const DialogScript* script = nullptr;
+    std::function<void(const DialogAction& action)> onAction;
+    std::string failure;
+};
+
+// Runs the real modal loop and answers the dialog's result.
+using DialogRunner = std::function<INT_PTR(DialogRun& run)>;
+
 class IUiServices {
 public:
     virtual ~IUiServices() = default;
@@ -39,6 +57,10 @@ public:
     // The chosen command id, or 0. Without TPM_RETURNCMD the chosen command is posted as WM_COMMAND to the owner,
     // or to the main window when there is no owner.
     virtual UINT trackPopup(const CMenu& menu, UINT flags, int x, int y, HWND owner) noexcept = 0;
+    // Runs a modal dialog: the system's services run it for the user, scripted ones with the next queued answer's
+    // script. Answers the dialog's result, IDCANCEL when it could not run. The base runs none: it reports the
+    // dialog and answers IDCANCEL, as services made only for boxes, files and popups must.
+    virtual INT_PTR runDialog(const DialogRequest& request, const DialogRunner& run) noexcept;
     virtual void showWaitCursor() noexcept = 0;
     virtual void showArrowCursor() noexcept = 0;
 };

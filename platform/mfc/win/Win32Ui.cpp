@@ -53,6 +53,15 @@ HMENU systemMenuOf(const CMenu& menu) {
 
 class CWin32UiServices final : public IUiServices {
 public:
+    INT_PTR runDialog(const DialogRequest&, const DialogRunner& run) noexcept override {
+        INT_PTR result = IDCANCEL;
+        runReported("dialog", [&] {
+            DialogRun interactive;
+            result = run(interactive);
+        });
+        return result;
+    }
+
     int messageBox(const std::string& text, const std::string& caption, UINT style) noexcept override {
         const int answer = MessageBoxA(nullptr, text.c_str(), caption.c_str(), style);
         return answer == 0 ? IDCANCEL : answer;

@@ -1,4 +1,4 @@
-#include "platform/mfc/win/Wnd.h"
+#include "platform/mfc/Wnd.h"
 
 #include "platform/mfc/Defaults.h"
 #include "platform/mfc/Failure.h"
@@ -68,6 +68,10 @@ CWnd::CWnd() = default;
 CWnd::~CWnd() {
     if (!m_hWnd)
         return;
+    if (m_attached) {
+        Detach();
+        return;
+    }
     // The derived window is gone already: the last messages go to the default procedure, not to its handlers.
     const HWND handle = m_hWnd;
     WindowGlue::detach(handle);
@@ -81,6 +85,34 @@ CWnd* CWnd::FromHandlePermanent(HWND window) noexcept {
     std::lock_guard<std::mutex> guard(registryLock);
     const auto it = windows().find(window);
     return it == windows().end() ? nullptr : it->second;
+}
+
+BOOL CWnd::Attach(HWND window) {
+    if (m_hWnd || !window || !::IsWindow(window))
+        return FALSE;
+    {
+        std::lock_guard<std::mutex> guard(registryLock);
+        if (!windows().emplace(window, this).second)
+            return FALSE;
+    }
+    m_hWnd = window;
+    m_attached = true;
+    return TRUE;
+}
+
+// The window lives on without a wrapper: a subclassed one gets its class's procedure back, one of our classes
+// answers through the default procedure.
+HWND CWnd::Detach() {
+    const HWND window = m_hWnd;
+    if (window) {
+        WindowGlue::detach(window);
+        if (m_superProc)
+            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_superProc));
+    }
+    m_superProc = nullptr;
+    m_hWnd = nullptr;
+    m_attached = false;
+    return window;
 }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCTA&) {

@@ -40,7 +40,7 @@ __declspec(dllexport) const void* probeRegistry() {
 
 // A view of this module, for the other module's view test: it counts the refresh message it receives.
 #include "platform/mfc/UiServices.h"
-#include "platform/mfc/win/Wnd.h"
+#include "platform/mfc/Wnd.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // commands they post, windows of registered classes, and views recognised across modules.
 
 #include "platform/mfc/ScriptedUi.h"
-#include "platform/mfc/win/Wnd.h"
+#include "platform/mfc/Wnd.h"
 #include "tests/platform/mfc/Captured.h"
 #include "tests/platform/mfc/TestMenus.h"
 #include "tests/platform/mfc/WinSupport.h"
