@@ -11,6 +11,8 @@
 #include "app/NOLOutputTimer.h"
 #include "app/NOLProject.h"
 #include "app/NOLSkSettingsProvider.h"
+#include "grid/NOLGridBitmaps.h"
+#include "grid/NOLGridIcons.h"
 #include "platform/host/UpdateRequest.h"
 #include "platform/hostapp/HostIds.h"
 #include "platform/mfc/CmdTarget.h"
@@ -90,7 +92,8 @@ public:
     std::unique_ptr<CNOLNavAddinEvents> navigatorEvents;
     // Deleted with the Impl, so a fresh engine in the same process builds its own table over itself.
     std::unique_ptr<CNOLActionHandler> commandTable;
-    void* gridIcons = nullptr;    // the grid icon table joins with the grids
+    // The pictures every grid shows; made when the engine binds to the host.
+    std::unique_ptr<GRIDCTRL::CNOLGridIcons> gridIcons;
     void* viewInstance = nullptr; // the host view wrapper, when one exists
     std::shared_ptr<void> viewDocument;
     CVoyager visitor;
@@ -174,7 +177,9 @@ void CNOLApp::Impl::attach(const Automation::ObjectPtr& host) {
     commandTable = std::make_unique<CNOLActionHandler>(this->application);
     // 3. The sink on the host application's events.
     hostEvents = std::make_unique<CNOLKstlEvents>(this->application);
-    // 4. The grid icon table joins here.
+    // 4. The grid icon table, masked, over the engine's bitmaps.
+    GRIDCTRL::registerGridBitmaps();
+    gridIcons = std::make_unique<GRIDCTRL::CNOLGridIcons>(true);
     // 5. The settings provider over the host application.
     settings = std::make_unique<NOLSettings::CNOLSkSettingsProvider>(hostApplication);
     // 6. The application's preference reader over it.
@@ -244,6 +249,10 @@ CNOLProject* CNOLApp::getProject() const {
 
 CNOLActionHandler* CNOLApp::getActionHandler() const {
     return m_impl->commandTable.get();
+}
+
+GRIDCTRL::CNOLGridIcons* CNOLApp::getGridIcons() const {
+    return m_impl->gridIcons.get();
 }
 
 IStatusCache* CNOLApp::getStatusCache() const {

@@ -16,6 +16,9 @@ class CNOLOutput;
 namespace NOL::NOLSettings {
 class CNOLSettingsProvider;
 }
+namespace NOL::GRIDCTRL {
+class CNOLGridIcons;
+}
 namespace SkR {
 class IUpdateRequest;
 }
@@ -48,6 +51,8 @@ public:
     CNOLProject* getProject() const;
     CNOLActionHandler* getActionHandler() const;
     IStatusCache* getStatusCache() const;
+    // The pictures of the grids; null until the engine is bound to the host.
+    GRIDCTRL::CNOLGridIcons* getGridIcons() const;
 
     // The open project's data-busy lock; false without a project.
     bool dataBusyRequest(int reason);

@@ -1,11 +1,15 @@
 // The engine as a Windows DLL under Wine: loaded by name, started through the framework, its C entry points and
-// exported classes found by their plain names, and driven through its import library with a host shown over COM.
+// exported classes found by their plain names, and driven through its import library with a host shown over COM;
+// the grid's bitmaps among its resources and its masked grid icons drawn on a white DIB.
 
 #include "app/NOLApp.h"
 #include "app/NOLEntry.h"
 #include "app/NOLOutput.h"
 #include "app/NOLSettingsProvider.h"
+#include "grid/NOLGridBitmaps.h"
+#include "grid/NOLGridIcons.h"
 #include "gui/Application.h"
+#include "gui/Pixmap.h"
 #include "platform/automation/win/Variant.h"
 #include "platform/hostapp/win/StringListClass.h"
 #include "platform/mfc/WinApp.h"
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -170,6 +175,64 @@ TEST_F(EngineDllTest, HostOverComSeesTheEnginesMessagesAndKeepsItsSettings) {
     EXPECT_TRUE(settings->getStringList(key, values));
     EXPECT_EQ(values, (std::vector<std::string>{"1", "two"}));
     NOL::NOLAPP::CNOLApp::destroy();
+}
+
+// The grid's bitmaps as compiled into the engine, each in its listed size.
+TEST_F(EngineDllTest, EngineResourcesHoldEveryListedBitmapInItsSize) {
+    for (const auto& bitmap : NOL::GRIDCTRL::gridBitmaps) {
+        HBITMAP handle = LoadBitmapA(module, MAKEINTRESOURCEA(bitmap.id));
+        ASSERT_NE(handle, nullptr) << bitmap.id;
+        BITMAP info{};
+        ASSERT_NE(GetObjectA(handle, sizeof info, &info), 0) << bitmap.id;
+        EXPECT_EQ(info.bmWidth, bitmap.width) << bitmap.id;
+        EXPECT_EQ(info.bmHeight, bitmap.height) << bitmap.id;
+        DeleteObject(handle);
+    }
+}
+
+TEST_F(EngineDllTest, MaskedIconsLeaveNoMagentaOnAWhiteDib) {
+    NOL::TEST::SEngineHost env;
+    const Automation::ComPtr<IDispatch> host = Automation::dispatchFromObject(env.host);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(NOL::NOLAPP::CNOLApp::instance()->getGridIcons(), nullptr);
+    nol_create_instance(host.get());
+    NOL::GRIDCTRL::CNOLGridIcons* icons = NOL::NOLAPP::CNOLApp::instance()->getGridIcons();
+    ASSERT_NE(icons, nullptr);
+    ASSERT_TRUE(icons->isMasked());
+
+    constexpr int size = 32;
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = size;
+    format.bmiHeader.biHeight = -size;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP dib = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    int drawn = 0;
+    for (int kind = 0; kind <= 36; ++kind) {
+        for (int flags : {0, 14}) {
+            lt::gui::CPixmap icon;
+            if (!icons->getPixmap(icon, kind, flags))
+                continue;
+            ++drawn;
+            const RECT all{0, 0, size, size};
+            FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            lt::gui::paint::blitPixmap(dc, lt::gui::CPoint(0, 0), icon,
+                                       lt::gui::CRect(lt::gui::CPoint(0, 0), icon.size()));
+            GdiFlush();
+            const auto* pixels = static_cast<const std::uint32_t*>(bits);
+            for (int i = 0; i < size * size; ++i)
+                ASSERT_NE(pixels[i] & 0xFFFFFF, 0xFF00FFu) << kind << "/" << flags << " at " << i;
+        }
+    }
+    EXPECT_EQ(drawn, 64) << "32 kinds, each plain and with the three overlays";
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
 }
 
 } // namespace
