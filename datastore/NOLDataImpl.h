@@ -395,8 +395,7 @@ public:
     void importComponent(const std::string& library, const std::string& name, CNOLObjectUID& definition);
     bool reuseBlock(const std::string& location, const std::string& snapshotName, Quarry::Index& newBlock);
     bool checkDefsUpToDate(const std::set<CNOLObjectUID>& definitions, std::set<CNOLObjectUID>& out);
-    // Where the symbol file of a definition lies, by the design flow (backslash-separated, as the host writes it).
-    std::string symbolFileLocation(const std::string& partition, const std::string& name) const;
+    // Whether the stamp of the definition's symbol file (NProjectTools::symbolFileLocation) differs from its own.
     bool isDefOutOfDate(const std::string& partition, const CNOLDsgnObj* definition,
                         const Quarry::ContainerT<const Quarry::IComp>& record) const;
     // A report that leaves write-through as the caller had it.

@@ -9,6 +9,7 @@
 #include "platform/host/PropertyMangler.h"
 #include "platform/host/QuarryCopy.h"
 #include "platform/host/ReconcileCopy.h"
+#include "platform/host/SymbolFile.h"
 #include "platform/host/TimeStamp.h"
 #include "platform/host/Utf8Path.h"
 
@@ -30,8 +31,6 @@ constexpr char keyBackup[] = ",BACKUP=";
 constexpr char keyStamp[] = ",STAMP=";
 constexpr char blockDateAttr[] = "$$Internal___BlkDate";
 constexpr int rollbackConstraintAction = 1;
-// Symbol file lines are read up to this length; a longer line ends the search for the stamp.
-constexpr std::size_t maxSymbolLine = 1023;
 
 CNOLDataLayerError errorOf(std::int32_t code, const std::string& message, const std::string& detail) {
     return CNOLDataLayerError(code, message, detail, SrcUIDPath(), SEVERITY_ERROR, false);
@@ -381,24 +380,19 @@ bool CNOLData::CNOLDataImpl::reuseBlock(const std::string& location, const std::
 
 // ---- definitions against their symbol files ---------------------------------------------------------------------
 
-std::string CNOLData::CNOLDataImpl::symbolFileLocation(const std::string& partition, const std::string& name) const {
-    if (m_flowType == CNOLDataConfig::FLOW_NETLIST) {
-        std::string library;
-        m_config->getSymbolLibPath(partition, library);
-        return library + "\\SYM\\" + name;
-    }
-    const std::string& project = m_init.projectFile;
-    const std::size_t slash = project.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? project : project.substr(0, slash + 1);
-    return folder + "SymbolLibs\\" + partition + "\\sym\\" + name;
-}
-
 bool CNOLData::CNOLDataImpl::isDefOutOfDate(const std::string& partition, const CNOLDsgnObj* definition,
                                             const Quarry::ContainerT<const Quarry::IComp>& record) const {
     if (partition.empty())
         return false;
     // The host writes backslashes; both builds open the file with forward slashes.
-    std::string location = symbolFileLocation(partition, definition->getName());
+    std::string library;
+    const bool netlist = m_flowType == CNOLDataConfig::FLOW_NETLIST;
+    if (netlist)
+        m_config->getSymbolLibPath(partition, library);
+    std::string location =
+        NProjectTools::symbolFileLocation(netlist, library, m_init.projectFile, partition, definition->getName());
+    if (location.empty())
+        return false;
     std::replace(location.begin(), location.end(), '\\', '/');
     std::ifstream file(NProjectTools::utf8ToPath(location), std::ios::binary);
     if (!file)
@@ -408,7 +402,8 @@ bool CNOLData::CNOLDataImpl::isDefOutOfDate(const std::string& partition, const 
     for (std::string line; !found && std::getline(file, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.size() > maxSymbolLine)
+        // A line too long for a symbol file ends the search for the stamp.
+        if (line.size() > NProjectTools::maxSymbolFileLine)
             break;
         if (const std::size_t at = line.find("|R "); at != std::string::npos) {
             fileStamp = line.substr(at + 3);

@@ -1,5 +1,6 @@
 #include "platform/host/ProjectDescription.h"
 #include "platform/host/FileReplace.h"
+#include "platform/host/PartList.h"
 
 #include "platform/host/Utf8Path.h"
 
@@ -20,6 +21,8 @@
 
 namespace NProjectTools {
 namespace {
+
+// Part lists (PartList.h) are read here too, by the same rules.
 
 // Larger files are not project descriptions; refuse them before reading them into memory.
 constexpr std::uintmax_t maxDescriptionSize = 8u << 20;
@@ -215,6 +218,27 @@ bool isElement(const xmlNode* node, const char* name) {
     return xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
 }
 
+// An element of a list whose entries are empty elements of one tag with two required attributes, the first unique
+// in the list (`seen`): its two values. `what` and `repeated` frame the name in the message of a second use.
+struct SEntryShape {
+    const char* tag;
+    const char* key;
+    const char* value;
+};
+
+std::pair<std::string, std::string> readNamedEntry(const xmlNode* element, const xmlNode* parent,
+                                                   const SEntryShape& shape, std::set<std::string>& seen,
+                                                   const char* what, const char* repeated) {
+    if (!isElement(element, shape.tag))
+        failUnknown(element, parent);
+    const CAttributes attributes(element, {shape.key, shape.value});
+    std::pair<std::string, std::string> entry{attributes.requiredName(shape.key), attributes.requiredName(shape.value)};
+    if (!seen.insert(entry.first).second)
+        fail(element, what + inQuotes(entry.first) + repeated);
+    requireEmpty(element);
+    return entry;
+}
+
 } // namespace
 
 // Builds a description from a parsed document; every check throws SMalformed.
@@ -267,14 +291,16 @@ private:
         data->setSnapshotName(attributes.get("snapshot"));
         std::set<std::string> names;
         for (const xmlNode* child : childElements(element)) {
-            if (!isElement(child, "symbolLibrary"))
-                failUnknown(child, element);
-            const CAttributes library(child, {"name", "path"});
-            SSymbolLibrary entry{library.requiredName("name"), library.requiredName("path")};
-            if (!names.insert(entry.name).second)
-                fail(child, "the symbol library " + inQuotes(entry.name) + " is listed twice");
-            requireEmpty(child);
-            data->addSymbolLibrary(entry);
+            if (isElement(child, "partLibrary")) {
+                if (!m_description.m_partLibraryPath.empty())
+                    fail(child, "<partLibrary> is given twice");
+                m_description.m_partLibraryPath = CAttributes(child, {"path"}).requiredName("path");
+                requireEmpty(child);
+                continue;
+            }
+            auto [name, path] = readNamedEntry(child, element, {"symbolLibrary", "name", "path"}, names,
+                                               "the symbol library ", " is listed twice");
+            data->addSymbolLibrary({std::move(name), std::move(path)});
         }
         m_description.m_fileData = std::move(data);
     }
@@ -388,6 +414,55 @@ private:
     std::set<std::string> m_sources;
 };
 
+// Builds a part list from a parsed document; every check throws SMalformed.
+class CPartListReader {
+public:
+    explicit CPartListReader(CPartList& list) : m_list(list) {}
+
+    void readParts(const xmlNode* root) {
+        if (!isElement(root, "parts"))
+            fail(root, "the root element must be <parts>, not " + tagOf(root));
+        const CAttributes none(root, {});
+        std::set<std::string> numbers;
+        for (const xmlNode* element : childElements(root)) {
+            if (!isElement(element, "part"))
+                failUnknown(element, root);
+            SPart part = readPart(element);
+            if (!numbers.insert(part.number).second)
+                fail(element, "the part " + inQuotes(part.number) + " is listed twice");
+            m_list.m_parts.push_back(std::move(part));
+        }
+    }
+
+private:
+    static SPart readPart(const xmlNode* element) {
+        const CAttributes attributes(element, {"number", "symbol", "slots"});
+        SPart part;
+        part.number = attributes.requiredName("number");
+        part.symbol = attributes.requiredName("symbol");
+        if (attributes.has("slots"))
+            part.slots = static_cast<int>(attributes.requiredInteger("slots", 1, 1024));
+        for (const xmlNode* slot : childElements(element)) {
+            if (!isElement(slot, "slot"))
+                failUnknown(slot, element);
+            const int index =
+                static_cast<int>(CAttributes(slot, {"index"}).requiredInteger("index", 0, part.slots - 1));
+            if (part.pins.count(index))
+                fail(slot, "the slot " + std::to_string(index) + " is given twice");
+            std::vector<SPartPin>& pins = part.pins[index];
+            std::set<std::string> names;
+            for (const xmlNode* pin : childElements(slot)) {
+                auto [name, number] =
+                    readNamedEntry(pin, slot, {"pin", "name", "number"}, names, "the pin ", " is given twice");
+                pins.push_back({std::move(name), std::move(number)});
+            }
+        }
+        return part;
+    }
+
+    CPartList& m_list;
+};
+
 namespace {
 
 using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
@@ -485,22 +560,32 @@ const xmlChar* xmlText(const std::string& text) {
     return xmlText(text.c_str());
 }
 
+// The root element of a document of ours; throws SMalformed for a document without one.
+const xmlNode* rootOf(xmlDoc* doc) {
+    // A document type could declare entities; our files have no use for one.
+    if (doc->intSubset || doc->extSubset)
+        throw SMalformed{0, "a document type declaration is not allowed"};
+    const xmlNode* root = xmlDocGetRootElement(doc);
+    if (!root)
+        throw SMalformed{0, "no root element"};
+    return root;
+}
+
+std::string problemText(const std::string& sourceName, const SMalformed& malformed) {
+    return sourceName + (malformed.line > 0 ? ":" + std::to_string(malformed.line) : std::string()) + ": " +
+           malformed.problem;
+}
+
 // A description of a parsed document; null with the reason when the document is not one.
 std::shared_ptr<CProjectDescription> describeDocument(xmlDoc* doc, const std::string& sourceName,
                                                       const std::string& directory, std::string& error) {
     try {
-        // A document type could declare entities; a description has no use for one.
-        if (doc->intSubset || doc->extSubset)
-            throw SMalformed{0, "a document type declaration is not allowed"};
-        const xmlNode* root = xmlDocGetRootElement(doc);
-        if (!root)
-            throw SMalformed{0, "no root element"};
         auto description = std::make_shared<CProjectDescription>();
-        CProjectDescriptionReader(*description, directory).readProject(root, pathToUtf8(utf8ToPath(sourceName).stem()));
+        CProjectDescriptionReader(*description, directory)
+            .readProject(rootOf(doc), pathToUtf8(utf8ToPath(sourceName).stem()));
         return description;
     } catch (const SMalformed& malformed) {
-        error = sourceName + (malformed.line > 0 ? ":" + std::to_string(malformed.line) : std::string()) + ": " +
-                malformed.problem;
+        error = problemText(sourceName, malformed);
         return nullptr;
     }
 }
@@ -590,6 +675,29 @@ const SProjectDesign* CProjectDescription::findDesign(const std::string& designN
     const auto it = std::find_if(m_designs.begin(), m_designs.end(),
                                  [&](const SProjectDesign& design) { return design.name == designName; });
     return it == m_designs.end() ? nullptr : &*it;
+}
+
+std::shared_ptr<const CPartList> CPartList::read(const std::string& path, std::string& error) {
+    std::string text;
+    if (!readFileText(path, text, error))
+        return nullptr;
+    const XmlDocPtr doc = parseDocument(text, path, error);
+    if (!doc)
+        return nullptr;
+    try {
+        auto list = std::make_shared<CPartList>();
+        CPartListReader(*list).readParts(rootOf(doc.get()));
+        return list;
+    } catch (const SMalformed& malformed) {
+        error = problemText(path, malformed);
+        return nullptr;
+    }
+}
+
+const SPart* CPartList::find(const std::string& number) const {
+    const auto it =
+        std::find_if(m_parts.begin(), m_parts.end(), [&](const SPart& part) { return part.number == number; });
+    return it == m_parts.end() ? nullptr : &*it;
 }
 
 } // namespace NProjectTools

@@ -6,6 +6,7 @@
 //   <project flow="NETLIST" name="Board">
 //     <file busBrackets="[]" database="db" design="TOP" snapshot="main">
 //       <symbolLibrary name="std" path="libs/std"/>
+//       <partLibrary path="parts.xml"/>
 //     </file>
 //     <attribute name="VALUE" owner="1"/>
 //     <list key="8"><item>GND:ground</item></list>
@@ -22,7 +23,8 @@
 // when empty) the name is our choice of the description file's name without its extension ("board.xml" gives
 // "board"), and a description parsed from memory takes its source name's.
 //
-// Every element but <project> is optional; <file>, and each source of <propertyDefinitions>, at most once.
+// Every element but <project> is optional; <file>, its <partLibrary> (the part list, PartList.h), and each source
+// of <propertyDefinitions>, at most once.
 // `flow` is any name; `owner` a number from 0 to 255; `key` a decimal integer; `type` one of text (the
 // default), integer, real, choice, and only a choice has <value> children. Names (of libraries, attributes,
 // properties, buses, designs) and keys are unique where they are listed. Relative paths start from the
@@ -73,6 +75,8 @@ public:
     const std::string& getPath() const { return m_path; }
     // Null when the description has no <file>.
     const std::shared_ptr<const CProjectFileData>& getFileData() const { return m_fileData; }
+    // The part list <file> names, as written (relative to the description's folder); empty when it names none.
+    const std::string& getPartLibraryPath() const { return m_partLibraryPath; }
     const std::string& getFlowName() const { return m_flowName; }
     // The project's name: the `name` attribute, or the source's name without its extension.
     const std::string& getProjectName() const { return m_projectName; }
@@ -98,6 +102,7 @@ private:
 
     std::string m_path;
     std::shared_ptr<const CProjectFileData> m_fileData;
+    std::string m_partLibraryPath;
     std::string m_flowName;
     std::string m_projectName;
     std::vector<SkR::SAttributeDefinition> m_attributes;

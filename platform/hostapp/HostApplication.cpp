@@ -25,7 +25,7 @@ CHostApplication::CHostApplication(const std::string& settingsFolder)
     : m_settings(settingsFolder), m_addins(std::make_shared<CAddinCollection>()),
       m_navigator(std::make_shared<CNavigatorAddin>()), m_catalog(std::make_shared<CCatalogAddin>()),
       m_events(std::make_shared<CEventSource>(Ids::kApplicationEvents)),
-      m_eventObject(std::make_shared<CEventSourceObject>(m_events)) {
+      m_eventObject(std::make_shared<CEventSourceObject>(m_events)), m_documents(std::make_shared<CDocuments>()) {
     m_properties = std::make_shared<CAddin>(kPropertiesAddinName, std::make_shared<CDispatchObject>());
     m_addins->add(m_properties);
     m_addins->add(std::make_shared<CAddin>(CNavigatorAddin::addinName, m_navigator, true));
@@ -61,7 +61,46 @@ CHostApplication::CHostApplication(const std::string& settingsFolder)
         .property("EventSource", DispIds::kEventSource, Kind::Object,
                   [this]() -> Result<Value> { return Value(m_eventObject); })
         .property("ActiveProject", DispIds::kActiveProject, Kind::Object,
-                  [this]() -> Result<Value> { return Value(ObjectPtr(project())); });
+                  [this]() -> Result<Value> { return Value(ObjectPtr(project())); })
+        .method("ConvertSymbol", DispIds::kConvertSymbol, {Kind::String},
+                [this](CDispatchTable::Args args) -> Result<Value> { return Value(convertSymbol(args[0].asString())); })
+        .method("CheckSymbol", DispIds::kCheckSymbol, {Kind::String},
+                [this](CDispatchTable::Args args) -> Result<Value> { return Value(checkSymbol(args[0].asString())); })
+        .property("CurrentObject", DispIds::kCurrentObject, Kind::Object,
+                  [this]() -> Result<Value> {
+                      const std::lock_guard lock(m_mutex);
+                      return m_currentObject ? Value(ObjectPtr(m_currentObject)) : Value();
+                  })
+        .property("Documents", DispIds::kDocuments, Kind::Object,
+                  [this]() -> Result<Value> { return Value(ObjectPtr(m_documents)); });
+}
+
+void CHostApplication::setSymbolConversion(std::shared_ptr<NProjectTools::CSymbolConversion> conversion) {
+    const std::lock_guard lock(m_conversionMutex);
+    m_conversion = std::move(conversion);
+}
+
+bool CHostApplication::convertSymbol(const std::string& symbol) {
+    const std::lock_guard lock(m_conversionMutex);
+    std::string error = "no design is open";
+    if (m_conversion && m_conversion->convert(symbol, error))
+        return true;
+    m_output.write(hostTab, "cannot convert the symbol \"" + symbol + "\": " + error);
+    return false;
+}
+
+bool CHostApplication::checkSymbol(const std::string& symbol) {
+    {
+        const std::lock_guard lock(m_conversionMutex);
+        if (m_conversion && m_conversion->holds(symbol))
+            return true;
+    }
+    return convertSymbol(symbol);
+}
+
+void CHostApplication::setCurrentObject(std::shared_ptr<CCurrentObject> object) {
+    const std::lock_guard lock(m_mutex);
+    m_currentObject = std::move(object);
 }
 
 bool CHostApplication::supports(const Guid& iid) {

@@ -6,6 +6,7 @@ namespace {
 
 const SSlotMember kSlotMembers[] = {
     {&Ids::kApplication, 10, "EventSource", DispIds::kEventSource},
+    {&Ids::kApplication, 136, "ConvertSymbol", DispIds::kConvertSymbol},
     {&Ids::kProject, 8, "Name", DispIds::kProjectName},
     {&Ids::kProject, 9, "BackplaneProjectFile", DispIds::kBackplaneProjectFile},
     {&Ids::kProject, 10, "DatabaseName", DispIds::kDatabaseName},

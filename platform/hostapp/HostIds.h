@@ -23,6 +23,14 @@ inline const Guid kNavigatorEvents = Automation::guidOf("{8FC2B660-9785-4CCA-BD3
 inline const Guid kStringList = Automation::guidOf("{6DFE5BA5-A836-44B9-AF34-28BD01A653CF}");
 inline const Guid kStringListClass = Automation::guidOf("{3B8E5D21-7C4A-4F96-A1E0-5D2C9B7F4E18}");
 inline constexpr const char* kStringListProgId = "Kestrel.StringList";
+// The host's current object, on which a schematic push is completed.
+inline const Guid kCurrentObject = Automation::guidOf("{CD9962EA-5CFC-4C2A-B65D-316C60AE6A80}");
+// The part library: its class, its interface, its pin collections and their pin items. The ProgID is ours.
+inline const Guid kPartLibraryClass = Automation::guidOf("{8AC7725F-1840-4207-A4B4-788FD86FFE82}");
+inline const Guid kPartLibrary = Automation::guidOf("{788281E8-5DC4-4CE3-B7B5-450231C05B86}");
+inline const Guid kPinCollection = Automation::guidOf("{EBBFC7E4-6D62-4AEB-BA89-D7A4AF160497}");
+inline const Guid kPinItem = Automation::guidOf("{A6CB7E9E-A0E6-4A0A-B791-B491BEBE8507}");
+inline constexpr const char* kPartLibraryProgId = "Kestrel.PartLibrary";
 } // namespace Ids
 
 // Member ids. Events keep the ids their sinks are written against; the rest are the host's own choice.
@@ -36,6 +44,20 @@ constexpr DispId kGetSettings = 3;
 constexpr DispId kSetSettings = 4;
 constexpr DispId kEventSource = 5;
 constexpr DispId kActiveProject = 6;
+constexpr DispId kConvertSymbol = 7;
+constexpr DispId kCheckSymbol = 8;
+constexpr DispId kCurrentObject = 9;
+constexpr DispId kDocuments = 10;
+// The current object.
+constexpr DispId kCompletePush = 1;
+// The documents object: Open keeps the id its callers use. A document.
+constexpr DispId kOpen = 4;
+constexpr DispId kDocumentName = 1;
+// The part library, and a pin item (its collection is read with kItem and kCount).
+constexpr DispId kFindPart = 1;
+constexpr DispId kGetSymbolPins = 2;
+constexpr DispId kPinName = 1;
+constexpr DispId kPinNumber = 2;
 // The add-in collection and an add-in.
 constexpr DispId kItem = Automation::kDispIdValue;
 constexpr DispId kCount = 1;

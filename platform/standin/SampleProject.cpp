@@ -1,9 +1,11 @@
 #include "platform/standin/SampleProject.h"
 
+#include "platform/host/SymbolFile.h"
 #include "platform/host/Utf8Path.h"
 #include "platform/hostapp/SettingsStore.h"
 #include "platform/standin/GeneratedDesign.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -231,37 +233,77 @@ void writeText(const fs::path& file, const std::string& text) {
 std::string description(const std::string& name, const std::string& design, bool withLibrary, bool withBus) {
     std::string text = "<project flow=\"NETLIST\" name=\"" + name + "\">\n";
     text += "  <file busBrackets=\"[]\" database=\"design\" design=\"" + design + "\" snapshot=\"main\"";
-    if (withLibrary)
-        text += ">\n    <symbolLibrary name=\"demo\" path=\"symbols\"/>\n  </file>\n";
-    else
+    if (withLibrary) {
+        text += ">\n    <symbolLibrary name=\"demo\" path=\"symbols\"/>\n";
+        if (withBus)
+            text += std::string("    <partLibrary path=\"") + CSampleProject::partListFile + "\"/>\n";
+        text += "  </file>\n";
+    } else {
         text += "/>\n";
+    }
     if (withBus)
         text += "  <bus name=\"DATA\">DATA[7:0]</bus>\n";
     text += "</project>\n";
     return text;
 }
 
-std::string symbolLibrary(bool large) {
-    std::string text = "# symbol library \"demo\": definition and its pins\n";
+// One symbol file (platform/host/SymbolFile.h): its stamp, types, pins with their directions and global signal.
+std::string symbolFile(const std::string& name, const char* types,
+                       const std::vector<std::pair<std::string, EPinType>>& pins, const char* signal = nullptr) {
+    std::string text = "|R demo 1.0\n# symbol " + name + " of the library \"demo\"\n|T " + types + "\n";
+    for (const auto& [pin, direction] : pins)
+        text += "|P " + pin + " " + NProjectTools::keywordOfPinDirection(direction) + "\n";
+    if (signal)
+        text += std::string("|G ") + signal + "\n";
+    return text;
+}
+
+// The library's symbols by name: the demo's definitions, the child block's and the two supply symbols; or, with
+// `large`, the generated design's definitions.
+std::map<std::string, std::string> symbolLibrary(bool large) {
+    std::map<std::string, std::string> files;
     if (large) {
-        for (int d = 0; d < NOLBENCH::kDefs; ++d) {
-            text += NOLBENCH::numbered("DEF", d);
-            for (int p = 0; p < NOLBENCH::kPinsPerComp; ++p)
-                text += " " + NOLBENCH::numbered("P", p);
-            text += "\n";
-        }
-        return text;
+        std::vector<std::pair<std::string, EPinType>> pins;
+        for (int p = 0; p < NOLBENCH::kPinsPerComp; ++p)
+            pins.emplace_back(NOLBENCH::numbered("P", p), ePinBidirectional);
+        for (int d = 0; d < NOLBENCH::kDefs; ++d)
+            files[NOLBENCH::numbered("DEF", d)] = symbolFile(NOLBENCH::numbered("DEF", d), "symbol placeable", pins);
+        return files;
     }
     for (const SDefinition& def : definitions()) {
-        text += def.name;
-        for (const auto& pin : def.pins)
-            text += std::string(" ") + pin.first;
-        text += "\n";
+        std::vector<std::pair<std::string, EPinType>> pins(def.pins.begin(), def.pins.end());
+        files[def.name] = symbolFile(def.name, "symbol placeable", pins);
     }
-    text += "SUB";
+    std::vector<std::pair<std::string, EPinType>> ports;
     for (const SPort& port : childPorts)
-        text += std::string(" ") + port.name;
-    return text + "\n";
+        ports.emplace_back(port.name, port.type);
+    files["SUB"] = symbolFile("SUB", "symbol hierarchical placeable", ports);
+    files["VCC"] = symbolFile("VCC", "symbol global placeable", {{"VCC", ePinPower}}, "VCC");
+    files["GND"] = symbolFile("GND", "symbol global placeable", {{"GND", ePinGround}}, "GND");
+    return files;
+}
+
+// The part list (platform/host/PartList.h): one part of each definition, its pins numbered in order, and the
+// resistor as a two-slot network.
+std::string partList() {
+    static const std::pair<const char*, const char*> parts[] = {
+        {"MCU-100", "MCU"}, {"MEM-8", "MEM"}, {"CONN-6", "CONN"}};
+    std::string text = "<parts>\n";
+    for (const auto& [number, symbol] : parts) {
+        text +=
+            std::string("  <part number=\"") + number + "\" symbol=\"demo:" + symbol + "\">\n    <slot index=\"0\">";
+        const auto def = std::find_if(definitions().begin(), definitions().end(),
+                                      [&](const SDefinition& d) { return std::string(d.name) == symbol; });
+        for (std::size_t pin = 0; pin < def->pins.size(); ++pin)
+            text +=
+                std::string("<pin name=\"") + def->pins[pin].first + "\" number=\"" + std::to_string(pin + 1) + "\"/>";
+        text += "</slot>\n  </part>\n";
+    }
+    text += "  <part number=\"RN-2\" symbol=\"demo:RES\" slots=\"2\">\n"
+            "    <slot index=\"0\"><pin name=\"1\" number=\"1\"/><pin name=\"2\" number=\"8\"/></slot>\n"
+            "    <slot index=\"1\"><pin name=\"1\" number=\"2\"/><pin name=\"2\" number=\"7\"/></slot>\n"
+            "  </part>\n";
+    return text + "</parts>\n";
 }
 
 const char* const settingsText = "<settings>\n"
@@ -277,7 +319,10 @@ void writeSample(const fs::path& into, bool large) {
         NOLBENCH::writeGeneratedDesign(designPath, CSampleProject::designName, "");
     else
         writeDemoDesign(designPath);
-    writeText(into / "symbols" / "demo.lib", symbolLibrary(large));
+    for (const auto& [name, text] : symbolLibrary(large))
+        writeText(into / "symbols" / "SYM" / name, text);
+    if (!large)
+        writeText(into / CSampleProject::partListFile, partList());
     writeText(into / Kestrel::CSettingsStore::fileName, settingsText);
     writeText(into / CSampleProject::missingDescriptionFile, description("missing", "missing", false, false));
     writeText(into / CSampleProject::descriptionFile, description("demo", CSampleProject::designName, true, !large));

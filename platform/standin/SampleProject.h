@@ -7,7 +7,10 @@
 //                     a child block SUB; nets with the bus DATA[7:0], the differential pair USB_P/USB_N, global
 //                     VCC and GND; ports on both blocks. With `large`, the benchmarks' generated design instead
 //                     (GeneratedDesign.h).
-//   symbols/          the symbol library the description names
+//   symbols/SYM/      the symbol library the description names: one symbol file per definition of the design and
+//                     the supply symbols VCC and GND (platform/host/SymbolFile.h)
+//   parts.xml         the part list the description names: a part of each definition, the resistor a two-slot
+//                     part "RN-2" (platform/host/PartList.h); not with `large`
 //   KestrelSettings.xml  the host's settings file
 // The same records and bytes every time. Everything is written into a temporary folder beside the target and moved
 // in afterwards, demo.prj last: a run that was cut short leaves no demo.prj, and the next run starts over.
@@ -42,6 +45,7 @@ public:
     static constexpr const char* missingDescriptionFile = "missing.prj";
     static constexpr const char* designFile = "design/demo.qdb";
     static constexpr const char* designName = "demo";
+    static constexpr const char* partListFile = "parts.xml";
 
     // Writes the sample into `folder` (UTF-8) unless demo.prj is there; counts the design either way. False with
     // the reason in `error` when it cannot.

@@ -12,6 +12,7 @@
 #include "platform/host/Utf8Path.h"
 #include "platform/hostapp/HostApplication.h"
 #include "platform/hostapp/HostIds.h"
+#include "platform/hostapp/win/PartLibraryClass.h"
 #include "platform/hostapp/win/StringListClass.h"
 #include "platform/mfc/Failure.h"
 #include "platform/mfc/ScriptedUi.h"
@@ -246,6 +247,11 @@ private:
     bool m_stopped = false;
 
     std::unique_ptr<Automation::CClassRegistration> m_stringLists;
+    std::unique_ptr<Automation::CClassRegistration> m_partLibraries;
+    // The host's current object: a schematic push completes on it; the stand-in host only counts them.
+    std::shared_ptr<Kestrel::CCurrentObject> m_currentObject = std::make_shared<Kestrel::CCurrentObject>();
+    int m_pushesTold = 0;
+    std::size_t m_filesTold = 0;
     std::shared_ptr<Kestrel::CHostObject> m_host;
     Automation::ComPtr<IDispatch> m_hostDispatch;
     std::uint64_t m_paneListener = 0;
@@ -313,8 +319,15 @@ bool CStandinHost::start() {
         return false;
     }
     m_stringLists = std::move(registered.value());
+    auto parts = Kestrel::registerPartLibraryClass();
+    if (!parts) {
+        say("stand-in host: cannot register the part-library class: " + parts.error().text);
+        return false;
+    }
+    m_partLibraries = std::move(parts.value());
     m_host = std::make_shared<Kestrel::CHostObject>(pathToUtf8(m_work));
     Kestrel::CHostApplication& application = m_host->application();
+    application.setCurrentObject(m_currentObject);
     m_eventLog = std::make_shared<CEventLog>(m_work / "host-events.log");
     if (auto cookie = application.eventSources().front()->advise(m_eventLog))
         m_eventCookie = cookie.value();
@@ -365,6 +378,8 @@ void CStandinHost::shutDown() {
         Standin::engineEnd();
     m_engineCreated = false;
     m_projectData.reset();
+    if (m_host)
+        m_host->application().setSymbolConversion(nullptr);
     if (m_design)
         m_design->CloseQRY();
     m_design.reset();
@@ -544,9 +559,10 @@ CStandinHost::Outcome CStandinHost::openProject(const Standin::SStep& step) {
         data.application = "stand-in host";
         data.location = file->resolvePath(written);
         auto design = std::make_unique<Quarry::QRYPI>();
-        if (const Quarry::Result opened = design->OpenQRY(data); opened.IsOk())
+        if (const Quarry::Result opened = design->OpenQRY(data); opened.IsOk()) {
             m_design = std::move(design);
-        else
+            application.setSymbolConversion(std::make_shared<NProjectTools::CSymbolConversion>(description, *m_design));
+        } else
             problem = "the host could not open " + written;
     }
     m_projectData = std::make_unique<SkR::CInterfaceRegistration>(
@@ -590,6 +606,16 @@ CStandinHost::Outcome CStandinHost::closeProject() {
 }
 
 void CStandinHost::releaseProject() {
+    m_host->application().setSymbolConversion(nullptr);
+    // Pushes and opened files are recorded, not carried out: the transcript tells them.
+    const int pushes = m_currentObject->completedPushes();
+    if (pushes > m_pushesTold)
+        say("push     " + std::to_string(pushes - m_pushesTold) + " schematic push(es) completed");
+    m_pushesTold = pushes;
+    const std::vector<std::string> opened = m_host->application().documents().opened();
+    for (std::size_t file = m_filesTold; file < opened.size(); ++file)
+        say("open     " + opened[file]);
+    m_filesTold = opened.size();
     if (m_design)
         m_design->CloseQRY();
     m_design.reset();

@@ -1,14 +1,17 @@
-// The host application over COM under Wine, called as the engine calls it: raw IDispatch, connection points and a
-// string list created by ProgID.
+// The host application over COM under Wine, called as the engine calls it: raw IDispatch, connection points, a
+// string list created by ProgID, the symbol conversion by its slot, the part library by its class id and the
+// current object by its interface.
 
 #include "platform/automation/win/Bstr.h"
 #include "platform/automation/win/ComObject.h"
 #include "platform/automation/win/Variant.h"
 #include "platform/hostapp/HostApplication.h"
 #include "platform/hostapp/HostIds.h"
+#include "platform/hostapp/win/PartLibraryClass.h"
 #include "platform/hostapp/win/StringListClass.h"
 #include "tests/platform/host/TempDir.h"
 #include "tests/platform/hostapp/SampleFiles.h"
+#include "tests/platform/hostapp/SymbolProject.h"
 
 #include <algorithm>
 #include <array>
@@ -241,4 +244,95 @@ TEST_F(HostCom, ProjectChangedReachesACOMSinkWithTheProject) {
     ASSERT_EQ(point->Unadvise(cookie), S_OK);
     host->application().fireShutdown();
     EXPECT_EQ(sink->events.size(), 2u);
+}
+
+TEST_F(HostCom, SlotOneThirtySixConvertsASymbolIntoTheHostsDesign) {
+    NOL::TEST::SSymbolProject project(folder, "hostcom-symbols");
+    host->application().setSymbolConversion(project.conversion);
+
+    // The engine reaches the member by the id the slot table gives for the application's slot 136.
+    const SSlotMember* member = memberAtSlot(Ids::kApplication, 136);
+    ASSERT_NE(member, nullptr);
+    const auto convert = [&](const char* symbol) {
+        CBstr name(symbol);
+        VARIANT argument = text(name);
+        DISPPARAMS params{&argument, nullptr, 1, 0};
+        CVariant answer;
+        EXPECT_EQ(application->Invoke(member->id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, answer.get(),
+                                      nullptr, nullptr),
+                  S_OK);
+        return (*answer).vt == VT_BOOL && (*answer).boolVal != VARIANT_FALSE;
+    };
+    EXPECT_TRUE(convert("demo:MCU"));
+    EXPECT_FALSE(convert("demo:NOPE"));
+    EXPECT_EQ(project.pinsOfMcu(), 2);
+    host->application().setSymbolConversion(nullptr);
+}
+
+TEST_F(HostCom, PartLibraryIsCreatedByItsClassIdAndReadOverCom) {
+    auto registered = registerPartLibraryClass();
+    ASSERT_TRUE(registered) << registered.error().text;
+    folder.write("project/parts.xml", "<parts><part number=\"RN-2\" symbol=\"demo:RN\" slots=\"2\">"
+                                      "<slot index=\"1\"><pin name=\"A\" number=\"2\"/><pin name=\"B\" number=\"7\"/>"
+                                      "</slot></part></parts>");
+    const std::string project =
+        folder.write("project/demo.prj", "<project><file><partLibrary path=\"parts.xml\"/></file></project>");
+
+    ComPtr<IUnknown> created;
+    ASSERT_EQ(CoCreateInstance(toGUID(Ids::kPartLibraryClass), nullptr, CLSCTX_ALL, IID_IUnknown, created.putVoid()),
+              S_OK);
+    const ComPtr<IDispatch> library = created.query<IDispatch>(toGUID(Ids::kPartLibrary));
+    ASSERT_TRUE(library);
+    CBstr path(project), number("RN-2"), symbol("RN");
+    CVariant found;
+    ASSERT_EQ(invokeRaw(library.get(), "FindPart", DISPATCH_METHOD, {text(path), text(number)}, found.get()), S_OK);
+    ASSERT_EQ((*found).vt, VT_BOOL);
+    EXPECT_NE((*found).boolVal, VARIANT_FALSE);
+
+    CVariant pins;
+    ASSERT_EQ(invokeRaw(library.get(), "GetSymbolPins", DISPATCH_METHOD, {text(symbol), integer(1)}, pins.get()), S_OK);
+    ASSERT_EQ((*pins).vt, VT_DISPATCH);
+    const ComPtr<IDispatch> collection =
+        ComPtr<IDispatch>((*pins).pdispVal).query<IDispatch>(toGUID(Ids::kPinCollection));
+    ASSERT_TRUE(collection);
+    CVariant count;
+    ASSERT_EQ(invokeRaw(collection.get(), "Count", DISPATCH_PROPERTYGET, {}, count.get()), S_OK);
+    ASSERT_EQ((*count).vt, VT_I4);
+    std::vector<std::string> read;
+    for (LONG index = 1; index <= (*count).lVal; ++index) {
+        CVariant item;
+        ASSERT_EQ(invokeRaw(collection.get(), "Item", DISPATCH_METHOD, {integer(index)}, item.get()), S_OK);
+        ASSERT_EQ((*item).vt, VT_DISPATCH);
+        const ComPtr<IDispatch> pin = ComPtr<IDispatch>((*item).pdispVal).query<IDispatch>(toGUID(Ids::kPinItem));
+        ASSERT_TRUE(pin);
+        read.push_back(getText(pin.get(), "PinName") + "=" + getText(pin.get(), "PinNumber"));
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"A=2", "B=7"}));
+}
+
+TEST_F(HostCom, CurrentObjectAnswersItsInterfaceAndCompletesPushes) {
+    CVariant none;
+    ASSERT_EQ(invokeRaw(application.get(), "CurrentObject", DISPATCH_PROPERTYGET, {}, none.get()), S_OK);
+    EXPECT_EQ((*none).vt, VT_EMPTY);
+
+    const auto current = std::make_shared<CCurrentObject>();
+    host->application().setCurrentObject(current);
+    const ComPtr<IDispatch> given = getObject(application.get(), "CurrentObject");
+    ASSERT_TRUE(given);
+    const ComPtr<IDispatch> push = given.query<IDispatch>(toGUID(Ids::kCurrentObject));
+    ASSERT_TRUE(push);
+    ASSERT_EQ(invokeRaw(push.get(), "CompletePush", DISPATCH_METHOD, {}, nullptr), S_OK);
+    EXPECT_EQ(current->completedPushes(), 1);
+
+    const ComPtr<IDispatch> documents = getObject(application.get(), "Documents");
+    ASSERT_TRUE(documents);
+    CBstr file("C:\\work\\top.vhd");
+    VARIANT argument = text(file);
+    DISPPARAMS params{&argument, nullptr, 1, 0};
+    CVariant document;
+    ASSERT_EQ(documents->Invoke(DispIds::kOpen, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, document.get(),
+                                nullptr, nullptr),
+              S_OK);
+    ASSERT_EQ((*document).vt, VT_DISPATCH);
+    EXPECT_EQ(host->application().documents().opened(), std::vector<std::string>{"C:\\work\\top.vhd"});
 }

@@ -1,6 +1,8 @@
 // The stand-in host's portable core: what the output pane prints, how scripts read, and the sample project.
 
+#include "platform/host/PartList.h"
 #include "platform/host/ProjectDescription.h"
+#include "platform/host/SymbolConversion.h"
 #include "platform/host/Utf8Path.h"
 #include "platform/quarry/Quarry.h"
 #include "platform/standin/PaneText.h"
@@ -284,7 +286,8 @@ TEST_F(SampleProjectTest, TwoRunsWriteTheSameRecordsAndBytesAndASecondRunReusesT
     EXPECT_NE(dump.find("net"), std::string::npos);
     EXPECT_EQ(dump, dumpDesign(design(folder("two"))));
     EXPECT_EQ(textFiles(folder("one")), textFiles(folder("two")));
-    EXPECT_EQ(textFiles(folder("one")).size(), 4u) << "demo.prj, missing.prj, the library and the settings file";
+    EXPECT_EQ(textFiles(folder("one")).size(), 11u)
+        << "demo.prj, missing.prj, seven symbol files, the part list and the settings file";
 
     // What the transcript prints, and what reopening the design counts.
     EXPECT_EQ(first.counts.describe(), "1 top block, 1 child block, 6 instances, 47 pins, 27 nets, 1 bus, 1 diff pair");
@@ -314,6 +317,37 @@ TEST_F(SampleProjectTest, TheDescriptionsReadAndNameTheDesignTheHostOpens) {
     const auto missing = NProjectTools::CProjectDescription::read(folder("s") + "/missing.prj", error);
     ASSERT_TRUE(missing) << error;
     EXPECT_FALSE(fs::exists(missing->getFileData()->resolvePath("design/missing.qdb")));
+}
+
+TEST_F(SampleProjectTest, EverySymbolConvertsIntoTheOpenedDesignAndThePartListReads) {
+    SSampleResult result;
+    std::string error;
+    ASSERT_TRUE(CSampleProject::generate(folder("s"), false, result, error)) << error;
+    const auto demo = NProjectTools::CProjectDescription::read(folder("s") + "/demo.prj", error);
+    ASSERT_TRUE(demo) << error;
+    Quarry::QRYPI host;
+    Quarry::ProjectData data;
+    data.application = "test host";
+    data.location = design(folder("s"));
+    ASSERT_TRUE(host.OpenQRY(data).IsOk());
+    NProjectTools::CSymbolConversion conversion(demo, host);
+    std::vector<std::string> converted;
+    for (const auto& entry : fs::directory_iterator(temp.path() / "s" / "symbols" / "SYM")) {
+        const std::string symbol = "demo:" + entry.path().filename().string();
+        EXPECT_TRUE(conversion.convert(symbol, error)) << symbol << ": " << error;
+        EXPECT_TRUE(conversion.holds(symbol));
+        converted.push_back(symbol);
+    }
+    EXPECT_EQ(converted.size(), 7u);
+    EXPECT_TRUE(host.CloseQRY().IsOk());
+
+    const auto& file = demo->getFileData();
+    const auto parts = NProjectTools::CPartList::read(file->resolvePath(demo->getPartLibraryPath()), error);
+    ASSERT_TRUE(parts) << error;
+    const NProjectTools::SPart* network = parts->find("RN-2");
+    ASSERT_NE(network, nullptr);
+    EXPECT_EQ(network->slots, 2);
+    EXPECT_EQ(network->pins.at(1), (std::vector<NProjectTools::SPartPin>{{"1", "2"}, {"2", "7"}}));
 }
 
 TEST_F(SampleProjectTest, AnInterruptedRunIsRedoneCleanly) {
