@@ -15,6 +15,9 @@
 #endif
 #include <windows.h>
 
+// The lean header leaves out the OLE types; this one is the same typedef <wtypes.h> makes, which may follow.
+typedef WORD CLIPFORMAT;
+
 #else
 
 #include <cstdint>
@@ -49,6 +52,7 @@ typedef std::intptr_t LPARAM;
 typedef std::intptr_t LRESULT;
 typedef std::uintptr_t ULONG_PTR;
 typedef std::uintptr_t UINT_PTR;
+typedef std::intptr_t INT_PTR;
 
 #ifndef TRUE
 #define TRUE 1
@@ -59,6 +63,39 @@ typedef std::uintptr_t UINT_PTR;
 
 typedef std::uint16_t WORD;
 typedef WORD LANGID;
+
+// Points and rectangles in device or logical units.
+struct POINT {
+    LONG x;
+    LONG y;
+};
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
+// Movable global memory and the clipboard formats it travels under.
+typedef void* HGLOBAL;
+typedef WORD CLIPFORMAT;
+inline constexpr CLIPFORMAT CF_TEXT = 1;
+inline constexpr CLIPFORMAT CF_UNICODETEXT = 13;
+inline constexpr UINT GMEM_MOVEABLE = 0x0002;
+inline constexpr UINT GMEM_SHARE = 0x2000;
+
+// Device capabilities: sizes in millimetres, resolutions in pixels, pixels per inch, and a printer's paper and
+// the offset of its printable area on it.
+inline constexpr int HORZSIZE = 4;
+inline constexpr int VERTSIZE = 6;
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+inline constexpr int PHYSICALWIDTH = 110;
+inline constexpr int PHYSICALHEIGHT = 111;
+inline constexpr int PHYSICALOFFSETX = 112;
+inline constexpr int PHYSICALOFFSETY = 113;
 
 // Messages.
 inline constexpr UINT WM_COMMAND = 0x0111;
