@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// The engine's object-clipboard marker and the typed-item archive that writes on it.
+// The engine's object-clipboard marker and the typed-item archive that writes on it, and the system clipboard's
+// plain text.
 //
 // The process has one byte buffer with an owner name. Copying design objects claims it under "nol/uid"; copying
 // names or cell text claims it under the empty name; pasting pastes design objects only while "nol/uid" owns it.
@@ -125,5 +126,16 @@ private:
     std::vector<SSerialItem> m_pending;
     CSerialStream& m_stream;
 };
+
+// The system clipboard's plain text (CF_TEXT: 8-bit, in the ANSI code page), through the framework's OLE clipboard.
+// Failures are answered, never shown.
+
+// Makes the text the clipboard's whole contents. False for an empty text (the clipboard keeps what it had) and when
+// the clipboard refused it.
+bool putClipboardText(const std::string& text);
+// The clipboard's text up to its first NUL, never past its block; false, with the string unchanged, when the
+// clipboard cannot be reached or holds no text.
+bool getClipboardText(std::string& text);
+bool isClipboardTextAvailable();
 
 } // namespace NOL::NOLClipboard

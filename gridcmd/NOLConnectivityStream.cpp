@@ -1,5 +1,6 @@
 #include "gridcmd/NOLConnectivityStream.h"
 
+#include "gridcmd/ClipboardStream.h"
 #include "platform/host/FileReplace.h"
 
 #include <algorithm>
@@ -49,6 +50,9 @@ std::string atLine(int line, const std::string& what) {
 
 std::string cannotReadFile(std::string_view path) {
     return "Cannot read the connectivity file \"" + shown(path) + "\".";
+}
+std::string noClipboardText() {
+    return "The clipboard holds no text.";
 }
 std::string utf16(int line) {
     return atLine(line, "UTF-16 text cannot be read; save it as 8-bit text.");
@@ -261,6 +265,38 @@ void CNOLConnectivityFileWriter::writeSeparator() {
     m_text += m_separator;
 }
 
+CNOLConnectivityClipWriter::CNOLConnectivityClipWriter() = default;
+
+CNOLConnectivityClipWriter::~CNOLConnectivityClipWriter() {
+    try {
+        if (m_unpublished)
+            publish();
+    } catch (...) {
+        // A destructor lets nothing out; the text stays unpublished.
+    }
+}
+
+bool CNOLConnectivityClipWriter::write(const CNOLConnectivityTable& table) {
+    m_text.clear();
+    m_unpublished = CNOLConnectivityStreamWriter::write(table);
+    if (!m_unpublished)
+        m_text.clear();
+    return m_unpublished;
+}
+
+bool CNOLConnectivityClipWriter::publish() {
+    m_unpublished = false;
+    return m_text.empty() || NOLClipboard::putClipboardText(m_text);
+}
+
+void CNOLConnectivityClipWriter::writeText(std::string_view text) {
+    m_text.append(text);
+}
+
+void CNOLConnectivityClipWriter::writeSeparator() {
+    m_text += m_separator;
+}
+
 // ---- reading ----
 
 bool CNOLConnectivityStreamReader::takeLine(const std::string& text, std::size_t& cursor, std::string_view& line) {
@@ -412,6 +448,23 @@ bool CNOLConnectivityFileReader::readLine(std::string_view& line) {
     if (line.ends_with('\r') && m_text[m_position - 1] == '\n')
         line.remove_suffix(1);
     return true;
+}
+
+CNOLConnectivityClipReader::CNOLConnectivityClipReader() {
+    m_loaded = NOLClipboard::getClipboardText(m_text);
+    std::erase(m_text, '\r');
+}
+
+CNOLConnectivityClipReader::~CNOLConnectivityClipReader() = default;
+
+bool CNOLConnectivityClipReader::read(CNOLConnectivityTable& table) {
+    if (!m_loaded)
+        return fail(0, text::noClipboardText());
+    return CNOLConnectivityStreamReader::read(table);
+}
+
+bool CNOLConnectivityClipReader::readLine(std::string_view& line) {
+    return takeLine(m_text, m_position, line);
 }
 
 } // namespace NOL

@@ -86,6 +86,28 @@ private:
     std::string m_text;
 };
 
+// Writes the text for the clipboard, with LF line ends, and puts it there when published. A refused table leaves
+// the clipboard as it was; so does an empty table.
+class CNOLConnectivityClipWriter : public CNOLConnectivityStreamWriter {
+public:
+    CNOLConnectivityClipWriter();
+    // Publishes the text of a successful write that was not published yet; a failure is not reported from here.
+    ~CNOLConnectivityClipWriter() override;
+    bool write(const CNOLConnectivityTable& table) override;
+    // Puts the last written text on the clipboard; whether the clipboard took it. True, with nothing put, for an
+    // empty text.
+    bool publish();
+    const std::string& getText() const { return m_text; }
+
+protected:
+    void writeText(std::string_view text) override;
+    void writeSeparator() override;
+
+private:
+    std::string m_text;
+    bool m_unpublished = false;
+};
+
 // Reads a text into a table, adding to the records the table already has.
 class CNOLConnectivityReader {
 public:
@@ -140,6 +162,23 @@ protected:
 
 private:
     std::string m_fileName;
+    std::string m_text;
+    std::size_t m_position = 0;
+    bool m_loaded = false;
+};
+
+// Reads the clipboard's text, copied when the reader is made, every carriage return taken out.
+class CNOLConnectivityClipReader : public CNOLConnectivityStreamReader {
+public:
+    CNOLConnectivityClipReader();
+    ~CNOLConnectivityClipReader() override;
+    // False when the clipboard held no text.
+    bool read(CNOLConnectivityTable& table) override;
+
+protected:
+    bool readLine(std::string_view& line) override;
+
+private:
     std::string m_text;
     std::size_t m_position = 0;
     bool m_loaded = false;

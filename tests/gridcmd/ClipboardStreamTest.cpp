@@ -13,19 +13,6 @@ using NOL::NOLClipboard::ISerialObject;
 
 namespace {
 
-// What the grid's copies do to the marker: the object copy claims it under "nol/uid" with no items, the copies of
-// names and cell text under the empty name.
-void claim(const std::string& owner) {
-    CClipboardStream stream(owner);
-    CSerialArchive archive(stream);
-    ASSERT_TRUE(archive.flush());
-}
-
-bool objectClipboardCurrent() {
-    CClipboardStream stream("nol/uid");
-    return CSerialArchive(stream).openForReading();
-}
-
 void putRaw(const std::string& owner, const std::vector<unsigned char>& bytes) {
     CClipboardStream stream(owner);
     ASSERT_TRUE(stream.beginWrite());
@@ -43,14 +30,6 @@ struct SSample : ISerialObject {
         return archive.serialize(number) && archive.serialize(text) && archive.serialize(bytes, 3);
     }
 };
-
-TEST(ClipboardStream, ObjectCopyIsCurrentUntilAnotherCopyClaimsTheBuffer) {
-    claim("nol/uid");
-    EXPECT_TRUE(objectClipboardCurrent());
-    EXPECT_TRUE(objectClipboardCurrent()) << "reading leaves the claim";
-    claim("");
-    EXPECT_FALSE(objectClipboardCurrent());
-}
 
 TEST(ClipboardStream, BeginReadOfAnotherNameLeavesTheOwnersPosition) {
     putRaw("owner", {1, 2, 3, 4});

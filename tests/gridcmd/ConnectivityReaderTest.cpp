@@ -1,4 +1,6 @@
+#include "gridcmd/ClipboardStream.h"
 #include "gridcmd/NOLConnectivityStream.h"
+#include "tests/gridcmd/ClipboardSupport.h"
 #include "tests/gridcmd/ConnectivitySupport.h"
 #include "tests/platform/host/TempDir.h"
 
@@ -7,17 +9,19 @@
 #include <string>
 #include <vector>
 
+using NOL::CNOLConnectivityClipReader;
 using NOL::CNOLConnectivityFileReader;
 using NOL::CNOLConnectivityStreamReader;
 using NOL::CNOLConnectivityTable;
 using NOL::SNOLConnectivityError;
+using NOL::TEST::CClipboardTest;
 using NOL::TEST::describe;
 using NOL::TEST::narrow;
 using NOL::TEST::TempDir;
 
 namespace {
 
-enum EEnds { fileEnd = 1, bothEnds = fileEnd };
+enum EEnds { fileEnd = 1, clipEnd = 2, bothEnds = fileEnd | clipEnd };
 
 struct SReading {
     bool ok = false;
@@ -31,6 +35,18 @@ SReading readFile(const std::string& text, CNOLConnectivityTable table = {}) {
     std::ofstream(file, std::ios::binary) << text;
     CNOLConnectivityFileReader reader(narrow(file));
     SReading reading;
+    reading.table = std::move(table);
+    reading.ok = reader.read(reading.table);
+    reading.error = reader.getError();
+    return reading;
+}
+
+// The text put on the clipboard as another program would put it, then read by a clipboard reader.
+SReading readClipboard(const std::string& text, CNOLConnectivityTable table = {}) {
+    SReading reading;
+    if (!NOL::NOLClipboard::putClipboardText(text))
+        return reading;
+    CNOLConnectivityClipReader reader;
     reading.table = std::move(table);
     reading.ok = reader.read(reading.table);
     reading.error = reader.getError();
@@ -100,6 +116,8 @@ const std::vector<SCase>& cases() {
          "error 1: Connectivity text, line 1: UTF-16 text cannot be read; save it as 8-bit text."},
         {"UTF-16 big-endian", "\xFE\xFF\0p", bothEnds,
          "error 1: Connectivity text, line 1: UTF-16 text cannot be read; save it as 8-bit text."},
+        {"clipboard CRs taken out", "pin1\tnetA\r\npin2\tnetB\r", clipEnd, twoPins},
+        {"clipboard CR inside a line", "a\rb\tc\n", clipEnd, "[|(c,ab)]"},
     };
     return all;
 }
@@ -114,6 +132,34 @@ TEST(ConnectivityReader, FileTextsReadAsTheirTables) {
             EXPECT_EQ(reading.error.message, "") << c.what;
         }
     }
+}
+
+TEST_F(CClipboardTest, ClipboardTextsReadAsTheirTables) {
+    for (const SCase& c : cases()) {
+        if (!(c.ends & clipEnd))
+            continue;
+        EXPECT_EQ(outcome(readClipboard(c.text)), c.expected) << c.what;
+    }
+}
+
+TEST_F(CClipboardTest, RefusedClipboardTextLeavesTheGivenTableAsItWas) {
+    CNOLConnectivityTable given;
+    given.addRecord();
+    given.addEntry(1, {"N", "1", 3});
+    const SReading reading = readClipboard("%K%\tv\n%K%\tw\n", given);
+    EXPECT_FALSE(reading.ok);
+    EXPECT_EQ(describe(reading.table), "[|(N,1@3)]");
+}
+
+TEST_F(CClipboardTest, EmptyClipboardIsAnError) {
+    CNOLConnectivityTable table;
+    table.addRecord();
+    CNOLConnectivityClipReader reader;
+    EXPECT_TRUE(NOL::NOLClipboard::putClipboardText("pin\tnet")) << "a later text does not reach the reader";
+    EXPECT_FALSE(reader.read(table));
+    EXPECT_EQ(reader.getError().line, 0);
+    EXPECT_EQ(reader.getError().message, "The clipboard holds no text.");
+    EXPECT_EQ(table.getRecordCount(), 1);
 }
 
 TEST(ConnectivityReader, RefusedTextLeavesTheGivenTableAsItWas) {

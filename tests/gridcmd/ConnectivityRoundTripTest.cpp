@@ -1,4 +1,5 @@
 #include "gridcmd/NOLConnectivityStream.h"
+#include "tests/gridcmd/ClipboardSupport.h"
 #include "tests/gridcmd/ConnectivitySupport.h"
 #include "tests/platform/host/TempDir.h"
 
@@ -8,9 +9,12 @@
 #include <string>
 #include <vector>
 
+using NOL::CNOLConnectivityClipReader;
+using NOL::CNOLConnectivityClipWriter;
 using NOL::CNOLConnectivityFileReader;
 using NOL::CNOLConnectivityFileWriter;
 using NOL::CNOLConnectivityTable;
+using NOL::TEST::CClipboardTest;
 using NOL::TEST::describe;
 using NOL::TEST::fileBytes;
 using NOL::TEST::narrow;
@@ -66,6 +70,22 @@ TEST(ConnectivityRoundTrip, RandomTablesReadBackAsThemselvesThroughAFile) {
         ASSERT_TRUE(writer.write(table)) << describe(table) << ": " << writer.getError().message;
         CNOLConnectivityTable read;
         CNOLConnectivityFileReader reader(narrow(file));
+        ASSERT_TRUE(reader.read(read)) << describe(table) << ": " << reader.getError().message;
+        EXPECT_EQ(describe(read), describe(normalized(table))) << "table " << i;
+    }
+}
+
+TEST_F(CClipboardTest, RandomTablesReadBackAsThemselvesThroughTheClipboard) {
+    std::mt19937 random(815);
+    for (int i = 0; i < 100; ++i) {
+        const CNOLConnectivityTable table = randomTable(random);
+        {
+            CNOLConnectivityClipWriter writer;
+            ASSERT_TRUE(writer.write(table)) << describe(table) << ": " << writer.getError().message;
+            ASSERT_TRUE(writer.publish());
+        }
+        CNOLConnectivityTable read;
+        CNOLConnectivityClipReader reader;
         ASSERT_TRUE(reader.read(read)) << describe(table) << ": " << reader.getError().message;
         EXPECT_EQ(describe(read), describe(normalized(table))) << "table " << i;
     }

@@ -1,4 +1,6 @@
+#include "gridcmd/ClipboardStream.h"
 #include "gridcmd/NOLConnectivityStream.h"
+#include "tests/gridcmd/ClipboardSupport.h"
 #include "tests/gridcmd/ConnectivitySupport.h"
 #include "tests/platform/host/TempDir.h"
 
@@ -8,9 +10,13 @@
 #include <string>
 #include <vector>
 
+using NOL::CNOLConnectivityClipWriter;
 using NOL::CNOLConnectivityFileWriter;
 using NOL::CNOLConnectivityTable;
 using NOL::SNOLConnectivityEntry;
+using NOL::NOLClipboard::getClipboardText;
+using NOL::NOLClipboard::putClipboardText;
+using NOL::TEST::CClipboardTest;
 using NOL::TEST::connectivityData;
 using NOL::TEST::fileBytes;
 using NOL::TEST::narrow;
@@ -89,6 +95,65 @@ TEST(ConnectivityWriter, FilesMatchTheirGoldenBytes) {
         ASSERT_TRUE(writer.write(golden.table())) << golden.file << ": " << writer.getError().message;
         EXPECT_EQ(fileBytes(out), fileBytes(connectivityData(golden.file))) << golden.file;
     }
+}
+
+std::string withoutCarriageReturns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+std::string clipboardText() {
+    std::string text;
+    return getClipboardText(text) ? text : "(no text)";
+}
+
+TEST_F(CClipboardTest, ClipboardGetsTheGoldenTextsWithLineFeeds) {
+    for (const SGolden& golden : goldens()) {
+        const std::string expected = withoutCarriageReturns(fileBytes(connectivityData(golden.file)));
+        CNOLConnectivityClipWriter writer;
+        ASSERT_TRUE(writer.write(golden.table())) << golden.file << ": " << writer.getError().message;
+        EXPECT_EQ(writer.getText(), expected) << golden.file;
+        EXPECT_EQ(clipboardText(), "(no text)") << golden.file << ": published before publish";
+        ASSERT_TRUE(writer.publish()) << golden.file;
+        EXPECT_EQ(clipboardText(), expected) << golden.file;
+        clearClipboard();
+    }
+}
+
+// A command that forgets to publish still leaves its text; one that publishes leaves it once.
+TEST_F(CClipboardTest, ClipWriterPublishesAtTheEndWhatWasNotPublished) {
+    {
+        CNOLConnectivityClipWriter writer;
+        ASSERT_TRUE(writer.write(singleRecord()));
+    }
+    EXPECT_EQ(clipboardText(), withoutCarriageReturns(fileBytes(connectivityData("single.nfs"))));
+    {
+        CNOLConnectivityClipWriter writer;
+        ASSERT_TRUE(writer.write(twoComponents()));
+        ASSERT_TRUE(writer.publish());
+        ASSERT_TRUE(putClipboardText("later text"));
+    }
+    EXPECT_EQ(clipboardText(), "later text");
+}
+
+TEST_F(CClipboardTest, EmptyOrRefusedTableLeavesTheClipboardsText) {
+    ASSERT_TRUE(putClipboardText("kept"));
+    {
+        CNOLConnectivityClipWriter writer;
+        ASSERT_TRUE(writer.write(CNOLConnectivityTable()));
+        EXPECT_TRUE(writer.publish()) << "nothing to put is no failure";
+    }
+    EXPECT_EQ(clipboardText(), "kept");
+    CNOLConnectivityTable refused = twoComponents();
+    refused.addEntry(1, {"#N", "1", 1});
+    {
+        CNOLConnectivityClipWriter writer;
+        EXPECT_FALSE(writer.write(refused));
+        EXPECT_EQ(writer.getError().message,
+                  "Cannot write connectivity text: \"#N\" would be read back as a comment or header line.");
+        EXPECT_EQ(writer.getText(), "");
+    }
+    EXPECT_EQ(clipboardText(), "kept");
 }
 
 TEST(ConnectivityWriter, EmptyTableWritesAnEmptyFile) {
