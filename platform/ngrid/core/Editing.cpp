@@ -85,8 +85,10 @@ void KCellEditing::close(const TVariant& value) {
     const SEditEndInfo* end = value.getIf<SEditEndInfo>();
     if (!end || !end->accept)
         return;
-    m_engine.setProperty(kNotification, TVariant(), kBeforeAcceptedEnd);
-    m_engine.afterReport([this] { m_engine.setProperty(kNotification, TVariant(), kAfterAcceptedEnd); });
+    // The engine outlives the call; this grid may not, when a source destroys it while hearing the end.
+    KController& engine = m_engine;
+    engine.setProperty(kNotification, TVariant(), kBeforeAcceptedEnd);
+    engine.afterReport([&engine] { engine.setProperty(kNotification, TVariant(), kAfterAcceptedEnd); });
 }
 
 void KCellEditing::follow() {
