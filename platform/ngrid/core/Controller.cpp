@@ -2,6 +2,7 @@
 
 #include "platform/ngrid/core/Geometry.h"
 #include "platform/ngrid/core/Renderers.h"
+#include "platform/ngrid/core/Selection.h"
 #include "platform/ngrid/core/StandardPixmaps.h"
 
 #include <algorithm>
@@ -243,6 +244,12 @@ struct KController::Impl {
     std::unordered_map<int, TEngineAnswer> answers;
     std::unordered_map<int, SRegistration*> routes; // code -> the one source that hears its sets
     std::unique_ptr<KGridGeometry> geometry;
+    // The engine action under way, if any: whether it refused its set and what runs after the sources heard it.
+    struct SActionFrame {
+        bool refused = false;
+        std::function<void()> after;
+    };
+    SActionFrame* action = nullptr;
 
     SRegistration* find(const IPropertySource* source) const {
         for (const auto& r : registrations)
@@ -326,6 +333,7 @@ private:
 KController::KController() : m_impl(std::make_unique<Impl>()) {
     m_impl->geometry = std::make_unique<KGridGeometry>(*this);
     installLayoutAnswers(*this);
+    installSelectionAnswers(*this);
 }
 
 KController::~KController() {
@@ -434,13 +442,18 @@ bool KController::setProperty(int code, const TVariant& argument, const TVariant
     CallScope scope(impl);
     if (code == kRouteCode)
         route(argument, value);
+    Impl::SActionFrame frame;
     if (ownsCode(code)) {
         if (isHeld(code))
             impl.held[code] = value;
         const auto action = impl.actions.find(code);
         if (action != impl.actions.end()) {
             const TEngineAction act = action->second; // the action may replace itself
+            Impl::SActionFrame* const outer = std::exchange(impl.action, &frame);
             act(*this, argument, value);
+            impl.action = outer;
+            if (frame.refused)
+                return false;
         }
     }
     bool consumed = false;
@@ -458,7 +471,19 @@ bool KController::setProperty(int code, const TVariant& argument, const TVariant
     // A size changed: dropped after the sources heard it, since a table may keep its sizes itself.
     if (code == kRowHeightCode || code == kColWidthCode)
         invalidateLayout();
+    if (frame.after)
+        frame.after();
     return consumed;
+}
+
+void KController::refuseSet() {
+    if (m_impl->action)
+        m_impl->action->refused = true;
+}
+
+void KController::afterReport(std::function<void()> then) {
+    if (m_impl->action)
+        m_impl->action->after = std::move(then);
 }
 
 TVariant KController::property(int code, const TVariant& argument) {

@@ -13,12 +13,14 @@
 // - set: offered in asking order until a source consumes it (returns true). A value of the wrong type is refused.
 // - Codes the engine owns (32, 58, 63, 65, 66, 68, 71, 73, 75, 108, 123, 124, 126, 138, 146) are acted on by the engine
 //   first (it stores the held ones, then runs the action installed for the code) and then reported to the sources
-//   in the same order, like any set.
+//   in the same order, like any set. An action may refuse its set (not reported, answered false) and may leave work
+//   for after the report.
 // - KSizes stores a size that is set without consuming the set, so later sources still hear it.
 // - Engine answers: when no source answers a get, the function the engine installed for the code (setEngineAnswer)
 //   may answer it; sources keep the first word and shadow it. The controller itself answers 52 (the cell at a grid
 //   point), 92 (the standard pictures), 96 and 98 (the room a column's and a cell's text need) and 150 (the standard
-//   renderer); a grid core adds its viewports' codes.
+//   renderer), 62 and 64 (the selection's block and whether a cell is in the order, Selection.h); a grid core adds its
+//   viewports' codes.
 // - The layout (positions, sizes and their offsets in geometry()) is cached: it is dropped when an order is
 //   recalculated, when 25 or 26 is set through the engine, when a KSizes setter runs and on invalidateLayout().
 // - Routing: a set of 138 (argument a code, value a source) sends every later set of that code, the engine's and
@@ -80,6 +82,10 @@ public:
     static bool ownsCode(int code);
     // Installs what the engine does for an owned code (an empty action removes it); other codes are refused.
     bool setEngineAction(int code, TEngineAction action);
+    // Called by an engine action: the set it acts on is not reported to the sources and answers false.
+    void refuseSet();
+    // Called by an engine action: runs then after the sources have heard the set it acts on (the last call wins).
+    void afterReport(std::function<void()> then);
     // Installs the engine's own answer to a code (one function a code; an empty one removes it). Only the engine's
     // own classes install answers.
     void setEngineAnswer(int code, TEngineAnswer answer);

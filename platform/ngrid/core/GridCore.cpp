@@ -2,6 +2,7 @@
 
 #include "gui/Painter.h"
 #include "platform/ngrid/core/Controller.h"
+#include "platform/ngrid/core/Editing.h"
 #include "platform/ngrid/core/Geometry.h"
 #include "platform/ngrid/core/Painter.h"
 
@@ -28,6 +29,7 @@ constexpr int kRender = 140;
 constexpr int kEnsureVisible = 146;
 constexpr int kIsVisible = 147;
 constexpr int kFocusedViewport = 58;
+constexpr int kCurrentCell = 65;
 constexpr int kPointerViewport = 59;
 constexpr int kCursor = 108;
 constexpr int kFocusRegion = 3;
@@ -182,12 +184,14 @@ void paintGrid(KController& engine, KPainter& painter, const CRect& area, const 
 
 KGridCore::KGridCore(KController& engine, IGridHost& host) : m_engine(engine), m_host(host) {
     installAnswers();
+    m_editing = std::make_unique<KCellEditing>(m_engine, *this, m_host);
 }
 
 KGridCore::~KGridCore() {
+    m_editing.reset();
     for (int code : {kViewportSize, kViewportRowPane, kViewportColPane, kViewportAt, kIsVisible, kPointerViewport})
         m_engine.setEngineAnswer(code, {});
-    for (int code : {kRepaint, kEnsureVisible, kCursor, kFocusedViewport})
+    for (int code : {kRepaint, kEnsureVisible, kCursor, kFocusedViewport, kCurrentCell})
         m_engine.setEngineAction(code, {});
 }
 
@@ -268,6 +272,17 @@ void KGridCore::installAnswers() {
         if (!m_focusing && value.toInt(viewport) && isViewport(viewport))
             m_host.focusViewport(viewport);
     });
+    // The focus outline follows the current cell: the old and the new one are repainted.
+    m_engine.setEngineAction(kCurrentCell, [this](KController&, const TVariant&, const TVariant& value) {
+        const SCellId* now = value.getIf<SCellId>();
+        KCells cells;
+        for (const SCellId& cell : {m_current, now ? *now : SCellId()})
+            if (cell.row != kInvalidHandle || cell.col != kInvalidHandle)
+                cells.insert(cell);
+        m_current = now ? *now : SCellId();
+        if (!cells.empty())
+            invalidateCells(-1, &cells);
+    });
 }
 
 KGridCore::SLayout KGridCore::layout() {
@@ -311,6 +326,7 @@ void KGridCore::resize(CSize client, int scrollBarExtent) {
     m_scrollBarExtent = std::max(0, scrollBarExtent);
     layout();
     m_host.layoutChanged();
+    followEditor();
     invalidateAll();
 }
 
@@ -353,6 +369,7 @@ void KGridCore::scrollTo(CPoint offset) {
             m_host.invalidate(v, CRect(CPoint(0, 0), sizeIn(l, v)));
     }
     m_host.layoutChanged();
+    followEditor();
 }
 
 CPoint KGridCore::getOrigin(int viewport) {
@@ -389,12 +406,19 @@ void KGridCore::enablePainting(bool enable) {
 void KGridCore::updateViews() {
     m_engine.invalidateLayout();
     invalidateAll();
+    followEditor();
+}
+
+void KGridCore::followEditor() {
+    if (m_editing)
+        m_editing->follow();
 }
 
 void KGridCore::contentsChanged() {
     m_engine.invalidateLayout();
     layout();
     m_host.layoutChanged();
+    followEditor();
     invalidateAll();
 }
 

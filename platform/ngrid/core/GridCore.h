@@ -12,13 +12,15 @@
 // The engine's actions: 126 repaints cells in a viewport (-1 every viewport showing them; no cells: everything);
 // 146 scrolls a viewport, along the axes it scrolls, by the least amount that shows the cell grown by its margins
 // (a cell larger than the viewport by its top-left; a -1 or -2 part leaves its axis alone), then repaints what moved
-// and tells the host the layout changed.
+// and tells the host the layout changed. A set of 65 repaints the old and the new current cell (a -1 part: the whole
+// row or column). 123 and 124 open and close in-cell editors (Editing.h).
 
 #include "platform/ngrid/core/GridHost.h"
 #include "platform/ngrid/core/NGridExport.h"
 #include "platform/ngrid/core/Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace lt::gui {
@@ -30,6 +32,7 @@ class CMouseWheelEvent;
 
 namespace NGrid {
 
+class KCellEditing;
 class KController;
 class KPainter;
 
@@ -146,6 +149,7 @@ private:
     void offerPointer(int kind, int viewport, lt::gui::CPoint point, const SCellId& cell, int state, int buttons);
     bool offerDrag(int kind, int viewport, lt::gui::CPoint point, const SCellId& cell, SDragAnswer* answer);
     void releaseCapture();
+    void followEditor();
 
     KController& m_engine;
     IGridHost& m_host;
@@ -169,6 +173,9 @@ private:
     lt::gui::CPoint m_pressPoint;
     int m_pressViewport = kInvalidHandle;
     bool m_focusing = false;
+    // The current cell (65) as last set, so that its old place is repainted too.
+    SCellId m_current;
+    std::unique_ptr<KCellEditing> m_editing;
 };
 
 } // namespace NGrid

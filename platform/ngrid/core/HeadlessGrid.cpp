@@ -117,4 +117,38 @@ void KHeadlessGrid::afterViewportPaint(int) {
     ++paintsEnded;
 }
 
+void KHeadlessCellEditor::showEditor(const lt::gui::CRect& rectInWidget) {
+    m_rect = rectInWidget;
+    m_shown = true;
+    ++showCount;
+}
+
+void KHeadlessCellEditor::hideEditor() {
+    // A hidden control cannot keep the focus.
+    m_shown = false;
+    m_focus = false;
+}
+
+void KHeadlessCellEditor::setEditorText(const std::string& text) {
+    m_text = text;
+    m_caret = static_cast<int>(text.size());
+    m_selectionStart = m_caret;
+    m_selectionLength = 0;
+}
+
+void KHeadlessCellEditor::focusEditor() {
+    m_focus = m_shown;
+}
+
+void KHeadlessCellEditor::selectAll() {
+    m_selectionStart = 0;
+    m_selectionLength = static_cast<int>(m_text.size());
+    m_caret = m_selectionLength;
+}
+
+void KHeadlessCellEditor::pressKey(int key, int modifiers) {
+    if ((key == 13 || key == 9 || key == 279) && m_sink)
+        m_sink->editorKey(key, modifiers);
+}
+
 } // namespace NGrid

@@ -7,8 +7,10 @@
 #include "platform/ngrid/core/Controller.h"
 #include "platform/ngrid/core/GridCore.h"
 #include "platform/ngrid/core/GridHost.h"
+#include "platform/ngrid/core/Interfaces.h"
 #include "platform/ngrid/core/NGridExport.h"
 
+#include <string>
 #include <vector>
 
 namespace lt::gui {
@@ -16,6 +18,40 @@ class CMouseButton;
 }
 
 namespace NGrid {
+
+// An in-cell editor with no control: it keeps its text, selection and caret, where it was shown and whether it has
+// the focus. Keys are injected: Return, Tab and Escape go to the engine's sink; others are the control's own.
+class NOL_NGRID_API KHeadlessCellEditor : public ICellEditor {
+public:
+    void showEditor(const lt::gui::CRect& rectInWidget) override;
+    void hideEditor() override;
+    void setEditorText(const std::string& text) override;
+    std::string editorText() const override { return m_text; }
+    void focusEditor() override;
+    bool hasFocus() const override { return m_focus; }
+    void setKeySink(IEditorKeySink* sink) override { m_sink = sink; }
+
+    bool shown() const { return m_shown; }
+    lt::gui::CRect rect() const { return m_rect; }
+    // The selection as [start, start + length); the caret at its end.
+    void selectAll();
+    int selectionStart() const { return m_selectionStart; }
+    int selectionLength() const { return m_selectionLength; }
+    int caret() const { return m_caret; }
+    // A key in the engine's codes (13 Return, 9 Tab, 279 Escape; modifiers 0x08 Shift, 0x10 Ctrl), or a character.
+    void pressKey(int key, int modifiers = 0);
+    int showCount = 0;
+
+private:
+    std::string m_text;
+    int m_selectionStart = 0;
+    int m_selectionLength = 0;
+    int m_caret = 0;
+    bool m_shown = false;
+    bool m_focus = false;
+    lt::gui::CRect m_rect;
+    IEditorKeySink* m_sink = nullptr;
+};
 
 class NOL_NGRID_API KHeadlessGrid : public IGridHost {
 public:

@@ -45,10 +45,29 @@ public:
     virtual int textWidth(const IFont* font, const std::string& text) const = 0;
 };
 
-// An in-cell editor the engine opens over a cell (code 106 names it).
+// Hears the keys that end an edit from the editor control: Return 13, Tab 9 and Escape 279 (the engine's key
+// codes), with the engine's modifier bits (0x08 Shift, 0x10 Ctrl). Every other key stays the control's.
+class NOL_NGRID_API IEditorKeySink {
+public:
+    virtual void editorKey(int key, int modifiers) = 0;
+
+protected:
+    ~IEditorKeySink() = default;
+};
+
+// An in-cell editor the engine opens over a cell (code 106 names it). Its text stays readable while it is hidden.
 class NOL_NGRID_API ICellEditor {
 public:
     virtual ~ICellEditor() = 0;
+    // Places the editor on a rectangle in the widget's coordinates and shows it.
+    virtual void showEditor(const lt::gui::CRect& rectInWidget) = 0;
+    virtual void hideEditor() = 0;
+    virtual void setEditorText(const std::string& text) = 0;
+    virtual std::string editorText() const = 0;
+    virtual void focusEditor() = 0;
+    virtual bool hasFocus() const = 0;
+    // Null: the keys go nowhere.
+    virtual void setKeySink(IEditorKeySink* sink) = 0;
 };
 
 // The selection model a table hands the engine (code 61). Rows and columns by handle, cells by SCellId. The select

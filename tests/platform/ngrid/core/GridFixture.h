@@ -78,6 +78,19 @@ struct SGridShape {
     unsigned colWidth = 60;
 };
 
+// A 400 x 300 grid of rows 20 high and columns 40 wide, its header row 20 high and its header column 40 wide.
+inline SGridShape smallShape(int rows = 5, int cols = 5) {
+    SGridShape s;
+    s.client = lt::gui::CSize(400, 300);
+    s.rows = rows;
+    s.cols = cols;
+    s.headerWidth = 40;
+    s.headerHeight = 20;
+    s.rowHeight = 20;
+    s.colWidth = 40;
+    return s;
+}
+
 // The grid and its sources, registered as a table registers them: layers first, the table's own source last.
 class CTestGrid {
 public:

@@ -17,6 +17,7 @@ using lt::gui::CPoint;
 using lt::gui::CSize;
 using NGridTest::CTestGrid;
 using NGridTest::SGridShape;
+using NGridTest::smallShape;
 
 namespace {
 
@@ -48,18 +49,6 @@ public:
         return out;
     }
 };
-
-SGridShape smallShape() {
-    SGridShape s;
-    s.client = CSize(400, 300);
-    s.rows = 5;
-    s.cols = 5;
-    s.headerWidth = 40;
-    s.headerHeight = 20;
-    s.rowHeight = 20;
-    s.colWidth = 40;
-    return s;
-}
 
 class InputTest : public ::testing::Test {
 protected:
