@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <string>
@@ -78,11 +79,28 @@ TEST_F(EngineDllTest, LoadsByNameAndStartsItsApplicationObject) {
 }
 
 // Whether a name of the export directory belongs to the class (its members, vtable or type information).
+// Whether a name is one of the class's own: a member, its vtable or its type information. The class's name inside
+// another name's parameters (an exported constructor taking a controller) does not count.
 bool namesClass(const std::set<std::string>& names, const std::string& qualified) {
-    const std::string mangled = std::to_string(qualified.size()) + qualified;
-    for (const std::string& name : names)
-        if (name.find(mangled) != std::string::npos)
-            return true;
+    for (const std::string& name : names) {
+        std::size_t at = 0;
+        for (const char* prefix : {"_ZTVN", "_ZTIN", "_ZTSN", "_ZNK", "_ZN"})
+            if (name.rfind(prefix, 0) == 0) {
+                at = std::strlen(prefix);
+                break;
+            }
+        if (at == 0)
+            continue;
+        // The nested name: lengths and identifiers up to the first thing that is not one.
+        while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at]))) {
+            std::size_t length = 0;
+            while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])))
+                length = length * 10 + static_cast<std::size_t>(name[at++] - '0');
+            if (name.compare(at, length, qualified) == 0 && length == qualified.size())
+                return true;
+            at += length;
+        }
+    }
     return false;
 }
 

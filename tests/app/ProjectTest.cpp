@@ -453,6 +453,8 @@ TEST_F(ProjectEvents, BusContentsReloadFromTheProjectFile) {
     EXPECT_FALSE(project->reloadBusContents()) << "no project data without a factory";
 }
 
+// The host's conversion refuses here (it has no design of its own open): the engine answers false, makes no
+// definition and the output pane holds the host's one line naming the symbol.
 TEST_F(ProjectEvents, SymbolConversionFailsWhileTheHostCannotConvert) {
     CNOLProject* project = open(describe("board.xml", design.designName));
     ASSERT_NE(project, nullptr);
@@ -461,7 +463,7 @@ TEST_F(ProjectEvents, SymbolConversionFailsWhileTheHostCannotConvert) {
     EXPECT_TRUE(definition.isNull());
     const std::vector<std::string> lines = pane();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("Error: symbol conversion: the host has no member at slot 136", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("cannot convert the symbol \"std:R\""), std::string::npos) << lines[0];
 }
 
 TEST_F(ProjectEvents, SinkIsConnectedWhileTheEngineLives) {
