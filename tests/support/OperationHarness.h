@@ -35,8 +35,7 @@ struct OperationRow {
 // Rows of one table share the fixture: each starts where the one before left off.
 class OperationHarness : public ControllerFixture {
 public:
-    // shareDesign: see LoadFixture.
-    explicit OperationHarness(bool shareDesign = false);
+    OperationHarness();
     ~OperationHarness();
 
     void run(const OperationRow& row);
