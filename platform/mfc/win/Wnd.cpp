@@ -20,6 +20,14 @@ std::map<HWND, CWnd*>& windows() {
 // The window being created on this thread: its first message attaches it.
 thread_local CWnd* creating = nullptr;
 
+// Maps a rectangle by its two corners.
+void mapCorners(const CWnd& window, RECT* rect, void (CWnd::*map)(POINT*) const) {
+    POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+    (window.*map)(&corners[0]);
+    (window.*map)(&corners[1]);
+    *rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
 HINSTANCE frameworkModule() {
     static const HINSTANCE module = Mfc::Defaults::moduleOfAddress(reinterpret_cast<const void*>(&frameworkModule));
     return module;
@@ -212,10 +220,7 @@ void CWnd::ScreenToClient(POINT* point) const {
 }
 
 void CWnd::ScreenToClient(RECT* rect) const {
-    POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
-    ScreenToClient(&corners[0]);
-    ScreenToClient(&corners[1]);
-    *rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    mapCorners(*this, rect, &CWnd::ScreenToClient);
 }
 
 void CWnd::ClientToScreen(POINT* point) const {
@@ -223,10 +228,7 @@ void CWnd::ClientToScreen(POINT* point) const {
 }
 
 void CWnd::ClientToScreen(RECT* rect) const {
-    POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
-    ClientToScreen(&corners[0]);
-    ClientToScreen(&corners[1]);
-    *rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    mapCorners(*this, rect, &CWnd::ClientToScreen);
 }
 
 void CWnd::GetWindowText(std::string& text) const {

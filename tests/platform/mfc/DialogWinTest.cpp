@@ -12,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using namespace NOL::TEST;
@@ -91,6 +92,8 @@ public:
 
         EXPECT_TRUE(child.Create(nullptr, "", WS_VISIBLE | WS_TABSTOP, RECT{150, 40, 200, 60}, this, 1720));
         child.SetFocus();
+        if (onInit)
+            onInit(*this);
         return FALSE;
     }
     void OnOK() override {
@@ -128,6 +131,7 @@ public:
     CButton* checkBox() const { return static_cast<CButton*>(GetDlgItem(1707)); }
 
     KeyChild child;
+    std::function<void(TestDialog&)> onInit; // runs at the end of OnInitDialog
     AskBehaviour ask = AskBehaviour::box;
     bool failInit = false;
 
@@ -326,6 +330,58 @@ TEST_F(DrivenDialog, TheOwnerIsDisabledWhileTheDialogRuns) {
     }
     Mfc::setMainWindow(previousMain);
     EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(DrivenDialog, TheControlsWorkOverTheirHandles) {
+    script({"expect-text", "1709", "IN", "expect-text", "1708", "typed", "end", "1"});
+    TestDialog dialog;
+    dialog.onInit = [](TestDialog& d) {
+        auto* combo = dynamic_cast<CComboBox*>(d.GetDlgItem(1709));
+        ASSERT_NE(nullptr, combo);
+        combo->ResetContent();
+        EXPECT_EQ(0, combo->GetCount());
+        EXPECT_EQ(CB_ERR, combo->GetCurSel());
+        EXPECT_EQ(0, combo->AddString("OUT"));
+        EXPECT_EQ(0, combo->InsertString(0, "IN"));
+        EXPECT_EQ(2, combo->GetCount());
+        EXPECT_EQ(1, combo->SelectString(-1, "ou")) << "a prefix, ignoring case";
+        std::string entry;
+        combo->GetLBText(combo->GetCurSel(), entry);
+        EXPECT_EQ("OUT", entry);
+        combo->GetLBText(5, entry);
+        EXPECT_EQ("", entry);
+        EXPECT_EQ(CB_ERR, combo->SetCurSel(5));
+        EXPECT_EQ(0, combo->SetCurSel(0));
+
+        auto* edit = dynamic_cast<CEdit*>(d.GetDlgItem(1708));
+        ASSERT_NE(nullptr, edit);
+        edit->SetWindowText("typed");
+        std::string text;
+        edit->GetWindowText(text);
+        EXPECT_EQ("typed", text);
+
+        CButton* check = d.checkBox();
+        check->SetCheck(BST_UNCHECKED);
+        EXPECT_EQ(BST_UNCHECKED, check->GetCheck());
+        EXPECT_EQ(FALSE, d.GetDlgItem(57670)->EnableWindow(FALSE));
+        EXPECT_FALSE(IsWindowEnabled(d.GetDlgItem(57670)->GetSafeHwnd()));
+        CWnd& placeholder = *d.GetDlgItem(1706);
+        EXPECT_EQ(typeid(CWnd), typeid(placeholder)) << "a list view has a plain wrapper";
+    };
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+TEST_F(DrivenDialog, ADisabledControlCannotBeUsed) {
+    script({"click", "57670"});
+    TestDialog dialog;
+    dialog.onInit = [](TestDialog& d) { d.GetDlgItem(57670)->EnableWindow(FALSE); };
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ(0, dialog.help);
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "dialog 750 \"Test dialog\" failed at action 1: click 57670: control 57670 is disabled"},
+        failures);
 }
 
 TEST_F(DrivenDialog, AHandlersMessageBoxIsAnsweredFromTheQueue) {
