@@ -53,11 +53,14 @@ HMENU systemMenuOf(const CMenu& menu) {
 
 class CWin32UiServices final : public IUiServices {
 public:
-    INT_PTR runDialog(const DialogRequest&, const DialogRunner& run) noexcept override {
+    INT_PTR runDialog(const DialogRequest& request, const DialogRunner& run) noexcept override {
         INT_PTR result = IDCANCEL;
         runReported("dialog", [&] {
             DialogRun interactive;
             result = run(interactive);
+            if (!interactive.failure.empty())
+                reportFailure("dialog", "dialog " + std::to_string(request.templateId) + " \"" + request.caption +
+                                            "\" " + interactive.failure);
         });
         return result;
     }
