@@ -3,6 +3,7 @@
 #include "TableFixture.h"
 
 #include "gridcmd/ClipboardStream.h"
+#include "gui/Key.h"
 #include "platform/ngrid/core/Controller.h"
 #include "tests/gridcmd/ClipboardSupport.h"
 
@@ -388,6 +389,79 @@ TEST(TablePointer, PressAcceptsAnOpenEditFirst) {
     event(*table, NGrid::eCellPress, {103, 2}, pointer(NGrid::NMouse::left, NGrid::NMouse::left));
     EXPECT_FALSE(table->editing);
     EXPECT_EQ(table->written, (std::vector<SWrite>{{{101, 1}, "a"}}));
+}
+
+TEST(TablePointer, SelfContainedTableConsumesRightClicksTheBarePassesThemOn) {
+    using namespace NGrid;
+    auto table = makeTable();
+    CHeadlessTable bare;
+    for (int kind : {eCellPress, eCellRelease}) {
+        const SCellEventData right = pointer(NMouse::right, NMouse::right);
+        EXPECT_TRUE(event(*table, kind, {100, 1}, right)) << kind;
+        EXPECT_FALSE(event(bare, kind, {100, 1}, right)) << kind;
+    }
+}
+
+// ---- Edit start by the mouse, through the grid's input ----
+
+class TableMouseEditStart : public ::testing::Test {
+protected:
+    TableMouseEditStart() { table->engine().setProperty(65, TVariant(), kCurrent); }
+
+    void click(int viewport, lt::gui::CPoint at) {
+        table->grid.mousePress(viewport, at, lt::gui::CMouseButton::Left);
+        table->grid.mouseRelease(viewport, at, lt::gui::CMouseButton::Left);
+    }
+    void doubleClick(int viewport, lt::gui::CPoint at) {
+        click(viewport, at);
+        table->grid.mouseDoubleClick(viewport, at, lt::gui::CMouseButton::Left);
+        table->grid.mouseRelease(viewport, at, lt::gui::CMouseButton::Left);
+    }
+
+    // Rows and columns 20 by 40: in the body, row 101 (position 2) lies at y 20 to 39 and column 1 at x 0 to 39.
+    static constexpr SCellId kCurrent{101, 1};
+    const lt::gui::CPoint onCurrent{10, 25};
+    const lt::gui::CPoint onOther{50, 45};
+    std::unique_ptr<CHeadlessTable> table = makeTable();
+};
+
+TEST_F(TableMouseEditStart, ClickOnTheCurrentCellOpensTheEditorAfterTheSlowTimer) {
+    click(kBody, onCurrent);
+    EXPECT_EQ(table->timer, 600);
+    EXPECT_FALSE(table->lineEditor->shown);
+    ASSERT_TRUE(table->fireTimer());
+    EXPECT_TRUE(table->lineEditor->shown);
+    EXPECT_EQ(table->editPosition, (NOLGridTest::SEditPosition{kBody, kCurrent}));
+    EXPECT_EQ(table->lineEditor->selectionLength, 5);
+}
+
+TEST_F(TableMouseEditStart, ClickElsewhereOnlyArmsTheNextClick) {
+    click(kBody, onOther);
+    EXPECT_FALSE(table->timer);
+    EXPECT_TRUE(table->engine().property(32).get<bool>());
+}
+
+TEST_F(TableMouseEditStart, DoubleClickOnAnEditableCellOpensAfterTheImmediateTimer) {
+    doubleClick(kBody, onOther);
+    EXPECT_EQ(table->timer, 1);
+    ASSERT_TRUE(table->fireTimer());
+    EXPECT_TRUE(table->lineEditor->shown);
+    EXPECT_EQ(table->editPosition, (NOLGridTest::SEditPosition{kBody, {102, 2}}));
+}
+
+TEST_F(TableMouseEditStart, DoubleClickOnAHeaderCellOpensNothing) {
+    // The column-header strip: the header row's cell of column 1.
+    doubleClick(1, lt::gui::CPoint(10, 10));
+    EXPECT_FALSE(table->timer);
+    EXPECT_FALSE(table->fireTimer());
+    EXPECT_FALSE(table->lineEditor->shown);
+}
+
+TEST_F(TableMouseEditStart, APressCancelsTheRunningTimer) {
+    click(kBody, onCurrent);
+    ASSERT_TRUE(table->timer);
+    table->grid.mousePress(kBody, onOther, lt::gui::CMouseButton::Left);
+    EXPECT_FALSE(table->timer);
 }
 
 // ---- The rest of the base handler's codes ----

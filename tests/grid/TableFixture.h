@@ -3,11 +3,13 @@
 // A table over a headless grid: the table widget's operations that its sources call, done the way the widget does
 // them (the cell and text operations of NOLTableText.h, the edit arm flag, the editors handed to the engine), with a
 // start-edit timer the test fires by hand, and the sources registered and moved as the self-contained table does.
-// The mouse hooks log their names and answer what the test sets.
+// The mouse hooks log their names and answer as the table does, or what the test sets.
 
 #include "grid/ITableBase.h"
 #include "grid/NOLGridAutoFillMarker.h"
 #include "grid/NOLTableBaseHandler.h"
+#include "grid/NOLTableEditStart.h"
+#include "grid/NOLTableStyles.h"
 #include "grid/NOLTableText.h"
 #include "grid/SelectionProvider.h"
 #include "grid/SimpleSelectionSet.h"
@@ -100,7 +102,7 @@ public:
     explicit CHeadlessTable(const THandlerFactory& makeHandler = nullptr) {
         NGrid::KController& e = engine();
         e.registerSource(&marker);
-        lines.defineBorderStyle(3, NGrid::SBorderStyle(NGrid::SBorderLine{NGrid::NCol::black, 0, {1, 0, 0, true}}));
+        lines.defineBorderStyle(NOL::GRIDCTRL::kDarkBorderHandle, NOL::GRIDCTRL::darkBorderStyle());
         if (makeHandler)
             handler = makeHandler(*this);
         for (NGrid::IPropertySource* source :
@@ -149,24 +151,32 @@ public:
     // The table's operations.
     void setCellText(const NGrid::SCellId& cell, const std::string& text) override { written.push_back({cell, text}); }
     std::string getCellText(int row, int column) override { return NOL::GRIDCTRL::cellTextAt(engine(), row, column); }
+    // The self-contained table consumes right clicks and starts edits with left clicks; the bare base passes
+    // everything on. An answer the test sets wins.
     TMouseResult onRightButtonPress(NGrid::KController&, const NGrid::SCellEventId&,
                                     const NGrid::SCellEventData&) override {
-        return hook("onRightButtonPress");
+        return hook("onRightButtonPress", [&] { return TMouseResult(true, handler != nullptr); });
     }
     TMouseResult onRightButtonRelease(NGrid::KController&, const NGrid::SCellEventId&,
                                       const NGrid::SCellEventData&) override {
-        return hook("onRightButtonRelease");
+        return hook("onRightButtonRelease", [&] { return TMouseResult(true, handler != nullptr); });
     }
     TMouseResult onLeftButtonPress(NGrid::KController&, const NGrid::SCellEventId&,
                                    const NGrid::SCellEventData&) override {
-        return hook("onLeftButtonPress");
+        return hook("onLeftButtonPress", [] { return TMouseResult(true, false); });
     }
-    TMouseResult onLeftButtonRelease(NGrid::KController&, const NGrid::SCellEventId&,
-                                     const NGrid::SCellEventData&) override {
-        return hook("onLeftButtonRelease");
+    TMouseResult onLeftButtonRelease(NGrid::KController&, const NGrid::SCellEventId& event,
+                                     const NGrid::SCellEventData& data) override {
+        return hook("onLeftButtonRelease", [&] {
+            return handler ? NOL::GRIDCTRL::slowEditStart(*this, event, data) : TMouseResult(true, false);
+        });
     }
-    TMouseResult onDoubleClick(NGrid::KController&, const NGrid::SCellEventId&, const NGrid::SCellEventData&) override {
-        return hook("onDoubleClick");
+    TMouseResult onDoubleClick(NGrid::KController&, const NGrid::SCellEventId& event,
+                               const NGrid::SCellEventData& data) override {
+        return hook("onDoubleClick", [&] {
+            return handler ? NOL::GRIDCTRL::immediateEditStart(*this, *handler, event, data)
+                           : TMouseResult(true, false);
+        });
     }
     bool setEditContext(int handle, int value) override {
         editContexts.emplace_back(handle, value);
@@ -242,10 +252,10 @@ public:
     NOL::NOLNGrid::KSimpleSelectionSet selection;
 
 private:
-    TMouseResult hook(const std::string& name) {
+    TMouseResult hook(const std::string& name, const std::function<TMouseResult()>& own) {
         hooks.push_back(name);
         const auto it = hookAnswers.find(name);
-        return it != hookAnswers.end() ? it->second : TMouseResult(true, false);
+        return it != hookAnswers.end() ? it->second : own();
     }
 };
 
