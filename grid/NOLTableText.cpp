@@ -5,6 +5,7 @@
 #include "platform/ngrid/core/Interfaces.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace NOL::GRIDCTRL {
 
@@ -22,14 +23,11 @@ constexpr int kSelection = 61;
 constexpr int kCurrentCell = 65;
 constexpr int kCellText = 94;
 
-unsigned countOf(KController& engine, int code) {
+// The number of rows or columns (48, 49), as positions count them.
+int countOf(KController& engine, int code) {
     unsigned count = 0;
     NGrid::askAs(engine, code, TVariant(), count);
-    return count;
-}
-
-int positionLimit(unsigned count) {
-    return count == 0 ? -1 : static_cast<int>(std::min<unsigned>(count - 1, 0x7FFFFFFF));
+    return static_cast<int>(std::min<unsigned>(count, std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -42,8 +40,8 @@ SCellId cellIdAt(KController& engine, int rowPosition, int columnPosition) {
 }
 
 SCellId clampedCellIdAt(KController& engine, int rowPosition, int columnPosition) {
-    const SCellId cell = cellIdAt(engine, std::min(rowPosition, positionLimit(countOf(engine, kRowCount))),
-                                  std::min(columnPosition, positionLimit(countOf(engine, kColumnCount))));
+    const SCellId cell = cellIdAt(engine, std::min(rowPosition, countOf(engine, kRowCount) - 1),
+                                  std::min(columnPosition, countOf(engine, kColumnCount) - 1));
     return cell.isCorner() ? SCellId() : cell;
 }
 
@@ -159,8 +157,8 @@ bool clearSelectedCells(KController& engine, ITableBase& table) {
 }
 
 std::string tableText(KController& engine, ITableBase& table) {
-    const int rows = static_cast<int>(std::min<unsigned>(countOf(engine, kRowCount), 0x7FFFFFFF));
-    const int columns = static_cast<int>(std::min<unsigned>(countOf(engine, kColumnCount), 0x7FFFFFFF));
+    const int rows = countOf(engine, kRowCount);
+    const int columns = countOf(engine, kColumnCount);
     std::string text;
     for (int row = 0; row < rows; ++row) {
         if (row != 0)
