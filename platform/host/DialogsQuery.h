@@ -45,7 +45,8 @@ public:
     virtual void openReplaceSymbolDialog(IReplaceSelected* callback) = 0;
     // 3. Keeps the callback for the host's own replacements (null removes it); one at a time.
     virtual void registerReplaceSymbolCallback(IReplaceSelected* callback) = 0;
-    // 4. Converts each chosen symbol again, in order: true when every one was converted.
+    // 4. Converts each chosen symbol again, in order, each conversion whole or not at all (one that fails stops none
+    //    after it): true when every one was converted.
     virtual bool updateSymbols(const SymbolUpdateEntries& chosen) = 0;
 };
 
