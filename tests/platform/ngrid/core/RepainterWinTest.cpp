@@ -34,6 +34,9 @@ TEST(RepainterWinTest, WidgetlessPageOnAGdiPixmap) {
             KRepainter repainter(painter, area);
             paper.engine.update(repainter);
         }
+        // The mapping is the pixmap's own and outlives the painter: put back, so that pixels are read by device.
+        painter.setZoom(1.0);
+        painter.setOrigin(CPoint(0, 0));
     }
     HDC dc = pixmap.impl()->deviceContext();
     const auto at = [&](int x, int y) { return lt::gui::native::getPixel(dc, x, y); };
