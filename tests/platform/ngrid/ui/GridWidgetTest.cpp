@@ -25,6 +25,7 @@ namespace {
 constexpr WPARAM kKeyA = 0x41;
 constexpr WPARAM kKeyReturn = 0x0D;
 constexpr WPARAM kKeyEscape = 0x1B;
+constexpr WPARAM kKeyTab = 0x09;
 
 class GridWidgetTest : public ::testing::Test {
 protected:
@@ -160,22 +161,32 @@ TEST_F(GridWidgetTest, ATypedKeyIsOfferedAndOpensTheLineEditorThatReturnAndEscap
     EXPECT_FALSE(edit.isVisible());
 }
 
-TEST_F(GridWidgetTest, TheComboEditorShowsOverTheCellAndReturnAcceptsAndEscapeCancels) {
-    auto& editor = *w.sources->comboEditor;
-    w.table().editor = w.sources->comboEditor;
-    CComboBox& box = editor.comboBox();
-    const std::pair<WPARAM, SEditEndInfo> cases[] = {{kKeyReturn, {true, true}}, {kKeyEscape, {false, false}}};
-    for (const auto& [key, end] : cases) {
-        w.table().heard.clear();
-        w.engine().setProperty(123, kBody, SCellId(101, 2));
-        EXPECT_TRUE(box.isVisible());
-        EXPECT_EQ(CPoint(box.x(), box.y()), CPoint(80, 40));
-        EXPECT_EQ(box.currentText(), "101,2");
-        EXPECT_TRUE(editor.hasFocus());
-        type(box.editWindow(), key);
-        EXPECT_EQ(ends(), (std::vector<SEditEndInfo>{end})) << "key " << key;
-        EXPECT_FALSE(box.isVisible());
-    }
+TEST_F(GridWidgetTest, EachEditorShowsOverTheCellAndReturnAndTabAcceptWhileEscapeCancels) {
+    auto& line = *w.sources->lineEditor;
+    auto& combo = *w.sources->comboEditor;
+    struct SEditor {
+        TCellEditorPtr editor;
+        CWidget* control;
+        HWND typedInto;
+    };
+    const SEditor editors[] = {{w.sources->lineEditor, &line.lineEdit(), line.lineEdit().impl()->hwnd()},
+                               {w.sources->comboEditor, &combo.comboBox(), combo.comboBox().editWindow()}};
+    const std::pair<WPARAM, SEditEndInfo> keys[] = {
+        {kKeyReturn, {true, true}}, {kKeyTab, {true, true}}, {kKeyEscape, {false, false}}};
+    for (const SEditor& e : editors)
+        for (const auto& [key, end] : keys) {
+            w.table().editor = e.editor;
+            w.table().heard.clear();
+            w.engine().setProperty(123, kBody, SCellId(101, 2));
+            // (101, 2) at 80..120 by 40..60 in the grid widget.
+            EXPECT_TRUE(e.control->isVisible());
+            EXPECT_EQ(CPoint(e.control->x(), e.control->y()), CPoint(80, 40));
+            EXPECT_EQ(e.editor->editorText(), "101,2");
+            EXPECT_TRUE(e.editor->hasFocus());
+            type(e.typedInto, key);
+            EXPECT_EQ(ends(), (std::vector<SEditEndInfo>{end})) << "key " << key;
+            EXPECT_FALSE(e.control->isVisible());
+        }
 }
 
 TEST_F(GridWidgetTest, TheWheelScrollsTheBodyAndTheRowStripByThreeRows) {
