@@ -184,6 +184,10 @@ struct DialogGlue {
 CDialog::CDialog(UINT templateId, CWnd* parent, LANGID language)
     : m_templateId(templateId), m_parent(parent), m_language(language) {}
 
+CDialog::CDialog(std::vector<BYTE> memoryTemplate, UINT templateId, CWnd* parent)
+    : m_templateId(templateId), m_parent(parent), m_language(0), m_inMemory(true),
+      m_memoryTemplate(std::move(memoryTemplate)) {}
+
 CDialog::~CDialog() {
     releaseControls();
 }
@@ -192,7 +196,11 @@ INT_PTR CDialog::DoModal() {
     INT_PTR result = IDCANCEL;
     Mfc::runReported("dialog", [&] {
         const HINSTANCE module = Mfc::currentModule();
-        const SDialogTemplate found = findTemplate(module, m_templateId, m_language);
+        SDialogTemplate found;
+        if (!m_inMemory)
+            found = findTemplate(module, m_templateId, m_language);
+        else if (!m_memoryTemplate.empty())
+            found = {m_memoryTemplate.data(), templateCaption(m_memoryTemplate.data(), m_memoryTemplate.size())};
         const Mfc::DialogRequest request{m_templateId, found.caption};
         result = Mfc::uiServices().runDialog(request, [&](Mfc::DialogRun& run) -> INT_PTR {
             if (m_hWnd) {
@@ -200,7 +208,7 @@ INT_PTR CDialog::DoModal() {
                 return IDCANCEL;
             }
             if (!found.data) {
-                run.failure = "has no template in the current module";
+                run.failure = m_inMemory ? "has an empty template" : "has no template in the current module";
                 return IDCANCEL;
             }
             return runModal(run, found.data, module);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Modal dialogs from templates of the current module, their controls, and the driver that plays a script inside a
-// running dialog.
+// Modal dialogs from templates of the current module or built in memory, their controls, and the driver that plays a
+// script inside a running dialog.
 //
 // DoModal always goes through the UI services' runDialog, which runs the dialog's own modal loop for the user or
 // with a queued driver script (or, scripted without an answer, never shows it). The loop disables the owner (the
@@ -62,6 +62,10 @@ public:
 class NOL_MFC_API CDialog : public CWnd {
 public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr, LANGID language = 0);
+    // A dialog of a template built in memory (DLGTEMPLATE or DLGTEMPLATEEX and its items, as a resource holds them),
+    // run as a resource's is. The template is no resource: the id is the one the UI services and a driver script
+    // know the dialog by.
+    CDialog(std::vector<BYTE> memoryTemplate, UINT templateId, CWnd* parent = nullptr);
     ~CDialog() override;
 
     // IDOK, IDCANCEL or the value given to EndDialog; IDCANCEL when the dialog could not run.
@@ -113,6 +117,8 @@ private:
     UINT m_templateId;
     CWnd* m_parent;
     LANGID m_language;
+    bool m_inMemory = false;
+    std::vector<BYTE> m_memoryTemplate;
     std::map<std::pair<UINT, UINT>, std::function<void()>> m_commands;
     std::vector<SCommandRange> m_commandRanges;
     std::map<int, std::unique_ptr<CWnd>> m_controls;

@@ -1,18 +1,18 @@
-// The query dialogs: a template written into memory (a caption, one control, OK and Cancel) and run by the system's
-// modal loop; the dialog procedure fills the control and reads the answer back before the dialog ends.
+// The query dialogs: a template written into memory (a caption, one control, OK and Cancel) and run as a CDialog,
+// which fills the control when it starts and reads the answer back when it is confirmed.
 
 #include "platform/mfc/win/QueryDialogs.h"
 
 #include "platform/mfc/Failure.h"
-#include "platform/mfc/UiServices.h"
+#include "platform/mfc/win/Dialog.h"
 
-#include <windows.h>
+#include <cstddef>
+#include <cstring>
+#include <stdexcept>
 
 namespace Mfc::Defaults {
 namespace {
 
-// Control ids; OK and Cancel are the system's own.
-constexpr WORD kControlId = 100;
 // The system's atoms of the predefined control classes.
 constexpr WORD kButtonClass = 0x0080;
 constexpr WORD kEditClass = 0x0081;
@@ -22,18 +22,9 @@ std::wstring wide(const std::string& text) {
     if (text.empty())
         return {};
     const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
-    return out;
-}
-
-std::string narrow(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, "?", nullptr);
-    std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), length, "?", nullptr);
+    std::wstring out(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
     return out;
 }
 
@@ -57,14 +48,14 @@ std::string withoutCarriageReturns(const std::string& text) {
     return out;
 }
 
-// A dialog template (DLGTEMPLATE and its items) in a buffer of words.
+// A dialog template (DLGTEMPLATE and its items) of the caption, with OK and Cancel, written word by word.
 class CTemplate {
 public:
-    CTemplate(const std::string& title, WORD items) {
+    explicit CTemplate(const std::string& title) {
         const DWORD style = DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
         addDword(style);
-        addDword(0); // extended style
-        m_words.push_back(items);
+        addDword(0);          // extended style
+        m_words.push_back(0); // the item count, raised by each item
         addBox(0, 0, 220, 150);
         m_words.push_back(0); // no menu
         m_words.push_back(0); // the standard dialog class
@@ -72,6 +63,22 @@ public:
         m_words.push_back(8); // point size
         addText(L"MS Shell Dlg");
     }
+
+    // The query's control, then the buttons, in the tab order.
+    void addControl(WORD classAtom, DWORD style) {
+        addItem(classAtom, style | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 7, 7, 206, 114, kQueryControlId, L"");
+        addItem(kButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 107, 129, 50, 14, IDOK, L"OK");
+        addItem(kButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 163, 129, 50, 14, IDCANCEL, L"Cancel");
+    }
+
+    std::vector<BYTE> bytes() const {
+        std::vector<BYTE> out(m_words.size() * sizeof(WORD));
+        std::memcpy(out.data(), m_words.data(), out.size());
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kCountAt = 4; // the item count's word, after the two styles
 
     void addItem(WORD classAtom, DWORD style, short x, short y, short cx, short cy, WORD id, const wchar_t* text) {
         while (m_words.size() % 2) // every item starts on a DWORD
@@ -84,11 +91,8 @@ public:
         m_words.push_back(classAtom);
         addText(text);
         m_words.push_back(0); // no creation data
+        ++m_words[kCountAt];
     }
-
-    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(m_words.data()); }
-
-private:
     void addDword(DWORD value) {
         m_words.push_back(LOWORD(value));
         m_words.push_back(HIWORD(value));
@@ -105,47 +109,61 @@ private:
     std::vector<WORD> m_words;
 };
 
-void addButtons(CTemplate& dialog) {
-    dialog.addItem(kButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 107, 129, 50, 14, IDOK, L"OK");
-    dialog.addItem(kButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 163, 129, 50, 14, IDCANCEL, L"Cancel");
+std::vector<BYTE> queryTemplate(const std::string& title, WORD classAtom, DWORD style) {
+    CTemplate dialog(title);
+    dialog.addControl(classAtom, style);
+    return dialog.bytes();
 }
 
-// What a query dialog does with its control: fills it, and reads the answer back when the dialog is confirmed.
-class CQuery {
-public:
-    virtual ~CQuery() = default;
-    virtual void fill(HWND control) = 0;
-    virtual void read(HWND control) = 0;
-    // Whether a notification of the control confirms the dialog as OK does.
-    virtual bool confirms(WORD /*notification*/) const { return false; }
+// A query dialog of one control; a template the system took without it fails the dialog (reported, cancelled).
+class CQueryDialog : public CDialog {
+protected:
+    using CDialog::CDialog;
+
+    CWnd* control() const {
+        CWnd* found = GetDlgItem(kQueryControlId);
+        if (!found)
+            throw std::runtime_error("the dialog has no control " + std::to_string(kQueryControlId));
+        return found;
+    }
 };
 
-class CChoice final : public CQuery {
+// The list choice: the items in a list box (extended selection with `multiple`); OK or a double click on an item
+// reads the chosen indexes, in ascending order.
+class CChooseItemsDialog final : public CQueryDialog {
 public:
-    CChoice(const std::vector<std::string>& items, bool multiple) : m_items(items), m_multiple(multiple) {}
-
-    void fill(HWND list) override {
-        for (const std::string& item : m_items)
-            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
+    CChooseItemsDialog(const std::string& title, const std::vector<std::string>& items, bool multiple)
+        : CQueryDialog(
+              queryTemplate(title, kListBoxClass, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | (multiple ? LBS_EXTENDEDSEL : 0)),
+              kChooseItemsDialogId),
+          m_items(items), m_multiple(multiple) {
+        OnCommand(kQueryControlId, LBN_DBLCLK, [this] { OnOK(); });
     }
 
-    void read(HWND list) override {
+    BOOL OnInitDialog() override {
+        CWnd* list = control();
+        for (const std::string& item : m_items)
+            list->SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+        return TRUE; // the focus goes to the list
+    }
+
+    void OnOK() override {
+        const CWnd* list = control();
         chosen.clear();
         if (m_multiple) {
-            const LRESULT count = SendMessageW(list, LB_GETSELCOUNT, 0, 0);
+            const LRESULT count = list->SendMessage(LB_GETSELCOUNT);
             if (count > 0) {
                 std::vector<int> selected(static_cast<std::size_t>(count));
-                const LRESULT read = SendMessageW(list, LB_GETSELITEMS, static_cast<WPARAM>(count),
-                                                  reinterpret_cast<LPARAM>(selected.data()));
+                const LRESULT read = list->SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(count),
+                                                       reinterpret_cast<LPARAM>(selected.data()));
                 selected.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
                 chosen = std::move(selected);
             }
-        } else if (const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0); selected != LB_ERR) {
+        } else if (const LRESULT selected = list->SendMessage(LB_GETCURSEL); selected != LB_ERR) {
             chosen.push_back(static_cast<int>(selected));
         }
+        CDialog::OnOK();
     }
-
-    bool confirms(WORD notification) const override { return notification == LBN_DBLCLK; }
 
     std::vector<int> chosen;
 
@@ -154,52 +172,29 @@ private:
     bool m_multiple;
 };
 
-class CEdit final : public CQuery {
+// The text edit: a multi-line edit without ES_WANTRETURN, so that the dialog manager takes Return as OK and leaves
+// Ctrl+Return to the edit as a new line. The given text starts selected.
+class CEditTextDialog final : public CQueryDialog {
 public:
-    explicit CEdit(std::string given) : text(std::move(given)) {}
+    CEditTextDialog(const std::string& title, std::string given)
+        : CQueryDialog(queryTemplate(title, kEditClass, WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL),
+                       kEditTextDialogId),
+          text(std::move(given)) {}
 
-    void fill(HWND edit) override { SetWindowTextW(edit, wide(withLineBreaks(text)).c_str()); }
+    BOOL OnInitDialog() override {
+        control()->SetWindowText(withLineBreaks(text).c_str());
+        return TRUE; // the focus goes to the edit, which selects its text
+    }
 
-    void read(HWND edit) override {
-        std::wstring typed(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-        typed.resize(static_cast<std::size_t>(GetWindowTextW(edit, typed.data(), static_cast<int>(typed.size()))));
-        text = withoutCarriageReturns(narrow(typed));
+    void OnOK() override {
+        std::string typed;
+        control()->GetWindowText(typed);
+        text = withoutCarriageReturns(typed);
+        CDialog::OnOK();
     }
 
     std::string text;
 };
-
-INT_PTR CALLBACK queryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* query = reinterpret_cast<CQuery*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    switch (message) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        reinterpret_cast<CQuery*>(lParam)->fill(GetDlgItem(dialog, kControlId));
-        return TRUE; // the focus goes to the control (an edit's text selected)
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || (LOWORD(wParam) == kControlId && query->confirms(HIWORD(wParam)))) {
-            query->read(GetDlgItem(dialog, kControlId));
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
-    default:
-        return FALSE;
-    }
-}
-
-// Runs the dialog; IDOK, IDCANCEL, or -1 (reported) when it could not be shown.
-INT_PTR run(const CTemplate& dialog, CQuery& query, const char* what) {
-    const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), mainWindow(), queryProc,
-                                                   reinterpret_cast<LPARAM>(&query));
-    if (result == -1 || result == 0)
-        reportFailure(what, "the dialog could not be shown (" + std::to_string(GetLastError()) + ")");
-    return result;
-}
 
 } // namespace
 
@@ -207,14 +202,9 @@ std::optional<std::vector<int>> chooseItemsDialog(const std::string& title, cons
                                                   bool multiple) noexcept {
     std::optional<std::vector<int>> answer;
     runReported("list choice", [&] {
-        CTemplate dialog(title, 3);
-        const DWORD style =
-            WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | (multiple ? LBS_EXTENDEDSEL : 0);
-        dialog.addItem(kListBoxClass, style, 7, 7, 206, 114, kControlId, L"");
-        addButtons(dialog);
-        CChoice choice(items, multiple);
-        if (run(dialog, choice, "list choice") == IDOK)
-            answer = std::move(choice.chosen);
+        CChooseItemsDialog dialog(title, items, multiple);
+        if (dialog.DoModal() == IDOK)
+            answer = std::move(dialog.chosen);
     });
     return answer;
 }
@@ -222,14 +212,9 @@ std::optional<std::vector<int>> chooseItemsDialog(const std::string& title, cons
 std::optional<std::string> editTextDialog(const std::string& title, const std::string& text) noexcept {
     std::optional<std::string> answer;
     runReported("text edit", [&] {
-        CTemplate dialog(title, 3);
-        const DWORD style =
-            WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
-        dialog.addItem(kEditClass, style, 7, 7, 206, 114, kControlId, L"");
-        addButtons(dialog);
-        CEdit edit(text);
-        if (run(dialog, edit, "text edit") == IDOK)
-            answer = std::move(edit.text);
+        CEditTextDialog dialog(title, text);
+        if (dialog.DoModal() == IDOK)
+            answer = std::move(dialog.text);
     });
     return answer;
 }

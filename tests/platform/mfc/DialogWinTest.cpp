@@ -433,6 +433,12 @@ TEST_F(DrivenDialog, ADialogWithoutTemplateCancels) {
     CDialog dialog(751);
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     EXPECT_EQ(std::vector<std::string>{"dialog 751 \"\" has no template in the current module"}, failures);
+
+    failures.clear();
+    ui.queue(Mfc::ScriptedAnswer::dialog(752, {}));
+    CDialog empty(std::vector<BYTE>{}, 752);
+    EXPECT_EQ(IDCANCEL, empty.DoModal());
+    EXPECT_EQ(std::vector<std::string>{"dialog 752 \"\" has an empty template"}, failures);
 }
 
 } // namespace

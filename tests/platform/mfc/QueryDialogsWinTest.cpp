@@ -1,7 +1,9 @@
 // The UI services' list choice and text edit under Wine: the system's dialogs shown for real and answered by keys that
-// a thread timer posts once the dialog is up, and the scripted services answering the same queries without a window.
+// a thread timer posts once the dialog is up, the same dialogs played by a driver script, and the scripted services
+// answering the same queries without a window.
 
 #include "platform/mfc/ScriptedUi.h"
+#include "platform/mfc/win/QueryDialogs.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -122,4 +124,57 @@ TEST(ScriptedQueries, AnswerWithoutAWindow) {
     g_keys = nullptr;
     EXPECT_TRUE(ui.pending().empty());
     Mfc::setUiServices(previous);
+}
+
+// The dialogs' templates are no resources: the scripted services know them by their ids, and a driver script plays
+// them as it plays a resource's dialog.
+TEST(QueryDialogsDriven, TheDriverPlaysBothDialogs) {
+    Mfc::CScriptedUiServices ui;
+    std::vector<std::string> failures;
+    std::vector<std::string> ended;
+    ui.setFailureListener([&](const Mfc::ModalRecord& record) { failures.push_back(record.describe()); });
+    ui.setLogListener([&](const Mfc::ModalRecord& record) {
+        if (record.action.empty())
+            ended.push_back(std::to_string(record.templateId) + " " + record.caption);
+    });
+    Mfc::IUiServices* previous = Mfc::setUiServices(&ui);
+    const auto play = [&](UINT dialog, const std::vector<std::string>& words) {
+        Mfc::DialogScript script;
+        std::string error;
+        ASSERT_TRUE(Mfc::parseDialogScript(words, script, error)) << error;
+        ui.queue(Mfc::ScriptedAnswer::dialog(dialog, std::move(script)));
+    };
+    const std::vector<std::string> items{"std:R", "std:C", "std:U"};
+    const UINT list = Mfc::Defaults::kChooseItemsDialogId;
+    const UINT edit = Mfc::Defaults::kEditTextDialogId;
+    const std::string control = std::to_string(Mfc::Defaults::kQueryControlId);
+
+    play(list, {"key", "End", "end", "1"});
+    EXPECT_EQ(Mfc::Defaults::chooseItemsDialog("Update Symbols", items, true), (std::vector<int>{2}));
+    play(list, {"key", "Home", "key", "Return"});
+    EXPECT_EQ(Mfc::Defaults::chooseItemsDialog("Replace Symbol", items, false), (std::vector<int>{0}));
+    play(list, {"key", "End", "end", "2"});
+    EXPECT_EQ(Mfc::Defaults::chooseItemsDialog("Replace Symbol", items, false), std::nullopt);
+
+    play(edit, {"expect-text", control, "A=1", "text", control, "VHDL=a.vhd", "end", "1"});
+    EXPECT_EQ(Mfc::Defaults::editTextDialog("HDL Model Options", "A=1"), std::optional<std::string>("VHDL=a.vhd"));
+    play(edit, {"key", "Escape"});
+    EXPECT_EQ(Mfc::Defaults::editTextDialog("HDL Model Options", "A=1"), std::nullopt);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+
+    // An answer for the other dialog is out of step: the query cancels and the answer stays queued.
+    play(edit, {"end", "1"});
+    EXPECT_EQ(Mfc::Defaults::chooseItemsDialog("Update Symbols", items, true), std::nullopt);
+    EXPECT_EQ(failures,
+              std::vector<std::string>{"dialog " + std::to_string(list) +
+                                       " \"Update Symbols\" met the answer for dialog " + std::to_string(edit)});
+    EXPECT_EQ(ui.pending().size(), 1u);
+    ui.clear();
+    Mfc::setUiServices(previous);
+
+    const std::string listId = std::to_string(list);
+    const std::string editId = std::to_string(edit);
+    EXPECT_EQ(ended, (std::vector<std::string>{listId + " Update Symbols", listId + " Replace Symbol",
+                                               listId + " Replace Symbol", editId + " HDL Model Options",
+                                               editId + " HDL Model Options", listId + " Update Symbols"}));
 }
