@@ -43,12 +43,12 @@ private:
     lt::gui::CPixmap m_pixmap;
 };
 
-// Only (101, 1) has text, so that ink around it could only be its own.
-class COneTextTable : public NOLGridTest::CRecordingTable {
+// White, and only (101, 1) has text, so that ink around it could only be its own.
+class COneTextTable : public NOL::GRIDCTRL::CNOLTable {
 public:
-    using CRecordingTable::CRecordingTable;
+    using CNOLTable::CNOLTable;
     std::string getCellText(const SCellId& cell) override {
-        return cell == SCellId(101, 1) ? CRecordingTable::getCellText(cell) : std::string();
+        return cell == SCellId(101, 1) ? CNOLTable::getCellText(cell) : std::string();
     }
 };
 
