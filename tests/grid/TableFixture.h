@@ -259,6 +259,45 @@ private:
     }
 };
 
+// What a default self-contained table answers the engine, with a black body cell at (101, 2): one question a line,
+// an empty answer for none. 107 assumes the test set 107 of handle 5 to 42.
+struct SQuestion {
+    const char* question;
+    int code;
+    NGrid::TVariant argument;
+    NGrid::TVariant answer;
+};
+
+inline std::vector<SQuestion> defaultTableQuestions() {
+    const auto brush = [](std::uint32_t colour) { return NGrid::TBrush(NGrid::TRgbColor::fromBgr(colour)); };
+    using NGrid::SCellId;
+    return {
+        {"rows, header included", 48, {}, 11u},
+        {"columns, header included", 49, {}, 3u},
+        {"first row", 40, 1, 100},
+        {"first column", 41, 1, 1},
+        {"a body cell's text", 94, SCellId(105, 2), std::string("empty")},
+        {"a header cell's text", 94, SCellId(-2, 1), std::string("empty")},
+        {"header row background", 79, SCellId(-2, 1), brush(0xD0D0D0)},
+        {"header column background", 79, SCellId(100, -2), brush(0xFFFFFF)},
+        {"body background", 79, SCellId(100, 1), brush(0xFFFFFF)},
+        {"text colour", 82, SCellId(100, 1), NGrid::TRgbColor(0, 0, 0)},
+        {"selected white cell", 83, SCellId(100, 1), brush(0x8E8E8E)},
+        {"selected header grey", 83, SCellId(-2, 1), brush(0x777777)},
+        {"selected black cell", 83, SCellId(101, 2), brush(0x7F7F7F)},
+        {"picture", 86, SCellId(100, 1), {}},
+        {"column child of an invalid parent", 20, NGrid::SChildRef{-1, 0}, {}},
+        {"row child of the header", 10, NGrid::SChildRef{-2, 3}, 103},
+        {"children of a body row", 9, 100, 0u},
+        {"hidden row", 7, 100, false},
+        {"hidden invalid row", 7, -1, {}},
+        {"edit context of the remembered handle", 107, 5, 42},
+        {"edit context of another handle", 107, 6, 0},
+        {"a header cell's lines", 80, SCellId(-2, 1), NOL::GRIDCTRL::darkBorderStyle()},
+        {"a body cell's lines", 80, SCellId(100, 1), NOL::GRIDCTRL::lightBorderStyle()},
+    };
+}
+
 // The self-contained table with the default handler, or with a handler of the test's class.
 template <class Handler = NOL::GRIDCTRL::CNOLTableHandler>
 std::unique_ptr<CHeadlessTable> makeTable() {
