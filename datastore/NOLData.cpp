@@ -10,6 +10,7 @@
 #include "datastore/NOLDataView.h"
 #include "datastore/NOLLoadException.h"
 #include "datastore/NOLQuarryAdapterBlk.h"
+#include "model/NOLBusContents.h"
 #include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnDesign.h"
 #include "model/NOLDsgnSrcObj.h"
@@ -31,9 +32,12 @@
 namespace NOL::NOLDATALAYER {
 
 CNOLData::CNOLData(const SNOLInit& init, NOLSettings::CNOLSettingsProvider* settings, NOLOUTPUT::CNOLOutput* output)
-    : m_impl(new CNOLDataImpl(this, init, settings, output)) {}
+    : m_impl(new CNOLDataImpl(this, init, settings, output)) {
+    registerBusContents(this, &m_impl->m_busContents);
+}
 
 CNOLData::~CNOLData() {
+    registerBusContents(this, nullptr);
     delete m_impl;
 }
 
@@ -412,8 +416,15 @@ bool CNOLData::commitTransaction() {
     if (!m_impl->m_open)
         return false;
     bool active = false;
-    if (!m_impl->m_snapshot->IsTransactionActive(active))
+    if (const Quarry::Result asked = m_impl->m_snapshot->IsTransactionActive(active); !asked) {
+        // Not knowing whether the work is open, it is not committed blind: it is rolled back and the refusal
+        // reported, so that the caller's answer (false) and the database agree.
+        m_impl->m_snapshot->RollbackTransaction();
+        reportError(CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, asked.GetMessage(),
+                                       SrcUIDPath(), SEVERITY_ERROR, false));
+        m_impl->m_cache->releaseLocks();
         return false;
+    }
     if (!active)
         return true;
     const Quarry::Result committed = m_impl->m_snapshot->CommitTransaction();
@@ -430,7 +441,8 @@ bool CNOLData::rollbackTransaction() {
     if (!m_impl->m_open)
         return true;
     bool active = false;
-    if (!m_impl->m_snapshot->IsTransactionActive(active) || !active)
+    // A refused question is no answer: the rollback is tried all the same.
+    if (m_impl->m_snapshot->IsTransactionActive(active) && !active)
         return true;
     const bool rolledBack = static_cast<bool>(m_impl->m_snapshot->RollbackTransaction());
     m_impl->m_cache->releaseLocks();

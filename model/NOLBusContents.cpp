@@ -2,9 +2,12 @@
 
 #include "interpreter/NOLInterpreter.h"
 #include "interpreter/NOLInterpreterContext.h"
+#include "interpreter/NOLInterpreterContexts.h"
 #include "interpreter/NOLParserObject.h"
 #include "model/NOLSmallBlocks.h"
 
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace NOL::NOLDATALAYER {
@@ -91,6 +94,53 @@ bool CNOLBusContents::getContentsText(const std::string& busName, std::string& o
 
 bool CNOLBusContents::isDefined(const std::string& busName) const {
     return m_impl->m_table.count(busName) != 0;
+}
+
+namespace {
+
+std::mutex& registryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<const CNOLData*, const CNOLBusContents*>& registry() {
+    static std::map<const CNOLData*, const CNOLBusContents*> contents;
+    return contents;
+}
+
+bool signalsOf(const std::string& text, std::vector<std::string>& out) {
+    CNOLInterpreter interpreter;
+    CNOLInterpreterContextSignalsInBus signals;
+    interpreter.setContext(&signals);
+    if (!interpreter.parse(text))
+        return false;
+    out = signals.getSignals();
+    return true;
+}
+
+} // namespace
+
+void registerBusContents(const CNOLData* provider, const CNOLBusContents* contents) {
+    const std::lock_guard<std::mutex> lock(registryMutex());
+    if (contents)
+        registry()[provider] = contents;
+    else
+        registry().erase(provider);
+}
+
+bool busMemberSignals(const CNOLData* provider, const std::string& name, std::vector<std::string>& out) {
+    out.clear();
+    if (name.empty())
+        return false;
+    std::string text;
+    {
+        const std::lock_guard<std::mutex> lock(registryMutex());
+        const auto it = registry().find(provider);
+        if (it != registry().end() && it->second->getContentsText(name, text) && signalsOf(text, out))
+            return true;
+    }
+    out.clear();
+    return signalsOf(name, out);
 }
 
 } // namespace NOL::NOLDATALAYER
