@@ -10,7 +10,6 @@
 #include "datastore/NOLDataView.h"
 #include "datastore/NOLLoadException.h"
 #include "datastore/NOLQuarryAdapterBlk.h"
-#include "model/NOLBusContents.h"
 #include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnDesign.h"
 #include "model/NOLDsgnSrcObj.h"
@@ -32,12 +31,9 @@
 namespace NOL::NOLDATALAYER {
 
 CNOLData::CNOLData(const SNOLInit& init, NOLSettings::CNOLSettingsProvider* settings, NOLOUTPUT::CNOLOutput* output)
-    : m_impl(new CNOLDataImpl(this, init, settings, output)) {
-    registerBusContents(this, &m_impl->m_busContents);
-}
+    : m_impl(new CNOLDataImpl(this, init, settings, output)) {}
 
 CNOLData::~CNOLData() {
-    registerBusContents(this, nullptr);
     delete m_impl;
 }
 

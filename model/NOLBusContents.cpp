@@ -7,7 +7,6 @@
 #include "model/NOLSmallBlocks.h"
 
 #include <map>
-#include <mutex>
 #include <string>
 
 namespace NOL::NOLDATALAYER {
@@ -98,16 +97,6 @@ bool CNOLBusContents::isDefined(const std::string& busName) const {
 
 namespace {
 
-std::mutex& registryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::map<const CNOLData*, const CNOLBusContents*>& registry() {
-    static std::map<const CNOLData*, const CNOLBusContents*> contents;
-    return contents;
-}
-
 bool signalsOf(const std::string& text, std::vector<std::string>& out) {
     CNOLInterpreter interpreter;
     CNOLInterpreterContextSignalsInBus signals;
@@ -120,25 +109,13 @@ bool signalsOf(const std::string& text, std::vector<std::string>& out) {
 
 } // namespace
 
-void registerBusContents(const CNOLData* provider, const CNOLBusContents* contents) {
-    const std::lock_guard<std::mutex> lock(registryMutex());
-    if (contents)
-        registry()[provider] = contents;
-    else
-        registry().erase(provider);
-}
-
-bool busMemberSignals(const CNOLData* provider, const std::string& name, std::vector<std::string>& out) {
+bool busMemberSignals(const CNOLBusContents* contents, const std::string& name, std::vector<std::string>& out) {
     out.clear();
     if (name.empty())
         return false;
     std::string text;
-    {
-        const std::lock_guard<std::mutex> lock(registryMutex());
-        const auto it = registry().find(provider);
-        if (it != registry().end() && it->second->getContentsText(name, text) && signalsOf(text, out))
-            return true;
-    }
+    if (contents && contents->getContentsText(name, text) && signalsOf(text, out))
+        return true;
     out.clear();
     return signalsOf(name, out);
 }

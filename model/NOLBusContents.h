@@ -8,8 +8,6 @@
 
 namespace NOL::NOLDATALAYER {
 
-class CNOLData;
-
 // The project's bus definitions: bus name to the member items of its definition, each item one normalised text
 // ("A", "B[3]", "DATA[7:0]"; a range stays one item). Loaded from the host's map of bus name to member-list text;
 // a member list that does not parse, or holds a direction, an assignment, a bare number or a bare range, leaves its
@@ -36,12 +34,9 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// The bus contents a data provider holds, for the design objects of that provider; the provider registers them for
-// its lifetime (null contents remove the entry).
-void registerBusContents(const CNOLData* provider, const CNOLBusContents* contents);
-// The member signals of a bus of that name as a load of the provider's design gives them: from the project's bus
-// contents where they define the name ("DATA[1],DATA[0]"), else from the name itself. False, out empty, when neither
-// gives members.
-bool busMemberSignals(const CNOLData* provider, const std::string& name, std::vector<std::string>& out);
+// The member signals of a bus of that name as a load gives them: from the bus contents where they define the name
+// ("DATA[1],DATA[0]"), else (or without contents) from the name itself. False, out empty, when neither gives
+// members.
+bool busMemberSignals(const CNOLBusContents* contents, const std::string& name, std::vector<std::string>& out);
 
 } // namespace NOL::NOLDATALAYER

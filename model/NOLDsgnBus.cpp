@@ -361,7 +361,8 @@ void CNOLDsgnBus::setName(const std::string& name) {
     // that an undone rename or another client's rename leaves the bus as a fresh load would. A name that does not
     // parse gives no members; its label is written all the same.
     std::vector<std::string> members;
-    busMemberSignals(getDataProvider(), name, members);
+    const CNOLData* data = getDataProvider();
+    busMemberSignals(data ? &data->getBusContents() : nullptr, name, members);
     if (getSrcUpdate()) {
         const std::string detail = LBL_BUS + getName();
         const Quarry::Index index = getUIDSrc();
