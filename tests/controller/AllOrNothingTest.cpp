@@ -127,5 +127,32 @@ TEST(AllOrNothingTest, ANetWhoseIndexCannotBeReadLeavesNoRecord) {
     expectDatabaseAgrees(h, "after the refusal");
 }
 
+// A deletion whose locks are refused leaves the instance bound to its record, so that it can be found and deleted
+// again.
+TEST(AllOrNothingTest, ADeletionWhoseLocksAreRefusedKeepsItsObjectsFoundByRecord) {
+    SweepFixture h;
+    {
+        const CNOLDataBusyGuard busy(&h.data);
+        const Quarry::ScopedFaults faults;
+        Quarry::Faults::FailNext("ISnapshot::GetMultiLocker");
+        EXPECT_FALSE(h.controller.deleteObjects({h.uid("U1")}));
+        EXPECT_EQ(Quarry::Faults::GetHits("ISnapshot::GetMultiLocker"), 1);
+    }
+    h.takeOutput();
+    h.controller.RefreshData();
+    h.sync();
+    ASSERT_NE(h.loaded("U1"), nullptr);
+    ASSERT_NE(h.loaded("U1.A"), nullptr);
+    expectDatabaseAgrees(h, "after the refusal");
+    {
+        const CNOLDataBusyGuard busy(&h.data);
+        EXPECT_TRUE(h.controller.deleteObjects({h.uid("U1")})) << testing::PrintToString(h.takeOutput());
+    }
+    h.controller.RefreshData();
+    h.sync();
+    EXPECT_EQ(h.loaded("U1"), nullptr);
+    expectDatabaseAgrees(h, "deleted");
+}
+
 } // namespace
 } // namespace NOL::TEST

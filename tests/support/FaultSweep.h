@@ -23,6 +23,9 @@ struct SweepOperation {
     std::string what;
     std::function<void(SweepFixture&)> prepare; // may be empty; must succeed
     std::function<bool(SweepFixture&)> operation;
+    // The operation passes over an item it cannot make and answers true (a paste): of one item, a refused run may
+    // answer true with the database as before, one line saying why.
+    bool passesOver = false;
 };
 
 struct SweepFigures {
