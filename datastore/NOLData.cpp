@@ -269,7 +269,11 @@ void CNOLData::Refresh(bool silent) {
             continue;
         }
         CNOLDsgnSrcObj* source = CNOLDataImpl::sourceOf(object);
+        // A created object is bound to its record, and so is a live one an undo revived: its erase took the
+        // binding out, and an index left unbound hides the live object from every lookup by record.
         if (object->getStateEdit() == CNOLDsgnObj::EDIT_CREATED && source)
+            impl.m_sources.emplace(source->getUIDSrc(), source);
+        else if (object->getStateEdit() != CNOLDsgnObj::EDIT_DELETED && source && !source->getUIDSrc().IsEmpty())
             impl.m_sources.emplace(source->getUIDSrc(), source);
         if (object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED) {
             if (source) {
