@@ -674,7 +674,7 @@ TEST_F(RemoveTest, DeletedPropertiesComeBackWithUndo) {
             for (const CNOLObjectUID& owner : owners)
                 EXPECT_TRUE(gone(data.getObject(owner)));
         }
-        using Walk = std::pair<void (NOLHISTORY::CNOLHistory::*)(), const char*>;
+        using Walk = std::pair<bool (NOLHISTORY::CNOLHistory::*)() noexcept, const char*>;
         for (const auto& [walk, when] :
              {Walk{&NOLHISTORY::CNOLHistory::undo, "undone"}, Walk{&NOLHISTORY::CNOLHistory::redo, "redone"},
               Walk{&NOLHISTORY::CNOLHistory::undo, "undone again"}}) {
