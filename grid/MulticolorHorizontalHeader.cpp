@@ -1,12 +1,10 @@
 #include "grid/MulticolorHorizontalHeader.h"
 
+#include "grid/TreeHeader.h"
+
 namespace NOL::NOLNGrid {
 
 KMulticolorHorizontalHeader::KMulticolorHorizontalHeader(NGrid::KController* engine, NGridUi::KGridWidget* widget)
-    : m_engine(engine), m_widget(widget) {}
-
-bool KMulticolorHorizontalHeader::provides(NGrid::KController&, int) {
-    return false;
-}
+    : CTreeHeaderSource(kColumnHeaderAxis, engine, widget) {}
 
 } // namespace NOL::NOLNGrid

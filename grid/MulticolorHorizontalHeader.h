@@ -1,33 +1,21 @@
 #pragma once
 
-// The column header of the connectivity grid: it will draw the header row in coloured bands per level, expand and
-// collapse columns, tick check boxes and resize columns.
+// The column header row of a table whose columns form a tree. Above each header cell it paints one coloured band per
+// nesting level, in the colour of the ancestor column at that level (the brushes of the header cells, 79, or 83 when
+// the drawn column is selected), with the expand box in place of the column's own band; below them the expand mark,
+// picture, check box and text. It keeps the expanded columns and answers 11 from them, resizes columns by their
+// borders, auto-fits a column on a double click on a border (133), and requests expanding (142) and ticking (144).
+// Until setHeaderHandle it draws, measures and handles nothing, but still answers 11. Without a grid widget (a
+// printed table) it never captures the pointer.
 
-#include "platform/ngrid/core/PropertySource.h"
-#include "platform/ngrid/core/Types.h"
-
-namespace NGridUi {
-class KGridWidget;
-}
+#include "grid/TreeHeaderSource.h"
 
 namespace NOL::NOLNGrid {
 
-class KMulticolorHorizontalHeader : public NGrid::IPropertySource {
+class KMulticolorHorizontalHeader : public CTreeHeaderSource {
 public:
     // Neither is owned; the widget may be null where a header paints without one (printing).
     KMulticolorHorizontalHeader(NGrid::KController* engine, NGridUi::KGridWidget* widget);
-
-    // The header painting and its pointer handling join later: the header takes part in no code yet.
-    bool provides(NGrid::KController& engine, int code) override;
-
-    // The header row it serves; invalid (the default) serves no cell.
-    void setHeaderHandle(int row) { m_headerHandle = row; }
-    int headerHandle() const { return m_headerHandle; }
-
-private:
-    NGrid::KController* m_engine;
-    NGridUi::KGridWidget* m_widget;
-    int m_headerHandle = NGrid::kInvalidHandle;
 };
 
 } // namespace NOL::NOLNGrid

@@ -1,12 +1,10 @@
 #include "grid/TreeVerticalHeader.h"
 
+#include "grid/TreeHeader.h"
+
 namespace NOL::NOLNGrid {
 
 KTreeVerticalHeader::KTreeVerticalHeader(NGrid::KController* engine, NGridUi::KGridWidget* widget)
-    : m_engine(engine), m_widget(widget) {}
-
-bool KTreeVerticalHeader::provides(NGrid::KController&, int) {
-    return false;
-}
+    : CTreeHeaderSource(kRowHeaderAxis, engine, widget) {}
 
 } // namespace NOL::NOLNGrid

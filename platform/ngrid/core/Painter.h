@@ -53,6 +53,8 @@ public:
     lt::gui::CSize textSize(const IFont* font, const std::string& text);
 
     lt::gui::CPainter& painter() { return m_painter; }
+    // The clip it was given, in which a narrower painter over the same device may draw.
+    const std::optional<lt::gui::CRect>& clip() const { return m_clip; }
 
 private:
     // Whether any of the rectangle lies within the clip.

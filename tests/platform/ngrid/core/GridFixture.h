@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace NGridTest {
@@ -175,10 +176,13 @@ public:
     CTableSource table; // asked first
 };
 
-// A selection that gives the positions a test puts in it and counts how often it is asked for them.
+// A selection that gives the positions a test puts in it and counts how often it is asked for them; the rows and
+// columns a test puts in it are selected.
 class CRecordingSelection final : public NGrid::ISelection {
 public:
     NGrid::TPositionSet positions;
+    std::set<int> columns;
+    std::set<int> rows;
     int compactCalls = 0;
 
     void selectCells(const std::vector<NGrid::SCellId>&) override {}
@@ -194,8 +198,8 @@ public:
     bool canSelectColumn(int) override { return true; }
     bool canSelectRow(int) override { return true; }
     bool isCellSelected(const NGrid::SCellId&) override { return false; }
-    bool isColumnSelected(int) override { return false; }
-    bool isRowSelected(int) override { return false; }
+    bool isColumnSelected(int column) override { return columns.count(column) != 0; }
+    bool isRowSelected(int row) override { return rows.count(row) != 0; }
     unsigned getSelectedRowCount() override { return 0; }
     unsigned getSelectedColumnCount() override { return 0; }
     unsigned getSelectedCellCount() override { return static_cast<unsigned>(positions.size()); }
