@@ -89,7 +89,8 @@ private:
 class SelectionModes : public ::testing::Test {
 protected:
     SelectionModes() {
-        w.table->texts = {{at(3, 5), "x"}, {at(9, 2), "y"}, {at(3, 4), ""}};
+        // Header cells with text are no target of Ctrl+arrows.
+        w.table->texts = {{at(3, 5), "x"}, {at(9, 2), "y"}, {at(3, 4), ""}, {at(0, 2), "Name"}, {at(8, 0), "8"}};
         w.showAndPump();
         engine().setProperty(58, TVariant(), kBody);
     }
@@ -284,6 +285,15 @@ std::vector<SKeyCase> keyCases() {
          at(1, 2),
          at(1, 2),
          {at(1, 2)},
+         {}},
+        {"ctrl+left without text stops at the first column",
+         kCellMode,
+         at(8, 3),
+         {{left, kCtrl}},
+         kCellMode,
+         at(8, 1),
+         at(8, 1),
+         {at(8, 1)},
          {}},
         {"page down is a page of rows, clamped at the last",
          kCellMode,
