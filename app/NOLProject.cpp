@@ -7,6 +7,7 @@
 #include "app/NOLOutput.h"
 #include "app/NOLQRYUpdateRequest.h"
 #include "app/NOLSchSym2QRY.h"
+#include "app/NOLSelectionSync.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLDSNotify.h"
 #include "datastore/NOLData.h"
@@ -104,7 +105,7 @@ public:
     std::unique_ptr<NOLCTRL::CNOLController> controller;
     std::unique_ptr<NOLHISTORY::CNOLHistory> history;
     std::unique_ptr<CNOLQRYUpdateRequest> updateRequest;
-    // The selection cross-probing channel joins with its class.
+    std::unique_ptr<CNOLSelectionSync> selectionSync;
     std::string projectUID;
     std::string param1, param2, param3, param4, param5;
     std::string clientName;
@@ -154,7 +155,7 @@ CNOLProject::Impl::Impl(CNOLProject* project, CNOLApp* application, const CNOLCm
     topBlocksObserver = std::make_unique<NOLVIEWS::CNOLTopBlocksObserver>(data.get(), this);
     data->Refresh(false);
     notifyQueue->addListener(data.get());
-    // The selection cross-probing channel joins here with its class.
+    selectionSync = std::make_unique<CNOLSelectionSync>(application);
     if (NOLOUTPUT::CNOLOutput* output = application->getOutput())
         output->enable(true);
     // The viewer document becomes a child of the project here once it exists.
@@ -173,6 +174,7 @@ CNOLProject::Impl::~Impl() {
     observer.reset();
     // Before the controller it works on: a request the host still holds as its active one takes itself out.
     updateRequest.reset();
+    selectionSync.reset();
     history.reset();
     controller.reset();
     data.reset();
@@ -329,6 +331,10 @@ SkR::IUpdateRequest* CNOLProject::getUpdateRequestForBlock(const std::string& bl
     }
     // The request of the first active editor document of the block comes first once the editor documents join.
     return m_impl->updateRequest.get();
+}
+
+CNOLSelectionSync* CNOLProject::getSelectionSync() const {
+    return m_impl->selectionSync.get();
 }
 
 bool CNOLProject::isClosingBlock() const {

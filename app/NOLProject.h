@@ -36,6 +36,7 @@ namespace NOL::NOLAPP {
 class CNOLApp;
 class CNOLCmdOpenProject;
 class CNOLQRYUpdateRequest;
+class CNOLSelectionSync;
 // The read-only viewer of the host's view window; it joins with its own class.
 class CNOLViewDocument;
 
@@ -74,6 +75,8 @@ public:
     // The request that serves the host's changes to the block of that name, which is loaded when it is not yet:
     // the project's own. Null when the project's data provider is not open or holds no block of the name.
     SkR::IUpdateRequest* getUpdateRequestForBlock(const std::string& blockName);
+    // The project's selection cross-probing channel; null when the project failed.
+    CNOLSelectionSync* getSelectionSync() const;
     bool isClosingBlock() const;
     // Loads the named block into the model, as the first document of it does. False when the project failed or
     // the design holds no such block.
