@@ -18,7 +18,9 @@ public:
 
 CNOLHeadBlock::CNOLHeadBlock(const SNOLPathRecord& record, CNOLProject* project, NOLVIEWS::CNOLGView* view,
                              GRIDCTRL::CNOLGridAdapter* adapter, GRIDCTRL::CNOLGridExecutor* executor)
-    : m_impl(new Impl(record, project, view, adapter, executor)) {}
+    : m_impl(new Impl(record, project, view, adapter, executor)) {
+    // The head block's own history, controller, update request and sheet grid are built here once it makes them.
+}
 
 CNOLHeadBlock::~CNOLHeadBlock() {
     delete m_impl;

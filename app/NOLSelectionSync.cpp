@@ -22,7 +22,9 @@ public:
     Receiver receiver;
 };
 
-CNOLSelectionSync::CNOLSelectionSync(CNOLApp* application) : m_impl(new Impl(application)) {}
+CNOLSelectionSync::CNOLSelectionSync(CNOLApp* application) : m_impl(new Impl(application)) {
+    // The toolkit's broadcaster and listener, with the viewer document's sink, are built here once they join.
+}
 
 CNOLSelectionSync::~CNOLSelectionSync() {
     delete m_impl;

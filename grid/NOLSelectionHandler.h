@@ -42,7 +42,7 @@ struct SelectionEntry {
 };
 
 // The extent in display order of the heads of one axis added since the last clear.
-class CNOLSelectionRange {
+class NOL_ENGINE_API CNOLSelectionRange {
 public:
     void add(int order, int id);
     void reset();

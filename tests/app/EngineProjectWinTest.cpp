@@ -160,6 +160,7 @@ TEST_F(EngineProjectTest, HostOverComOpensAndClosesItsProjectThroughItsEvents) {
     ASSERT_TRUE(project->isOpen());
     EXPECT_EQ(project->getData()->getInit().databaseName, design.name);
     EXPECT_TRUE(project->getData()->getBusContents().isDefined("DATA"));
+    EXPECT_NE(project->getSelectionSync(), nullptr);
     EXPECT_EQ(project->getLayoutsFilePath(), workDir + "\\ZELsLayouts.xml");
     std::ifstream layouts(project->getLayoutsFilePath(), std::ios::binary);
     const std::string registered((std::istreambuf_iterator<char>(layouts)), std::istreambuf_iterator<char>());

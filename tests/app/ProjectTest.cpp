@@ -7,6 +7,7 @@
 #include "app/NOLOutput.h"
 #include "app/NOLOutputTimer.h"
 #include "app/NOLProject.h"
+#include "app/NOLSelectionSync.h"
 #include "datastore/NOLData.h"
 #include "datastore/NOLDataConfig.h"
 #include "model/NOLBusContents.h"
@@ -165,6 +166,9 @@ TEST_F(ProjectEvents, ProjectChangedOpensTheProjectOfTheHost) {
     EXPECT_TRUE(project->hasProjectUID(data->getProjectUID()));
     EXPECT_NE(project->getHistory(), nullptr);
     EXPECT_NE(project->getController(), nullptr);
+    ASSERT_NE(project->getSelectionSync(), nullptr);
+    EXPECT_TRUE(project->getSelectionSync()->isCrossProbing());
+    EXPECT_TRUE(project->getSelectionSync()->isActive());
     ASSERT_NE(project->getProjectConfig(), nullptr);
     std::vector<std::string> members;
     EXPECT_TRUE(data->getBusContents().getContents("DATA", members));
@@ -274,6 +278,7 @@ TEST_F(ProjectEvents, ProjectOfAMissingDesignFailsAndAnswersNothing) {
     EXPECT_FALSE(project->isOpen());
     EXPECT_EQ(project->getHistory(), nullptr);
     EXPECT_EQ(project->getController(), nullptr);
+    EXPECT_EQ(project->getSelectionSync(), nullptr);
     EXPECT_FALSE(project->initProjectData());
     EXPECT_FALSE(project->reloadBusContents());
     EXPECT_FALSE(project->dataBusyRequest(1));

@@ -367,6 +367,26 @@ TEST_P(SelectionHandlerOrientation, BurstIsPublishedOnceAfterItsLastChange) {
     EXPECT_EQ(handler.getSelectedCellCount(), 2u);
 }
 
+TEST_P(SelectionHandlerOrientation, NestedInstancesArePublishedUnderTheirPath) {
+    orient(GetParam());
+    // U7 lies in LEAF under M1 under X1 (and again under X2): take its head under X1.
+    int u7 = 0;
+    NOL::NOLVIEWS::CNOLViewBase::ItemIters items;
+    view->findItemsForObject(f.loaded("U7")->getUID(), items);
+    for (; items.current != items.last; ++items.current) {
+        std::vector<NOL::NOLDATALAYER::CNOLObjectUID> path;
+        view->getUIDsPathForComponent(view->getHeadId(items.current->first), path);
+        if (!path.empty() && path.front() == f.loaded("X1")->getUID())
+            u7 = items.current->first;
+    }
+    ASSERT_NE(u7, 0);
+    handler.selectCells({engineCell(u7, head("CN"))});
+    timers.advance(100);
+    EXPECT_EQ(broadcasts(), std::vector<std::string>{"NOL"});
+    const CNOLSelectionSync::Selection expected{{indexes({"X1", "M1"}), {f.idx["U7"], f.idx["CN"]}}};
+    EXPECT_EQ(sync->getSelection(), expected);
+}
+
 TEST_F(SelectionHandler, CrossProbingOffPublishesNothing) {
     sync->setCrossProbing(false);
     handler.selectCells({engineCell(head("X2"), head("A"))});
