@@ -18,6 +18,7 @@
 #include "model/NOLQueryVisitors.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,44 +74,58 @@ bool Impl::exposeComponentPinsBody(const CNOLObjectUID& componentUID, bool usePi
                     clearLocationObjects();
                     continue;
                 }
-                RecognizeBusType recognize;
-                const bool busPin = readName(pinName, recognize) && recognize.getBusType() != 0;
+                // Each pin is exposed whole or not at all: a refused connection takes the signal made for it back,
+                // and the primitives have said why. An error thrown on the way fails the whole operation below.
+                std::optional<CNOLDataLayerError> thrown;
                 const CNOLDsgnObj* signal = nullptr;
-                bool connected = false;
-                if (busPin) {
-                    std::string name = pinName;
-                    if (!usePinNames) {
-                        m_data->generateNewName(name, DL::CNOLDsgnBus::isType);
-                        name += recognize.getOpenBracket() + std::to_string(recognize.getFrom()) + ":" +
-                                std::to_string(recognize.getTo()) + recognize.getCloseBracket();
+                const bool exposed = runDirect([&]() -> bool {
+                    try {
+                        RecognizeBusType recognize;
+                        const bool busPin = readName(pinName, recognize) && recognize.getBusType() != 0;
+                        bool connected = false;
+                        if (busPin) {
+                            std::string name = pinName;
+                            if (!usePinNames) {
+                                m_data->generateNewName(name, DL::CNOLDsgnBus::isType);
+                                name += recognize.getOpenBracket() + std::to_string(recognize.getFrom()) + ":" +
+                                        std::to_string(recognize.getTo()) + recognize.getCloseBracket();
+                            }
+                            CNOLObjectUID bus;
+                            if (const CNOLDsgnObj* existing =
+                                    findConnectedByName(m_data, block, name, DL::CNOLDsgnBus::isType))
+                                bus = existing->getUID();
+                            if (!bus.isNull())
+                                reportExisting(m_data->getObject(bus));
+                            else if (!createBusesOf(blockUID, name, bus))
+                                return false;
+                            signal = m_data->getObject(bus);
+                            connected = signal && connectBusToPinByName(bus, componentUID, pinName);
+                        } else {
+                            std::string name = global;
+                            if (name.empty() && usePinNames)
+                                name = pinName;
+                            else if (name.empty())
+                                m_data->generateNewName(name, DL::CNOLDsgnNet::isType);
+                            CNOLObjectUID net;
+                            if (const CNOLDsgnObj* existing =
+                                    findConnectedByName(m_data, block, name, DL::CNOLDsgnNet::isType))
+                                net = existing->getUID();
+                            if (!net.isNull())
+                                reportExisting(m_data->getObject(net));
+                            else if (!createNetIn(blockUID, name, net, false))
+                                return false;
+                            signal = m_data->getObject(net);
+                            connected = signal && connectNetToPinByName(net, componentUID, pinName);
+                        }
+                        return connected;
+                    } catch (CNOLDataLayerError& error) {
+                        thrown = error;
+                        return false;
                     }
-                    CNOLObjectUID bus;
-                    if (const CNOLDsgnObj* existing = findConnectedByName(m_data, block, name, DL::CNOLDsgnBus::isType))
-                        bus = existing->getUID();
-                    if (!bus.isNull())
-                        reportExisting(m_data->getObject(bus));
-                    else if (!createBusesOf(blockUID, name, bus))
-                        continue;
-                    signal = m_data->getObject(bus);
-                    connected = signal && connectBusToPinByName(bus, componentUID, pinName);
-                } else {
-                    std::string name = global;
-                    if (name.empty() && usePinNames)
-                        name = pinName;
-                    else if (name.empty())
-                        m_data->generateNewName(name, DL::CNOLDsgnNet::isType);
-                    CNOLObjectUID net;
-                    if (const CNOLDsgnObj* existing = findConnectedByName(m_data, block, name, DL::CNOLDsgnNet::isType))
-                        net = existing->getUID();
-                    if (!net.isNull())
-                        reportExisting(m_data->getObject(net));
-                    else if (!createNetIn(blockUID, name, net, false))
-                        continue;
-                    signal = m_data->getObject(net);
-                    connected = signal && connectNetToPinByName(net, componentUID, pinName);
-                }
-                // The primitive reported a refused connection: the pin is not exposed.
-                if (connected)
+                });
+                if (thrown)
+                    throw *thrown;
+                if (exposed)
                     announceExposed(component, pin, signal);
             }
             return true;

@@ -28,20 +28,6 @@ int CNOLController::Impl::s_operations = 0;
 
 namespace {
 
-// Sets the process-wide source-update switch for a scope and puts the previous setting back on every way out.
-class CSrcUpdateAllowedGuard {
-public:
-    explicit CSrcUpdateAllowedGuard(bool allowed) : m_previous(DL::CNOLDataFunc::isSrcUpdateAllowed()) {
-        DL::CNOLDataFunc::setSrcUpdateAllowed(allowed);
-    }
-    ~CSrcUpdateAllowedGuard() { DL::CNOLDataFunc::setSrcUpdateAllowed(m_previous); }
-    CSrcUpdateAllowedGuard(const CSrcUpdateAllowedGuard&) = delete;
-    CSrcUpdateAllowedGuard& operator=(const CSrcUpdateAllowedGuard&) = delete;
-
-private:
-    bool m_previous;
-};
-
 // One open group of a history, closed on every way out.
 class CHistoryGroup {
 public:
@@ -285,7 +271,8 @@ void CNOLController::Impl::notAvailable(const char* primitive) const {
 // ---- Direct pattern -------------------------------------------------------------------------------------------
 
 void CNOLController::Impl::undoOwnGroup() {
-    const CSrcUpdateAllowedGuard writeThrough(DL::CNOLDataFunc::isSrcUpdateAllowed() && m_data->isTransactionActive());
+    const DL::CNOLSrcUpdateAllowedGuard writeThrough(DL::CNOLDataFunc::isSrcUpdateAllowed() &&
+                                                     m_data->isTransactionActive());
     m_recording->undo();
 }
 
@@ -391,7 +378,7 @@ public:
 private:
     CFunc& m_run;
     Impl& m_impl;
-    CSrcUpdateAllowedGuard m_writeThrough;
+    DL::CNOLSrcUpdateAllowedGuard m_writeThrough;
     NOLHISTORY::CNOLHistory* m_recording;
     std::vector<SHeldReport> m_held;
     std::vector<SHeldReport>* m_heldBefore = nullptr;
@@ -548,7 +535,9 @@ bool CNOLController::Impl::walkHistory(bool forward) {
         reportCode(352, DL::MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, DL::SEVERITY_WARNING);
         return false;
     }
-    if (!(forward ? history.redo() : history.undo())) {
+    // A refused step's walk is taken back in memory only: the rollback below restores the database.
+    const auto inMemory = [] { return std::make_shared<DL::CNOLSrcUpdateAllowedGuard>(false); };
+    if (!(forward ? history.redo(inMemory) : history.undo(inMemory))) {
         // The history took its walk back; what the walk wrote goes with the transaction.
         rollbackNested();
         if (const std::exception_ptr failure = history.takeFailure())
@@ -558,7 +547,7 @@ bool CNOLController::Impl::walkHistory(bool forward) {
     if (!commitNested()) {
         // The data provider rolled the refused commit back and reported it: the model walks back in memory and
         // the steps return to the stack they came from.
-        const CSrcUpdateAllowedGuard modelOnly(false);
+        const DL::CNOLSrcUpdateAllowedGuard modelOnly(false);
         if (forward)
             history.undo();
         else

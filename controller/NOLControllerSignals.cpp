@@ -127,8 +127,9 @@ const CNOLController::Impl::SSyncedBus& CNOLController::Impl::syncBus(DL::CNOLDs
 bool CNOLController::Impl::runTextCommand(const std::string& text, CNOLInterpreterCtrlContext& context,
                                           const char* label) {
     bool parsed = false;
-    // The group is kept whatever the parse gives: what the items before a failing one made stays, each was its own
-    // visible creation.
+    // The group is kept when the text itself fails: what the items before a failing one made stays, each was its own
+    // visible creation. A refused creation takes the whole command back, so that a false answer leaves the design
+    // as it was.
     const bool kept = runDirect([&]() -> bool {
         NOLINTERPRETER::CNOLInterpreter& interpreter = *m_interpreter;
         interpreter.setContext(&context);
@@ -141,7 +142,7 @@ bool CNOLController::Impl::runTextCommand(const std::string& text, CNOLInterpret
                                      label + text, m_location, DL::SEVERITY_ERROR, false);
             reportError(error);
         }
-        return true;
+        return !context.isRefused();
     });
     return kept && parsed;
 }
@@ -198,10 +199,10 @@ bool CNOLController::Impl::renameSignal(const CNOLObjectUID& signal, const std::
             const bool member = bus->isConnect(net->getUID());
             if (listed == member)
                 continue;
-            const bool moved = listed ? addNetToBus(block->getUID(), bus->getName(), {name})
-                                      : removeNetFromBus(block->getUID(), bus->getName(), {name});
-            if (!moved)
-                continue;
+            // A refused move has said why; the rename fails with it, or the bus would keep a net its names leave.
+            if (!(listed ? addNetToBus(block->getUID(), bus->getName(), {name})
+                         : removeNetFromBus(block->getUID(), bus->getName(), {name})))
+                return false;
             addLocationObject(net);
             addLocationObject(bus);
             CNOLDataLayerError note(0, DL::getDsgnObjTypeName(bus) + " " + bus->getName(),

@@ -63,10 +63,16 @@ bool CNOLInterpreterContextAddNetCmd::acceptParserObject(const CNOLParser_Marker
     m_expander.expand(names, maxNets);
     m_expander.reset();
     std::vector<CNOLObjectUID> created;
-    if (m_controller->createNets(m_block, names, created))
-        m_created.insert(m_created.end(), created.begin(), created.end());
-    // This marker always answers true, so a parse can only fail at a later item this context refuses ("X=" in
-    // "P1, X= P2"): that item has reported nothing, and the command must say why the rest was not made.
+    if (!m_controller->createNets(m_block, names, created)) {
+        // createNets said why; answering true would report the refused nets as made, so the parse stops and the
+        // command takes back the nets of the items before.
+        m_handled = true;
+        m_refused = true;
+        return false;
+    }
+    m_created.insert(m_created.end(), created.begin(), created.end());
+    // A parse can otherwise only fail at a later item this context refuses ("X=" in "P1, X= P2"): that item has
+    // reported nothing, and the command must say why the rest was not made.
     m_handled = false;
     return true;
 }

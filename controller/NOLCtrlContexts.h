@@ -16,15 +16,18 @@ class CNOLController;
 using NOLDATALAYER::CNOLObjectUID;
 
 // The base of the contexts that call the controller. handled tells, after a failed parse, whether the failing item
-// already reported its own error (then the command adds none).
+// already reported its own error (then the command adds none); refused, that a creation call failed and the command
+// takes back what it made.
 class CNOLInterpreterCtrlContext : public NOLINTERPRETER::CNOLInterpreterContext {
 public:
     explicit CNOLInterpreterCtrlContext(CNOLController* controller) : m_controller(controller) {}
     bool isHandled() const { return m_handled; }
+    bool isRefused() const { return m_refused; }
 
 protected:
     CNOLController* m_controller;
     bool m_handled = false;
+    bool m_refused = false;
     // The name part of the item visited last.
     std::string m_text;
 };

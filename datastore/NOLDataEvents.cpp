@@ -250,6 +250,18 @@ void CNOLData::CNOLDataImpl::DataEvents::applyChange(CNOLDataEventChange& event)
     case 33:
         applyEventChange<CNOLEventChangeSetOwner>(event, m_data);
         break;
+    case 46:
+        // Another client's width change. A pin is read again as a rename reads it, width and instance copies
+        // included; a port takes the record's width (a width that cannot be read keeps the old one).
+        if (CNOLDsgnPort* port = CNOLDsgnPort::isType.cast(object)) {
+            Quarry::ContainerT<const Quarry::IPort> record;
+            int width = 0;
+            if (manager().GetPort(record, event.getIndex()) && record->GetWidth(width) && width > 0)
+                port->setWidth(width);
+        } else if (CNOLDsgnPin::isType(object)) {
+            applyEventChange<CNOLEventChangeName>(event, m_data);
+        }
+        break;
     case 45:
         applyEventChange<CNOLEventChangeType>(event, m_data);
         break;

@@ -75,6 +75,20 @@ private:
     CNOLData* m_data = nullptr;
 };
 
+// Sets the process-wide source-update switch for a scope and puts the previous setting back on every way out.
+class CNOLSrcUpdateAllowedGuard {
+public:
+    explicit CNOLSrcUpdateAllowedGuard(bool allowed) : m_previous(CNOLDataFunc::isSrcUpdateAllowed()) {
+        CNOLDataFunc::setSrcUpdateAllowed(allowed);
+    }
+    ~CNOLSrcUpdateAllowedGuard() { CNOLDataFunc::setSrcUpdateAllowed(m_previous); }
+    CNOLSrcUpdateAllowedGuard(const CNOLSrcUpdateAllowedGuard&) = delete;
+    CNOLSrcUpdateAllowedGuard& operator=(const CNOLSrcUpdateAllowedGuard&) = delete;
+
+private:
+    bool m_previous;
+};
+
 template <class Call>
 bool CNOLDataFunc::runGuarded(Call&& call) {
     try {

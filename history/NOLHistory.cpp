@@ -117,7 +117,7 @@ int CNOLHistory::endGroup() {
     return static_cast<int>(m_marks.size());
 }
 
-bool CNOLHistory::undo() noexcept {
+bool CNOLHistory::undo(const TakeBackScope& takeBackScope) noexcept {
     if (m_walking || m_undo.empty()) {
         return false;
     }
@@ -129,7 +129,7 @@ bool CNOLHistory::undo() noexcept {
     } catch (...) {
         // Only a walk outside a group lets a step's exception out: the refused step is still on the undo stack.
         m_failure = std::current_exception();
-        takeBack(m_undo, m_redo, undone, &runRedo<Entry>);
+        takeBack(m_undo, m_redo, undone, &runRedo<Entry>, takeBackScope);
     }
     return !m_failure;
 }
@@ -181,7 +181,7 @@ void CNOLHistory::undoWalk(std::size_t& undone) {
     }
 }
 
-bool CNOLHistory::redo() noexcept {
+bool CNOLHistory::redo(const TakeBackScope& takeBackScope) noexcept {
     if (m_walking || m_redo.empty() || nesting() > 1) {
         return false;
     }
@@ -192,7 +192,7 @@ bool CNOLHistory::redo() noexcept {
         redoWalk(redone);
     } catch (...) {
         m_failure = std::current_exception();
-        takeBack(m_redo, m_undo, redone, &runUndo<Entry>);
+        takeBack(m_redo, m_undo, redone, &runUndo<Entry>, takeBackScope);
     }
     return !m_failure;
 }
@@ -215,7 +215,17 @@ void CNOLHistory::redoWalk(std::size_t& redone) {
     } while (!m_redo.empty() && !m_redo.front().groupStart);
 }
 
-void CNOLHistory::takeBack(Stack& from, Stack& to, std::size_t moved, bool (*back)(Entry&)) noexcept {
+void CNOLHistory::takeBack(Stack& from, Stack& to, std::size_t moved, bool (*back)(Entry&),
+                           const TakeBackScope& scope) noexcept {
+    std::shared_ptr<void> held;
+    try {
+        if (scope)
+            held = scope();
+    } catch (...) {
+        // Without its scope the take-back cannot be trusted: the group is dropped, never the rest of the history.
+        dropGroup(from, to, moved);
+        return;
+    }
     // The steps moved last lie at the front of `to`; taking them back front first puts them on `from` in the
     // order they had.
     for (; moved > 0 && !to.empty(); --moved) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -56,12 +57,19 @@ public:
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
 
+    // Held while a refused walk takes its steps back (see the class comment): the caller that rolls back what the
+    // walk wrote gives one that keeps the take-back in memory, so that it neither repeats a write the database may
+    // refuse again nor gives a revived object a record the rollback drops.
+    using TakeBackScope = std::function<std::shared_ptr<void>()>;
+
     // Undoes back to the start of the last group; inside an open group, what that group recorded. False when
     // there was nothing to undo or a step threw.
-    bool undo() noexcept;
+    bool undo() noexcept { return undo(TakeBackScope()); }
+    bool undo(const TakeBackScope& takeBackScope) noexcept;
     // Repeats the next group of the redo stack; does nothing while more than one group is open. False when there
     // was nothing to redo or a step threw.
-    bool redo() noexcept;
+    bool redo() noexcept { return redo(TakeBackScope()); }
+    bool redo(const TakeBackScope& takeBackScope) noexcept;
     // What the last walk's refused step threw, once; null when none did.
     std::exception_ptr takeFailure() noexcept { return std::exchange(m_failure, nullptr); }
     // The number of steps on each stack.
@@ -133,7 +141,7 @@ private:
     void redoWalk(std::size_t& redone);
     // Takes back the `moved` steps a walk put on the front of `to` from `from`, running `back` on each: they return
     // to the front of `from` in their order. When one throws, the group is dropped from both stacks.
-    void takeBack(Stack& from, Stack& to, std::size_t moved, bool (*back)(Entry&)) noexcept;
+    void takeBack(Stack& from, Stack& to, std::size_t moved, bool (*back)(Entry&), const TakeBackScope& scope) noexcept;
     // Drops the group whose steps lie at the front of `stack`, down to its first step, and `moved` steps at the
     // front of `other`.
     void dropGroup(Stack& stack, Stack& other, std::size_t moved) noexcept;

@@ -170,7 +170,8 @@ public:
 
     void writeRemove(const CNOLDsgnSrcObj& member) const {
         const std::string detail = getDsgnObjTypeName(&member) + member.getName();
-        const Quarry::MutableContainerT<Quarry::IGroup> group = lockedGroup(MSG_CANNOT_ADD_TO + groupText(), detail);
+        const Quarry::MutableContainerT<Quarry::IGroup> group =
+            lockedGroup(MSG_CANNOT_REMOVE_FROM + groupText(), detail);
         check(group->RemoveObject(member.getUIDSrc()), true, memberNotRemoved, MSG_CANNOT_REMOVE_FROM + groupText(),
               detail, m_owner->getUIDSrc());
     }

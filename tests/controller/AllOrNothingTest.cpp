@@ -1,7 +1,9 @@
 #include "model/NOLDsgnBus.h"
+#include "model/NOLDsgnNet.h"
 #include "platform/quarry/QuarryFaults.h"
 #include "tests/support/FaultSweep.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -13,6 +15,14 @@ using namespace NOLDATALAYER;
 
 bool startsWith(const std::string& text, const std::string& start) {
     return text.rfind(start, 0) == 0;
+}
+
+// Once the echo of a refused operation is in: the database as before it, and the model equal to a fresh load.
+void expectAsBefore(SweepFixture& h, const ModelState& before) {
+    h.controller.RefreshData();
+    h.sync();
+    EXPECT_EQ(differences(h.database(), before), "");
+    expectDatabaseAgrees(h, "after the refusal");
 }
 
 // Undo and redo with their transaction are one unit: whichever call of it the database refuses, the answer is false
@@ -73,6 +83,134 @@ TEST(AllOrNothingTest, ARefusedUndoOrRedoLeavesModelDatabaseAndHistoryAsTheyWere
     }
 }
 
+// An undo refused part-way takes back the steps it walked in memory only: the rollback restores the database's
+// records, and writing the steps again would give the revived net a record the rollback drops. Whichever of the
+// undo's record removals is refused, the model stays on the records the database keeps, and the undo works later.
+TEST(AllOrNothingTest, AnUndoRefusedPartWayLeavesTheModelOnTheRecordsTheDatabaseKeeps) {
+    for (const int passes : {0, 1}) {
+        SCOPED_TRACE(passes);
+        SweepFixture h;
+        {
+            const CNOLDataBusyGuard busy(&h.data);
+            NOLCTRL::UIDList out;
+            ASSERT_TRUE(h.controller.createNets(h.uid("TOP"), {"S1", "S2"}, out));
+        }
+        h.controller.RefreshData();
+        h.sync();
+        h.takeOutput();
+        const ModelState before = h.database();
+        const std::size_t undoSize = h.history.getUndoSize();
+        {
+            const CNOLDataBusyGuard busy(&h.data);
+            const Quarry::ScopedFaults faults;
+            Quarry::Faults::FailAfter("IBlock::RemoveNet", passes);
+            EXPECT_FALSE(h.controller.undo());
+            EXPECT_EQ(Quarry::Faults::GetHits("IBlock::RemoveNet"), 1);
+        }
+        EXPECT_EQ(h.takeOutput().size(), 1u);
+        expectAsBefore(h, before);
+        EXPECT_EQ(h.history.getUndoSize(), undoSize);
+        {
+            const CNOLDataBusyGuard busy(&h.data);
+            EXPECT_TRUE(h.controller.undo()) << testing::PrintToString(h.takeOutput());
+        }
+        h.controller.RefreshData();
+        h.sync();
+        EXPECT_EQ(h.loaded("S1"), nullptr);
+        EXPECT_EQ(h.loaded("S2"), nullptr);
+        expectDatabaseAgrees(h, "undone");
+    }
+}
+
+// A step refused inside an operation leaves nothing of the operation behind: a net text command whose second net
+// is refused takes back its first, a bus rename whose sub-bus cannot let go of a renamed member fails whole, and an
+// exposed pin whose connection is refused keeps no new net (the pin is passed over with the reason, as a pin that
+// is connected already is).
+TEST(AllOrNothingTest, ARefusedStepLeavesNothingOfItsOperation) {
+    const struct {
+        const char* what;
+        const char* call;
+        int passes;
+        bool answer;
+        std::function<bool(SweepFixture&)> operation;
+    } cases[] = {
+        {"net text command", "IBlock::AddNet", 1, false,
+         [](SweepFixture& h) { return h.controller.executeAddNetCommand("T1 T2", h.uid("TOP")); }},
+        {"rename bus", "IBus::ReplaceNets", 0, false,
+         [](SweepFixture& h) { return h.controller.renameObject(h.uid("DATA[1:0]"), "D[1:0]"); }},
+        {"expose", "IPin::Connect", 0, true,
+         [](SweepFixture& h) { return h.controller.exposeComponentPins(h.uid("X1"), true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SweepFixture h;
+        const ModelState before = h.database();
+        {
+            const CNOLDataBusyGuard busy(&h.data);
+            const Quarry::ScopedFaults faults;
+            Quarry::Faults::FailAfter(c.call, c.passes);
+            EXPECT_EQ(c.operation(h), c.answer);
+            EXPECT_EQ(Quarry::Faults::GetHits(c.call), 1);
+        }
+        const std::vector<std::string> said = h.takeOutput();
+        EXPECT_FALSE(said.empty());
+        expectAsBefore(h, before);
+    }
+}
+
+// A member that cannot leave its group because the group's record cannot be had says so: it is a removal, not an
+// addition.
+TEST(AllOrNothingTest, AMemberThatCannotLeaveItsGroupSaysItCannotBeRemoved) {
+    SweepFixture h;
+    const ModelState before = h.database();
+    {
+        const CNOLDataBusyGuard busy(&h.data);
+        const Quarry::ScopedFaults faults;
+        Quarry::Faults::FailAlways("IUIDManager::GetGroup");
+        EXPECT_FALSE(h.controller.removeFromGroup({h.uid("X1")}));
+    }
+    const std::vector<std::string> said = h.takeOutput();
+    ASSERT_EQ(said.size(), 1u) << testing::PrintToString(said);
+    EXPECT_NE(said[0].find("(202) [ComponentX1] Cannot remove from Group GI"), std::string::npos) << said[0];
+    expectAsBefore(h, before);
+}
+
+// The echo of this client's own deletion, arriving after an undo has revived the net, leaves the revived net alone:
+// the block lists it once, as a fresh load does.
+TEST(AllOrNothingTest, AnUndoBeforeTheDeletionsEchoListsTheRevivedNetOnce) {
+    SweepFixture h;
+    const CNOLDsgnObj* top = h.loaded("TOP");
+    const auto named = [&] {
+        std::vector<CNOLObjectUID> out;
+        CNOLDsgnObjIters nets;
+        top->getConnect(nets, CNOLDsgnNet::isType);
+        for (auto it = nets.first; it != nets.last; ++it)
+            if ((*it)->getName() == "N1")
+                out.push_back((*it)->getUID());
+        return out;
+    };
+    // Each round gives the notification thread its chance between the calls, as a user's clicks do.
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<CNOLObjectUID> nets;
+        {
+            const CNOLDataBusyGuard busy(&h.data);
+            nets = named();
+        }
+        ASSERT_EQ(nets.size(), 1u);
+        ASSERT_TRUE(h.controller.deleteObjects(nets)) << testing::PrintToString(h.takeOutput());
+        h.controller.RefreshData();
+        ASSERT_TRUE(h.controller.undo()) << testing::PrintToString(h.takeOutput());
+        h.controller.RefreshData();
+    }
+    // Settled by a broadcast sent after the last round: every echo is in.
+    h.sync();
+    h.controller.RefreshData();
+    const CNOLDataBusyGuard busy(&h.data);
+    EXPECT_EQ(named().size(), 1u);
+    expectDatabaseAgrees(h, "after the echo");
+}
+
 // Texts the name reader reads as no name at all are refused by rename as create refuses them.
 TEST(AllOrNothingTest, RenameRefusesTextsThatNameNothing) {
     SweepFixture h;
@@ -121,10 +259,7 @@ TEST(AllOrNothingTest, ANetWhoseIndexCannotBeReadLeavesNoRecord) {
         EXPECT_EQ(Quarry::Faults::GetHits("INet::GetIndex"), 1);
     }
     EXPECT_FALSE(h.takeOutput().empty());
-    h.controller.RefreshData();
-    h.sync();
-    EXPECT_EQ(differences(h.database(), before), "");
-    expectDatabaseAgrees(h, "after the refusal");
+    expectAsBefore(h, before);
 }
 
 // A deletion whose locks are refused leaves the instance bound to its record, so that it can be found and deleted

@@ -38,23 +38,6 @@ std::vector<SweepOperation> settledOperations() {
          [](F& h) {
              return h.controller.deleteObjects(uids(h, {"B", "U1"}));
          }},
-        {"paste", [](F& h) { ASSERT_TRUE(h.controller.copyObjects(uids(h, {"U1"}))); },
-         [](F& h) {
-             NOLCTRL::UIDList out;
-             return h.controller.pasteObjects(h.uid("TOP"), false, false, out);
-         },
-         true},
-    };
-}
-
-// Operations whose refused runs still leave the model and the database apart or report a failure twice: creating
-// nets and the text commands (two messages for one refusal, an undo that still reaches the removed record), a bus
-// rename whose refused lock is answered true while its sub-bus keeps the renamed net, a pin rename refused at its
-// pin lookup, a re-level whose undo, refused part-way, walks back onto pins of other records than the database
-// restores, and an expose whose refused connection is answered true with the new net left unconnected. They run with
-// --gtest_also_run_disabled_tests until mended.
-std::vector<SweepOperation> openOperations() {
-    return {
         {"create nets",
          {},
          [](F& h) {
@@ -65,13 +48,27 @@ std::vector<SweepOperation> openOperations() {
         {"bus text command", {}, [](F& h) { return h.controller.executeAddBusCommand("Q[1:0]", h.uid("TOP")); }},
         {"rename bus", {}, [](F& h) { return h.controller.renameObject(h.uid("DATA[1:0]"), "D[1:0]"); }},
         {"rename pin", {}, [](F& h) { return h.controller.renameObject(h.uid("FB1.Y"), "Y2"); }},
+        {"expose", {}, [](F& h) { return h.controller.exposeComponentPins(h.uid("X1"), true); }, true},
+        {"paste", [](F& h) { ASSERT_TRUE(h.controller.copyObjects(uids(h, {"U1"}))); },
+         [](F& h) {
+             NOLCTRL::UIDList out;
+             return h.controller.pasteObjects(h.uid("TOP"), false, false, out);
+         },
+         true},
+    };
+}
+
+// Operations whose refused runs still leave the model and the database apart: a re-level whose undo, refused
+// part-way, walks back onto pins of other records than the database restores, and whose nets keep records made
+// before a refused write. It runs with --gtest_also_run_disabled_tests until mended.
+std::vector<SweepOperation> openOperations() {
+    return {
         {"re-level",
          {},
          [](F& h) {
              NOLDATALAYER::CNOLObjectUID out;
              return h.controller.doReLeveling(uids(h, {"U1"}), h.uid("TOP"), "SUBL", out);
          }},
-        {"expose", {}, [](F& h) { return h.controller.exposeComponentPins(h.uid("X1"), true); }, true},
     };
 }
 

@@ -12,6 +12,7 @@
 #include "model/NOLDsgnGroup.h"
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnPin.h"
+#include "model/NOLDsgnPort.h"
 #include "model/NOLFindConnected.h"
 #include "platform/quarry/Quarry.h"
 #include "platform/quarry/QuarryFaults.h"
@@ -599,6 +600,31 @@ TEST_F(Handlers, APinNamedAfterADefinedBusTakesTheBusWidth) {
     CNOLDsgnPin* instancePin = findConnectedByName<CNOLDsgnPin>(&data, loaded("U1"), "ADDR");
     ASSERT_NE(instancePin, nullptr);
     EXPECT_EQ(instancePin->getWidth(), 4);
+}
+
+// Another client's width change reaches the port or pin it names.
+TEST_F(Handlers, APortOrPinWhoseWidthAnotherClientChangesTakesTheNewWidth) {
+    auto* port = CNOLDsgnPort::isType.cast(loaded("IN"));
+    ASSERT_NE(port, nullptr);
+    {
+        Quarry::ContainerT<const Quarry::IPort> record;
+        ASSERT_TRUE(hostRecords().GetPort(record, idx.at("IN")));
+        ASSERT_TRUE(hostLock(record)->SetWidth(4));
+    }
+    apply<CNOLDataEventAfterChange>(idx.at("IN"), 46, true);
+    EXPECT_EQ(port->getWidth(), 4);
+    CNOLDsgnPin* pin = findConnectedByName<CNOLDsgnPin>(&data, loaded("R"), "B");
+    ASSERT_NE(pin, nullptr);
+    {
+        Quarry::ContainerT<const Quarry::IPin> record;
+        ASSERT_TRUE(hostRecords().GetPin(record, pin->getUIDSrc()));
+        ASSERT_TRUE(hostLock(record)->SetWidth(3));
+    }
+    apply<CNOLDataEventAfterChange>(pin->getUIDSrc(), 46, true);
+    EXPECT_EQ(pin->getWidth(), 3);
+    CNOLDsgnPin* instancePin = findConnectedByName<CNOLDsgnPin>(&data, loaded("U1"), "B");
+    ASSERT_NE(instancePin, nullptr);
+    EXPECT_EQ(instancePin->getWidth(), 3);
 }
 
 TEST_F(Handlers, AChildBlockInTheModelTakesTheInstancesOfItsDefinitionOnly) {
