@@ -15,6 +15,7 @@
 #include "model/NOLBusContents.h"
 #include "platform/host/InterfaceManager.h"
 #include "platform/host/ProjectData.h"
+#include "services/IDMDataProv.h"
 #include "views/NOLTopBlocksObserver.h"
 
 #include <ctime>
@@ -168,6 +169,8 @@ CNOLProject::Impl::Impl(CNOLProject* project, CNOLApp* application, const CNOLCm
 
 CNOLProject::Impl::~Impl() {
     // The open documents are deleted first once they exist.
+    // No data-access provider may outlive the data store it borrows, nor the hand-over slot keep it.
+    NOL::IDM_API::detachDataProviders(data.get());
     stopNotifications();
     topBlocksObserver.reset();
     notifyQueue.reset();
