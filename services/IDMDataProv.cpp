@@ -255,20 +255,28 @@ bool CIDMDataProv::Init(const std::string& projectPath, const std::string& proje
 }
 
 bool CIDMDataProv::AddObserver(CIDMDataObserver* observer) {
-    const std::lock_guard<std::mutex> lock(m_impl->m_observersLock);
-    if (observer)
-        m_impl->m_observers.insert(observer);
-    m_impl->m_last = CIDMResult(true);
-    return true;
+    return guard(m_impl->m_last, [&] {
+        {
+            const std::lock_guard<std::mutex> lock(m_impl->m_observersLock);
+            if (observer)
+                m_impl->m_observers.insert(observer);
+        }
+        m_impl->m_last = CIDMResult(true);
+        return true;
+    });
 }
 
 bool CIDMDataProv::RemObserver(CIDMDataObserver* observer) {
-    // Waits for a telling on another thread, so that the observer is not called once this returns.
-    const std::lock_guard<std::recursive_mutex> telling(m_impl->m_telling);
-    const std::lock_guard<std::mutex> lock(m_impl->m_observersLock);
-    m_impl->m_observers.erase(observer);
-    m_impl->m_last = CIDMResult(true);
-    return true;
+    return guard(m_impl->m_last, [&] {
+        // Waits for a telling on another thread, so that the observer is not called once this returns.
+        {
+            const std::lock_guard<std::recursive_mutex> telling(m_impl->m_telling);
+            const std::lock_guard<std::mutex> lock(m_impl->m_observersLock);
+            m_impl->m_observers.erase(observer);
+        }
+        m_impl->m_last = CIDMResult(true);
+        return true;
+    });
 }
 
 bool CIDMDataProv::GetIDMObject(const unsigned int& uid, std::unique_ptr<CIDMObject>& out) const {
