@@ -18,6 +18,7 @@
 #include "services/IDMDataProv.h"
 #include "views/NOLTopBlocksObserver.h"
 
+#include <cassert>
 #include <ctime>
 
 namespace NOL::NOLAPP {
@@ -180,6 +181,8 @@ CNOLProject::Impl::~Impl() {
     selectionSync.reset();
     history.reset();
     controller.reset();
+    // A provider attached since the detach above would outlive the data store it reads.
+    assert(!NOL::IDM_API::hasDataProviders(data.get()));
     data.reset();
 }
 
