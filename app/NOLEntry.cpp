@@ -5,6 +5,7 @@
 #include "app/NOLBoundary.h"
 #include "app/NOLCommands.h"
 #include "app/NOLProject.h"
+#include "services/IDMDataProv.h"
 
 using NOL::NOLAPP::CNOLApp;
 using NOL::NOLAPP::guarded;
@@ -120,8 +121,9 @@ SkR::IUpdateRequest* getUpdateRequest4Block(const std::string& blockName) {
 
 void nolInitIDMApi() {
     guardedVoid("nolInitIDMApi", [] {
-        // Without an open project the data API's slot stays empty; the hand-over joins with the data API.
-        (void)CNOLApp::instance()->getProject();
+        // Without an open project the data API's slot stays empty.
+        if (NOL::NOLAPP::CNOLProject* project = CNOLApp::instance()->getProject())
+            NOL::IDM_API::handOverData(project->getData());
     });
 }
 

@@ -15,8 +15,10 @@
 #include "model/NOLBusContents.h"
 #include "platform/host/InterfaceManager.h"
 #include "platform/host/ProjectData.h"
+#include "services/IDMDataProv.h"
 #include "views/NOLTopBlocksObserver.h"
 
+#include <cassert>
 #include <ctime>
 
 namespace NOL::NOLAPP {
@@ -168,6 +170,8 @@ CNOLProject::Impl::Impl(CNOLProject* project, CNOLApp* application, const CNOLCm
 
 CNOLProject::Impl::~Impl() {
     // The open documents are deleted first once they exist.
+    // No data-access provider may outlive the data store it borrows, nor the hand-over slot keep it.
+    NOL::IDM_API::detachDataProviders(data.get());
     stopNotifications();
     topBlocksObserver.reset();
     notifyQueue.reset();
@@ -177,6 +181,8 @@ CNOLProject::Impl::~Impl() {
     selectionSync.reset();
     history.reset();
     controller.reset();
+    // A provider attached since the detach above would outlive the data store it reads.
+    assert(!NOL::IDM_API::hasDataProviders(data.get()));
     data.reset();
 }
 

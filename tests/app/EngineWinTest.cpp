@@ -15,6 +15,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ngrid/core/MainInstance.h"
 #include "tests/app/EngineHost.h"
+#include "tests/support/ExportTable.h"
 
 #include <gtest/gtest.h>
 
@@ -36,21 +37,7 @@ const char* const entryPoints[] = {
     "createIndZEL",        "destroyIndZEL",
 };
 
-// The names in the loaded image's export directory.
-std::set<std::string> exportedNames(HMODULE module) {
-    const auto* base = reinterpret_cast<const unsigned char*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    std::set<std::string> names;
-    if (entry.VirtualAddress == 0)
-        return names;
-    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
-    const auto* nameTable = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
-    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
-        names.insert(reinterpret_cast<const char*>(base + nameTable[i]));
-    return names;
-}
+using NOL::TEST::exportedNames;
 
 class EngineDllTest : public ::testing::Test {
 protected:

@@ -1,0 +1,161 @@
+// The data-access API as a sibling tool reaches it: a program linked to the engine DLL's import library binds the
+// engine to the host shown over COM, the host opens its project, the entry point hands the project's data store
+// over, and a provider reads TOP's nets and their pins. The API's classes are in the DLL's export table.
+
+// The data layer's headers come before the Windows headers, whose macros would replace its names.
+#include "datastore/NOLData.h"
+#include "platform/quarry/Quarry.h"
+#include "services/IDMDataProv.h"
+#include "services/IDMObjects.h"
+
+#include "app/NOLApp.h"
+#include "app/NOLEntry.h"
+#include "app/NOLProject.h"
+#include "platform/automation/win/Variant.h"
+#include "platform/host/DescribedProjectData.h"
+#include "tests/app/EngineHost.h"
+#include "tests/support/ExportTable.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+using namespace NOL::IDM_API;
+
+// A design the host holds open: snapshot "main", the block TOP with nets N1 and N2 and the instance U1 of the
+// definition R, its pin A on N1 and B on N2.
+struct SHostDesign {
+    explicit SHostDesign(std::string designName) : name(std::move(designName)) {
+        Quarry::ProjectData project;
+        project.databaseName = name;
+        project.application = "test host";
+        project.create = true;
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::MutableContainerT<Quarry::ISnapshot> locked;
+        Quarry::MutableContainerT<Quarry::IBlock> block;
+        Quarry::MutableContainerT<Quarry::INet> n1, n2;
+        Quarry::MutableContainerT<Quarry::IComp> definition, placed;
+        Quarry::MutableContainerT<Quarry::IPin> pin;
+        created = client.CreateQRY(project).IsOk() && client.CreateSnapshot("main").IsOk() &&
+                  client.GetSnapshotByName(snapshot, "main").IsOk() &&
+                  Quarry::LockerT<Quarry::ISnapshot>::Lock(snapshot, locked).IsOk() &&
+                  locked->AddBlock(block, "TOP", true).IsOk() && block->AddNet(n1, "N1", Quarry::eNetSignal).IsOk() &&
+                  block->AddNet(n2, "N2", Quarry::eNetSignal).IsOk() &&
+                  locked->AddCompDefinition(definition, "lib", "R", Quarry::eCompSymbol).IsOk() &&
+                  definition->AddPin(pin, "A", Quarry::ePinInput).IsOk() &&
+                  definition->AddPin(pin, "B", Quarry::ePinOutput).IsOk() &&
+                  block->AddComp(placed, definition.AsConst(), "U1").IsOk();
+        if (!created)
+            return;
+        Quarry::IteratorT<const Quarry::IPin> pins;
+        created = placed->GetIterPins(pins).IsOk() && pins.GetCount() == 2;
+        for (std::size_t i = 0; created && i < pins.GetCount(); ++i) {
+            Quarry::String pinName;
+            pins.GetAt(i)->GetName(pinName);
+            Quarry::MutableContainerT<Quarry::IPin> held;
+            created = Quarry::LockerT<Quarry::IPin>::Lock(pins.GetAt(i), held).IsOk() &&
+                      (pinName.str() == "A" ? n1 : n2)->Connect(*held, -2).IsOk();
+        }
+    }
+    ~SHostDesign() { client.CloseQRY(); }
+
+    const std::string name;
+    Quarry::QRYPI client;
+    bool created = false;
+};
+
+class IDMEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
+    void TearDown() override {
+        NOL::NOLAPP::CNOLApp::destroy();
+        CoUninitialize();
+    }
+
+    NOL::TEST::SEngineHost env;
+    std::unique_ptr<SkR::CInterfaceRegistration> projectData;
+};
+
+TEST_F(IDMEngineTest, SiblingToolReadsTheOpenProjectsNetsAndPins) {
+    SHostDesign design("idm-engine-win");
+    ASSERT_TRUE(design.created);
+    const std::string path =
+        env.folder.write("board.xml", "<project flow=\"NETLIST\" name=\"Board\">\n  <file database=\"db\" design=\"" +
+                                          design.name + "\" snapshot=\"main\"/>\n</project>\n");
+    std::string error;
+    const auto description = NProjectTools::CProjectDescription::read(path, error);
+    ASSERT_TRUE(description) << error;
+    projectData = std::make_unique<SkR::CInterfaceRegistration>(
+        "IProjectData", std::make_shared<SkR::CDescribedProjectDataFactory>(description));
+    Automation::ComPtr<IDispatch> host = Automation::dispatchFromObject(env.host);
+    ASSERT_TRUE(host);
+    nol_create_instance(host.get());
+    const auto opened = env.host->application().openProject(path);
+    ASSERT_TRUE(opened) << opened.error().text;
+    ASSERT_NE(NOL::NOLAPP::CNOLApp::instance()->getProject(), nullptr);
+
+    nolInitIDMApi();
+    {
+        CIDMDataProv prov;
+        ASSERT_TRUE(prov.Init());
+        unsigned top = 0;
+        ASSERT_TRUE(prov.OpenBlockByName("TOP", top));
+        std::unique_ptr<CIDMObject> block;
+        ASSERT_TRUE(prov.GetIDMObject(top, block));
+        ASSERT_TRUE(CIDMBlock::isType(block.get()));
+        std::set<unsigned> nets;
+        ASSERT_TRUE(block->GetAllLinkedType(nets, CIDMNet::isType));
+        std::map<std::string, std::string> pinsOnNets;
+        for (unsigned uid : nets) {
+            std::unique_ptr<CIDMObject> net;
+            std::string netName;
+            ASSERT_TRUE(prov.GetIDMObject(uid, net));
+            ASSERT_TRUE(net->GetName(netName));
+            std::set<unsigned> pins;
+            ASSERT_TRUE(net->GetAllLinkedType(pins, CIDMPin::isType));
+            for (unsigned pinUID : pins) {
+                std::unique_ptr<CIDMObject> pin;
+                std::string pinName;
+                ASSERT_TRUE(prov.GetIDMObject(pinUID, pin));
+                ASSERT_TRUE(pin->GetName(pinName));
+                ESlotType slot = eSlotMax;
+                ASSERT_TRUE(static_cast<CIDMPin*>(pin.get())->GetSlotType(slot));
+                pinsOnNets[netName] += pinName + (slot == eSlotInput ? "(in)" : slot == eSlotOutput ? "(out)" : "");
+            }
+        }
+        EXPECT_EQ(pinsOnNets, (std::map<std::string, std::string>{{"N1", "A(in)"}, {"N2", "B(out)"}}));
+    }
+    EXPECT_TRUE(env.host->application().closeProject().empty());
+    EXPECT_TRUE(env.host->application().fireShutdown().empty());
+    EXPECT_EQ(getHandedOverData(), nullptr);
+}
+
+using NOL::TEST::exportedNames;
+
+TEST(IDMExports, TheApiClassesAndTheFourDescriptorsAreExported) {
+    HMODULE module = GetModuleHandleA("nol_engine.dll");
+    ASSERT_NE(module, nullptr);
+    const std::set<std::string> names = exportedNames(module);
+    for (const char* mangled : {"3NOL7IDM_API12CIDMDataProv", "3NOL7IDM_API10CIDMObject", "3NOL7IDM_API9CIDMBlock",
+                                "3NOL7IDM_API7CIDMNet", "3NOL7IDM_API10CIDMSymbol", "3NOL7IDM_API7CIDMPin",
+                                "3NOL7IDM_API10CIDMResult", "3NOL7IDM_API15CIDMTypeCounter"}) {
+        bool found = false;
+        for (const std::string& name : names)
+            found = found || name.find(mangled) != std::string::npos;
+        EXPECT_TRUE(found) << mangled;
+    }
+    // The descriptors: the static members isType of the four wrappers.
+    for (const char* descriptor : {"_ZN3NOL7IDM_API9CIDMBlock6isTypeE", "_ZN3NOL7IDM_API7CIDMNet6isTypeE",
+                                   "_ZN3NOL7IDM_API10CIDMSymbol6isTypeE", "_ZN3NOL7IDM_API7CIDMPin6isTypeE"})
+        EXPECT_EQ(names.count(descriptor), 1u) << descriptor;
+    // And the data store's slot functions the engine's documents hand over through.
+    EXPECT_EQ(names.count("_ZN3NOL7IDM_API12handOverDataEPNS_12NOLDATALAYER8CNOLDataE"), 1u);
+}
+
+} // namespace
