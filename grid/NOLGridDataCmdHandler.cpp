@@ -1,0 +1,9 @@
+#include "grid/NOLGridDataCmdHandler.h"
+
+namespace NOL::GRIDCTRL {
+
+bool CNOLGridDataCmdHandler::provides(NGrid::KController&, int) {
+    return false;
+}
+
+} // namespace NOL::GRIDCTRL
