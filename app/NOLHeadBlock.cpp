@@ -60,6 +60,11 @@ NOLDATALAYER::CNOLObjectTypeOrder sheetTypeOrder() {
 
 } // namespace
 
+// The engine's output channel; a sheet made without an engine (over its caller's parts) makes none.
+NOLOUTPUT::CNOLOutput* applicationOutput() {
+    return CNOLApp::exists() ? CNOLApp::instance()->getOutput() : nullptr;
+}
+
 // The block's grid objects: the view of the window's kind, its adapter, the executor when a grid widget shows it.
 class CNOLSheetGrid {
 public:
@@ -188,9 +193,8 @@ public:
     };
 
     Impl(CNOLHeadBlock* owner, CNOLProject* project, const SNOLPathRecord& record)
-        : owner(owner), project(project),
-          history(std::make_unique<NOLHISTORY::CNOLHistory>(CNOLApp::instance()->getOutput())), record(record),
-          voyager(*this), statusVoyager(*this) {}
+        : owner(owner), project(project), history(std::make_unique<NOLHISTORY::CNOLHistory>(applicationOutput())),
+          record(record), voyager(*this), statusVoyager(*this) {}
 
     // Undo or redo as one transaction of the controller: a refused step leaves the history and the design as they
     // were and is reported by the controller. A read-only sheet has nothing to walk.

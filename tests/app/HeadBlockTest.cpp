@@ -213,6 +213,7 @@ TEST_F(HeadBlockSheet, TheTableLayoutIsStoredWhenTheSheetGoesAndRestoredAtTheNex
 // ---- Block window ----
 
 TEST_F(HeadBlockSheet, AWindowShowsItsActiveSheetAndHidesWithoutOne) {
+    grid.reset(); // the window brings its own
     NOL::NOLAPP::CNOLWindow window(parent, false, CNOLHeadBlock::kindMatrix, project);
     native::showWindow(parent, true);
     auto* sheet = new CNOLHeadBlock(false, CNOLHeadBlock::kindMatrix, window.getGridCtrl(), record, project);
@@ -230,6 +231,7 @@ TEST_F(HeadBlockSheet, AWindowShowsItsActiveSheetAndHidesWithoutOne) {
 }
 
 TEST_F(HeadBlockSheet, AViewerWindowReusesTheSheetOfARecordAndSkipsTableBlocks) {
+    grid.reset();
     NOL::NOLAPP::CNOLWindow window(parent, true, CNOLHeadBlock::kindMatrix, project);
     SNOLPathRecord drawn;
     drawn.blockIndex = f.idx["DRAWN"];
