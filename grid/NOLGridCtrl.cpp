@@ -198,9 +198,6 @@ CNOLGridCtrl::CNOLGridCtrl(HWND parent, bool viewer)
 CNOLGridCtrl::~CNOLGridCtrl() {
     setEditStartArmed(false);
     m_impl->stopSelectionTimer();
-    // A view that outlives the grid must not report to it.
-    if (CNOLGView* view = getView())
-        view->assignObserver(nullptr);
     m_impl.reset();
 }
 

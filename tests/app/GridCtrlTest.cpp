@@ -77,6 +77,20 @@ public:
     }
     void changeConnectionCell(const SCellId&, const std::string& text) override { calls.push_back("text " + text); }
 
+    // Commands: the status answer given, and the commands run.
+    void handleUpdate(NOL::NOLAPP::CNOLCommand& command, NOL::NOLAPP::IActionUpdate* target) override {
+        std::string name;
+        command.getClassName(name);
+        calls.push_back("status " + name);
+        target->enable(enableCommands);
+    }
+    void handle(NOL::NOLAPP::CNOLCommand& command) override {
+        std::string name;
+        command.getClassName(name);
+        calls.push_back("run " + name);
+    }
+
+    bool enableCommands = false;
     std::vector<std::string> calls;
     SCellId menuCell;
     NOL::GRIDCTRL::SEditPosition editPosition;
@@ -167,6 +181,7 @@ protected:
         native::moveWindow(parent, 0, 0, 800, 600);
     }
     ~GridCtrl() override {
+        view->assignObserver(nullptr);
         grid.reset();
         native::destroyWindow(parent);
     }
@@ -629,6 +644,34 @@ TEST_F(GridCtrl, LeftReleaseStartsEditingOnlyOnTheCurrentCell) {
     advance(1);
     ASSERT_EQ(starts.heard.size(), 1u) << "the editor opens when the timer fires";
     EXPECT_TRUE(executor.calls.empty());
+}
+
+// A double click on a pin-connection cell asks the connect-pin command's status and runs it only when enabled;
+// another matrix cell arms the edit start; a header cell is ignored.
+TEST_F(GridCtrl, DoubleClickOnAPinConnectionCellRunsTheConnectPinCommandWhenEnabled) {
+    build();
+    SCellId pinCell, otherCell;
+    for (const CNOLGViewCell* row : heads(true))
+        for (const CNOLGViewCell* column : heads(false)) {
+            const SCellId cell(row->getID(), column->getID());
+            (adapter->isConnectPinCell(cell) ? pinCell : otherCell) = cell;
+        }
+    ASSERT_TRUE(pinCell.isValid());
+    auto doubleClick = [&](const SCellId& cell) {
+        executor.calls.clear();
+        grid->setEditStartArmed(false);
+        return grid->onDoubleClick(engine(), NGrid::SCellEventId{4, cell}, NGrid::SCellEventData{});
+    };
+    EXPECT_EQ(doubleClick(pinCell), TMouseResult(false, false));
+    EXPECT_EQ(executor.calls, std::vector<std::string>{"status CNOLCmdConnectPin"});
+    executor.enableCommands = true;
+    doubleClick(pinCell);
+    EXPECT_EQ(executor.calls, (std::vector<std::string>{"status CNOLCmdConnectPin", "run CNOLCmdConnectPin"}));
+    doubleClick(otherCell);
+    EXPECT_TRUE(executor.calls.empty());
+    EXPECT_EQ(engine().property(32), TVariant(true));
+    doubleClick(SCellId(H, otherCell.col));
+    EXPECT_EQ(engine().property(32), TVariant(false));
 }
 
 // ---- Current cell, widths, texts ----
