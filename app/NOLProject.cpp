@@ -263,6 +263,14 @@ bool CNOLProject::initProjectData() {
     return true;
 }
 
+bool CNOLProject::loadBusContents() {
+    return m_impl->opened && m_impl->loadBusContents();
+}
+
+SNOLLayoutsProject CNOLProject::getLayoutsProject() const {
+    return SNOLLayoutsProject{m_impl->layoutsFilePath, m_impl->projectUID, m_impl->param1, &m_impl->layoutsReport};
+}
+
 bool CNOLProject::reloadBusContents() {
     if (!m_impl->opened)
         return false;

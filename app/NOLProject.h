@@ -39,6 +39,7 @@ class CNOLQRYUpdateRequest;
 class CNOLSelectionSync;
 // The read-only viewer of the host's view window; it joins with its own class.
 class CNOLViewDocument;
+struct SNOLLayoutsProject;
 
 class NOL_ENGINE_API CNOLProject : public CCmdDispatcherEx {
 public:
@@ -56,6 +57,8 @@ public:
     // Reads the bus definitions anew from the project's design object, stores them into the configuration source
     // and loads them. False when the host has no project data, no design object or no configuration source.
     bool reloadBusContents();
+    // Loads the bus contents from the configuration source as they stand; false without a source.
+    bool loadBusContents();
 
     // False when the data provider could not open the project.
     bool isOpen() const;
@@ -65,6 +68,8 @@ public:
     const std::string& getProjectParam2() const;
     std::string getProjectParam4() const;
     const std::string& getLayoutsFilePath() const;
+    // The project as the layouts file's operations take it, reporting to the output channel.
+    SNOLLayoutsProject getLayoutsProject() const;
     std::shared_ptr<SkR::IProjectConfigSource> getProjectConfig() const;
     NOLDATALAYER::CNOLData* getData() const;
     // The project's own history and controller; null when the project failed.
