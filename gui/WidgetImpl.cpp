@@ -258,6 +258,7 @@ void CWidgetImpl::detach() {
     m_dc = nullptr;
     m_window = nullptr;
     m_oldProcedure = nullptr;
+    m_below = nullptr;
 }
 
 void CWidgetImpl::windowGone(HWND window) {
@@ -268,19 +269,44 @@ void CWidgetImpl::windowGone(HWND window) {
     detach();
 }
 
-// Subclassing twice would keep the subclass procedure as the old one and loop; the second call does nothing.
+// Subclassing twice would keep the subclass procedure as the old one and loop; the second call does nothing. A window
+// another widget has subclassed already (two wrappers of one parent window) gets a layer over that widget's: the old
+// procedure is then this class's own, and the layer under it is kept so that the window's procedure runs once.
 void CWidgetImpl::subclass() {
     if (m_window == nullptr || m_oldProcedure != nullptr)
         return;
     m_oldProcedure = native::setWindowProcedure(m_window, &subclassWindowProc);
+    m_below =
+        m_oldProcedure == &subclassWindowProc ? static_cast<CWidgetImpl*>(native::windowUserData(m_window)) : nullptr;
     native::setWindowUserData(m_window, this);
 }
 
+// The newest layer gives the window back to the one under it (or to its own procedure); a layer under others leaves
+// the chain and hands the window's own procedure to the layer over it when it was the oldest.
 void CWidgetImpl::unsubclass() {
     if (m_oldProcedure == nullptr)
         return;
-    native::setWindowProcedure(m_window, m_oldProcedure);
+    auto* top = static_cast<CWidgetImpl*>(native::windowUserData(m_window));
+    if (top == this) {
+        native::setWindowProcedure(m_window, m_oldProcedure);
+        if (m_below != nullptr) {
+            native::setWindowUserData(m_window, m_below);
+            const auto it = windowMap().find(m_window);
+            if (it != windowMap().end() && it->second == m_widget)
+                it->second = m_below->m_widget;
+        }
+    } else {
+        CWidgetImpl* above = top;
+        while (above != nullptr && above->m_below != this)
+            above = above->m_below;
+        if (above != nullptr) {
+            above->m_below = m_below;
+            if (m_below == nullptr)
+                above->m_oldProcedure = m_oldProcedure;
+        }
+    }
     m_oldProcedure = nullptr;
+    m_below = nullptr;
 }
 
 void CWidgetImpl::destroyWindow() {
@@ -381,15 +407,24 @@ LRESULT LT_WINDOW_PROC CWidgetImpl::subclassWindowProc(HWND window, UINT message
     auto* impl = static_cast<CWidgetImpl*>(native::windowUserData(window));
     if (impl == nullptr)
         return native::defaultWindowProcedure(window, message, wParam, lParam);
+    return runLayers(impl, window, message, wParam, lParam);
+}
+
+LRESULT CWidgetImpl::runLayers(CWidgetImpl* layer, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // The control never sees a paste; the widget's paste event stands for it.
-    const LRESULT result =
-        message == WM_PASTE ? 1 : native::callWindowProcedure(impl->m_oldProcedure, window, message, wParam, lParam);
+    LRESULT result = 0;
+    if (layer->m_below != nullptr)
+        result = runLayers(layer->m_below, window, message, wParam, lParam);
+    else
+        result = message == WM_PASTE
+                     ? 1
+                     : native::callWindowProcedure(layer->m_oldProcedure, window, message, wParam, lParam);
     try {
-        impl->dispatch(window, message, wParam, lParam, false);
+        layer->dispatch(window, message, wParam, lParam, false);
     } catch (...) {
     }
     if (message == WM_NCDESTROY)
-        impl->windowGone(window);
+        layer->windowGone(window);
     return result;
 }
 

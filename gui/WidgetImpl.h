@@ -119,6 +119,9 @@ public:
     LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool useDefault);
     static LRESULT LT_WINDOW_PROC widgetWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT LT_WINDOW_PROC subclassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // One subclass layer and, first, every layer under it: the window's own procedure answers, then each layer
+    // from the oldest up hears the message.
+    static LRESULT runLayers(CWidgetImpl* layer, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     LRESULT onTimer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onPaint(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -172,6 +175,9 @@ private:
     DWORD m_style = 0;
     HWND m_window = nullptr;
     native::WindowProcedure m_oldProcedure = nullptr;
+    // The layer that subclassed the same window before this one (two wrappers of one host window), or null: the
+    // window's user data holds the newest layer only, so each layer keeps the one under it.
+    CWidgetImpl* m_below = nullptr;
     native::WindowProcedure m_scrollBarProcedure = nullptr;
     std::uint64_t m_childId = 0;
     CAlign m_align;

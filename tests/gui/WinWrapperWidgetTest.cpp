@@ -85,6 +85,44 @@ TEST_F(WinWrapperTest, WrappedWindowParentsWidgetsAndKeepsItsAnswers) {
     EXPECT_EQ(nullptr, native::firstChildWindow(foreign));
 }
 
+// Two wrappers of one window (two tables under one host window) each hear its messages once, the window's own
+// procedure answers once, and either may go first: the other keeps hearing, and when both are gone the window has
+// its own procedure and no user data again.
+TEST_F(WinWrapperTest, TwoWrappersOfOneWindowEachHearItAndLeaveInEitherOrder) {
+    for (const bool olderGoesFirst : {true, false}) {
+        SCOPED_TRACE(olderGoesFirst ? "older wrapper goes first" : "newer wrapper goes first");
+        auto older = std::make_unique<CWinWrapperWidget>(foreign);
+        auto newer = std::make_unique<CWinWrapperWidget>(foreign);
+        std::vector<std::string> heard;
+        test::logSignal(older->userSignal, heard, "older");
+        test::logSignal(newer->userSignal, heard, "newer");
+        foreignCalls = 0;
+        EXPECT_EQ(42, native::sendMessage(foreign, askForeign, 0, 0));
+        EXPECT_EQ(1, foreignCalls);
+        EXPECT_EQ((std::vector<std::string>{"older", "newer"}), heard);
+
+        std::unique_ptr<CWinWrapperWidget>& first = olderGoesFirst ? older : newer;
+        std::unique_ptr<CWinWrapperWidget>& second = olderGoesFirst ? newer : older;
+        const std::string remaining = olderGoesFirst ? "newer" : "older";
+        first.reset();
+        heard.clear();
+        foreignCalls = 0;
+        EXPECT_EQ(42, native::sendMessage(foreign, askForeign, 0, 0));
+        EXPECT_EQ(1, foreignCalls);
+        EXPECT_EQ(std::vector<std::string>{remaining}, heard);
+        EXPECT_EQ(second.get(), CWidgetImpl::findWidget(foreign));
+
+        second.reset();
+        EXPECT_EQ(reinterpret_cast<void*>(&foreignProcedure),
+                  reinterpret_cast<void*>(native::windowProcedure(foreign)));
+        EXPECT_EQ(nullptr, native::windowUserData(foreign));
+        EXPECT_EQ(nullptr, CWidgetImpl::findWidget(foreign));
+        foreignCalls = 0;
+        EXPECT_EQ(42, native::sendMessage(foreign, askForeign, 0, 0));
+        EXPECT_EQ(1, foreignCalls);
+    }
+}
+
 TEST_F(WinWrapperTest, NullHandleWrapsNothing) {
     CWinWrapperWidget wrapper(nullptr);
     EXPECT_EQ(nullptr, wrapper.impl()->hwnd());
