@@ -303,6 +303,9 @@ void CWidgetImpl::unsubclass() {
             above->m_below = m_below;
             if (m_below == nullptr)
                 above->m_oldProcedure = m_oldProcedure;
+        } else {
+            // Not in the window's chain (its user data was cleared or taken): put the procedure back as it was.
+            native::setWindowProcedure(m_window, m_oldProcedure);
         }
     }
     m_oldProcedure = nullptr;
