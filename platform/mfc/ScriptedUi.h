@@ -6,6 +6,7 @@
 // it answers cancel (IDCANCEL, no file, id 0) and tells the failure listener what it was. Every modal, answered or not,
 // is told to the log listener with its answer. Answers left in the queue are the owner's to check.
 
+#include "platform/mfc/MfcExport.h"
 #include "platform/mfc/UiServices.h"
 
 #include <deque>
@@ -16,9 +17,9 @@ namespace Mfc {
 
 enum class ModalKind { box, file, popup, dialog };
 
-const char* modalKindName(ModalKind kind);
+NOL_MFC_API const char* modalKindName(ModalKind kind);
 
-struct ScriptedAnswer {
+struct NOL_MFC_API ScriptedAnswer {
     ModalKind kind = ModalKind::box;
     int button = IDCANCEL;           // a box's answer
     std::optional<std::string> path; // a file dialog's answer; none cancels
@@ -34,7 +35,7 @@ struct ScriptedAnswer {
 };
 
 // One modal as it was met and answered.
-struct ModalRecord {
+struct NOL_MFC_API ModalRecord {
     ModalKind kind = ModalKind::box;
     std::string caption;            // a box's caption, a file dialog's title, a dialog's caption
     std::string text;               // a box's text, a file dialog's filter
@@ -52,7 +53,7 @@ struct ModalRecord {
     std::string describe() const;
 };
 
-class CScriptedUiServices final : public IUiServices {
+class NOL_MFC_API CScriptedUiServices final : public IUiServices {
 public:
     using Listener = std::function<void(const ModalRecord& record)>;
 
