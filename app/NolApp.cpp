@@ -1,6 +1,7 @@
 #include "app/NolApp.h"
 
 #include "gui/Application.h"
+#include "platform/ngrid/core/MainInstance.h"
 
 CNolApp::CNolApp(HINSTANCE module) : CWinApp(module) {}
 
@@ -9,5 +10,6 @@ BOOL CNolApp::InitInstance() {
         return FALSE;
     lt::gui::CApplication::setInstance(moduleHandle());
     lt::gui::CApplication::setResourceInstance(moduleHandle());
+    NGrid::setMainInstance(moduleHandle());
     return TRUE;
 }

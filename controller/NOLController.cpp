@@ -45,6 +45,14 @@ bool CNOLController::rollbackTransaction() {
     return m_impl->publicCall([&] { return m_impl->rollbackTransaction(); });
 }
 
+bool CNOLController::undo() {
+    return m_impl->publicCall([&] { return m_impl->walkHistory(false); });
+}
+
+bool CNOLController::redo() {
+    return m_impl->publicCall([&] { return m_impl->walkHistory(true); });
+}
+
 bool CNOLController::isTransactionActive() const {
     return m_impl->publicCall([&] { return m_impl->isTransactionActive(); });
 }

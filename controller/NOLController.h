@@ -97,6 +97,11 @@ public:
     bool rollbackTransaction();
     // Whether the database has a transaction open (not this controller's depth).
     bool isTransactionActive() const;
+    // Undoes the history's last group, or repeats its next one, with the database transaction around it as one
+    // unit: when a step or the commit is refused, the model walks back, the steps stay on their stack, and the
+    // answer is false with one message. False without a message when there is nothing to walk.
+    bool undo();
+    bool redo();
 
     // Explicit locks of one object's record, held until unlockObject or the project's close.
     bool lockObject(const CNOLObjectUID& uid);

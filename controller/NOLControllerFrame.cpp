@@ -540,6 +540,34 @@ bool CNOLController::Impl::rollbackNested() {
     return true;
 }
 
+bool CNOLController::Impl::walkHistory(bool forward) {
+    NOLHISTORY::CNOLHistory& history = *m_history;
+    if (forward ? !history.canRedo() : !history.canUndo())
+        return false;
+    if (!beginNested()) {
+        reportCode(352, DL::MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, DL::SEVERITY_WARNING);
+        return false;
+    }
+    if (!(forward ? history.redo() : history.undo())) {
+        // The history took its walk back; what the walk wrote goes with the transaction.
+        rollbackNested();
+        if (const std::exception_ptr failure = history.takeFailure())
+            std::rethrow_exception(failure);
+        return false;
+    }
+    if (!commitNested()) {
+        // The data provider rolled the refused commit back and reported it: the model walks back in memory and
+        // the steps return to the stack they came from.
+        const CSrcUpdateAllowedGuard modelOnly(false);
+        if (forward)
+            history.undo();
+        else
+            history.redo();
+        return false;
+    }
+    return true;
+}
+
 // ---- Explicit locks -------------------------------------------------------------------------------------------
 
 bool CNOLController::Impl::lockObject(const CNOLObjectUID& uid) {

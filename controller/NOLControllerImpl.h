@@ -148,6 +148,8 @@ public:
     bool beginNested();
     bool commitNested();
     bool rollbackNested();
+    // Undo (forward false) or redo as one unit with its transaction.
+    bool walkHistory(bool forward);
     bool lockObject(const CNOLObjectUID& uid);
     bool unlockObject(const CNOLObjectUID& uid);
     bool blocksBackup(const UIDSet& blocks);
@@ -267,6 +269,8 @@ public:
     bool syncBusMembersFromContents(DL::CNOLDsgnBus* bus);
     // Whether the text reads as one plain net name (not empty, no list, range or assignment).
     bool isPlainName(const std::string& name);
+    // Whether the interpreter reads the text as no name at all (blanks, separators alone).
+    bool readsAsNoName(const std::string& name);
     // An interpreter for the controller's own reading of names: it calls nothing back, so it may parse while the
     // controller's interpreter is in the middle of a text command.
     NOLINTERPRETER::CNOLInterpreter& getNameReader();

@@ -283,8 +283,8 @@ bool Impl::removeInstance(const CNOLObjectUID& instance, bool keepBlock, bool ke
                 return false;
         }
         removeAllAttributes(instance);
-        if (inGroup(object))
-            removeFromGroup({instance}, false, false);
+        if (inGroup(object) && !removeFromGroup({instance}, false, false))
+            return false;
         const CNOLDsgnObj* innerBlock = nullptr;
         if (definition)
             if (const std::vector<CNOLObjectUID> blocks = liveConnected(definition, DL::CNOLDsgnBlock::isType);
@@ -504,8 +504,8 @@ bool Impl::deleteBus(const CNOLObjectUID& bus) {
         steps.recordAttrs(bus, false);
         if (!removeAllAttributes(bus))
             return false;
-        if (inGroup(object))
-            removeFromGroup({bus}, false, false);
+        if (inGroup(object) && !removeFromGroup({bus}, false, false))
+            return false;
         if (const DL::CNOLDsgnBus* owner = object->getBusOwner()) {
             // A sub-bus is no member connection of its owner as loaded: a disconnection that finds none would
             // record a connection for undo, which a bus refuses, and the undo would roll itself back.
@@ -596,8 +596,8 @@ bool Impl::deleteNet(const CNOLObjectUID& net) {
             for (const CNOLObjectUID& pair : liveConnected(object, DL::CNOLDsgnDiffPair::isType))
                 if (!deleteDiffPair(pair))
                     return false;
-            if (inGroup(object))
-                removeFromGroup({net}, false, false);
+            if (inGroup(object) && !removeFromGroup({net}, false, false))
+                return false;
             for (const CNOLObjectUID& bus : liveConnected(object, DL::CNOLDsgnBus::isType)) {
                 steps.disconnect(true, bus, net);
                 steps.disconnect(true, net, bus);
@@ -766,8 +766,8 @@ bool Impl::removePortItself(const CNOLObjectUID& port, bool removeOrphanSignals)
             steps.recordAttrs(port, false);
             if (!removeAllAttributes(port))
                 return false;
-            if (inGroup(slot))
-                removeFromGroup({port}, false, false);
+            if (inGroup(slot) && !removeFromGroup({port}, false, false))
+                return false;
             // The port's symbol goes with it: a signal only its pins still hold is an orphan too.
             CNOLObjectUID symbol;
             m_data->getSymAssocWithPort(port, symbol);

@@ -111,6 +111,13 @@ bool Impl::canRenameObject(const CNOLObjectUID& uid) {
     return true;
 }
 
+bool Impl::readsAsNoName(const std::string& name) {
+    if (name.find_first_not_of(" \t\r\n,;") == std::string::npos)
+        return true;
+    NOLINTERPRETER::CNOLInterpreterContextSignalsInBus signals;
+    return readName(name, signals) && signals.getSignals().empty();
+}
+
 bool Impl::renameObject(const CNOLObjectUID& uid, const std::string& name, bool checkFubNames) {
     const CNOLDsgnObj* object = resolveInput(uid, kinds::any(), USE_CHANGE);
     if (!object)
@@ -120,6 +127,15 @@ bool Impl::renameObject(const CNOLObjectUID& uid, const std::string& name, bool 
         addLocationObject(object);
         CNOLDataLayerError error(516, invalidConvention(), DL::getDsgnObjTypeName(object) + " " + object->getName(),
                                  m_location, DL::SEVERITY_ERROR, false);
+        reportError(error);
+        return false;
+    }
+    // Blanks or separators alone are read as no name at all, so nothing could be found by it again: refused as
+    // creating an object of that name is.
+    if (readsAsNoName(name)) {
+        addLocationObject(object);
+        CNOLDataLayerError error(505, std::string(DL::MSG_INVALID_NAME_CONVENTION) + DL::MSG_OBJECT_CANNOT_BE_CREATED,
+                                 DL::getDsgnObjTypeName(object) + " " + name, m_location, DL::SEVERITY_ERROR, false);
         reportError(error);
         return false;
     }

@@ -217,10 +217,13 @@ bool CNOLController::Impl::renameSignal(const CNOLObjectUID& signal, const std::
 bool CNOLController::Impl::createNetsBody(const CNOLObjectUID& parent, const std::vector<std::string>& names,
                                           UIDList& out) {
     return runDirect([&]() -> bool {
+        // A name whose net could not be made fails the whole operation: answering true would report the failure
+        // as success, and the nets made before it go with the operation's undo.
         for (const std::string& name : names) {
             CNOLObjectUID net;
-            if (createNetIn(parent, name, net, true))
-                out.push_back(net);
+            if (!createNetIn(parent, name, net, true))
+                return false;
+            out.push_back(net);
         }
         DL::CNOLDsgnObj* block = m_data->getObject(parent);
         if (!block)

@@ -269,7 +269,11 @@ void CNOLData::Refresh(bool silent) {
             continue;
         }
         CNOLDsgnSrcObj* source = CNOLDataImpl::sourceOf(object);
+        // A created object is bound to its record, and so is a live one an undo revived: its erase took the
+        // binding out, and an index left unbound hides the live object from every lookup by record.
         if (object->getStateEdit() == CNOLDsgnObj::EDIT_CREATED && source)
+            impl.m_sources.emplace(source->getUIDSrc(), source);
+        else if (object->getStateEdit() != CNOLDsgnObj::EDIT_DELETED && source && !source->getUIDSrc().IsEmpty())
             impl.m_sources.emplace(source->getUIDSrc(), source);
         if (object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED) {
             if (source) {
@@ -412,8 +416,15 @@ bool CNOLData::commitTransaction() {
     if (!m_impl->m_open)
         return false;
     bool active = false;
-    if (!m_impl->m_snapshot->IsTransactionActive(active))
+    if (const Quarry::Result asked = m_impl->m_snapshot->IsTransactionActive(active); !asked) {
+        // Not knowing whether the work is open, it is not committed blind: it is rolled back and the refusal
+        // reported, so that the caller's answer (false) and the database agree.
+        m_impl->m_snapshot->RollbackTransaction();
+        reportError(CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, asked.GetMessage(),
+                                       SrcUIDPath(), SEVERITY_ERROR, false));
+        m_impl->m_cache->releaseLocks();
         return false;
+    }
     if (!active)
         return true;
     const Quarry::Result committed = m_impl->m_snapshot->CommitTransaction();
@@ -430,7 +441,8 @@ bool CNOLData::rollbackTransaction() {
     if (!m_impl->m_open)
         return true;
     bool active = false;
-    if (!m_impl->m_snapshot->IsTransactionActive(active) || !active)
+    // A refused question is no answer: the rollback is tried all the same.
+    if (m_impl->m_snapshot->IsTransactionActive(active) && !active)
         return true;
     const bool rolledBack = static_cast<bool>(m_impl->m_snapshot->RollbackTransaction());
     m_impl->m_cache->releaseLocks();

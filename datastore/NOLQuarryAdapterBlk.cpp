@@ -49,6 +49,41 @@ std::string blockDetail(const CNOLDsgnSrcObj* block) {
     return LBL_BLOCK + block->getName();
 }
 
+// A record just added to a block, removed again unless kept: when a later step of the adding fails (its index, its
+// global flag, its type), the error goes on to the caller and no record is left that the model does not hold.
+template <class Record>
+class CAddedRecord {
+public:
+    using Remove = Quarry::Result (Quarry::IBlock::*)(const Quarry::Index&);
+    CAddedRecord(CNOLSrcUIDManagerCache& cache, Quarry::MutableContainerT<Quarry::IBlock>& block,
+                 Quarry::MutableContainerT<Record>& added, Remove remove, CNOLDsgnSrcObj* object)
+        : m_cache(cache), m_block(block), m_added(added), m_remove(remove), m_object(object) {}
+    CAddedRecord(const CAddedRecord&) = delete;
+    CAddedRecord& operator=(const CAddedRecord&) = delete;
+    ~CAddedRecord() {
+        if (m_kept || !m_added.IsValid())
+            return;
+        // The index may be the step that failed: it is asked once more.
+        Quarry::Index index;
+        if (!m_added->GetIndex(index) || index.IsEmpty())
+            return;
+        m_cache.remove(index);
+        if (m_object->getUIDSrc() == index)
+            m_object->setUIDSrc(Quarry::Index());
+        m_added = Quarry::MutableContainerT<Record>();
+        static_cast<void>(((*m_block).*m_remove)(index));
+    }
+    void keep() { m_kept = true; }
+
+private:
+    CNOLSrcUIDManagerCache& m_cache;
+    Quarry::MutableContainerT<Quarry::IBlock>& m_block;
+    Quarry::MutableContainerT<Record>& m_added;
+    Remove m_remove;
+    CNOLDsgnSrcObj* m_object;
+    bool m_kept = false;
+};
+
 } // namespace
 
 class CQuarryAdapterBlk::Impl {
@@ -106,6 +141,7 @@ void CQuarryAdapterBlk::addNet(CNOLDsgnSrcObj* block, CNOLDsgnNet* net) {
     Quarry::Result result = record->AddNet(added, net->getName(), {Quarry::eNetSignal, Quarry::eNetConnectivity});
     if (!result || !added.IsValid())
         check(result, added.IsValid(), 207, notCreated(), blockDetail(block), blockIndex);
+    CAddedRecord<Quarry::INet> adding(m_impl->cache(), record, added, &Quarry::IBlock::RemoveNet, net);
     Quarry::Index index;
     result = added->GetIndex(index);
     if (!result || !added.IsValid())
@@ -118,6 +154,7 @@ void CQuarryAdapterBlk::addNet(CNOLDsgnSrcObj* block, CNOLDsgnNet* net) {
         result = added->SetGlobal(true);
         check(result, added.IsValid(), 208, MSG_CANNOT_SET_OBJECT_TYPE, LBL_NET + net->getName(), blockIndex);
     }
+    adding.keep();
 }
 
 void CQuarryAdapterBlk::addBus(CNOLDsgnSrcObj* block, CNOLDsgnSrcObj* bus) {
@@ -131,11 +168,13 @@ void CQuarryAdapterBlk::addBus(CNOLDsgnSrcObj* block, CNOLDsgnSrcObj* bus) {
     Quarry::MutableContainerT<Quarry::IBus> added;
     Quarry::Result result = record->AddBus(added, bus->getName());
     check(result, added.IsValid(), 207, notCreated, detail, blockIndex);
+    CAddedRecord<Quarry::IBus> adding(m_impl->cache(), record, added, &Quarry::IBlock::RemoveBus, bus);
     Quarry::Index index;
     result = added->GetIndex(index);
     check(result, added.IsValid(), 209, MSG_INVALID_QUARRY_INDEX_FOR_OBJECT + nameAndKind(bus), detail, blockIndex);
     m_impl->cache().insertBus(added, index);
     bus->setUIDSrc(index);
+    adding.keep();
 }
 
 void CQuarryAdapterBlk::addPort(CNOLDsgnSrcObj* block, CNOLDsgnSlot* port) {
@@ -149,6 +188,7 @@ void CQuarryAdapterBlk::addPort(CNOLDsgnSrcObj* block, CNOLDsgnSlot* port) {
     Quarry::MutableContainerT<Quarry::IPort> added;
     Quarry::Result result = record->AddPort(added, port->getName(), portPinType(port));
     check(result, added.IsValid(), 207, notCreated, detail, blockIndex);
+    CAddedRecord<Quarry::IPort> adding(m_impl->cache(), record, added, &Quarry::IBlock::RemovePort, port);
     Quarry::Index index;
     result = added->GetIndex(index);
     check(result, added.IsValid(), 209, MSG_INVALID_QUARRY_INDEX_FOR_OBJECT + nameAndKind(port), detail, blockIndex);
@@ -160,6 +200,7 @@ void CQuarryAdapterBlk::addPort(CNOLDsgnSrcObj* block, CNOLDsgnSlot* port) {
     result = added->GetWidth(width);
     check(result, added.IsValid(), 319, LBL_BLOCK + block->getName(), LBL_PORT + port->getName(), blockIndex);
     port->setWidth(width);
+    adding.keep();
 }
 
 void CQuarryAdapterBlk::addComp(CNOLDsgnSrcObj* block, CNOLDsgnSymbol* instance) {
@@ -183,6 +224,7 @@ void CQuarryAdapterBlk::addComp(CNOLDsgnSrcObj* block, CNOLDsgnSymbol* instance)
     Quarry::MutableContainerT<Quarry::IComp> added;
     result = record->AddComp(added, definitionRecord.AsConst(), instance->getName());
     check(result, added.IsValid(), 207, notCreated, detail, blockIndex);
+    CAddedRecord<Quarry::IComp> adding(m_impl->cache(), record, added, &Quarry::IBlock::RemoveComp, instance);
     Quarry::Index index;
     result = added->GetIndex(index);
     check(result, added.IsValid(), 209, MSG_INVALID_QUARRY_INDEX_FOR_OBJECT + what, detail, blockIndex);
@@ -193,6 +235,7 @@ void CQuarryAdapterBlk::addComp(CNOLDsgnSrcObj* block, CNOLDsgnSymbol* instance)
     result = added->GetType(types);
     check(result, added.IsValid(), 316, MSG_CANNOT_GET_OBJECT_TYPE + what, LBL_COMPONENT + instance->getName(), index);
     instance->setTypeComp(compTypeMask(types));
+    adding.keep();
 }
 
 void CQuarryAdapterBlk::removeComp(CNOLDsgnSrcObj* block, CNOLDsgnSrcObj* instance) {

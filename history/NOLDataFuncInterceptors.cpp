@@ -188,10 +188,17 @@ public:
         m_erased.erase(std::unique(m_erased.begin(), m_erased.end(),
                                    [](const Erased& a, const Erased& b) { return a.first == b.first; }),
                        m_erased.end());
+        // The provider's table too: the erase took the index out of it, and a revived object left out of it is
+        // found by no lookup by record (a refused deletion's objects could not be deleted again).
         for (const auto& [uid, index] : m_erased) {
             const CNOLDsgnObj* object = m_data->getObject(uid);
-            if (CNOLDsgnSrcObj* source = object ? CNOLIsSourceObject(object).getObject() : nullptr)
+            CNOLDsgnSrcObj* source = object ? CNOLIsSourceObject(object).getObject() : nullptr;
+            if (!source)
+                continue;
+            if (object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED)
                 source->setUIDSrc(index);
+            else
+                m_data->rebindSource(source, index);
         }
     }
 

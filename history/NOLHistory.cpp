@@ -117,17 +117,21 @@ int CNOLHistory::endGroup() {
     return static_cast<int>(m_marks.size());
 }
 
-void CNOLHistory::undo() noexcept {
+bool CNOLHistory::undo() noexcept {
     if (m_walking || m_undo.empty()) {
-        return;
+        return false;
     }
     WalkGuard guard(m_walking);
+    m_failure = nullptr;
     std::size_t undone = 0;
     try {
         undoWalk(undone);
     } catch (...) {
-        recoverUndo(undone);
+        // Only a walk outside a group lets a step's exception out: the refused step is still on the undo stack.
+        m_failure = std::current_exception();
+        takeBack(m_undo, m_redo, undone, &runRedo<Entry>);
     }
+    return !m_failure;
 }
 
 void CNOLHistory::undoWalk(std::size_t& undone) {
@@ -142,7 +146,18 @@ void CNOLHistory::undoWalk(std::size_t& undone) {
     while (!m_undo.empty()) {
         Entry& entry = m_undo.front();
         const bool last = entry.groupStart || &entry == stop;
-        const bool done = runUndo(entry);
+        bool done = false;
+        if (inGroup) {
+            // An operation's rollback: a refused step cannot be kept for later, and the steps before it still
+            // have to be undone.
+            try {
+                done = runUndo(entry);
+            } catch (...) {
+                m_failure = std::current_exception();
+            }
+        } else {
+            done = runUndo(entry);
+        }
         if (done && !inGroup) {
             m_redo.push_front(std::move(entry));
             oldestMoved = &m_redo.front();
@@ -166,32 +181,20 @@ void CNOLHistory::undoWalk(std::size_t& undone) {
     }
 }
 
-void CNOLHistory::recoverUndo(std::size_t undone) noexcept {
-    drop(m_undo);
-    if (nesting() == 0) {
-        // The steps this undo had reversed lie at the front of the redo stack, oldest first.
-        for (std::size_t i = 0; i < undone && i < m_redo.size(); ++i) {
-            try {
-                runRedo(m_redo[i]);
-            } catch (...) {
-                break;
-            }
-        }
-    }
-    clearStacks();
-}
-
-void CNOLHistory::redo() noexcept {
+bool CNOLHistory::redo() noexcept {
     if (m_walking || m_redo.empty() || nesting() > 1) {
-        return;
+        return false;
     }
     WalkGuard guard(m_walking);
+    m_failure = nullptr;
     std::size_t redone = 0;
     try {
         redoWalk(redone);
     } catch (...) {
-        recoverRedo(redone);
+        m_failure = std::current_exception();
+        takeBack(m_redo, m_undo, redone, &runUndo<Entry>);
     }
+    return !m_failure;
 }
 
 void CNOLHistory::redoWalk(std::size_t& redone) {
@@ -212,17 +215,41 @@ void CNOLHistory::redoWalk(std::size_t& redone) {
     } while (!m_redo.empty() && !m_redo.front().groupStart);
 }
 
-void CNOLHistory::recoverRedo(std::size_t redone) noexcept {
-    drop(m_redo);
-    // The steps this redo had repeated lie at the front of the undo stack, newest first.
-    for (std::size_t i = 0; i < redone && i < m_undo.size(); ++i) {
+void CNOLHistory::takeBack(Stack& from, Stack& to, std::size_t moved, bool (*back)(Entry&)) noexcept {
+    // The steps moved last lie at the front of `to`; taking them back front first puts them on `from` in the
+    // order they had.
+    for (; moved > 0 && !to.empty(); --moved) {
         try {
-            runUndo(m_undo[i]);
+            back(to.front());
         } catch (...) {
+            dropGroup(from, to, moved);
+            return;
+        }
+        from.push_front(std::move(to.front()));
+        to.pop_front();
+    }
+}
+
+void CNOLHistory::dropGroup(Stack& stack, Stack& other, std::size_t moved) noexcept {
+    for (; moved > 0 && !other.empty(); --moved) {
+        unmark(&other.front());
+        other.pop_front();
+    }
+    // On the undo stack a group ends at its first step; on the redo stack it starts with it.
+    const bool undoStack = &stack == &m_undo;
+    bool first = true;
+    while (!stack.empty() && (first || !stack.front().groupStart || undoStack)) {
+        const bool start = stack.front().groupStart;
+        unmark(&stack.front());
+        stack.pop_front();
+        first = false;
+        if (undoStack && start) {
             break;
         }
     }
-    clearStacks();
+    if (undoStack) {
+        m_markNext = m_markNext || nesting() == 0;
+    }
 }
 
 void CNOLHistory::unmark(Entry* entry) {
@@ -257,12 +284,6 @@ void CNOLHistory::drop(Stack& stack) noexcept {
         entry->redo.reset();
     }
     stack.clear();
-}
-
-void CNOLHistory::clearStacks() noexcept {
-    drop(m_undo);
-    drop(m_redo);
-    std::fill(m_marks.begin(), m_marks.end(), nullptr);
 }
 
 void CNOLHistory::discardPending() {

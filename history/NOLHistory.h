@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace NOL::NOLOUTPUT {
@@ -31,8 +33,12 @@ class CNOLHistoryRecorder;
 // steps of an earlier operation), and drops what it undid instead of offering it for redo.
 //
 // undo and redo never throw. A step whose function is gone (not valid), missing or answers false is dropped and
-// the walk goes on. When a step throws, the steps of the same walk that already ran are reversed again, so that
-// the model is back where the walk started, and both stacks are emptied: nothing left in them could be trusted.
+// the walk goes on. When a step throws (the database refused it), the walk answers false and keeps what it threw
+// for takeFailure: outside a group the steps of the same walk that already ran are repeated again and go back to
+// the stack they came from, the refused step stays where it was, and the history is as before the walk; inside a
+// group (an operation's rollback) the refused step is dropped and the rest of the group is still undone. A step
+// that throws again while its walk is taken back leaves that one group unusable: its steps are dropped, never the
+// rest of the history. The caller that brackets the walk in a transaction rolls back what the walk wrote.
 class CNOLHistory {
 public:
     // The output channel is held for the history's owner; no operation writes to it.
@@ -50,10 +56,17 @@ public:
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
 
-    // Undoes back to the start of the last group; inside an open group, what that group recorded.
-    void undo() noexcept;
-    // Repeats the next group of the redo stack; does nothing while more than one group is open.
-    void redo() noexcept;
+    // Undoes back to the start of the last group; inside an open group, what that group recorded. False when
+    // there was nothing to undo or a step threw.
+    bool undo() noexcept;
+    // Repeats the next group of the redo stack; does nothing while more than one group is open. False when there
+    // was nothing to redo or a step threw.
+    bool redo() noexcept;
+    // What the last walk's refused step threw, once; null when none did.
+    std::exception_ptr takeFailure() noexcept { return std::exchange(m_failure, nullptr); }
+    // The number of steps on each stack.
+    std::size_t getUndoSize() const { return m_undo.size(); }
+    std::size_t getRedoSize() const { return m_redo.size(); }
 
     NOLOUTPUT::CNOLOutput* getOutput() const { return m_output; }
 
@@ -118,11 +131,14 @@ private:
     std::size_t nesting() const { return m_marks.size(); }
     void undoWalk(std::size_t& undone);
     void redoWalk(std::size_t& redone);
-    void recoverUndo(std::size_t undone) noexcept;
-    void recoverRedo(std::size_t redone) noexcept;
+    // Takes back the `moved` steps a walk put on the front of `to` from `from`, running `back` on each: they return
+    // to the front of `from` in their order. When one throws, the group is dropped from both stacks.
+    void takeBack(Stack& from, Stack& to, std::size_t moved, bool (*back)(Entry&)) noexcept;
+    // Drops the group whose steps lie at the front of `stack`, down to its first step, and `moved` steps at the
+    // front of `other`.
+    void dropGroup(Stack& stack, Stack& other, std::size_t moved) noexcept;
     // Drops the marks on an entry about to go.
     void unmark(Entry* entry);
-    void clearStacks() noexcept;
     // Destroys every entry of the stack, fetching ahead what it is about to destroy.
     static void drop(Stack& stack) noexcept;
     void discardPending();
@@ -140,6 +156,8 @@ private:
     bool m_markNext = true;
     // An undo or redo is walking the stacks.
     bool m_walking = false;
+    // What the last walk's refused step threw.
+    std::exception_ptr m_failure;
 };
 
 // The collector that records every function it hears of in one history: the undo creator builds the inverse

@@ -2,9 +2,11 @@
 
 #include "interpreter/NOLInterpreter.h"
 #include "interpreter/NOLInterpreterContext.h"
+#include "interpreter/NOLInterpreterContexts.h"
 #include "interpreter/NOLParserObject.h"
 #include "model/NOLSmallBlocks.h"
 
+#include <map>
 #include <string>
 
 namespace NOL::NOLDATALAYER {
@@ -91,6 +93,31 @@ bool CNOLBusContents::getContentsText(const std::string& busName, std::string& o
 
 bool CNOLBusContents::isDefined(const std::string& busName) const {
     return m_impl->m_table.count(busName) != 0;
+}
+
+namespace {
+
+bool signalsOf(const std::string& text, std::vector<std::string>& out) {
+    CNOLInterpreter interpreter;
+    CNOLInterpreterContextSignalsInBus signals;
+    interpreter.setContext(&signals);
+    if (!interpreter.parse(text))
+        return false;
+    out = signals.getSignals();
+    return true;
+}
+
+} // namespace
+
+bool busMemberSignals(const CNOLBusContents* contents, const std::string& name, std::vector<std::string>& out) {
+    out.clear();
+    if (name.empty())
+        return false;
+    std::string text;
+    if (contents && contents->getContentsText(name, text) && signalsOf(text, out))
+        return true;
+    out.clear();
+    return signalsOf(name, out);
 }
 
 } // namespace NOL::NOLDATALAYER

@@ -34,4 +34,9 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// The member signals of a bus of that name as a load gives them: from the bus contents where they define the name
+// ("DATA[1],DATA[0]"), else (or without contents) from the name itself. False, out empty, when neither gives
+// members.
+bool busMemberSignals(const CNOLBusContents* contents, const std::string& name, std::vector<std::string>& out);
+
 } // namespace NOL::NOLDATALAYER

@@ -2,6 +2,7 @@
 
 #include "interpreter/NOLInterpreter.h"
 #include "interpreter/NOLInterpreterContexts.h"
+#include "model/NOLBusContents.h"
 #include "model/NOLDsgnAttr.h"
 #include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnCollObj.h"
@@ -356,15 +357,12 @@ void CNOLDsgnBus::fallMemberCounts(CNOLDsgnObj& net) {
 // ---- name, members, counts ---------------------------------------------------------------------------------------
 
 void CNOLDsgnBus::setName(const std::string& name) {
+    // The members as a load derives them: the project's bus contents first ("DATA[1],DATA[0]" for DATA[1:0]), so
+    // that an undone rename or another client's rename leaves the bus as a fresh load would. A name that does not
+    // parse gives no members; its label is written all the same.
     std::vector<std::string> members;
-    if (!name.empty()) {
-        NOLINTERPRETER::CNOLInterpreter interpreter;
-        NOLINTERPRETER::CNOLInterpreterContextSignalsInBus signals;
-        interpreter.setContext(&signals);
-        // A name that does not parse gives no members; its label is written all the same.
-        if (interpreter.parse(name))
-            members = signals.getSignals();
-    }
+    const CNOLData* data = getDataProvider();
+    busMemberSignals(data ? &data->getBusContents() : nullptr, name, members);
     if (getSrcUpdate()) {
         const std::string detail = LBL_BUS + getName();
         const Quarry::Index index = getUIDSrc();

@@ -87,6 +87,9 @@ Quarry::IUIDManager* CNOLDsgnSrcObj::getSrcUIDManager() const {
 }
 
 bool CNOLDsgnSrcObj::isFromOthersClients() const {
+    // An object with no record is this client's own, not yet written: no other client has told of it.
+    if (m_index.IsEmpty())
+        return false;
     const std::uint32_t session = getDataProvider() ? getDataProvider()->getSessionID() : 0;
     return m_index.GetSessionId() != session;
 }

@@ -40,6 +40,7 @@ public:
     // empty when the provider has no snapshot. Without a provider: CNOLDataLayerError 1 "Design isn't opened.".
     Quarry::IUIDManager* getSrcUIDManager() const;
     // Whether the record was made by another client: its index's first word is not this provider's session id.
+    // False for an object with no record: it is this client's own.
     bool isFromOthersClients() const override;
 
     static void setSrcUpdate();

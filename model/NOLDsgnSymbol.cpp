@@ -23,6 +23,7 @@ const int recordNotFound = 202;
 const int recordNotLocked = 203;
 const int labelNotWritten = 205;
 const int pinsNotRead = 313;
+const int widthNotRead = 319;
 const int flagNotWritten = 355;
 
 // Makes set hold what source holds, filing each object under kind in map (the all-objects set included).
@@ -219,7 +220,8 @@ void CNOLDsgnSymbol::bindPin(CNOLDsgnObj* object) {
         Quarry::ContainerT<const Quarry::IPin> dbPin;
         if (record->GetPin(dbPin, *cached) && dbPin.IsValid()) {
             found = *cached;
-            dbPin->GetWidth(width);
+            checkQuarryResult(dbPin->GetWidth(width), true, &widthNotRead, MSG_CANNOT_GET_OBJECT_WIDTH, detail,
+                              getUIDSrc());
             bound = true;
         }
     }
@@ -236,11 +238,16 @@ void CNOLDsgnSymbol::bindPin(CNOLDsgnObj* object) {
                 const Quarry::ContainerT<const Quarry::IPin> dbPin = pins.GetAt(i);
                 Quarry::String name;
                 Quarry::Index index;
-                if (!dbPin.IsValid() || !dbPin->GetName(name) || !dbPin->GetIndex(index))
+                // A pin that cannot be read may be the one wanted: the binding fails rather than leave the pin
+                // without its record or its width.
+                if (!dbPin.IsValid())
                     continue;
+                checkQuarryResult(dbPin->GetName(name), true, &pinsNotRead, message, detail, getUIDSrc());
+                checkQuarryResult(dbPin->GetIndex(index), true, &pinsNotRead, message, detail, getUIDSrc());
                 if (!bound && name.str() == wanted) {
                     found = index;
-                    dbPin->GetWidth(width);
+                    checkQuarryResult(dbPin->GetWidth(width), true, &widthNotRead, MSG_CANNOT_GET_OBJECT_WIDTH, detail,
+                                      getUIDSrc());
                     bound = true;
                 }
                 m_impl->m_pinNames.add(name.str(), index);
@@ -248,11 +255,17 @@ void CNOLDsgnSymbol::bindPin(CNOLDsgnObj* object) {
             m_impl->m_pinNames.settle(sorted);
             m_impl->m_pinsScanned = pins.GetCount();
         };
-        if (!cached && m_impl->m_pinsScanned > 0 && m_impl->m_pinsScanned <= pins.GetCount())
-            scan(m_impl->m_pinsScanned);
-        if (!bound) {
+        try {
+            if (!cached && m_impl->m_pinsScanned > 0 && m_impl->m_pinsScanned <= pins.GetCount())
+                scan(m_impl->m_pinsScanned);
+            if (!bound) {
+                m_impl->forgetPinNames();
+                scan(0);
+            }
+        } catch (...) {
+            // A scan cut short leaves the names unsorted: the next binding scans again.
             m_impl->forgetPinNames();
-            scan(0);
+            throw;
         }
     }
     pin->setUIDSrc(found);

@@ -10,7 +10,9 @@ constexpr std::uint32_t serialMask = 0x00FFFFFFu;
 // The serial counter only grows while the process lives. Design objects are made under the data provider's
 // data-busy lock; the counter is atomic anyway so that two providers on two threads never share a serial.
 std::atomic<std::int32_t> serialCounter{0};
-CNOLObjectUID pendingUID;
+// Per thread: a reservation is made and consumed under one provider's data-busy lock on one thread, while another
+// provider's notification thread may make objects of its own meanwhile; a shared one would be taken by them.
+thread_local CNOLObjectUID pendingUID;
 
 } // namespace
 

@@ -56,8 +56,9 @@ public:
     friend constexpr bool operator==(const CNOLObjectUID& a, const CNOLObjectType& t) { return a.getType() == t; }
     friend constexpr bool operator!=(const CNOLObjectUID& a, const CNOLObjectType& t) { return a.getType() != t; }
 
-    // The process-wide pending identity. reserveUID sets it; the next new identity consumes it (its serial
-    // only: the new object's own kind replaces the reserved type). A second reservation replaces the first.
+    // The calling thread's pending identity. reserveUID sets it; the next new identity made on the same thread
+    // consumes it (its serial only: the new object's own kind replaces the reserved type). A second reservation
+    // replaces the first.
     static void setPending(const CNOLObjectUID& uid);
     static CNOLObjectUID getPending();
     // Whether the serial is the last one handed out, so that no identity made so far has a greater one (false once

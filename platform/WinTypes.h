@@ -213,11 +213,14 @@ inline constexpr DWORD WHITENESS = 0x00FF0062;
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 inline constexpr int SM_CXVSCROLL = 2;
 inline constexpr int SM_CYHSCROLL = 3;
+// How far the pointer moves with a button held before a drag starts.
+inline constexpr int SM_CXDRAG = 68;
 
 // Window styles.
 inline constexpr DWORD WS_POPUP = 0x80000000;
 inline constexpr DWORD WS_CHILD = 0x40000000;
 inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
 inline constexpr DWORD WS_DISABLED = 0x08000000;
 inline constexpr DWORD WS_BORDER = 0x00800000;
 

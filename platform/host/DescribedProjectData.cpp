@@ -1,5 +1,7 @@
 #include "platform/host/DescribedProjectData.h"
 
+#include "platform/host/HwLangTools.h"
+
 #include <cassert>
 
 namespace SkR {
@@ -64,8 +66,15 @@ CDescribedProjectData::CDescribedProjectData(std::shared_ptr<const NProjectTools
 
 CDescribedProjectData::CDescribedProjectData(std::shared_ptr<const NProjectTools::CProjectDescription> description,
                                              std::shared_ptr<IProjectConfigSource> configSource)
-    : m_description(std::move(description)), m_configSource(std::move(configSource)) {
-    assert(m_description && m_configSource);
+    : CDescribedProjectData(std::move(description), std::move(configSource),
+                            std::make_shared<NHwLangTools::CHdlOptionsSource>()) {}
+
+CDescribedProjectData::CDescribedProjectData(std::shared_ptr<const NProjectTools::CProjectDescription> description,
+                                             std::shared_ptr<IProjectConfigSource> configSource,
+                                             std::shared_ptr<NHwLangTools::IHdlOptionsSource> hdlOptions)
+    : m_description(std::move(description)), m_configSource(std::move(configSource)),
+      m_hdlOptions(std::move(hdlOptions)) {
+    assert(m_description && m_configSource && m_hdlOptions);
 }
 
 std::shared_ptr<const NProjectTools::CProjectFileData> CDescribedProjectData::getProjectFileData() const {
@@ -126,15 +135,29 @@ std::shared_ptr<IProjectDesign> CDescribedProjectData::getDesign() const {
     return std::make_shared<CDescribedDesign>(m_description);
 }
 
+std::shared_ptr<NHwLangTools::IHdlOptionsSource> CDescribedProjectData::getHdlOptionsSource() const {
+    return m_hdlOptions;
+}
+
+std::string CDescribedProjectData::getProjectFilePath() const {
+    return m_description->getPath();
+}
+
+std::string CDescribedProjectData::getHdlFurtherText() const {
+    const auto& data = m_description->getFileData();
+    return data ? data->getDesignName() : std::string();
+}
+
 CDescribedProjectDataFactory::CDescribedProjectDataFactory(
     std::shared_ptr<const NProjectTools::CProjectDescription> description)
     : m_description(std::move(description)) {
     assert(m_description);
     m_configSource = std::make_shared<CDescribedConfigSource>(m_description->getBusDefinitions());
+    m_hdlOptions = std::make_shared<NHwLangTools::CHdlOptionsSource>();
 }
 
 std::shared_ptr<IInterface> CDescribedProjectDataFactory::createInterface() {
-    return std::make_shared<CDescribedProjectData>(m_description, m_configSource);
+    return std::make_shared<CDescribedProjectData>(m_description, m_configSource, m_hdlOptions);
 }
 
 bool registerProjectDescription(const std::string& path, std::string& error) {

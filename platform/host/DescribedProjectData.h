@@ -50,6 +50,10 @@ public:
     // Sharing the configuration source with the other project data of one host project.
     CDescribedProjectData(std::shared_ptr<const NProjectTools::CProjectDescription> description,
                           std::shared_ptr<IProjectConfigSource> configSource);
+    // Sharing the configuration source and the HDL options with the other project data of one host project.
+    CDescribedProjectData(std::shared_ptr<const NProjectTools::CProjectDescription> description,
+                          std::shared_ptr<IProjectConfigSource> configSource,
+                          std::shared_ptr<NHwLangTools::IHdlOptionsSource> hdlOptions);
 
     std::shared_ptr<const NProjectTools::CProjectFileData> getProjectFileData() const override;
     std::vector<SAttributeDefinition> getAttributeDefinitions() const override;
@@ -61,10 +65,17 @@ public:
     std::shared_ptr<const IPropertyNameSource> getPropertyNameSource() const override;
     std::shared_ptr<IProjectConfigSource> getConfigSource() const override;
     std::shared_ptr<IProjectDesign> getDesign() const override;
+    // The options of the session, kept in memory.
+    std::shared_ptr<NHwLangTools::IHdlOptionsSource> getHdlOptionsSource() const override;
+    // The description file.
+    std::string getProjectFilePath() const override;
+    // The design named in the description's <file>.
+    std::string getHdlFurtherText() const override;
 
 private:
     std::shared_ptr<const NProjectTools::CProjectDescription> m_description;
     std::shared_ptr<IProjectConfigSource> m_configSource;
+    std::shared_ptr<NHwLangTools::IHdlOptionsSource> m_hdlOptions;
 };
 
 // Makes project data over one description; every interface it makes shares the description and one
@@ -77,6 +88,7 @@ public:
 private:
     std::shared_ptr<const NProjectTools::CProjectDescription> m_description;
     std::shared_ptr<IProjectConfigSource> m_configSource;
+    std::shared_ptr<NHwLangTools::IHdlOptionsSource> m_hdlOptions;
 };
 
 // Reads the description file and registers it as the process's "IProjectData". A malformed file gives false, the

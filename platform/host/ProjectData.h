@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace NHwLangTools {
+class IHdlOptionsSource;
+}
+
 namespace SkR {
 
 // Answers whether a value may be given to a property.
@@ -90,6 +94,7 @@ public:
     // The project's configuration lists by key.
     virtual std::map<std::int32_t, std::vector<std::string>> getConfigurationLists() const = 0;
     // The name of the project's design flow ("SK", "NETLIST", "BoardFlow", ...); may be empty.
+    // HDL role "flow name": the flow whose push service the options source is asked for.
     virtual std::string getFlowName() const = 0;
     // The project's property definitions; never null.
     virtual std::shared_ptr<const IPropertyDefinitionSource> getPropertyDefinitions() const = 0;
@@ -101,6 +106,13 @@ public:
     virtual std::shared_ptr<IProjectConfigSource> getConfigSource() const { return nullptr; }
     // Operation 3: the design object; null when the project has no project file.
     virtual std::shared_ptr<IProjectDesign> getDesign() const { return nullptr; }
+    // HDL role "options source": the HDL options of the project's components and, from it, the push service for a
+    // flow name (HwLangTools.h); null when the project has none.
+    virtual std::shared_ptr<NHwLangTools::IHdlOptionsSource> getHdlOptionsSource() const { return nullptr; }
+    // HDL role "project file path": the project file; empty when the project has none.
+    virtual std::string getProjectFilePath() const { return {}; }
+    // HDL role "further text": the name of the project's design database; empty when the project has none.
+    virtual std::string getHdlFurtherText() const { return {}; }
 };
 
 } // namespace SkR

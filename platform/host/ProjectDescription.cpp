@@ -3,6 +3,7 @@
 #include "platform/host/PartList.h"
 
 #include "platform/host/Utf8Path.h"
+#include "platform/host/XmlRead.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -13,6 +14,7 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
@@ -621,7 +623,24 @@ std::shared_ptr<const CProjectDescription> CProjectDescription::parse(const std:
     return doc ? describeDocument(doc.get(), sourceName, directory, error) : nullptr;
 }
 
-bool CProjectDescription::updateDesign(const std::string& path, const SProjectDesign& design, std::string& error) {
+namespace detail {
+
+XmlDocument readXmlFile(const std::string& path, std::string& error) {
+    std::string text;
+    if (!readFileText(path, text, error))
+        return nullptr;
+    return XmlDocument(parseDocument(text, path, error).release());
+}
+
+} // namespace detail
+
+namespace {
+
+// Reads the description file, lets `edit` change its document and writes it back whole: false, with the reason in
+// `error` and the file untouched, when the file is malformed or read-only, the edit refuses, the result would not
+// read as a description, or the file cannot be written.
+bool rewriteDescription(const std::string& path, std::string& error,
+                        const std::function<bool(xmlNode* root, std::string& error)>& edit) {
     const std::filesystem::path file = utf8ToPath(path);
     std::string text;
     if (!readFileText(path, text, error))
@@ -639,16 +658,8 @@ bool CProjectDescription::updateDesign(const std::string& path, const SProjectDe
     const std::string directory = pathToUtf8(file.parent_path());
     if (!describeDocument(doc.get(), path, directory, error))
         return false;
-    xmlNode* element = findDesignElement(xmlDocGetRootElement(doc.get()), design.name);
-    if (!element) {
-        error = path + ": lists no design " + inQuotes(design.name);
+    if (!edit(xmlDocGetRootElement(doc.get()), error))
         return false;
-    }
-    if (!setOptionalProp(element, "block", design.block) ||
-        !setOptionalProp(element, "layoutTemplate", design.layoutTemplate)) {
-        error = path + ": out of memory";
-        return false;
-    }
     std::string updated;
     if (!serializeDocument(doc.get(), text.compare(0, 5, "<?xml") == 0, updated)) {
         error = path + ": cannot write the description";
@@ -663,6 +674,42 @@ bool CProjectDescription::updateDesign(const std::string& path, const SProjectDe
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool CProjectDescription::updateDesign(const std::string& path, const SProjectDesign& design, std::string& error) {
+    return rewriteDescription(path, error, [&](xmlNode* root, std::string& why) {
+        xmlNode* element = findDesignElement(root, design.name);
+        if (!element) {
+            why = path + ": lists no design " + inQuotes(design.name);
+            return false;
+        }
+        if (!setOptionalProp(element, "block", design.block) ||
+            !setOptionalProp(element, "layoutTemplate", design.layoutTemplate)) {
+            why = path + ": out of memory";
+            return false;
+        }
+        return true;
+    });
+}
+
+bool CProjectDescription::addBusDefinitions(const std::string& path, const std::map<std::string, std::string>& buses,
+                                            std::string& error) {
+    return rewriteDescription(path, error, [&](xmlNode* root, std::string& why) {
+        for (const auto& [name, members] : buses) {
+            xmlNode* bus = xmlNewTextChild(root, nullptr, reinterpret_cast<const xmlChar*>("bus"),
+                                           reinterpret_cast<const xmlChar*>(members.c_str()));
+            if (!bus ||
+                !xmlSetProp(bus, reinterpret_cast<const xmlChar*>("name"),
+                            reinterpret_cast<const xmlChar*>(name.c_str())) ||
+                !xmlAddChild(root, xmlNewText(reinterpret_cast<const xmlChar*>("\n")))) {
+                why = path + ": out of memory";
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 const SProjectDesign* CProjectDescription::findDesignOfBlock(const std::string& blockName) const {

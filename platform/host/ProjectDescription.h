@@ -71,6 +71,11 @@ public:
     // untouched, when the file is malformed or read-only, lists no such design, would become malformed (another
     // design stands for the block), or cannot be written.
     static bool updateDesign(const std::string& path, const SProjectDesign& design, std::string& error);
+    // Adds a <bus> for each entry (name to member-list text) to the description file, written whole or not at all:
+    // false, with the reason in `error` and the file untouched, when the file is malformed or read-only, would
+    // become malformed (a bus named twice), or cannot be written.
+    static bool addBusDefinitions(const std::string& path, const std::map<std::string, std::string>& buses,
+                                  std::string& error);
 
     // The file the description was read from; empty for one parsed from memory.
     const std::string& getPath() const { return m_path; }

@@ -150,6 +150,23 @@ bool CSymbolConversion::snapshot(ContainerT<const ISnapshot>& out, std::string& 
     return true;
 }
 
+std::vector<std::string> CSymbolConversion::librarySymbols() const {
+    std::set<std::string> symbols;
+    if (!m_librariesRead)
+        return {};
+    for (const SSymbolLibrary& listed : m_project->getFileData()->getSymbolLibraries()) {
+        // The folder of the library's symbol files: where the file of a symbol without name would lie.
+        std::error_code code;
+        std::filesystem::directory_iterator it(utf8ToPath(fileOf(listed.name, "")), code);
+        for (const std::filesystem::directory_iterator end; !code && it != end; it.increment(code)) {
+            std::error_code ignored;
+            if (it->is_regular_file(ignored))
+                symbols.insert(listed.name + ":" + pathToUtf8(it->path().filename()));
+        }
+    }
+    return {symbols.begin(), symbols.end()};
+}
+
 bool CSymbolConversion::holds(const std::string& symbol) const {
     ContainerT<const ISnapshot> snap;
     std::string ignored;

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace NProjectTools {
 
@@ -34,6 +35,9 @@ public:
     bool convert(const std::string& symbol, std::string& error);
     // Whether the design holds a definition the text names: "partition:name" exactly, a bare name in any partition.
     bool holds(const std::string& symbol) const;
+    // Every symbol the project's libraries hold, as "partition:name", sorted; empty when the list of libraries
+    // cannot be read.
+    std::vector<std::string> librarySymbols() const;
 
 private:
     struct SPlace {

@@ -3,6 +3,7 @@
 #include "platform/mfc/Failure.h"
 #include "platform/mfc/Menu.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Mfc {
@@ -63,6 +64,10 @@ const char* modalKindName(ModalKind kind) {
         return "popup";
     case ModalKind::dialog:
         return "dialog";
+    case ModalKind::choice:
+        return "list choice";
+    case ModalKind::text:
+        return "text edit";
     }
     return "?";
 }
@@ -102,6 +107,32 @@ ScriptedAnswer ScriptedAnswer::dialog(UINT templateId, DialogScript script) {
     return answer;
 }
 
+ScriptedAnswer ScriptedAnswer::choice(std::vector<int> indexes) {
+    ScriptedAnswer answer;
+    answer.kind = ModalKind::choice;
+    answer.chosen = std::move(indexes);
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::choiceCancel() {
+    ScriptedAnswer answer;
+    answer.kind = ModalKind::choice;
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::edit(std::string text) {
+    ScriptedAnswer answer;
+    answer.kind = ModalKind::text;
+    answer.text = std::move(text);
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::editCancel() {
+    ScriptedAnswer answer;
+    answer.kind = ModalKind::text;
+    return answer;
+}
+
 std::string ModalRecord::describe() const {
     std::string line = modalKindName(kind);
     switch (kind) {
@@ -110,6 +141,23 @@ std::string ModalRecord::describe() const {
         break;
     case ModalKind::file:
         line += " \"" + caption + "\" \"" + text + "\" answered " + (path ? "\"" + *path + "\"" : "cancel");
+        break;
+    case ModalKind::choice:
+        line += " \"" + caption + "\" [";
+        for (std::size_t i = 0; i < items.size(); ++i)
+            line += (i ? ", \"" : "\"") + items[i] + "\"";
+        line += "] answered ";
+        if (!chosen) {
+            line += "cancel";
+        } else {
+            line += "[";
+            for (std::size_t i = 0; i < chosen->size(); ++i)
+                line += (i ? ", " : "") + std::to_string((*chosen)[i]);
+            line += "]";
+        }
+        break;
+    case ModalKind::text:
+        line += " \"" + caption + "\" \"" + text + "\" answered " + (edited ? "\"" + *edited + "\"" : "cancel");
         break;
     case ModalKind::popup:
         line += " [";
@@ -178,6 +226,8 @@ void CScriptedUiServices::fail(ModalRecord& record, std::string why) {
     record.button = record.kind == ModalKind::box ? IDCANCEL : 0;
     record.path.reset();
     record.command = 0;
+    record.chosen.reset();
+    record.edited.reset();
 }
 
 void CScriptedUiServices::finish(const ModalRecord& record) noexcept {
@@ -304,6 +354,52 @@ INT_PTR CScriptedUiServices::runDialog(const DialogRequest& request, const Dialo
     record.button = static_cast<int>(record.result);
     finish(record);
     return record.result;
+}
+
+std::optional<std::vector<int>> CScriptedUiServices::chooseItems(const std::string& title,
+                                                                 const std::vector<std::string>& items,
+                                                                 bool multiple) noexcept {
+    ModalRecord record;
+    const bool built = runReported("scripted item choice", [&] {
+        record.kind = ModalKind::choice;
+        record.caption = title;
+        record.items = items;
+        record.multiple = multiple;
+        ScriptedAnswer answer;
+        if (!take(record, answer) || !answer.chosen)
+            return;
+        std::vector<int> chosen = *answer.chosen;
+        std::sort(chosen.begin(), chosen.end());
+        if (!multiple && chosen.size() > 1)
+            return fail(record, "a choice of one item met " + std::to_string(chosen.size()));
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            if (chosen[i] < 0 || static_cast<std::size_t>(chosen[i]) >= items.size())
+                return fail(record, "the query has no item " + std::to_string(chosen[i]));
+            if (i > 0 && chosen[i] == chosen[i - 1])
+                return fail(record, "the item " + std::to_string(chosen[i]) + " is chosen twice");
+        }
+        record.chosen = std::move(chosen);
+    });
+    if (!built)
+        return std::nullopt;
+    finish(record);
+    return record.chosen;
+}
+
+std::optional<std::string> CScriptedUiServices::editText(const std::string& title, const std::string& text) noexcept {
+    ModalRecord record;
+    const bool built = runReported("scripted text edit", [&] {
+        record.kind = ModalKind::text;
+        record.caption = title;
+        record.text = text;
+        ScriptedAnswer answer;
+        if (take(record, answer))
+            record.edited = std::move(answer.text);
+    });
+    if (!built)
+        return std::nullopt;
+    finish(record);
+    return record.edited;
 }
 
 void CScriptedUiServices::showWaitCursor() noexcept {

@@ -30,6 +30,21 @@ INT_PTR IUiServices::runDialog(const DialogRequest& request, const DialogRunner&
     return IDCANCEL;
 }
 
+std::optional<std::vector<int>> IUiServices::chooseItems(const std::string& title, const std::vector<std::string>&,
+                                                         bool) noexcept {
+    runReported("list choice", [&] {
+        reportFailure("list choice", "these UI services show no list choice: \"" + title + "\" was cancelled");
+    });
+    return std::nullopt;
+}
+
+std::optional<std::string> IUiServices::editText(const std::string& title, const std::string&) noexcept {
+    runReported("text edit", [&] {
+        reportFailure("text edit", "these UI services show no text edit: \"" + title + "\" was cancelled");
+    });
+    return std::nullopt;
+}
+
 IUiServices* setUiServices(IUiServices* services) noexcept {
     return installedServices.exchange(services);
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CMenu;
 
@@ -62,6 +63,14 @@ public:
     // script. Answers the dialog's result, IDCANCEL when it could not run. The base runs none: it reports the
     // dialog and answers IDCANCEL, as services made only for boxes, files and popups must.
     virtual INT_PTR runDialog(const DialogRequest& request, const DialogRunner& run) noexcept;
+    // Asks the user to choose among the items (one, or any number with `multiple`): the chosen indexes in
+    // ascending order (none chosen is an answer too), or nothing when the query was cancelled. The base shows
+    // none: it reports the query and answers nothing.
+    virtual std::optional<std::vector<int>> chooseItems(const std::string& title, const std::vector<std::string>& items,
+                                                        bool multiple) noexcept;
+    // Lets the user edit a text of lines ("\n" between them): the edited text, or nothing when the query was
+    // cancelled. The base shows none: it reports the query and answers nothing.
+    virtual std::optional<std::string> editText(const std::string& title, const std::string& text) noexcept;
     virtual void showWaitCursor() noexcept = 0;
     virtual void showArrowCursor() noexcept = 0;
 };

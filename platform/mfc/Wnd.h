@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 class NOL_MFC_API CWnd {
 public:
@@ -56,6 +57,10 @@ public:
     BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, const RECT& rect,
                   HWND parent, UINT id);
     BOOL DestroyWindow();
+    // Makes an existing window of another class ours: its messages come to this window's message map, the rest to its
+    // class's procedure, until it is destroyed or detached; the wrapper destroys it as one it made. FALSE when this
+    // wrapper or another holds a window already.
+    BOOL SubclassWindow(HWND window);
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
@@ -63,6 +68,23 @@ public:
     BOOL ShowWindow(int command);
     BOOL IsWindowVisible() const;
     void GetClientRect(RECT* rect) const;
+    // The window's rectangle in screen coordinates; empty for no window.
+    void GetWindowRect(RECT* rect) const;
+    void ScreenToClient(POINT* point) const;
+    void ScreenToClient(RECT* rect) const;
+    void ClientToScreen(POINT* point) const;
+    void ClientToScreen(RECT* rect) const;
+    void GetWindowText(std::string& text) const;
+    void SetWindowText(const char* text);
+    // Answers the window of ours that had the focus, or null.
+    CWnd* SetFocus();
+    // Answers whether the window was disabled before.
+    BOOL EnableWindow(BOOL enable = TRUE);
+
+    // A message of the thread's modal loop, offered before the dialog manager sees it to every window of ours from
+    // the message's window up to the dialog: TRUE takes it (it is then neither translated nor dispatched). The base
+    // takes none.
+    virtual BOOL PreTranslateMessage(MSG* message);
 
     // Draws the window into the device context; the base draws nothing.
     virtual void OnDraw(HDC dc);

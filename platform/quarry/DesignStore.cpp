@@ -11,6 +11,11 @@
 #include <string>
 #include <system_error>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace Quarry::detail {
 
 namespace {
@@ -453,6 +458,29 @@ Result Store::open(const std::string& path, bool readOnly, std::unique_ptr<Store
     }
     out = std::move(s);
     return {};
+}
+
+void Store::removeIndexNobodyUses(const std::string& path) {
+    const std::string index = indexPath(path);
+#ifdef _WIN32
+    // Every connection keeps the index open without delete sharing: deleting fails while another one uses it.
+    std::error_code ec;
+    std::filesystem::remove(pathFromUtf8(index), ec);
+#else
+    // Every connection to a log holds a read lock on the index's byte 128 while it has the index open; a write
+    // lock granted on it shows that nobody does. It is held until the file is gone.
+    const int fd = ::open(index.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct flock lk {};
+    lk.l_type = F_WRLCK;
+    lk.l_whence = SEEK_SET;
+    lk.l_start = 128;
+    lk.l_len = 1;
+    if (fcntl(fd, F_SETLK, &lk) == 0)
+        ::unlink(index.c_str());
+    ::close(fd);
+#endif
 }
 
 Result Store::takeWriterLock() {

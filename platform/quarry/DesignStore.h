@@ -78,6 +78,10 @@ public:
     // design has been read and checked whole and startWriting() has succeeded. A read-write open of a read-only
     // file (or of a file in a read-only folder) fails with ErrorCode::ReadOnly.
     static Result open(const std::string& path, bool readOnly, std::unique_ptr<Store>& out, StoredMeta& meta);
+    // A log's shared-memory index beside `path` that a refused open made, removed unless another process has it open
+    // (its index must then stay: the other process reads through it).
+    static void removeIndexNobodyUses(const std::string& path);
+    static std::string indexPath(const std::string& path) { return path + "-shm"; }
     // The companion file of a design file, whose lock marks its writer.
     static std::string writerLockPath(const std::string& path) { return path + "-writer"; }
 

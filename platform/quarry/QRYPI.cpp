@@ -192,6 +192,19 @@ Result QRYPI::OpenQRY(const ProjectData& data) {
     if (reg.pathOpen(canon))
         return fail(ErrorCode::DesignOpen,
                     "The design file " + file + " is open in this process already; attach to it as a sub-client");
+    // Reading a log makes its shared-memory index when there is none; a refused open removes the one it made, once
+    // its connection is closed (this guard outlives the design below).
+    struct IndexLeftBehind {
+        std::string file;
+        bool armed;
+        ~IndexLeftBehind() {
+            if (armed)
+                detail::Store::removeIndexNobodyUses(file);
+        }
+    } indexGuard{file, [&] {
+                     std::error_code ec;
+                     return !std::filesystem::exists(detail::pathFromUtf8(detail::Store::indexPath(file)), ec);
+                 }()};
     auto design = std::make_shared<Design>();
     detail::StoredMeta meta;
     if (Result r = detail::Store::open(file, data.readOnly, design->store, meta); !r)
@@ -221,6 +234,7 @@ Result QRYPI::OpenQRY(const ProjectData& data) {
     m_client->design = std::move(design);
     m_client->session = session;
     m_client->opener = true;
+    indexGuard.armed = false;
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace Quarry {
 
@@ -21,6 +22,13 @@ struct Table {
     std::mutex mutex;
     std::map<std::string, Armed, std::less<>> calls;
     std::atomic<bool> any{false};
+    // Counting and failing by position, for one thread.
+    std::thread::id positional;
+    bool counting = false;
+    int count = 0;
+    int failAt = 0; // 0: none
+    Result positionalFailure;
+    std::string refused;
 };
 
 Table& table() {
@@ -64,7 +72,44 @@ void Faults::ClearAll() {
     Table& t = table();
     std::lock_guard<std::mutex> g(t.mutex);
     t.calls.clear();
+    t.counting = false;
+    t.failAt = 0;
+    t.refused.clear();
     t.any = false;
+}
+
+void Faults::StartCounting() {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.mutex);
+    t.positional = std::this_thread::get_id();
+    t.counting = true;
+    t.count = 0;
+    t.any = true;
+}
+
+int Faults::StopCounting() {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.mutex);
+    t.counting = false;
+    t.any = !t.calls.empty() || t.failAt > 0;
+    return t.count;
+}
+
+void Faults::FailNth(int position, const Result& failure) {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.mutex);
+    t.positional = std::this_thread::get_id();
+    t.count = 0;
+    t.failAt = position < 1 ? 1 : position;
+    t.positionalFailure = failure;
+    t.refused.clear();
+    t.any = true;
+}
+
+std::string Faults::GetRefusedCall() {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.mutex);
+    return t.refused;
 }
 
 int Faults::GetHits(const std::string& call) {
@@ -79,6 +124,16 @@ Result Faults::Check(const char* call) {
     if (!t.any.load(std::memory_order_relaxed) || !call)
         return {};
     std::lock_guard<std::mutex> g(t.mutex);
+    if ((t.counting || t.failAt > 0) && t.positional == std::this_thread::get_id()) {
+        ++t.count;
+        if (t.failAt > 0 && t.count == t.failAt) {
+            t.failAt = 0;
+            t.refused = call;
+            const Result& f = t.positionalFailure;
+            return f ? Result::Failure(eErrorDesign, ErrorCode::Injected, std::string("Injected failure of ") + call)
+                     : f;
+        }
+    }
     auto it = t.calls.find(std::string_view(call));
     if (it == t.calls.end() || it->second.remaining == 0)
         return {};

@@ -24,6 +24,16 @@ public:
     static void ClearAll();
     // How many calls of `call` failed by injection since it was armed.
     static int GetHits(const std::string& call);
+    // Calls by position, for walking a failure over every call an operation makes: only the calls of the thread
+    // that asks count, so that a notification thread reading meanwhile moves nothing.
+    // From now on counts every checked call of this thread, whatever its name, from 0.
+    static void StartCounting();
+    // The number of calls this thread made since StartCounting, and stops counting.
+    static int StopCounting();
+    // Makes the call of this thread `position` places on (1: the next) fail once, whatever its name.
+    static void FailNth(int position, const Result& failure = Result());
+    // The name of the last call that failed by position; empty when none did since FailNth.
+    static std::string GetRefusedCall();
     // Used by the database itself: the injected failure for this call, or success.
     static Result Check(const char* call);
 };

@@ -13,6 +13,7 @@
 #include "platform/automation/win/Variant.h"
 #include "platform/hostapp/win/StringListClass.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ngrid/core/MainInstance.h"
 #include "tests/app/EngineHost.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,8 @@ TEST_F(EngineDllTest, LoadsByNameAndStartsItsApplicationObject) {
     // Its start-up made the engine the GUI layer's module: windows belong to it and resources load from it.
     EXPECT_EQ(lt::gui::CApplication::getInstance(), module);
     EXPECT_EQ(lt::gui::CApplication::getResourceInstance(), module);
+    // And the grid engine's main instance.
+    EXPECT_EQ(NGrid::mainInstance(), module);
 }
 
 // Whether a name of the export directory belongs to the class (its members, vtable or type information).
@@ -143,8 +146,8 @@ TEST_F(EngineDllTest, ExportsItsMarkedClassesAndNotItsImplementation) {
 
 // MinGW's linker refuses a DLL past 65,535 names; the engine keeps far below by exporting only what it marks.
 TEST(ExportCountTest, EachDllOfTheTreeReportsItsCountAndTheEngineStaysUnderItsLimit) {
-    for (const char* dll :
-         {"nol_engine.dll", "nol_quarry.dll", "nol_host.dll", "nol_mfc.dll", "nol_gui.dll", "nol_ngrid_core.dll"}) {
+    for (const char* dll : {"nol_engine.dll", "nol_quarry.dll", "nol_host.dll", "nol_mfc.dll", "nol_gui.dll",
+                            "nol_ngrid_core.dll", "nol_ngrid_ui.dll"}) {
         const HMODULE module = LoadLibraryA(dll);
         ASSERT_NE(module, nullptr) << dll;
         const std::size_t count = exportedNames(module).size();

@@ -51,6 +51,8 @@ public:
         const bool made = controller.createNets(uid(block), names, out);
         ASSERT_TRUE(made) << ::testing::PrintToString(takeOutput());
         takeOutput();
+        // The echo of the operation is handled on the notification thread: the model is read once it is in.
+        sync();
     }
     void buses(const Names& names) {
         for (const std::string& name : names) {
@@ -59,6 +61,7 @@ public:
             ASSERT_TRUE(made) << name << ": " << ::testing::PrintToString(takeOutput());
         }
         takeOutput();
+        sync();
     }
 };
 

@@ -103,7 +103,7 @@ public:
     }
     CNOLDsgnObj* groupObject(const std::string& name) { return data.getObject(groups.at(name)); }
     // Undoes or redoes the last operation as the application's commands do.
-    void walk(void (NOLHISTORY::CNOLHistory::*step)()) {
+    void walk(bool (NOLHISTORY::CNOLHistory::*step)() noexcept) {
         EXPECT_TRUE(controller.beginTransaction());
         (history.*step)();
         EXPECT_TRUE(controller.commitTransaction());

@@ -81,7 +81,7 @@ public:
     }
 
     // Undoes or redoes the last operation as the application's commands do, and lets the echo arrive.
-    void walk(void (NOLHISTORY::CNOLHistory::*step)()) {
+    void walk(bool (NOLHISTORY::CNOLHistory::*step)() noexcept) {
         {
             const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
             EXPECT_TRUE(controller.beginTransaction());

@@ -84,7 +84,7 @@ public:
         return range.first == range.last ? nullptr : *range.first;
     }
     // Undoes or redoes the last operation as the application's commands do, the model held.
-    void walkHeld(void (NOLHISTORY::CNOLHistory::*step)()) {
+    void walkHeld(bool (NOLHISTORY::CNOLHistory::*step)() noexcept) {
         EXPECT_TRUE(controller.beginTransaction());
         (history.*step)();
         EXPECT_TRUE(controller.commitTransaction());

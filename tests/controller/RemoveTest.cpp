@@ -366,11 +366,16 @@ TEST_F(RemoveTest, AnInstanceWithTwoPinsOfOneNameLetsGoOfEveryNet) {
         takeOutput();
         EXPECT_TRUE(controller.removeObject(placed));
         EXPECT_EQ(textsOf(takeOutput()), std::vector<std::string>{});
-        EXPECT_TRUE(gone(data.getObject(placed)));
-        for (const CNOLObjectUID& pin : pins)
-            EXPECT_TRUE(gone(data.getObject(pin)));
-        for (const CNOLObjectUID& net : nets)
-            EXPECT_EQ(liveNamesOf(data.getObject(net), CNOLDsgnPin::isType), std::vector<std::string>{});
+        {
+            // The echo of the removal may be applied meanwhile, freeing what was removed: the model is read as the
+            // notification thread leaves it, under the data-busy lock.
+            const CNOLDataBusyGuard busy(&data);
+            EXPECT_TRUE(gone(data.getObject(placed)));
+            for (const CNOLObjectUID& pin : pins)
+                EXPECT_TRUE(gone(data.getObject(pin)));
+            for (const CNOLObjectUID& net : nets)
+                EXPECT_EQ(liveNamesOf(data.getObject(net), CNOLDsgnPin::isType), std::vector<std::string>{});
+        }
         controller.RefreshData();
         sync();
         expectNothingDangles(*this);
@@ -674,7 +679,7 @@ TEST_F(RemoveTest, DeletedPropertiesComeBackWithUndo) {
             for (const CNOLObjectUID& owner : owners)
                 EXPECT_TRUE(gone(data.getObject(owner)));
         }
-        using Walk = std::pair<void (NOLHISTORY::CNOLHistory::*)(), const char*>;
+        using Walk = std::pair<bool (NOLHISTORY::CNOLHistory::*)() noexcept, const char*>;
         for (const auto& [walk, when] :
              {Walk{&NOLHISTORY::CNOLHistory::undo, "undone"}, Walk{&NOLHISTORY::CNOLHistory::redo, "redone"},
               Walk{&NOLHISTORY::CNOLHistory::undo, "undone again"}}) {

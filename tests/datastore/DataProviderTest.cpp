@@ -301,8 +301,8 @@ TEST(DataProvider, ObjectRevivedBeforeRefreshSurvives) {
     f.data.Refresh(false);
     EXPECT_EQ(f.data.getObject(uid), net);
     EXPECT_EQ(objectsOfKind(f.data, CNOLDsgnNet::isType), std::vector<const CNOLDsgnObj*>{net});
-    // Found by index again only once it is recorded as created again.
-    EXPECT_EQ(f.data.getObjectBySourceUID(index), nullObjectUID);
+    // Live again, it is found by its record again.
+    EXPECT_EQ(f.data.getObjectBySourceUID(index), uid);
 }
 
 TEST(DataProvider, ViewsRegisterPerInstanceAndCopy) {

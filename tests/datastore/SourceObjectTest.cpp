@@ -384,7 +384,7 @@ TEST(SourceObject, RecordsOfOtherClientsAreToldByTheSessionWord) {
     net.setUIDSrc(Quarry::Index(mine + 1, (12u << 24) | 9));
     EXPECT_TRUE(net.isFromOthersClients());
     net.setUIDSrc(Quarry::Index());
-    EXPECT_TRUE(net.isFromOthersClients()); // an unbound object compares 0 with the session id
+    EXPECT_FALSE(net.isFromOthersClients()); // an object with no record is this client's own
     // The host made the fixture's records.
     CNOLDsgnNet hostNet(&f.data);
     hostNet.setUIDSrc(f.n1);

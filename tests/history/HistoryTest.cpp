@@ -154,21 +154,27 @@ const Scenario droppedStepScenarios[] = {
     {"UnrecordedFirstFunctionKeepsTheGroupStart", "[ x ] [ a:skip b ] <", "do x, do a, do b, undo b", true, true},
 };
 
-// A step that throws: what the walk already did is reversed, and both stacks are emptied.
+// A step that throws (the database refused it): what the walk already did is taken back and the history stays as it
+// was; inside a group the rest of the group is still undone; a take-back that throws again costs its group only.
 const Scenario exceptionScenarios[] = {
     {"ThrowingUndoStepPutsBackWhatThisUndoReversed", "[ a b:undo-throws c ] <", "do a, do b, do c, undo c, redo c",
-     false, false},
-    {"ThrowingFirstUndoStepRepeatsNoEarlierUndo", "[ a:undo-throws ] [ b ] < <", "do a, do b, undo b", false, false},
+     true, false},
+    {"ThrowingFirstUndoStepKeepsTheEarlierUndo", "[ a:undo-throws ] [ b ] < <", "do a, do b, undo b", true, true},
     {"ThrowingRedoStepTakesBackWhatThisRedoRepeated", "[ a b c:redo-throws ] < >",
-     "do a, do b, do c, undo c, undo b, undo a, redo a, redo b, undo b, undo a", false, false},
-    {"ThrowingFirstRedoStepUndoesNoEarlierGroup", "[ a ] [ b:redo-throws ] < >", "do a, do b, undo b", false, false},
-    {"ThrowingValidityCheckEmptiesTheHistory", "[ a b:undo-valid-throws ] <", "do a, do b", false, false},
-    {"ThrowingUndoInsideGroupEmptiesTheHistory", "[ x ] [ a b:undo-throws c < ]", "do x, do a, do b, do c, undo c",
-     false, false},
-    {"OpenGroupKeepsRecordingAfterThrowingUndo", "[ a b:undo-throws < c < ]", "do a, do b, do c, undo c", false, false},
+     "do a, do b, do c, undo c, undo b, undo a, redo a, redo b, undo b, undo a", false, true},
+    {"ThrowingFirstRedoStepKeepsTheEarlierGroup", "[ a ] [ b:redo-throws ] < >", "do a, do b, undo b", true, true},
+    {"ThrowingValidityCheckKeepsTheHistory", "[ a b:undo-valid-throws ] <", "do a, do b", true, false},
+    {"ThrowingUndoInsideGroupUndoesTheRestOfTheGroup", "[ x ] [ a b:undo-throws c < ]",
+     "do x, do a, do b, do c, undo c, undo a", true, false},
+    {"OpenGroupKeepsRecordingAfterThrowingUndo", "[ a b:undo-throws < c < ]", "do a, do b, undo a, do c, undo c", false,
+     false},
     {"HistoryWorksAgainAfterThrowingUndo", "[ a:undo-throws ] < [ b ] < >", "do a, do b, undo b, redo b", true, false},
     {"HistoryWorksAgainAfterThrowingRedo", "[ a:redo-throws ] < > [ b ] < >", "do a, undo a, do b, undo b, redo b",
      true, false},
+    {"ThrowingTakeBackDropsItsGroupOnly", "[ x ] [ a:undo-throws b:redo-throws ] < <",
+     "do x, do a, do b, undo b, undo x", false, true},
+    {"ThrowingRedoTakeBackDropsItsGroupOnly", "[ x ] [ a:undo-throws b:redo-throws ] < [ y ] < >",
+     "do x, do a, do b, undo b, do y, undo y, redo y", true, false},
 };
 
 class HistoryScript : public ::testing::TestWithParam<Scenario> {};
@@ -232,6 +238,25 @@ TEST(HistoryWalk, LongOperationsRecordedIntoRoomGivenBackReplayInOrder) {
     EXPECT_FALSE(scripted.history.canRedo());
 }
 
+// The answer of a walk: false when there was nothing to walk or a step threw, and then what it threw, once.
+TEST(HistoryWalk, AWalkWhoseStepThrowsAnswersFalseWithWhatItThrew) {
+    ScriptedHistory scripted;
+    EXPECT_FALSE(scripted.history.undo());
+    EXPECT_FALSE(scripted.history.redo());
+    scripted.run("[ a:undo-throws ] [ b:redo-throws ]");
+    EXPECT_TRUE(scripted.history.undo());
+    EXPECT_FALSE(scripted.history.takeFailure());
+    EXPECT_FALSE(scripted.history.redo());
+    const std::exception_ptr failure = scripted.history.takeFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), std::exception);
+    EXPECT_FALSE(scripted.history.takeFailure()) << "told once";
+    EXPECT_FALSE(scripted.history.undo());
+    EXPECT_TRUE(scripted.history.takeFailure());
+    EXPECT_TRUE(scripted.history.canUndo());
+    EXPECT_TRUE(scripted.history.canRedo());
+}
+
 // Stacks of every length around the distance the history fetches ahead when it drops a stack whole, dropped in
 // each way it drops them: every function of the dropped steps is destroyed once, no other, and what stays still
 // undoes.
@@ -239,8 +264,8 @@ TEST(HistoryWalk, StacksDroppedWholeDestroyEachOfTheirFunctionsOnce) {
     enum class Drop { NewStepAfterUndo, UndoThatThrows, RedoThatThrows, HistoryGone };
     const std::pair<const char*, Drop> cases[] = {
         {"a step recorded after an undo drops the redo stack", Drop::NewStepAfterUndo},
-        {"an undo that throws drops both stacks", Drop::UndoThatThrows},
-        {"a redo that throws drops both stacks", Drop::RedoThatThrows},
+        {"an undo that throws and cannot be taken back drops its group", Drop::UndoThatThrows},
+        {"a redo that throws keeps both stacks", Drop::RedoThatThrows},
         {"the history goes with both stacks", Drop::HistoryGone},
     };
     const auto sorted = [](Log log) {
@@ -278,18 +303,21 @@ TEST(HistoryWalk, StacksDroppedWholeDestroyEachOfTheirFunctionsOnce) {
                     expected.clear();
                     break;
                 case Drop::UndoThatThrows:
-                case Drop::RedoThatThrows:
-                    // The failing step is the first one the walk reaches, so the walk reverses nothing before.
-                    if (drop == Drop::UndoThatThrows)
-                        scripted.run("[ " + steps + "t:undo-throws ] <");
-                    else
-                        scripted.run("[ t:redo-throws " + steps + "] < >");
-                    dropped("t");
-                    dropped("a0");
-                    dropped("a1");
+                    // The walk fails on the group's first step, and taking back the step after it fails too.
+                    scripted.run("[ u:undo-throws " + steps + "v:redo-throws ] <");
+                    dropped("u");
+                    dropped("v");
                     EXPECT_EQ(sorted(gone), sorted(expected));
-                    EXPECT_FALSE(scripted.history.canUndo());
+                    EXPECT_TRUE(scripted.history.canUndo()) << "the first operation stays";
                     EXPECT_FALSE(scripted.history.canRedo());
+                    break;
+                case Drop::RedoThatThrows:
+                    // The walk fails on its first step: it has nothing to take back, and the history keeps it all.
+                    scripted.run("[ t:redo-throws " + steps + "] < >");
+                    dropped("t");
+                    EXPECT_TRUE(gone.empty());
+                    EXPECT_TRUE(scripted.history.canUndo());
+                    EXPECT_TRUE(scripted.history.canRedo());
                     break;
                 case Drop::HistoryGone:
                     scripted.run("[ " + steps + "] <");
@@ -299,14 +327,12 @@ TEST(HistoryWalk, StacksDroppedWholeDestroyEachOfTheirFunctionsOnce) {
                 // The functions run by the script are not the history's.
                 scripted.functions.clear();
                 gone.clear();
-                if (drop != Drop::HistoryGone)
+                if (drop != Drop::HistoryGone && drop != Drop::RedoThatThrows)
                     expected.clear();
             }
-            // What the history still held goes with it: the first operation, unless a walk that threw dropped it.
-            if (drop == Drop::NewStepAfterUndo || drop == Drop::HistoryGone) {
-                dropped("a0");
-                dropped("a1");
-            }
+            // What the history still held goes with it: the first operation.
+            dropped("a0");
+            dropped("a1");
             EXPECT_EQ(sorted(gone), sorted(expected));
         }
     }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 
 using namespace NOL::NOLDATALAYER;
 
@@ -123,6 +124,19 @@ TEST(ObjectUID, SecondReservationReplacesTheFirst) {
     CNOLObjectUID::setPending(CNOLObjectUID((7u << 8) | 10));
     CNOLObjectUID::setPending(CNOLObjectUID((8u << 8) | 10));
     EXPECT_EQ(CNOLObjectUID(CNOLDsgnNet::isType).getSerial(), 8u);
+}
+
+// Another provider's notification thread makes objects while this thread holds a reservation: they get serials of
+// their own, and the reservation stays for the object this thread makes next.
+TEST(ObjectUID, ObjectsMadeOnAnotherThreadLeaveTheReservationAlone) {
+    CNOLObjectUID::setPending(CNOLObjectUID((9u << 8) | 10));
+    CNOLObjectUID other;
+    std::thread([&other] {
+        EXPECT_EQ(CNOLObjectUID::getPending(), nullObjectUID);
+        other = CNOLObjectUID(CNOLDsgnNet::isType);
+    }).join();
+    EXPECT_NE(other.getSerial(), 9u);
+    EXPECT_EQ(CNOLObjectUID(CNOLDsgnNet::isType).getSerial(), 9u);
 }
 
 TEST(ObjectTypeOrder, DefaultRanksAndSwap) {

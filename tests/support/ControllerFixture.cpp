@@ -105,17 +105,30 @@ ModelState databaseViewOf(const CNOLData& data) {
     return describeByIndex(data);
 }
 
-void expectDatabaseAgrees(LoadFixture& fixture, const std::string& when, const std::string& block) {
-    SCOPED_TRACE(when);
+ModelState freshLoadOf(LoadFixture& fixture, const std::string& block) {
     const CNOLSrcUpdateGuard modelOnly(false);
     CapturingOutput output;
     CNOLData fresh(checkerInit(fixture.designName), nullptr, &output);
-    ASSERT_TRUE(fresh.openProject()) << testing::PrintToString(output.drain());
+    if (!fresh.openProject()) {
+        ADD_FAILURE() << testing::PrintToString(output.drain());
+        return {};
+    }
     fresh.getBusContents().load(TestProject::busContents());
     CNOLObjectUID top;
-    ASSERT_TRUE(fresh.openTopBlock(fixture.idx.at(block), top)) << testing::PrintToString(output.drain());
-    const ModelState database = databaseViewOf(fresh);
+    ModelState database;
+    if (fresh.openTopBlock(fixture.idx.at(block), top))
+        database = databaseViewOf(fresh);
+    else
+        ADD_FAILURE() << testing::PrintToString(output.drain());
     fresh.closeProject();
+    return database;
+}
+
+void expectDatabaseAgrees(LoadFixture& fixture, const std::string& when, const std::string& block) {
+    SCOPED_TRACE(when);
+    const ModelState database = freshLoadOf(fixture, block);
+    if (database.empty())
+        return;
     const ModelState mine = databaseViewOf(fixture.data);
     // Record by record, so that a failure shows what differs.
     for (const auto& [key, text] : mine)
@@ -167,7 +180,7 @@ const char* TestProject::description() {
 )";
 }
 
-ControllerFixture::ControllerFixture() {
+ControllerFixture::ControllerFixture(bool shareDesign) : LoadFixture(shareDesign) {
     data.getBusContents().load(TestProject::busContents());
     openTop();
     data.Refresh(true);

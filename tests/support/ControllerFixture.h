@@ -18,6 +18,10 @@ namespace NOL::TEST {
 // that still hold an erased object are listed under "dangling".
 ModelState databaseViewOf(const NOLDATALAYER::CNOLData& data);
 
+// The block as a fresh load through a second data provider gives it back (with the test project's bus contents),
+// in the form of databaseViewOf; fails the test and answers an empty state when it cannot load.
+ModelState freshLoadOf(LoadFixture& fixture, const std::string& block = "TOP");
+
 // Loads the block afresh from the database through a second data provider (another sub-client of the same design)
 // (with the test project's bus contents) and compares it with the provider's model, record by record. The provider
 // should hold that block alone.
@@ -43,7 +47,8 @@ private:
 // in the test project, whose bus contents the provider holds.
 class ControllerFixture : private TestProject, public LoadFixture {
 public:
-    ControllerFixture();
+    // shareDesign: see LoadFixture.
+    explicit ControllerFixture(bool shareDesign = false);
     ~ControllerFixture();
 
     // The identity of the loaded object bound to the record of that name; fails the test when there is none.

@@ -271,18 +271,63 @@ bool PortSymbolConverter::convert(const std::string& symbol) {
     return true;
 }
 
-LoadFixture::LoadFixture()
-    : file(std::filesystem::temp_directory_path() / (uniqueName() + ".qdb")), designName(file.stem().string()),
-      data(initFor(designName, &converter), nullptr, &output) {
+namespace {
+
+// Creates the design file at `file` under `name`.
+void createDesign(QRYPI& host, const std::filesystem::path& file, const std::string& name,
+                  std::map<std::string, Index>& idx) {
     std::filesystem::remove(file);
     ProjectData created;
-    created.databaseName = designName;
+    created.databaseName = name;
     created.application = "test host";
     created.location = file.string();
     must(host.CreateQRY(created), "create design file");
     must(host.CreateSnapshot("main"), "create snapshot");
     writeDesign(host, idx);
     must(host.CloseQRY(), "close design file");
+}
+
+// The design written once for the process, copied by every fixture that shares it; removed at exit.
+struct SharedDesign {
+    SharedDesign() : file(std::filesystem::temp_directory_path() / (uniqueName() + ".qdb")) {
+        QRYPI writer;
+        createDesign(writer, file, file.stem().string(), idx);
+    }
+    ~SharedDesign() {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+    std::filesystem::path file;
+    std::map<std::string, Index> idx;
+};
+
+const SharedDesign& sharedDesign() {
+    static const SharedDesign design;
+    return design;
+}
+
+std::filesystem::path fixtureFile(bool shareDesign) {
+    if (!shareDesign)
+        return std::filesystem::temp_directory_path() / (uniqueName() + ".qdb");
+    // The copy keeps the name stored in the file: one shared design is open at a time.
+    return std::filesystem::temp_directory_path() /
+           (sharedDesign().file.stem().string() + "-copy-" + uniqueName() + ".qdb");
+}
+
+} // namespace
+
+LoadFixture::LoadFixture() : LoadFixture(false) {}
+
+LoadFixture::LoadFixture(bool shareDesign)
+    : file(fixtureFile(shareDesign)),
+      designName(shareDesign ? sharedDesign().file.stem().string() : file.stem().string()),
+      data(initFor(designName, &converter), nullptr, &output) {
+    if (shareDesign) {
+        std::filesystem::copy_file(sharedDesign().file, file, std::filesystem::copy_options::overwrite_existing);
+        idx = sharedDesign().idx;
+    } else {
+        createDesign(host, file, designName, idx);
+    }
 
     ProjectData opened;
     opened.application = "test host";

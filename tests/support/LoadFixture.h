@@ -50,6 +50,9 @@ private:
 class LoadFixture {
 public:
     LoadFixture();
+    // With shareDesign the design is written once per process and each fixture opens a copy of that file: the
+    // same records under the same indexes, without writing them again (a sweep makes thousands of fixtures).
+    explicit LoadFixture(bool shareDesign);
     ~LoadFixture();
     LoadFixture(const LoadFixture&) = delete;
     LoadFixture& operator=(const LoadFixture&) = delete;

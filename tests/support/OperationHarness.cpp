@@ -6,7 +6,7 @@
 #include <thread>
 
 namespace NOL::TEST {
-OperationHarness::OperationHarness() {
+OperationHarness::OperationHarness(bool shareDesign) : ControllerFixture(shareDesign) {
     m_queue.addListener(&data);
     m_queue.start();
     EXPECT_TRUE(data.getSnapshot()->AddEventObserver(&m_observer));
@@ -68,7 +68,8 @@ void OperationHarness::run(const OperationRow& row) {
     }
 
     // 3. Undo, 4. redo: what a failed operation left is nothing to undo.
-    const auto step = [&](void (NOLHISTORY::CNOLHistory::*walk)(), const ModelState& expected, const char* when) {
+    const auto step = [&](bool (NOLHISTORY::CNOLHistory::*walk)() noexcept, const ModelState& expected,
+                          const char* when) {
         {
             const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
             // As the application's commands do: in the controller's transaction, whose end gives back the

@@ -35,7 +35,8 @@ struct OperationRow {
 // Rows of one table share the fixture: each starts where the one before left off.
 class OperationHarness : public ControllerFixture {
 public:
-    OperationHarness();
+    // shareDesign: see LoadFixture.
+    explicit OperationHarness(bool shareDesign = false);
     ~OperationHarness();
 
     void run(const OperationRow& row);

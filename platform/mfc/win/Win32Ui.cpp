@@ -4,6 +4,7 @@
 #include "platform/mfc/Defaults.h"
 #include "platform/mfc/Failure.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/win/QueryDialogs.h"
 
 #include <commdlg.h>
 #include <vector>
@@ -53,11 +54,14 @@ HMENU systemMenuOf(const CMenu& menu) {
 
 class CWin32UiServices final : public IUiServices {
 public:
-    INT_PTR runDialog(const DialogRequest&, const DialogRunner& run) noexcept override {
+    INT_PTR runDialog(const DialogRequest& request, const DialogRunner& run) noexcept override {
         INT_PTR result = IDCANCEL;
         runReported("dialog", [&] {
             DialogRun interactive;
             result = run(interactive);
+            if (!interactive.failure.empty())
+                reportFailure("dialog", "dialog " + std::to_string(request.templateId) + " \"" + request.caption +
+                                            "\" " + interactive.failure);
         });
         return result;
     }
@@ -110,6 +114,15 @@ public:
         if (chosen != 0 && !(flags & TPM_RETURNCMD))
             PostMessageW(window, WM_COMMAND, chosen, 0);
         return chosen;
+    }
+
+    std::optional<std::vector<int>> chooseItems(const std::string& title, const std::vector<std::string>& items,
+                                                bool multiple) noexcept override {
+        return chooseItemsDialog(title, items, multiple);
+    }
+
+    std::optional<std::string> editText(const std::string& title, const std::string& text) noexcept override {
+        return editTextDialog(title, text);
     }
 
     void showWaitCursor() noexcept override { SetCursor(LoadCursorW(nullptr, IDC_WAIT)); }

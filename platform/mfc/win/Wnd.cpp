@@ -20,6 +20,14 @@ std::map<HWND, CWnd*>& windows() {
 // The window being created on this thread: its first message attaches it.
 thread_local CWnd* creating = nullptr;
 
+// Maps a rectangle by its two corners.
+void mapCorners(const CWnd& window, RECT* rect, void (CWnd::*map)(POINT*) const) {
+    POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+    (window.*map)(&corners[0]);
+    (window.*map)(&corners[1]);
+    *rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
 HINSTANCE frameworkModule() {
     static const HINSTANCE module = Mfc::Defaults::moduleOfAddress(reinterpret_cast<const void*>(&frameworkModule));
     return module;
@@ -152,12 +160,20 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     creating = nullptr;
     if (!handle)
         return FALSE;
-    if (!attached) {
-        // A class of another's: its messages come to this window from now on, the rest to the class's procedure.
-        WindowGlue::attach(*this, handle);
-        m_superProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowGlue::procedure)));
+    // A class of another's: its messages come to this window from now on, the rest to the class's procedure.
+    if (!attached && !SubclassWindow(handle)) {
+        ::DestroyWindow(handle);
+        return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CWnd::SubclassWindow(HWND window) {
+    if (!Attach(window))
+        return FALSE;
+    m_attached = false;
+    m_superProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowGlue::procedure)));
     return TRUE;
 }
 
@@ -192,6 +208,54 @@ BOOL CWnd::IsWindowVisible() const {
 void CWnd::GetClientRect(RECT* rect) const {
     if (!m_hWnd || !::GetClientRect(m_hWnd, rect))
         *rect = RECT{0, 0, 0, 0};
+}
+
+void CWnd::GetWindowRect(RECT* rect) const {
+    if (!m_hWnd || !::GetWindowRect(m_hWnd, rect))
+        *rect = RECT{0, 0, 0, 0};
+}
+
+void CWnd::ScreenToClient(POINT* point) const {
+    ::ScreenToClient(m_hWnd, point);
+}
+
+void CWnd::ScreenToClient(RECT* rect) const {
+    mapCorners(*this, rect, &CWnd::ScreenToClient);
+}
+
+void CWnd::ClientToScreen(POINT* point) const {
+    ::ClientToScreen(m_hWnd, point);
+}
+
+void CWnd::ClientToScreen(RECT* rect) const {
+    mapCorners(*this, rect, &CWnd::ClientToScreen);
+}
+
+void CWnd::GetWindowText(std::string& text) const {
+    text.clear();
+    if (!m_hWnd)
+        return;
+    const int length = ::GetWindowTextLengthA(m_hWnd);
+    if (length <= 0)
+        return;
+    text.resize(static_cast<std::size_t>(length) + 1);
+    text.resize(static_cast<std::size_t>(::GetWindowTextA(m_hWnd, text.data(), length + 1)));
+}
+
+void CWnd::SetWindowText(const char* text) {
+    ::SetWindowTextA(m_hWnd, text ? text : "");
+}
+
+CWnd* CWnd::SetFocus() {
+    return FromHandlePermanent(::SetFocus(m_hWnd));
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+    return ::EnableWindow(m_hWnd, enable);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
 }
 
 void CWnd::OnDraw(HDC) {}

@@ -1,5 +1,6 @@
 #include "platform/ngrid/core/Controller.h"
 
+#include "platform/ngrid/core/AutoFill.h"
 #include "platform/ngrid/core/Geometry.h"
 #include "platform/ngrid/core/Renderers.h"
 #include "platform/ngrid/core/Selection.h"
@@ -253,6 +254,7 @@ struct KController::Impl {
         std::function<void()> after;
     };
     SActionFrame* action = nullptr;
+    TViewportPainter viewportPainter;
 
     SRegistration* find(const IPropertySource* source) const {
         for (const auto& r : registrations)
@@ -337,6 +339,7 @@ KController::KController() : m_impl(std::make_unique<Impl>()) {
     m_impl->geometry = std::make_unique<KGridGeometry>(*this);
     installLayoutAnswers(*this);
     installSelectionAnswers(*this);
+    installAutoFillAnswers(*this);
 }
 
 KController::~KController() {
@@ -528,6 +531,17 @@ KGridGeometry& KController::geometry() {
 
 void KController::invalidateLayout() {
     m_impl->geometry->invalidate();
+}
+
+void KController::setViewportPainter(TViewportPainter painter) {
+    m_impl->viewportPainter = std::move(painter);
+}
+
+void KController::paintViewportArea(int viewport, lt::gui::CPainter& painter, const lt::gui::CRect& area) {
+    if (m_impl->viewportPainter) {
+        const TViewportPainter paint = m_impl->viewportPainter; // a source may replace it while painting
+        paint(viewport, painter, area);
+    }
 }
 
 bool KController::setEngineAction(int code, TEngineAction action) {

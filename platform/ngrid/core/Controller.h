@@ -19,8 +19,8 @@
 // - Engine answers: when no source answers a get, the function the engine installed for the code (setEngineAnswer)
 //   may answer it; sources keep the first word and shadow it. The controller itself answers 52 (the cell at a grid
 //   point), 92 (the standard pictures), 96 and 98 (the room a column's and a cell's text need) and 150 (the standard
-//   renderer), 62 and 64 (the selection's block and whether a cell is in the order, Selection.h); a grid core adds its
-//   viewports' codes.
+//   renderer), 62 and 64 (the selection's block and whether a cell is in the order, Selection.h) and 70 (the
+//   auto-fill marker's size, AutoFill.h); a grid core adds its viewports' codes.
 // - The layout (positions, sizes and their offsets in geometry()) is cached: it is dropped when an order is
 //   recalculated, when 25 or 26 is set through the engine, when a KSizes setter runs and on invalidateLayout().
 // - Routing: a set of 138 (argument a code, value a source) sends every later set of that code, the engine's and
@@ -41,9 +41,14 @@
 #include <memory>
 #include <vector>
 
+namespace lt::gui {
+class CPainter;
+}
+
 namespace NGrid {
 
 class KGridGeometry;
+class KRepainter;
 
 // What the engine does with a set of a code it owns, before the sources hear it.
 using TEngineAction = std::function<void(KController& engine, const TVariant& argument, const TVariant& value)>;
@@ -52,6 +57,8 @@ using TEngineAnswer = std::function<bool(KController& engine, const TVariant& ar
 // Called when a source or caller breaks the protocol (a wrong-typed answer or value, nesting too deep, moving a
 // source that is not registered). The default handler asserts in a debug build and does nothing otherwise.
 using TProtocolFaultHandler = void (*)(const char* what, int code);
+// Paints the area (the viewport's coordinates) of a viewport of a grid with a widget.
+using TViewportPainter = std::function<void(int viewport, lt::gui::CPainter& painter, const lt::gui::CRect& area)>;
 
 class NOL_NGRID_API KController {
 public:
@@ -102,6 +109,14 @@ public:
     // Drops the cached layout: the next question about it asks the sources again.
     void invalidateLayout();
 
+    // Paints the repainter's area with its painter (Repainter.h): with viewport -1 the area is in grid coordinates
+    // and nothing but the controller and its sources is needed; a viewport of a grid with a widget paints the area
+    // given in that viewport's coordinates as the viewport paints itself. Another viewport, or one without a grid
+    // core, paints nothing.
+    void update(KRepainter& repainter, int viewport = -1);
+    // Installed by a grid core, for update with a viewport (an empty one removes it).
+    void setViewportPainter(TViewportPainter painter);
+
 private:
     friend class IPropertySource;
     struct Impl;
@@ -111,6 +126,7 @@ private:
     void forgetSource(IPropertySource* source);
     void fallBack(int code, TVariant& result) const;
     void route(const TVariant& argument, const TVariant& value);
+    void paintViewportArea(int viewport, lt::gui::CPainter& painter, const lt::gui::CRect& area);
 
     std::unique_ptr<Impl> m_impl;
 };

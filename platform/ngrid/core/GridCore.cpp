@@ -1,6 +1,7 @@
 #include "platform/ngrid/core/GridCore.h"
 
 #include "gui/Painter.h"
+#include "platform/ngrid/core/AutoFill.h"
 #include "platform/ngrid/core/Controller.h"
 #include "platform/ngrid/core/Editing.h"
 #include "platform/ngrid/core/Geometry.h"
@@ -185,9 +186,15 @@ void paintGrid(KController& engine, KPainter& painter, const CRect& area, const 
 KGridCore::KGridCore(KController& engine, IGridHost& host) : m_engine(engine), m_host(host) {
     installAnswers();
     m_editing = std::make_unique<KCellEditing>(m_engine, *this, m_host);
+    m_autoFill = std::make_unique<KAutoFillMarker>(m_engine, *this, m_host);
+    m_engine.setViewportPainter([this](int viewport, lt::gui::CPainter& painter, const CRect& area) {
+        paintViewport(viewport, painter, area);
+    });
 }
 
 KGridCore::~KGridCore() {
+    m_engine.setViewportPainter({});
+    m_autoFill.reset();
     m_editing.reset();
     for (int code : {kViewportSize, kViewportRowPane, kViewportColPane, kViewportAt, kIsVisible, kPointerViewport})
         m_engine.setEngineAnswer(code, {});
@@ -440,6 +447,7 @@ void KGridCore::paintViewport(int viewport, lt::gui::CPainter& painter, const CR
     painter.setClipRect(area);
     KPainter cellPainter(painter, area);
     paintGrid(m_engine, cellPainter, CRect(area).translate(origin), origin);
+    m_autoFill->paint(viewport, cellPainter, origin);
     painter.restore();
     m_host.afterViewportPaint(viewport);
 }

@@ -13,7 +13,8 @@
 // 146 scrolls a viewport, along the axes it scrolls, by the least amount that shows the cell grown by its margins
 // (a cell larger than the viewport by its top-left; a -1 or -2 part leaves its axis alone), then repaints what moved
 // and tells the host the layout changed. A set of 65 repaints the old and the new current cell (a -1 part: the whole
-// row or column). 123 and 124 open and close in-cell editors (Editing.h).
+// row or column). 123 and 124 open and close in-cell editors (Editing.h). A viewport's paint ends with the fill
+// handle and the auto-fill marker (AutoFill.h), and the controller's update paints a viewport through the core.
 
 #include "platform/ngrid/core/GridHost.h"
 #include "platform/ngrid/core/NGridExport.h"
@@ -32,6 +33,7 @@ class CMouseWheelEvent;
 
 namespace NGrid {
 
+class KAutoFillMarker;
 class KCellEditing;
 class KController;
 class KPainter;
@@ -95,7 +97,7 @@ public:
     void onContentsHeightChanged() { contentsChanged(); }
 
     // Paints the viewport's visible area within dirty (viewport coordinates) between the host's before and after
-    // hooks, clipped to it.
+    // hooks, clipped to it: the cells, then the fill handle and the auto-fill marker.
     void paintViewport(int viewport, lt::gui::CPainter& painter, const lt::gui::CRect& dirty);
     // Has the host repaint the visible part of each cell (a -1 part: the whole row or column) in the viewport, or
     // in every viewport for -1; null cells: all of it.
@@ -176,6 +178,7 @@ private:
     // The current cell (65) as last set, so that its old place is repainted too.
     SCellId m_current;
     std::unique_ptr<KCellEditing> m_editing;
+    std::unique_ptr<KAutoFillMarker> m_autoFill;
 };
 
 } // namespace NGrid

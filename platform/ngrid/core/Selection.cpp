@@ -66,24 +66,34 @@ SCompactSelectionInfo compactSelection(KController& engine, bool fillTarget) {
     SBlock block;
     if (!selectedBlock(engine, block))
         return {};
-    if (fillTarget) {
-        SCellId target;
-        if (!askAs(engine, kFillTarget, TVariant(), target) || !target.isValid())
-            return {};
-        KGridGeometry& g = engine.geometry();
-        const int row = g.rowPosition(target.row);
-        const int col = g.colPosition(target.col);
-        if (row < 0 || col < 0)
-            return {};
-        const int byRows = outside(row, block.top, block.bottom);
-        const int byCols = outside(col, block.left, block.right);
-        if (byRows > 0 && byRows >= byCols) {
-            block.top = std::min(block.top, row);
-            block.bottom = std::max(block.bottom, row);
-        } else if (byCols > 0) {
-            block.left = std::min(block.left, col);
-            block.right = std::max(block.right, col);
-        }
+    const SCompactSelectionInfo info = infoOf(engine, block);
+    if (!fillTarget)
+        return info;
+    SCellId target;
+    if (!askAs(engine, kFillTarget, TVariant(), target))
+        return {};
+    return fillTargetBlock(engine, info, target);
+}
+
+SCompactSelectionInfo fillTargetBlock(KController& engine, const SCompactSelectionInfo& selected,
+                                      const SCellId& target) {
+    if (!selected.isValid() || !target.isValid())
+        return {};
+    KGridGeometry& g = engine.geometry();
+    const int row = g.rowPosition(target.row);
+    const int col = g.colPosition(target.col);
+    if (row < 0 || col < 0)
+        return {};
+    SBlock block{selected.firstPosition.y(), selected.firstPosition.x(), selected.secondPosition.y(),
+                 selected.secondPosition.x()};
+    const int byRows = outside(row, block.top, block.bottom);
+    const int byCols = outside(col, block.left, block.right);
+    if (byRows > 0 && byRows >= byCols) {
+        block.top = std::min(block.top, row);
+        block.bottom = std::max(block.bottom, row);
+    } else if (byCols > 0) {
+        block.left = std::min(block.left, col);
+        block.right = std::max(block.right, col);
     }
     return infoOf(engine, block);
 }

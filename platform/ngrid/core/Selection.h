@@ -19,6 +19,10 @@ class KController;
 
 // The block of the selection (fillTarget false) or of the fill target (true); invalid when 62 would not be answered.
 NOL_NGRID_API SCompactSelectionInfo compactSelection(KController& engine, bool fillTarget);
+// A block grown towards a fill target cell as 62 (true) grows it; invalid when either is invalid or the target has
+// no position in the order.
+SCompactSelectionInfo fillTargetBlock(KController& engine, const SCompactSelectionInfo& selected,
+                                      const SCellId& target);
 // Whether every part of the cell that is not -1 has a position in the order.
 NOL_NGRID_API bool cellInOrder(KController& engine, const SCellId& cell);
 

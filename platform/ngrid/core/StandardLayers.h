@@ -16,7 +16,7 @@ public:
 
 // Keeps nothing in step: the tables build one and never register it, and no code asks for it. It provides no code,
 // so registering it changes nothing.
-class KColumnWidthSynchronizer : public IPropertySource {
+class NOL_NGRID_API KColumnWidthSynchronizer : public IPropertySource {
 public:
     bool provides(KController&, int) override { return false; }
 };

@@ -226,3 +226,51 @@ TEST(WaitCursor, TheScopeRestoresTheArrowOnEveryWayOut) {
     EXPECT_EQ(cursors.shown, (std::vector<std::string>{"wait", "arrow", "wait", "arrow"}));
     setUiServices(previous);
 }
+
+TEST_F(ScriptedUi, QueriesAnswerTheirChoiceOrTextAndFailFastNamingTheirTitle) {
+    using Choice = std::optional<std::vector<int>>;
+    struct Row {
+        std::optional<ScriptedAnswer> queued;
+        bool multiple; // an item choice of any number; unused by a text edit
+        bool text;     // a text edit, else an item choice
+        Choice chosen;
+        std::optional<std::string> edited;
+        const char* failure; // a part of what the failure listener is told, or null
+    };
+    const Row rows[] = {
+        {ScriptedAnswer::choice({2, 0}), true, false, std::vector<int>{0, 2}, {}, nullptr},
+        {ScriptedAnswer::choice({}), true, false, std::vector<int>{}, {}, nullptr},
+        {ScriptedAnswer::choice({1}), false, false, std::vector<int>{1}, {}, nullptr},
+        {ScriptedAnswer::choiceCancel(), false, false, std::nullopt, {}, nullptr},
+        {ScriptedAnswer::choice({0, 1}), false, false, std::nullopt, {}, "a choice of one item met 2"},
+        {ScriptedAnswer::choice({3}), true, false, std::nullopt, {}, "the query has no item 3"},
+        {ScriptedAnswer::choice({1, 1}), true, false, std::nullopt, {}, "chosen twice"},
+        {std::nullopt, true, false, std::nullopt, {}, "list choice \"Pick\" [\"a\", \"b\", \"c\"] answered cancel"},
+        {ScriptedAnswer::edit("VHDL=b.vhd\nX=1"), false, true, {}, std::string("VHDL=b.vhd\nX=1"), nullptr},
+        {ScriptedAnswer::editCancel(), false, true, {}, std::nullopt, nullptr},
+        {std::nullopt, false, true, {}, std::nullopt, "text edit \"Options\" \"A=1\" answered cancel"},
+        {ScriptedAnswer::choice({0}), false, true, {}, std::nullopt, "a text edit met a list choice answer"},
+    };
+    std::size_t row = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(row++);
+        ui.clear();
+        failures.clear();
+        if (r.queued)
+            ui.queue(*r.queued);
+        if (r.text)
+            EXPECT_EQ(uiServices().editText("Options", "A=1"), r.edited);
+        else
+            EXPECT_EQ(uiServices().chooseItems("Pick", {"a", "b", "c"}, r.multiple), r.chosen);
+        ASSERT_EQ(log.size(), row);
+        EXPECT_EQ(log.back().caption, r.text ? "Options" : "Pick");
+        if (!r.failure) {
+            EXPECT_TRUE(failures.empty()) << failures[0].describe();
+            EXPECT_TRUE(ui.pending().empty());
+            continue;
+        }
+        ASSERT_EQ(failures.size(), 1u);
+        const std::string told = failures[0].describe();
+        EXPECT_NE(told.find(r.failure), std::string::npos) << told;
+    }
+}

@@ -257,15 +257,16 @@ void copyFile(const std::string& from, const std::string& to) {
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
 }
 
-// A design whose writer stopped without closing: the file in log mode, with its log and index as the writer left
-// them, and one row damaged in the log only.
-void stoppedWriterWithDamagedRow(const std::string& p) {
+// A design whose writer stopped without closing: the file in log mode, with its log (and its index, when `withIndex`)
+// as the writer left them, and one row damaged in the log only. Without the index a refused open must not make one.
+void stoppedWriterWithDamagedRow(const std::string& p, bool withIndex) {
     const std::string live = p + ".live";
     QRYPI writer;
     must(writer.CreateQRY(inFile("stopped", live)));
     buildFixture(writer);
     for (const char* suffix : {"", "-wal", "-shm"})
-        copyFile(live + suffix, p + suffix);
+        if (withIndex || std::string(suffix) != "-shm")
+            copyFile(live + suffix, p + suffix);
     must(writer.CloseQRY());
     for (const char* suffix : {"", "-wal", "-shm", "-writer", "-journal", "-writer-journal"})
         std::filesystem::remove(live + suffix);
@@ -281,6 +282,8 @@ void stoppedWriterWithDamagedRow(const std::string& p) {
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK);
     ASSERT_TRUE(std::filesystem::exists(p + "-wal"));
+    if (!withIndex)
+        std::filesystem::remove(p + "-shm");
 }
 
 void setWritable(const std::filesystem::path& p, bool writable) {
@@ -312,7 +315,9 @@ const RefusedCase refusedCases[] = {
                 "INSERT INTO customers VALUES(1,'a');");
      }},
     {"stopped_writer_with_a_damaged_row", ErrorCode::Damaged,
-     [](const std::string& p, const std::string&) { stoppedWriterWithDamagedRow(p); }},
+     [](const std::string& p, const std::string&) { stoppedWriterWithDamagedRow(p, true); }},
+    {"stopped_writer_without_its_index", ErrorCode::Damaged,
+     [](const std::string& p, const std::string&) { stoppedWriterWithDamagedRow(p, false); }},
     {"read_only_file", ErrorCode::ReadOnly,
      [](const std::string& p, const std::string& d) {
          copyFile(d, p);

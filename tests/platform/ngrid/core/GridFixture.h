@@ -6,13 +6,18 @@
 #include "gui/Painter.h"
 #include "gui/RecordingPaintEngine.h"
 #include "platform/ngrid/core/Geometry.h"
+#include "platform/ngrid/core/GridLines.h"
 #include "platform/ngrid/core/HeadlessGrid.h"
+#include "platform/ngrid/core/Interfaces.h"
 #include "platform/ngrid/core/Order.h"
+#include "platform/ngrid/core/Renderers.h"
 #include "platform/ngrid/core/Sizes.h"
 #include "platform/ngrid/core/StandardLayers.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace NGridTest {
@@ -28,6 +33,7 @@ public:
     std::map<int, std::map<NGrid::SCellId, NGrid::TVariant>> cells;
     std::map<int, NGrid::TVariant> everywhere;
     std::vector<NGrid::SCellId> rendered;
+    std::vector<lt::gui::CRect> renderedRects;
     // Cells whose 140 it consumes.
     std::function<bool(const NGrid::SCellId&)> consumeRender;
 
@@ -63,6 +69,7 @@ public:
             return false;
         const NGrid::SCellId cell = value.get<NGrid::SRenderData>().cell;
         rendered.push_back(cell);
+        renderedRects.push_back(value.get<NGrid::SRenderData>().rect);
         return consumeRender && consumeRender(cell);
     }
     bool provides(NGrid::KController&, int) override { return true; }
@@ -129,6 +136,76 @@ public:
     CTableSource table;
 };
 
+// A controller with no widget and sources like a printed document's: the header row 100 high, the header column 200
+// wide, rows 22 high and columns 60 wide, a 3 x 3 body, focus style 3 (27) for every valid cell and no current cell
+// (65 and 66 invalid), the standard layers and renderers, the orders and black grid lines of frame style 3.
+class CPaperController : public NGrid::KController {};
+
+class CPaperGrid {
+public:
+    CPaperGrid() : rowOrder(&engine), colOrder(&engine) {
+        for (NGrid::IPropertySource* source : std::initializer_list<NGrid::IPropertySource*>{
+                 &layers, &rowOrder, &colOrder, &sizes, &renderers, &lines, &table})
+            engine.registerSource(source);
+        sizes.setRowHeight(NGrid::kHeaderHandle, 100);
+        sizes.setColWidth(NGrid::kHeaderHandle, 200);
+        sizes.setDefaultRowHeight(22);
+        sizes.setDefaultColWidth(60);
+        lines.defineBorderStyle(NGrid::KGridLineProvider::kFrameStyle,
+                                NGrid::SBorderStyle(NGrid::SBorderLine{NGrid::NCol::black, 0, NGrid::TPen()}));
+        table.rows = 3;
+        table.cols = 3;
+        for (int row : {NGrid::kHeaderHandle, 100, 101, 102})
+            for (int col : {NGrid::kHeaderHandle, 1, 2, 3})
+                table.cells[27][NGrid::SCellId(row, col)] = 3;
+        table.everywhere[65] = NGrid::SCellId();
+        table.everywhere[66] = NGrid::SCellId();
+        rowOrder.recalcRowOrder();
+        colOrder.recalcColOrder();
+        engine.invalidateLayout();
+    }
+
+    CPaperController engine;
+    NGrid::KStandardLayers layers;
+    NGrid::KRowOrder rowOrder;
+    NGrid::KColOrder colOrder;
+    NGrid::KSizes sizes;
+    NGrid::KStandardRenderers renderers;
+    NGrid::KGridLineProvider lines;
+    CTableSource table; // asked first
+};
+
+// A selection that gives the positions a test puts in it and counts how often it is asked for them.
+class CRecordingSelection final : public NGrid::ISelection {
+public:
+    NGrid::TPositionSet positions;
+    int compactCalls = 0;
+
+    void selectCells(const std::vector<NGrid::SCellId>&) override {}
+    void selectColumns(const std::vector<int>&) override {}
+    void selectRows(const std::vector<int>&) override {}
+    void addCells(const std::vector<NGrid::SCellId>&) override {}
+    void addColumns(const std::vector<int>&) override {}
+    void addRows(const std::vector<int>&) override {}
+    void removeCells(const std::vector<NGrid::SCellId>&) override {}
+    void removeColumns(const std::vector<int>&) override {}
+    void removeRows(const std::vector<int>&) override {}
+    bool canSelectCell(const NGrid::SCellId&) override { return true; }
+    bool canSelectColumn(int) override { return true; }
+    bool canSelectRow(int) override { return true; }
+    bool isCellSelected(const NGrid::SCellId&) override { return false; }
+    bool isColumnSelected(int) override { return false; }
+    bool isRowSelected(int) override { return false; }
+    unsigned getSelectedRowCount() override { return 0; }
+    unsigned getSelectedColumnCount() override { return 0; }
+    unsigned getSelectedCellCount() override { return static_cast<unsigned>(positions.size()); }
+    bool getCompactSelection(NGrid::KController&, NGrid::TPositionSet& out) override {
+        ++compactCalls;
+        out = positions;
+        return !positions.empty();
+    }
+};
+
 // A device whose engine records every call.
 class CRecordingDevice : public lt::gui::IPaintDevice {
 public:
@@ -137,5 +214,32 @@ public:
 
     lt::gui::CRecordingPaintEngine engine;
 };
+
+inline std::vector<const lt::gui::SPaintOp*> opsOf(const CRecordingDevice& device, lt::gui::EPaintOp kind) {
+    std::vector<const lt::gui::SPaintOp*> ops;
+    for (const lt::gui::SPaintOp& op : device.engine.ops())
+        if (op.kind == kind)
+            ops.push_back(&op);
+    return ops;
+}
+
+// The logical rectangle an operation draws in, where it has one.
+inline std::optional<lt::gui::CRect> drawnRect(const lt::gui::SPaintOp& op) {
+    using lt::gui::EPaintOp;
+    switch (op.kind) {
+    case EPaintOp::FillRect:
+    case EPaintOp::DrawPixmap:
+    case EPaintOp::DrawTextInRect:
+        return op.rect;
+    case EPaintOp::DrawPolygon: {
+        lt::gui::CRect box(op.points.front(), op.points.front());
+        for (const lt::gui::CPoint& p : op.points)
+            box.include(p);
+        return box.inflate(0, 0, 1, 1);
+    }
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace NGridTest

@@ -24,38 +24,14 @@ using lt::gui::SPaintOp;
 using NGridTest::CRecordingDevice;
 using NGridTest::CTableSource;
 using NGridTest::CTestGrid;
+using NGridTest::drawnRect;
+using NGridTest::opsOf;
 using NGridTest::SGridShape;
 
 namespace {
 
 const lt::gui::CColor kBlack(0, 0, 0);
 const lt::gui::CColor kLightGray(192, 192, 192);
-
-std::vector<const SPaintOp*> opsOf(const CRecordingDevice& device, EPaintOp kind) {
-    std::vector<const SPaintOp*> ops;
-    for (const SPaintOp& op : device.engine.ops())
-        if (op.kind == kind)
-            ops.push_back(&op);
-    return ops;
-}
-
-// The rectangle an operation draws in, where it has one.
-std::optional<CRect> drawnRect(const SPaintOp& op) {
-    switch (op.kind) {
-    case EPaintOp::FillRect:
-    case EPaintOp::DrawPixmap:
-    case EPaintOp::DrawTextInRect:
-        return op.rect;
-    case EPaintOp::DrawPolygon: {
-        CRect box(op.points.front(), op.points.front());
-        for (const CPoint& p : op.points)
-            box.include(p);
-        return box.inflate(0, 0, 1, 1);
-    }
-    default:
-        return std::nullopt;
-    }
-}
 
 std::multiset<SCellId> cellsOf(const std::vector<SCellId>& cells) {
     return {cells.begin(), cells.end()};

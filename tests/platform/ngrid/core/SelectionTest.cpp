@@ -10,42 +10,12 @@
 using namespace NGrid;
 using lt::gui::CPoint;
 using lt::gui::CRect;
+using NGridTest::CRecordingSelection;
 using NGridTest::CTestGrid;
 using NGridTest::SGridShape;
 using NGridTest::smallShape;
 
 namespace {
-
-// A selection that gives the positions a test puts in it and counts how often it is asked for them.
-class CRecordingSelection final : public ISelection {
-public:
-    TPositionSet positions;
-    int compactCalls = 0;
-
-    void selectCells(const std::vector<SCellId>&) override {}
-    void selectColumns(const std::vector<int>&) override {}
-    void selectRows(const std::vector<int>&) override {}
-    void addCells(const std::vector<SCellId>&) override {}
-    void addColumns(const std::vector<int>&) override {}
-    void addRows(const std::vector<int>&) override {}
-    void removeCells(const std::vector<SCellId>&) override {}
-    void removeColumns(const std::vector<int>&) override {}
-    void removeRows(const std::vector<int>&) override {}
-    bool canSelectCell(const SCellId&) override { return true; }
-    bool canSelectColumn(int) override { return true; }
-    bool canSelectRow(int) override { return true; }
-    bool isCellSelected(const SCellId&) override { return false; }
-    bool isColumnSelected(int) override { return false; }
-    bool isRowSelected(int) override { return false; }
-    unsigned getSelectedRowCount() override { return 0; }
-    unsigned getSelectedColumnCount() override { return 0; }
-    unsigned getSelectedCellCount() override { return static_cast<unsigned>(positions.size()); }
-    bool getCompactSelection(KController&, TPositionSet& out) override {
-        ++compactCalls;
-        out = positions;
-        return !positions.empty();
-    }
-};
 
 // Hides one row handle (7).
 class CHiddenRow : public IPropertySource {

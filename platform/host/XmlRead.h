@@ -1,0 +1,28 @@
+#pragma once
+
+// Reading the host's small XML files (project descriptions, the configuration file) by one set of rules: no
+// network, no messages on the console, the parser's first error with its line. Private to the host library.
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <string>
+
+namespace NProjectTools::detail {
+
+struct XmlDocumentFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using XmlDocument = std::unique_ptr<xmlDoc, XmlDocumentFree>;
+
+struct XmlTextFree {
+    void operator()(xmlChar* text) const { xmlFree(text); }
+};
+// A text the parser made for the caller (xmlNodeGetContent ...).
+using XmlText = std::unique_ptr<xmlChar, XmlTextFree>;
+
+// The document tree of the file (a UTF-8 path); null with "<path>: <problem>" or "<path>:<line>: <problem>" in
+// `error` when it cannot be read or is not well-formed XML.
+XmlDocument readXmlFile(const std::string& path, std::string& error);
+
+} // namespace NProjectTools::detail

@@ -1,0 +1,97 @@
+#include "tests/support/FaultSweep.h"
+#include "platform/quarry/QuarryFaults.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace NOL::TEST {
+namespace {
+
+using F = SweepFixture;
+
+NOLCTRL::UIDList uids(F& h, std::initializer_list<const char*> names) {
+    NOLCTRL::UIDList out;
+    for (const char* name : names)
+        out.push_back(h.uid(name));
+    return out;
+}
+
+// The editing operations, each with every call it makes to the database refused in turn, then its undo and its redo
+// the same way.
+std::vector<SweepOperation> settledOperations() {
+    return {
+        {"rename net", {}, [](F& h) { return h.controller.renameObject(h.uid("A"), "A2"); }},
+        {"rename port", {}, [](F& h) { return h.controller.renameObject(h.uid("IN"), "IN2"); }},
+        {"connect", {}, [](F& h) { return h.controller.connectSignalToSlot(h.uid("A"), h.uid("U1"), "B"); }},
+        {"disconnect", {}, [](F& h) { return h.controller.disconnectSignalFromSlot(h.uid("N1"), h.uid("U1"), "A"); }},
+        {"group",
+         {},
+         [](F& h) {
+             NOLDATALAYER::CNOLObjectUID out;
+             return h.controller.createGroup(h.uid("TOP"), uids(h, {"X2"}), "GNEW", out);
+         }},
+        {"delete",
+         {},
+         [](F& h) {
+             return h.controller.deleteObjects(uids(h, {"B", "U1"}));
+         }},
+        {"paste", [](F& h) { ASSERT_TRUE(h.controller.copyObjects(uids(h, {"U1"}))); },
+         [](F& h) {
+             NOLCTRL::UIDList out;
+             return h.controller.pasteObjects(h.uid("TOP"), false, false, out);
+         },
+         true},
+    };
+}
+
+// Operations whose refused runs still leave the model and the database apart or report a failure twice: creating
+// nets and the text commands (two messages for one refusal, an undo that still reaches the removed record), a bus
+// rename whose refused lock is answered true while its sub-bus keeps the renamed net, a pin rename refused at its
+// pin lookup, a re-level whose undo, refused part-way, walks back onto pins of other records than the database
+// restores, and an expose whose refused connection is answered true with the new net left unconnected. They run with
+// --gtest_also_run_disabled_tests until mended.
+std::vector<SweepOperation> openOperations() {
+    return {
+        {"create nets",
+         {},
+         [](F& h) {
+             NOLCTRL::UIDList out;
+             return h.controller.createNets(h.uid("TOP"), {"S1", "S2"}, out);
+         }},
+        {"net text command", {}, [](F& h) { return h.controller.executeAddNetCommand("T1 T2", h.uid("TOP")); }},
+        {"bus text command", {}, [](F& h) { return h.controller.executeAddBusCommand("Q[1:0]", h.uid("TOP")); }},
+        {"rename bus", {}, [](F& h) { return h.controller.renameObject(h.uid("DATA[1:0]"), "D[1:0]"); }},
+        {"rename pin", {}, [](F& h) { return h.controller.renameObject(h.uid("FB1.Y"), "Y2"); }},
+        {"re-level",
+         {},
+         [](F& h) {
+             NOLDATALAYER::CNOLObjectUID out;
+             return h.controller.doReLeveling(uids(h, {"U1"}), h.uid("TOP"), "SUBL", out);
+         }},
+        {"expose", {}, [](F& h) { return h.controller.exposeComponentPins(h.uid("X1"), true); }, true},
+    };
+}
+
+void sweep(const std::vector<SweepOperation>& operations) {
+    FaultSweep sweep;
+    const char* only = std::getenv("NOL_SWEEP_ONLY"); // one operation by name, when looking into a fault
+    for (const SweepOperation& operation : operations)
+        if (!only || operation.what == only)
+            sweep.sweepWithUndoAndRedo(operation);
+    std::cout << "fault sweep: " << sweep.figures() << std::endl;
+    testing::Test::RecordProperty("sweep", testing::PrintToString(sweep.figures()));
+}
+
+TEST(FaultSweepTest, EveryRefusedCallLeavesModelAndDatabaseTogether) {
+    sweep(settledOperations());
+}
+
+TEST(FaultSweepTest, DISABLED_OperationsStillOpenUnderRefusedCalls) {
+    sweep(openOperations());
+}
+
+} // namespace
+} // namespace NOL::TEST

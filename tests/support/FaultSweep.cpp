@@ -1,0 +1,229 @@
+#include "tests/support/FaultSweep.h"
+
+#include "datastore/NOLDataLayerError.h"
+#include "platform/quarry/QuarryFaults.h"
+
+#include <algorithm>
+#include <cctype>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <utility>
+
+namespace NOL::TEST {
+namespace {
+
+int failedParts() {
+    const testing::TestResult* result = testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failed = 0;
+    for (int i = 0; i < result->total_part_count(); ++i)
+        failed += result->GetTestPartResult(i).failed() ? 1 : 0;
+    return failed;
+}
+
+// Brings a fresh fixture to the operation's starting state, with the echo of the preparation applied.
+void prepare(SweepFixture& h, const SweepOperation& operation) {
+    if (operation.prepare) {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
+        operation.prepare(h);
+    }
+    h.controller.RefreshData();
+    h.sync();
+    h.takeOutput();
+}
+
+// Replaces each record index of the text ("0x4500000100000003") by what names gives for it, where it gives one.
+std::string renamed(const std::string& text, const std::map<std::string, std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "0x") != 0) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i + 2;
+        while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        const std::string index = text.substr(i, end - i);
+        const auto it = names.find(index);
+        out += it == names.end() ? index : it->second;
+        i = end;
+    }
+    // Connections are listed in the order of their indexes: the new names take their own places.
+    const std::string conns = "conns=";
+    if (const std::size_t at = out.find(conns); at != std::string::npos) {
+        const std::size_t begin = at + conns.size();
+        const std::size_t end = std::min(out.find(' ', begin), out.size());
+        std::vector<std::string> targets;
+        std::istringstream list(out.substr(begin, end - begin));
+        for (std::string target; std::getline(list, target, ',');)
+            targets.push_back(target);
+        std::sort(targets.begin(), targets.end());
+        std::string sorted;
+        for (const std::string& target : targets)
+            sorted += target + ",";
+        out.replace(begin, end - begin, sorted);
+    }
+    return out;
+}
+
+// The state with the records made since `before` keyed by what they are rather than by their index: a refused run
+// spends the serials of the records it made and rolled back, so the same records made again take other indexes.
+ModelState madeByContent(const ModelState& state, const ModelState& before) {
+    std::map<std::string, std::string> masked;
+    for (const auto& [key, text] : state)
+        if (!before.count(key))
+            masked[key] = "new";
+    std::vector<std::pair<std::string, std::string>> made; // masked description, index
+    for (const auto& [key, unused] : masked)
+        made.emplace_back(renamed(state.at(key), masked), key);
+    std::sort(made.begin(), made.end());
+    std::map<std::string, std::string> names;
+    for (std::size_t i = 0; i < made.size(); ++i)
+        names[made[i].second] = "new" + std::to_string(i);
+    ModelState out;
+    for (const auto& [key, text] : state)
+        out[renamed(key, names)] = renamed(text, names);
+    return out;
+}
+
+// Whether the lines an answer of false left say why once: the cause first, then at most the operation's own summary
+// of it ("Cannot re-level.", "Cannot expose pins.") and the runner's line that the transaction was not committed.
+bool saysWhyOnce(const std::vector<std::string>& said) {
+    if (said.empty() || said[0].find("(352) ") != std::string::npos)
+        return said.size() == 1;
+    const auto summary = [](const std::string& line) {
+        return line.find("(501) ") != std::string::npos || line.find("(502) ") != std::string::npos;
+    };
+    const std::string notCommitted =
+        std::string("(352) ") + NOLDATALAYER::MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION;
+    std::size_t i = 1;
+    if (i < said.size() && summary(said[i]) && !summary(said[0]))
+        ++i;
+    if (i < said.size() && said[i].find(notCommitted) != std::string::npos)
+        ++i;
+    return i == said.size();
+}
+
+// What was said apart from the notes the unrefused run gave as well (a net of a pair that stays, say).
+std::vector<std::string> withoutUsualNotes(std::vector<std::string> said, std::vector<std::string> usual) {
+    std::vector<std::string> out;
+    for (std::string& line : said) {
+        const auto it = std::find(usual.begin(), usual.end(), line);
+        if (it == usual.end())
+            out.push_back(std::move(line));
+        else
+            usual.erase(it);
+    }
+    return out;
+}
+
+// Lets the operation's echo arrive, as the application refreshes after an operation.
+void settle(SweepFixture& h) {
+    h.controller.RefreshData();
+    h.sync();
+}
+
+} // namespace
+
+ModelState SweepFixture::database() {
+    return freshLoadOf(*this);
+}
+
+std::ostream& operator<<(std::ostream& out, const SweepFigures& figures) {
+    return out << figures.operations << " operations, " << figures.refused << " calls refused, " << figures.runs
+               << " runs";
+}
+
+void FaultSweep::sweep(const SweepOperation& operation) {
+    SCOPED_TRACE(operation.what);
+    ++m_figures.operations;
+    ModelState before;
+    ModelState after;
+    int calls = 0;
+    std::vector<std::string> usual; // what the unrefused run said
+    {
+        SweepFixture h;
+        ++m_figures.runs;
+        prepare(h, operation);
+        before = h.database();
+        {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
+            Quarry::Faults::StartCounting();
+            const bool answer = operation.operation(h);
+            calls = Quarry::Faults::StopCounting();
+            usual = h.takeOutput();
+            ASSERT_TRUE(answer) << "unrefused: " << testing::PrintToString(usual);
+        }
+        settle(h);
+        after = h.database();
+        expectDatabaseAgrees(h, "unrefused");
+    }
+    const ModelState madeAfter = madeByContent(after, before);
+    for (int n = 1; n <= calls; ++n) {
+        const int failedBefore = failedParts();
+        SweepFixture h;
+        ++m_figures.runs;
+        prepare(h, operation);
+        const std::size_t undoSize = h.history.getUndoSize();
+        const std::size_t redoSize = h.history.getRedoSize();
+        bool answer = false;
+        std::string refused;
+        std::vector<std::string> said;
+        {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
+            const Quarry::ScopedFaults faults;
+            Quarry::Faults::FailNth(n);
+            answer = operation.operation(h);
+            refused = Quarry::Faults::GetRefusedCall();
+            said = h.takeOutput();
+        }
+        SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(calls) +
+                     " refused: " + (refused.empty() ? "(none reached)" : refused));
+        m_figures.refused += refused.empty() ? 0 : 1;
+        settle(h);
+        const ModelState now = h.database();
+        expectDatabaseAgrees(h, "after the run");
+        if (answer && operation.passesOver && !refused.empty() && differences(now, before).empty()) {
+            // The one item was passed over: the answer is true, the database as before, and the line says why.
+            EXPECT_TRUE(saysWhyOnce(withoutUsualNotes(said, usual))) << testing::PrintToString(said);
+        } else if (answer) {
+            EXPECT_EQ(differences(madeByContent(now, before), madeAfter), "") << "answered true";
+        } else {
+            EXPECT_FALSE(refused.empty()) << "answered false with nothing refused";
+            EXPECT_EQ(differences(now, before), "") << "answered false";
+            EXPECT_TRUE(saysWhyOnce(withoutUsualNotes(said, usual))) << testing::PrintToString(said);
+            EXPECT_EQ(h.history.getUndoSize(), undoSize);
+            EXPECT_EQ(h.history.getRedoSize(), redoSize);
+            // The same operation then works.
+            {
+                const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
+                EXPECT_TRUE(operation.operation(h)) << "again: " << testing::PrintToString(h.takeOutput());
+            }
+            settle(h);
+            EXPECT_EQ(differences(madeByContent(h.database(), before), madeAfter), "") << "again";
+            expectDatabaseAgrees(h, "again");
+        }
+        // One run's failures are enough to show a fault; the next runs usually repeat it.
+        if (failedParts() - failedBefore > 0 && failedParts() > 40)
+            return;
+    }
+}
+
+void FaultSweep::sweepWithUndoAndRedo(const SweepOperation& operation) {
+    sweep(operation);
+    const auto done = [operation](SweepFixture& h) {
+        if (operation.prepare)
+            operation.prepare(h);
+        ASSERT_TRUE(operation.operation(h)) << testing::PrintToString(h.takeOutput());
+        h.controller.RefreshData();
+    };
+    sweep({operation.what + ", undone", done, [](SweepFixture& h) { return h.controller.undo(); }});
+    sweep({operation.what + ", redone",
+           [done](SweepFixture& h) {
+               done(h);
+               ASSERT_TRUE(h.controller.undo()) << testing::PrintToString(h.takeOutput());
+               h.controller.RefreshData();
+           },
+           [](SweepFixture& h) { return h.controller.redo(); }});
+}
+
+} // namespace NOL::TEST

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tests/support/OperationHarness.h"
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace NOL::TEST {
+
+// The operation harness over a copy of the shared design, one per run of a sweep.
+class SweepFixture : public OperationHarness {
+public:
+    SweepFixture() : OperationHarness(true) {}
+    // The database as a fresh load of TOP gives it back, by record.
+    ModelState database();
+};
+
+// One operation of a sweep: how its starting state is reached (never refused) and the operation itself.
+struct SweepOperation {
+    std::string what;
+    std::function<void(SweepFixture&)> prepare; // may be empty; must succeed
+    std::function<bool(SweepFixture&)> operation;
+    // The operation passes over an item it cannot make and answers true (a paste): of one item, a refused run may
+    // answer true with the database as before, one line saying why.
+    bool passesOver = false;
+};
+
+struct SweepFigures {
+    int operations = 0; // operations swept, undo and redo of each counted apart
+    int refused = 0;    // calls refused, one per run
+    int runs = 0;       // runs, the unrefused reference runs included
+};
+
+std::ostream& operator<<(std::ostream& out, const SweepFigures& figures);
+
+// Walks a refusal over every call of the database an operation makes, in a fixture of its own per run: the Nth call
+// of the operation's thread is refused, for N from 1 to the number of calls an unrefused run made. After each run:
+// the answer is false exactly when the database was left as before (with one message saying why), or true with
+// the database as the unrefused run left it; the model equals a fresh load of the database; a refused run leaves
+// the history's depth as it was; the same operation then works. The undo and the redo of each operation
+// (CNOLController::undo and redo) are swept the same way.
+class FaultSweep {
+public:
+    void sweep(const SweepOperation& operation);
+    // The operation itself, then its undo and its redo.
+    void sweepWithUndoAndRedo(const SweepOperation& operation);
+    const SweepFigures& figures() const { return m_figures; }
+
+private:
+    SweepFigures m_figures;
+};
+
+} // namespace NOL::TEST
