@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/Cursor.h"
+#include "gui/GuiExport.h"
 #include "gui/Style.h"
 #include "platform/WinTypes.h"
 
@@ -14,7 +15,7 @@ class CWidget;
 // The layer's one process-wide object: the module instance its windows belong to, the instance its bitmaps and
 // cursors load from, the widget with the keyboard focus, the stack of override cursors and the style. Built on first
 // use. It has no message loop: the host's loop delivers the messages. Used on the user-interface thread only.
-class CApplication {
+class NOL_GUI_API CApplication {
 public:
     static CApplication* getApplication();
     static void setInstance(HINSTANCE instance);

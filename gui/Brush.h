@@ -2,6 +2,7 @@
 
 #include "gui/Color.h"
 #include "gui/CountedHandle.h"
+#include "gui/GuiExport.h"
 #include "gui/NativeGraphics.h"
 #include "gui/StringEnum.h"
 
@@ -13,7 +14,7 @@ namespace lt::gui {
 class CPixmap;
 
 // The native side of a brush.
-class CBrushImpl : public CNativeCache<HBRUSH, native::SBrushDesc> {
+class NOL_GUI_API CBrushImpl : public CNativeCache<HBRUSH, native::SBrushDesc> {
 public:
     ~CBrushImpl() override;
 
@@ -25,7 +26,7 @@ private:
 // the line and cross hatches and the empty brush have native brushes; the dense patterns and the custom pattern have
 // none, and realising such a brush keeps whatever native brush it had. The native brush is made when the paint engine
 // selects the brush and again only when the description changed since.
-class CBrush {
+class NOL_GUI_API CBrush {
 public:
     // Black, solid.
     CBrush();
@@ -50,7 +51,7 @@ public:
     const CBrushImpl& realize() const;
 
     // Equal when both are one brush or style and colour agree; the patterns are not compared.
-    friend bool operator==(const CBrush& a, const CBrush& b);
+    friend NOL_GUI_API bool operator==(const CBrush& a, const CBrush& b);
 
 private:
     struct Impl;
@@ -60,6 +61,6 @@ private:
 // The native description of a brush, or none for a style that has no native brush: BS_PATTERN with the bitmap of a
 // pattern that is not null, else BS_NULL for NoBrush, BS_SOLID for SolidPattern, BS_HATCHED with its HS_ hatch for
 // the six line and cross patterns.
-std::optional<native::SBrushDesc> brushDescription(const CBrush& brush);
+NOL_GUI_API std::optional<native::SBrushDesc> brushDescription(const CBrush& brush);
 
 } // namespace lt::gui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include <memory>
 #include <string>
 
@@ -14,7 +15,7 @@ class CDataObject;
 // opens the clipboard whatever the flag says and closes it afterwards only if the flag was clear when it began. So
 // a caller that opens the clipboard itself runs several operations inside its one open and close; one that does
 // not gets an open and a close per operation.
-class CClipboard {
+class NOL_GUI_API CClipboard {
 public:
     virtual ~CClipboard();
     CClipboard(const CClipboard&) = delete;

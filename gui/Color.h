@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include <cstdint>
 #include <span>
 #include <string>
@@ -198,14 +199,14 @@ struct SNamedColor {
 };
 
 // The 72 named colours in their fixed order; no colour occurs twice.
-std::span<const SNamedColor> namedColors();
+NOL_GUI_API std::span<const SNamedColor> namedColors();
 
 // The colour's name ("Red"; "default" for the default colour), or its components as "r, g, b" when it has none.
-std::string colorToString(const CColor& color);
+NOL_GUI_API std::string colorToString(const CColor& color);
 
 // Reads a name (exact and case-sensitive, "default" included) or three comma-separated decimal integers, after
 // leading blanks. Answers false and leaves the colour as it was for anything else, a number out of the int range
 // included.
-bool colorFromString(const std::string& text, CColor& color);
+NOL_GUI_API bool colorFromString(const std::string& text, CColor& color);
 
 } // namespace lt::gui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include "gui/Signal.h"
 #include "gui/Widget.h"
 
@@ -12,7 +13,7 @@ namespace lt::gui {
 // first child) is wrapped, so its keys, mouse releases and pastes reach the combo box. A list choice is reported
 // through `activated` once the user has confirmed a choice in the dropped list; the control's notifications reach
 // the combo box through its parent, which reflects them.
-class CComboBox : public CWidget {
+class NOL_GUI_API CComboBox : public CWidget {
 public:
     class Impl;
 

@@ -2,6 +2,7 @@
 
 #include "gui/CountedHandle.h"
 #include "gui/Geometry.h"
+#include "gui/GuiExport.h"
 #include "gui/StringEnum.h"
 #include "platform/WinTypes.h"
 
@@ -11,7 +12,7 @@ namespace lt::gui {
 
 // The named cursor shapes. Each reads its constant through a function, built on first use, so a shape is safe to
 // read from another static initialiser.
-class CCursorShape : public CStringEnum<CCursorShape> {
+class NOL_GUI_API CCursorShape : public CStringEnum<CCursorShape> {
 public:
     using CStringEnum::CStringEnum;
     // The arrow: every widget's default and what shows when no override cursor is left.
@@ -41,7 +42,7 @@ public:
 };
 
 // The native side of a cursor: a share of its handle.
-class CCursorImpl {
+class NOL_GUI_API CCursorImpl {
 public:
     virtual ~CCursorImpl();
     // What SetCursor is given; null for a cursor without one, which hides the pointer.
@@ -54,7 +55,7 @@ protected:
 // A mouse cursor: a shape and, for every shape but the blank one, the system cursor it shows; or a cursor loaded from
 // the resources of the application's resource module. Copies share the handle. System and resource cursors are
 // shared by the system and never destroyed.
-class CCursor {
+class NOL_GUI_API CCursor {
 public:
     // The bitmap shape without a handle.
     CCursor();
@@ -69,7 +70,7 @@ public:
     const CCursorImpl* impl() const;
 
     // Equal when one cursor or when the shapes agree; the handles are not compared.
-    friend bool operator==(const CCursor& a, const CCursor& b);
+    friend NOL_GUI_API bool operator==(const CCursor& a, const CCursor& b);
 
     // The pointer in screen coordinates.
     static CPoint pos();

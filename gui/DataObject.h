@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include "gui/NativeClipboard.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ class CDataObjectImpl;
 
 // The data a drag carries or a drop hands over, through its active implementation: its own, or one given to it
 // (the wrapper of an incoming OLE data object, which lives for one call of the drop target).
-class CDataObject {
+class NOL_GUI_API CDataObject {
 public:
     class IDataObjectImpl {
     public:
@@ -39,7 +40,7 @@ private:
 
 // The OLE data object behind the data, and the block and format under which the clipboard takes it. Block and
 // format are null and 0 until set.
-class CDataObjectImpl : public CDataObject::IDataObjectImpl {
+class NOL_GUI_API CDataObjectImpl : public CDataObject::IDataObjectImpl {
 public:
     explicit CDataObjectImpl(CDataObject* owner);
     // Wraps an OLE data object without taking a reference.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/Geometry.h"
+#include "gui/GuiExport.h"
 #include "platform/WinTypes.h"
 
 #include <vector>
@@ -18,17 +19,17 @@ constexpr long dragCancelled = 0x00040101;
 
 // The effect a drop gets from the keys held (MK_ flags) and the effects the source allows: Control asks for a copy
 // and Shift for a move; without keys, or when the asked-for effect is not allowed, a move is preferred to a copy.
-DWORD defaultDropEffect(DWORD keyState, DWORD allowed);
+NOL_GUI_API DWORD defaultDropEffect(DWORD keyState, DWORD allowed);
 
 // What the drag source decides at each step of a drag: Escape cancels, a held left button goes on, its release
 // drops.
 enum class DragDecision { Continue, Drop, Cancel };
-DragDecision continueDrag(bool escapePressed, DWORD keyState);
+NOL_GUI_API DragDecision continueDrag(bool escapePressed, DWORD keyState);
 
 // The receiver of a drop target's calls, with the OLE arguments: the data object, the MK_ key state, the mouse's
 // screen position and the effects the source allows. Each answers the chosen effect; the base answers the default
 // effect, and its drop reads the dragged text first.
-class CDropTargetExecutor {
+class NOL_GUI_API CDropTargetExecutor {
 public:
     virtual ~CDropTargetExecutor() = default;
     virtual DWORD dragEnter(IDataObject* data, DWORD keyState, int x, int y, DWORD allowed);
@@ -50,20 +51,20 @@ struct SDropTarget;
 struct SDropSource;
 
 // A drop target handing its calls to the executor, locked until released.
-SDropTarget* createDropTarget(CDropTargetExecutor* executor);
-void releaseDropTarget(SDropTarget* target);
-bool registerDragDrop(HWND window, SDropTarget* target);
-bool revokeDragDrop(HWND window);
-SDropSource* createDropSource();
-void releaseDropSource(SDropSource* source);
+NOL_GUI_API SDropTarget* createDropTarget(CDropTargetExecutor* executor);
+NOL_GUI_API void releaseDropTarget(SDropTarget* target);
+NOL_GUI_API bool registerDragDrop(HWND window, SDropTarget* target);
+NOL_GUI_API bool revokeDragDrop(HWND window);
+NOL_GUI_API SDropSource* createDropSource();
+NOL_GUI_API void releaseDropSource(SDropSource* source);
 // Runs a drag of the data to its end; answers DoDragDrop's result and stores the effect of the drop.
-long doDragDrop(IDataObject* data, SDropSource* source, DWORD allowed, DWORD& effect);
+NOL_GUI_API long doDragDrop(IDataObject* data, SDropSource* source, DWORD allowed, DWORD& effect);
 
 // A data object offering CF_TEXT with an empty block, with one reference for the caller.
-IDataObject* createTextDataObject();
-unsigned long releaseDataObject(IDataObject* data);
+NOL_GUI_API IDataObject* createTextDataObject();
+NOL_GUI_API unsigned long releaseDataObject(IDataObject* data);
 // Asks the data object for its CF_TEXT block and lets it go again; true when it gave one.
-bool readDroppedText(IDataObject* data);
+NOL_GUI_API bool readDroppedText(IDataObject* data);
 
 } // namespace lt::gui::native
 
@@ -72,17 +73,17 @@ namespace lt::gui::native::headless {
 
 // One step of a scripted drag: where the mouse is (screen coordinates), the MK_ key state and whether Escape is
 // down.
-struct SDragStep {
+struct NOL_GUI_API SDragStep {
     CPoint point;
     DWORD keyState = 0;
     bool escape = false;
 };
 
 // The steps the next drag runs; a drag without steps, or whose steps end with the button held, is cancelled.
-void scriptDrag(const std::vector<SDragStep>& steps);
+NOL_GUI_API void scriptDrag(const std::vector<SDragStep>& steps);
 // Whether a drop target is registered for the window, and how many data objects are alive.
-bool isDropTargetRegistered(HWND window);
-int liveDataObjects();
+NOL_GUI_API bool isDropTargetRegistered(HWND window);
+NOL_GUI_API int liveDataObjects();
 
 } // namespace lt::gui::native::headless
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/Event.h"
+#include "gui/GuiExport.h"
 
 namespace lt::gui {
 
@@ -10,7 +11,7 @@ class CDataObject;
 // own, separate from the base's (which the drag handling never reads): a drag-move handler sets it to say that it
 // would take the data where the drag is now. The data object is the dragger's (not owned) and lives only as long
 // as the event. Copies carry every field, the data pointer as a pointer.
-class CDropEvent : public CEvent {
+class NOL_GUI_API CDropEvent : public CEvent {
 public:
     CDropEvent();
     CDropEvent(const CDropEvent& other);
@@ -33,19 +34,19 @@ private:
 };
 
 // The drag moves over the widget; it carries no data.
-class CDragMoveEvent : public CDropEvent {
+class NOL_GUI_API CDragMoveEvent : public CDropEvent {
 public:
     CDragMoveEvent() = default;
 };
 
 // The drag enters the widget's window.
-class CDragEnterEvent : public CDragMoveEvent {
+class NOL_GUI_API CDragEnterEvent : public CDragMoveEvent {
 public:
     CDragEnterEvent() = default;
 };
 
 // The drag leaves the window without a drop; it carries neither position nor data.
-class CDragLeaveEvent : public CEvent {
+class NOL_GUI_API CDragLeaveEvent : public CEvent {
 public:
     CDragLeaveEvent() = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/Geometry.h"
+#include "gui/GuiExport.h"
 #include "gui/ImplPtr.h"
 #include "gui/Key.h"
 
@@ -17,7 +18,7 @@ class IEventVisitor;
 // events asks it afterwards whether it was accepted: an accepted event means the message was handled, one left
 // unaccepted goes on to the default window procedure. Nothing may keep an event beyond that call. An event's kind is
 // its class; copies carry every field, the widget and the accepted flag included.
-class CEvent {
+class NOL_GUI_API CEvent {
 public:
     explicit CEvent(CWidget* widget = nullptr);
     CEvent(const CEvent& other);
@@ -48,7 +49,7 @@ private:
 };
 
 // Paint the region; erase tells whether the background must be erased first.
-class CPaintEvent : public CEvent {
+class NOL_GUI_API CPaintEvent : public CEvent {
 public:
     CPaintEvent(const CRect& rect, bool erase);
     CPaintEvent(const CPaintEvent& other);
@@ -66,7 +67,7 @@ private:
 };
 
 // The widget gained (or lost) the keyboard focus.
-class CFocusEvent : public CEvent {
+class NOL_GUI_API CFocusEvent : public CEvent {
 public:
     explicit CFocusEvent(bool gotFocus);
     CFocusEvent(const CFocusEvent& other);
@@ -84,7 +85,7 @@ private:
 };
 
 // The new client size in pixels.
-class CResizeEvent : public CEvent {
+class NOL_GUI_API CResizeEvent : public CEvent {
 public:
     CResizeEvent(int width, int height);
     CResizeEvent(const CResizeEvent& other);
@@ -101,7 +102,7 @@ private:
     CImplPtr<Impl> m_impl;
 };
 
-class CTimerEvent : public CEvent {
+class NOL_GUI_API CTimerEvent : public CEvent {
 public:
     explicit CTimerEvent(int timerId);
     CTimerEvent(const CTimerEvent& other);
@@ -120,7 +121,7 @@ private:
 
 // A key went down or up. A new key event is a release of the None key with no modifiers and no text; text is the
 // character the key types, when the key types one.
-class CKeyEvent : public CEvent {
+class NOL_GUI_API CKeyEvent : public CEvent {
 public:
     CKeyEvent();
     CKeyEvent(const CKeyEvent& other);
@@ -151,7 +152,7 @@ private:
 
 // Which modifier keys and mouse buttons were down, as mouse and context-menu events report them. For mouse events
 // the button flags describe the buttons as they were just before the event.
-class CInputState {
+class NOL_GUI_API CInputState {
 public:
     bool altDown() const { return m_altDown; }
     bool shiftDown() const { return m_shiftDown; }
@@ -177,7 +178,7 @@ private:
 };
 
 // The fields every mouse event has; button is the one that acted (Button when none did).
-class CMouseEvent : public CEvent, public CInputState {
+class NOL_GUI_API CMouseEvent : public CEvent, public CInputState {
 public:
     CMouseEvent();
     CMouseEvent(const CMouseEvent& other);
@@ -203,39 +204,39 @@ private:
 };
 
 // The mouse events with no fields of their own.
-class CMousePressEvent : public CMouseEvent {
+class NOL_GUI_API CMousePressEvent : public CMouseEvent {
 private:
     void visitWith(IEventVisitor& visitor) override;
 };
 
-class CMouseReleaseEvent : public CMouseEvent {
+class NOL_GUI_API CMouseReleaseEvent : public CMouseEvent {
 private:
     void visitWith(IEventVisitor& visitor) override;
 };
 
-class CMouseDoubleClickEvent : public CMouseEvent {
+class NOL_GUI_API CMouseDoubleClickEvent : public CMouseEvent {
 private:
     void visitWith(IEventVisitor& visitor) override;
 };
 
-class CMouseMoveEvent : public CMouseEvent {
+class NOL_GUI_API CMouseMoveEvent : public CMouseEvent {
 private:
     void visitWith(IEventVisitor& visitor) override;
 };
 
-class CMouseLeaveEvent : public CMouseEvent {
+class NOL_GUI_API CMouseLeaveEvent : public CMouseEvent {
 private:
     void visitWith(IEventVisitor& visitor) override;
 };
 
-class CMouseEnterEvent : public CMouseEvent {
+class NOL_GUI_API CMouseEnterEvent : public CMouseEvent {
 private:
     void visitWith(IEventVisitor& visitor) override;
 };
 
 // A turn of the wheel: delta 120 per notch, positive away from the user; x and y are screen coordinates. It starts
 // accepted, so a wheel message counts as handled unless a handler ignores it.
-class CMouseWheelEvent : public CMouseEvent {
+class NOL_GUI_API CMouseWheelEvent : public CMouseEvent {
 public:
     CMouseWheelEvent();
     CMouseWheelEvent(const CMouseWheelEvent& other);
@@ -253,30 +254,30 @@ private:
 };
 
 // The events with no fields of their own.
-class CShowEvent : public CEvent {
+class NOL_GUI_API CShowEvent : public CEvent {
 private:
     void visitWith(IEventVisitor& visitor) override;
 };
 
-class CHideEvent : public CEvent {
+class NOL_GUI_API CHideEvent : public CEvent {
 private:
     void visitWith(IEventVisitor& visitor) override;
 };
 
 // The widget's dock alignment changed; not made from a message.
-class CAlignEvent : public CEvent {
+class NOL_GUI_API CAlignEvent : public CEvent {
 private:
     void visitWith(IEventVisitor& visitor) override;
 };
 
-class CPasteEvent : public CEvent {
+class NOL_GUI_API CPasteEvent : public CEvent {
 private:
     void visitWith(IEventVisitor& visitor) override;
 };
 
 // A context menu was asked for: reason 0 with the mouse, 1 from the keyboard. Positions are screen coordinates; the
 // button flags stay false.
-class CContextMenuEvent : public CEvent, public CInputState {
+class NOL_GUI_API CContextMenuEvent : public CEvent, public CInputState {
 public:
     CContextMenuEvent();
     CContextMenuEvent(int reason, const CPoint& pos, const CPoint& globalPos);
@@ -300,7 +301,7 @@ private:
 };
 
 // The tooltip for a point in the widget: the handler sets the text; an empty text means no tooltip.
-class CToolTipEvent : public CEvent {
+class NOL_GUI_API CToolTipEvent : public CEvent {
 public:
     CToolTipEvent();
     CToolTipEvent(const CToolTipEvent& other);
@@ -326,7 +327,7 @@ private:
 
 // A message from the first user message (0x400) up: message is the number minus 0x400. The parameters and the
 // result are as wide as the platform's message parameters, so pointers sent in them arrive whole.
-class CUserEvent : public CEvent {
+class NOL_GUI_API CUserEvent : public CEvent {
 public:
     CUserEvent();
     CUserEvent(const CUserEvent& other);
@@ -353,7 +354,7 @@ private:
 
 // One visit per event class; acceptVisitor calls the one of the event's own class. Events of other kinds (drag and
 // drop) come to the CEvent overload.
-class IEventVisitor {
+class NOL_GUI_API IEventVisitor {
 public:
     virtual ~IEventVisitor() = default;
     virtual void visit(CEvent& event) = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/CountedHandle.h"
+#include "gui/GuiExport.h"
 #include "gui/NativeGraphics.h"
 
 #include <memory>
@@ -9,7 +10,7 @@
 namespace lt::gui {
 
 // The native side of a font.
-class CFontImpl : public CNativeCache<HFONT, native::SFontDesc> {
+class NOL_GUI_API CFontImpl : public CNativeCache<HFONT, native::SFontDesc> {
 public:
     ~CFontImpl() override;
 
@@ -20,7 +21,7 @@ private:
 // How text is drawn: face, size in points, bold, italic, underline, strike-out, a weight and an escapement angle.
 // The native font is made when the paint engine selects the font and again only when the description changed since.
 // Copies have their own native fonts. The weight is kept and compared, but the native weight follows bold alone.
-class CFont {
+class NOL_GUI_API CFont {
 public:
     // No face, 12 points, plain, weight 50, angle 0.
     CFont();
@@ -53,7 +54,7 @@ public:
     // Makes the native font for the screen when the description changed since it was made last.
     const CFontImpl& realize() const;
 
-    friend bool operator==(const CFont& a, const CFont& b);
+    friend NOL_GUI_API bool operator==(const CFont& a, const CFont& b);
 
 private:
     struct Impl;
@@ -63,6 +64,6 @@ private:
 // The native description of a font on a screen of that resolution and character set: height
 // -round(points * pixels per inch / 72), escapement in tenths of a degree, weight 700 when bold and 400 otherwise,
 // the face cut to the 31 characters the record holds.
-native::SFontDesc fontDescription(const CFont& font, const native::SScreenFontInfo& screen);
+NOL_GUI_API native::SFontDesc fontDescription(const CFont& font, const native::SScreenFontInfo& screen);
 
 } // namespace lt::gui

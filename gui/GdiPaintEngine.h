@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include "gui/PaintEngine.h"
 #include "platform/WinTypes.h"
 
@@ -11,7 +12,7 @@ namespace lt::gui {
 // a printer's) through GDI. It does not own the context. It holds a share of every font, pen and brush the context
 // has selected, back to the oldest save, and puts the context's own objects back when it goes, so nothing is
 // deleted while selected.
-class CGdiPaintEngine : public IPaintEngine {
+class NOL_GUI_API CGdiPaintEngine : public IPaintEngine {
 public:
     // Sets transparent text backgrounds and advanced graphics, which world transforms need.
     explicit CGdiPaintEngine(HDC dc);

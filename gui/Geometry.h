@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include <cstdint>
 
 namespace lt::gui {
@@ -66,7 +67,7 @@ private:
 // edge setters normalise (left <= right, top <= bottom); setSize, translate and inflate do not, and isValid tells
 // whether such a rectangle came out inverted. contains and intersects count all four edges as inside, although the
 // paint engine fills up to but not including right and bottom.
-class CRect {
+class NOL_GUI_API CRect {
 public:
     constexpr CRect() = default;
     CRect(int left, int top, int right, int bottom);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include "gui/NativeWindow.h"
 
 #include <string>
@@ -10,6 +11,6 @@ namespace lt::gui::native::controls {
 
 // The procedure a window of that system class (upper-case name) starts with: a control's model, or the default
 // procedure for a class without one.
-WindowProcedure systemClassProcedure(const std::string& upperName);
+NOL_GUI_API WindowProcedure systemClassProcedure(const std::string& upperName);
 
 } // namespace lt::gui::native::controls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include "platform/WinTypes.h"
 
 #include <string>
@@ -10,13 +11,14 @@
 namespace lt::gui::native::headless {
 
 // A bitmap resource: width times height colours, row by row from the top.
-void registerBitmapResource(HINSTANCE module, int id, int width, int height, const std::vector<COLORREF>& pixels);
-void registerCursorResource(HINSTANCE module, int id);
-void registerModuleFileName(HINSTANCE module, const std::string& path);
+NOL_GUI_API void registerBitmapResource(HINSTANCE module, int id, int width, int height,
+                                        const std::vector<COLORREF>& pixels);
+NOL_GUI_API void registerCursorResource(HINSTANCE module, int id);
+NOL_GUI_API void registerModuleFileName(HINSTANCE module, const std::string& path);
 // 17 for both scroll-bar metrics and 0 for every other one until set.
-void setSystemMetric(int index, int value);
+NOL_GUI_API void setSystemMetric(int index, int value);
 // How many OLE starts are not stopped yet.
-int oleStarts();
+NOL_GUI_API int oleStarts();
 
 } // namespace lt::gui::native::headless
 
@@ -24,14 +26,14 @@ namespace lt::gui::native::headless {
 
 // The manual clock of the timers: advances by that many milliseconds, firing every timer that falls due in order of
 // its due time (timers due together in the order they were set or last fired), each as often as it falls due.
-void advanceClock(int milliseconds);
+NOL_GUI_API void advanceClock(int milliseconds);
 // The virtual key is down (keyState negative) until set up again.
-void setKeyDown(int virtualKey, bool down);
+NOL_GUI_API void setKeyDown(int virtualKey, bool down);
 // What trackMouse asked for and no hover or leave message has ended yet.
-bool isTrackingHover(HWND window);
-bool isTrackingLeave(HWND window);
+NOL_GUI_API bool isTrackingHover(HWND window);
+NOL_GUI_API bool isTrackingLeave(HWND window);
 // How many messages the default window procedure has answered so far.
-int defaultProcessed();
+NOL_GUI_API int defaultProcessed();
 
 } // namespace lt::gui::native::headless
 
@@ -39,7 +41,7 @@ namespace lt::gui::native::headless {
 
 // A click on an item of a combo box's dropped list: selects it, closes the list and tells the parent
 // (CBN_SELCHANGE, then CBN_SELENDOK).
-void chooseComboItem(HWND combo, int index);
+NOL_GUI_API void chooseComboItem(HWND combo, int index);
 
 } // namespace lt::gui::native::headless
 
@@ -47,8 +49,8 @@ namespace lt::gui::native::headless {
 
 // The mouse rests on a tool of the tooltip control: an active control asks the tool's window for its text
 // (TTN_GETDISPINFOA) and shows the tip when there is one. False when nothing is shown.
-bool hoverToolTip(HWND toolTip, HWND tool);
+NOL_GUI_API bool hoverToolTip(HWND toolTip, HWND tool);
 // The text of the tip showing, or empty.
-std::string toolTipText(HWND toolTip);
+NOL_GUI_API std::string toolTipText(HWND toolTip);
 
 } // namespace lt::gui::native::headless

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include "gui/StringEnum.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@ namespace lt::gui {
 
 // A key: its code and its name. Printable keys carry the code of their character (letters that of the capital);
 // the others codes from 0x01000000 up. Equal when code and name are equal; ordered by code alone.
-class CKey {
+class NOL_GUI_API CKey {
 public:
     CKey(std::int32_t code, const std::wstring& name) : m_code(code), m_name(name) {}
 
@@ -89,16 +90,16 @@ private:
 
 // The key of a key code: a copy of the table's key, the last row of the code when two share it (0x20 gives Any);
 // code 0 with an empty name when no row has the code.
-CKey keyFromCode(std::int32_t code);
+NOL_GUI_API CKey keyFromCode(std::int32_t code);
 
 // The key of a native virtual-key code (the wParam of a key-down or key-up message). Keys the keyboard map knows
 // come from it (0x0D, also the keypad's Enter, gives Return; the numeric keypad gives the digits and operators);
 // any other code is looked up as a key code, so the main keyboard's digits give "0" to "9", the space bar Any and
 // 0xBA "masculine", and a code in no table gives code 0 with an empty name.
-CKey keyFromVirtualKey(std::int32_t virtualKey);
+NOL_GUI_API CKey keyFromVirtualKey(std::int32_t virtualKey);
 
 // The button a mouse event is about: Button when none in particular.
-class CMouseButton : public CStringEnum<CMouseButton> {
+class NOL_GUI_API CMouseButton : public CStringEnum<CMouseButton> {
 public:
     using CStringEnum::CStringEnum;
     static const CMouseButton Button, Left, Right, Middle;

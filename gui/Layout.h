@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/Event.h"
+#include "gui/GuiExport.h"
 #include "gui/Signal.h"
 #include "gui/StringEnum.h"
 
@@ -16,7 +17,7 @@ class CWidget;
 using CLayoutData = std::map<std::string, std::string>;
 
 // Something a layout places: a child widget, or a layout.
-class ILayoutItem {
+class NOL_GUI_API ILayoutItem {
 public:
     virtual ~ILayoutItem() = default;
     virtual int x() const = 0;
@@ -34,7 +35,7 @@ public:
 };
 
 // The item of one child widget: everything forwards to the widget, which it does not own.
-class CWidgetLayoutItem : public ILayoutItem {
+class NOL_GUI_API CWidgetLayoutItem : public ILayoutItem {
 public:
     explicit CWidgetLayoutItem(CWidget* widget);
     ~CWidgetLayoutItem() override;
@@ -71,7 +72,7 @@ private:
 //
 // A layout disconnects only the slots it connected: letting a child go leaves the child's own layout and every
 // other listener of the child's signals connected, and a layout that goes leaves no slot of its own behind.
-class CLayout : public ILayoutItem {
+class NOL_GUI_API CLayout : public ILayoutItem {
 public:
     explicit CLayout(CWidget* widget);
     ~CLayout() override;

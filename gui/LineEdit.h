@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/Event.h"
+#include "gui/GuiExport.h"
 #include "gui/Signal.h"
 #include "gui/Widget.h"
 
@@ -13,7 +14,7 @@ namespace lt::gui {
 // so that Return reaches the key handler instead of the dialog manager; Return, Escape and every other key are
 // reported through the signals. Pasting is the layer's own: the clipboard's text is made one line and replaces the
 // selection.
-class CLineEdit : public CFrame {
+class NOL_GUI_API CLineEdit : public CFrame {
 public:
     class Impl;
     class CEditLineHandler;
@@ -49,9 +50,9 @@ private:
 };
 
 // The clipboard's text as one line: TAB and LF become blanks, CR goes.
-std::string singleLine(std::string text);
+NOL_GUI_API std::string singleLine(std::string text);
 // Pastes the clipboard's text, made one line, over the selection of the edit control and puts the caret after it;
 // false, with nothing changed, when the clipboard holds no text.
-bool pasteSingleLine(HWND edit);
+NOL_GUI_API bool pasteSingleLine(HWND edit);
 
 } // namespace lt::gui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include "gui/WidgetImpl.h"
 
 namespace lt::gui {
@@ -7,7 +8,7 @@ namespace lt::gui {
 // A message handler put in front of another: every operation it does not override goes on to the wrapped handler
 // with the same arguments (and answers 0 when nothing is wrapped). A control chains one in front of its widget
 // implementation's handler to change how single messages are handled; the one chained last sees a message first.
-class CAbstractMessageHandler : public IMessageHandler {
+class NOL_GUI_API CAbstractMessageHandler : public IMessageHandler {
 public:
     explicit CAbstractMessageHandler(IMessageHandler* wrapped = nullptr) : m_wrapped(wrapped) {}
     ~CAbstractMessageHandler() override = default;

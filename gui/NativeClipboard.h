@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>
@@ -20,24 +21,24 @@ constexpr UINT memoryZeroInit = 0x0040;   // GMEM_ZEROINIT
 constexpr UINT memoryShare = 0x2000;      // GMEM_SHARE
 
 // Null when the memory cannot be had.
-MemoryHandle globalAlloc(UINT flags, std::size_t size);
-void* globalLock(MemoryHandle block);
-void globalUnlock(MemoryHandle block);
+NOL_GUI_API MemoryHandle globalAlloc(UINT flags, std::size_t size);
+NOL_GUI_API void* globalLock(MemoryHandle block);
+NOL_GUI_API void globalUnlock(MemoryHandle block);
 // The block's size in bytes; 0 for no block.
-std::size_t globalSize(MemoryHandle block);
-void globalFree(MemoryHandle block);
+NOL_GUI_API std::size_t globalSize(MemoryHandle block);
+NOL_GUI_API void globalFree(MemoryHandle block);
 
-bool openClipboard();
-bool closeClipboard();
+NOL_GUI_API bool openClipboard();
+NOL_GUI_API bool closeClipboard();
 // Needs the clipboard open; frees the blocks it held.
-bool emptyClipboard();
+NOL_GUI_API bool emptyClipboard();
 // Needs the clipboard open; on success the clipboard owns the block, on failure the caller still does.
-bool setClipboardData(UINT format, MemoryHandle block);
+NOL_GUI_API bool setClipboardData(UINT format, MemoryHandle block);
 // Needs the clipboard open; the block stays the clipboard's.
-MemoryHandle getClipboardData(UINT format);
-bool isClipboardFormatAvailable(UINT format);
+NOL_GUI_API MemoryHandle getClipboardData(UINT format);
+NOL_GUI_API bool isClipboardFormatAvailable(UINT format);
 // The format after the given one (0: the first); 0 at the end.
-UINT enumClipboardFormats(UINT format);
+NOL_GUI_API UINT enumClipboardFormats(UINT format);
 
 } // namespace lt::gui::native
 
@@ -45,14 +46,14 @@ UINT enumClipboardFormats(UINT format);
 namespace lt::gui::native::headless {
 
 // While set, opening the clipboard (or putting data on it) fails as when another program holds it.
-void refuseClipboardOpen(bool refuse);
-void refuseClipboardData(bool refuse);
+NOL_GUI_API void refuseClipboardOpen(bool refuse);
+NOL_GUI_API void refuseClipboardData(bool refuse);
 // Whether the clipboard is open now, whoever opened it.
-bool isClipboardOpen();
+NOL_GUI_API bool isClipboardOpen();
 // Empties the clipboard and clears the refusals.
-void resetClipboard();
+NOL_GUI_API void resetClipboard();
 // How many global blocks are allocated and not freed.
-int liveBlocks();
+NOL_GUI_API int liveBlocks();
 
 } // namespace lt::gui::native::headless
 #endif

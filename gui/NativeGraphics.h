@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include "platform/WinTypes.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 namespace lt::gui::native {
 
 // What a native font is made from: the fields of the system's logical-font record that the layer sets.
-struct SFontDesc {
+struct NOL_GUI_API SFontDesc {
     std::int32_t height = 0;
     std::int32_t escapement = 0;
     std::int32_t weight = 0;
@@ -26,7 +27,7 @@ struct SFontDesc {
 };
 
 // What a native pen is made from: type, style, cap and join bits, width and the solid colour.
-struct SPenDesc {
+struct NOL_GUI_API SPenDesc {
     DWORD style = 0;
     DWORD width = 0;
     COLORREF color = 0;
@@ -36,7 +37,7 @@ struct SPenDesc {
 
 // What a native brush is: BS_SOLID, BS_HATCHED (with an HS_ hatch), BS_PATTERN (with its bitmap) or BS_NULL, and
 // its colour.
-struct SBrushDesc {
+struct NOL_GUI_API SBrushDesc {
     UINT style = BS_SOLID;
     COLORREF color = 0;
     std::int32_t hatch = 0;
@@ -46,30 +47,30 @@ struct SBrushDesc {
 };
 
 // The screen's vertical resolution and character set, which fonts are sized and made for.
-struct SScreenFontInfo {
+struct NOL_GUI_API SScreenFontInfo {
     int pixelsPerInchY = 96;
     int charSet = ANSI_CHARSET;
 };
-SScreenFontInfo screenFontInfo();
+NOL_GUI_API SScreenFontInfo screenFontInfo();
 
 // Each answers a null handle when the system refuses.
-HFONT createFont(const SFontDesc& desc);
-HPEN createPen(const SPenDesc& desc);
-HBRUSH createSolidBrush(COLORREF color);
-HBRUSH createHatchBrush(int hatch, COLORREF color);
+NOL_GUI_API HFONT createFont(const SFontDesc& desc);
+NOL_GUI_API HPEN createPen(const SPenDesc& desc);
+NOL_GUI_API HBRUSH createSolidBrush(COLORREF color);
+NOL_GUI_API HBRUSH createHatchBrush(int hatch, COLORREF color);
 // A brush that repeats the bitmap; the brush keeps no share of it.
-HBRUSH createPatternBrush(HBITMAP bitmap);
+NOL_GUI_API HBRUSH createPatternBrush(HBITMAP bitmap);
 // The shared brush that paints nothing; never deleted.
-HBRUSH nullBrush();
+NOL_GUI_API HBRUSH nullBrush();
 
 // Deletes a font, pen, brush or bitmap; a null handle and the shared null brush are left alone.
-void deleteObject(HGDIOBJ object);
+NOL_GUI_API void deleteObject(HGDIOBJ object);
 
 // Readers of what a handle holds: false for a handle deleted or never made. Tests use them to see what was made
 // and when it goes.
-bool isLiveObject(HGDIOBJ object);
-bool describeFont(HFONT font, SFontDesc& desc);
-bool describePen(HPEN pen, SPenDesc& desc);
-bool describeBrush(HBRUSH brush, SBrushDesc& desc);
+NOL_GUI_API bool isLiveObject(HGDIOBJ object);
+NOL_GUI_API bool describeFont(HFONT font, SFontDesc& desc);
+NOL_GUI_API bool describePen(HPEN pen, SPenDesc& desc);
+NOL_GUI_API bool describeBrush(HBRUSH brush, SBrushDesc& desc);
 
 } // namespace lt::gui::native

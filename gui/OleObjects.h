@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 // The layer's OLE objects: a read-only data object over a fixed list of formats and media, its format enumerator,
 // the drop source and the drop target that hands every call to an executor. Windows only; the boundary's Win32 body
 // uses them, and the tests call their interfaces directly. Each starts with one reference, its creator's, and
@@ -36,9 +37,9 @@ private:
 };
 
 // The FORMATETC of the layer's text entry: CF_TEXT, no target device, the content, every index, a global block.
-FORMATETC textFormat();
+NOL_GUI_API FORMATETC textFormat();
 
-class COleDataObject final : public CUnknownImpl<IDataObject> {
+class NOL_GUI_API COleDataObject final : public CUnknownImpl<IDataObject> {
 public:
     COleDataObject(const FORMATETC* formats, const STGMEDIUM* media, int count);
 
@@ -64,7 +65,7 @@ private:
     int m_count;
 };
 
-class CEnumFormatEtc final : public CUnknownImpl<IEnumFORMATETC> {
+class NOL_GUI_API CEnumFormatEtc final : public CUnknownImpl<IEnumFORMATETC> {
 public:
     CEnumFormatEtc(const FORMATETC* formats, UINT count);
 
@@ -82,7 +83,7 @@ private:
     FORMATETC* m_formats;
 };
 
-class CDropSource final : public CUnknownImpl<IDropSource> {
+class NOL_GUI_API CDropSource final : public CUnknownImpl<IDropSource> {
 public:
     CDropSource() = default;
 
@@ -94,7 +95,7 @@ private:
     ~CDropSource() override = default;
 };
 
-class CDropTarget final : public CUnknownImpl<IDropTarget> {
+class NOL_GUI_API CDropTarget final : public CUnknownImpl<IDropTarget> {
 public:
     explicit CDropTarget(HWND window);
 
@@ -118,12 +119,12 @@ private:
 
 // E_INVALIDARG for a null out pointer (or, for the enumerator, no formats); E_OUTOFMEMORY with null when the object
 // cannot be had.
-HRESULT createOleDataObject(const FORMATETC* formats, const STGMEDIUM* media, int count, IDataObject** out);
-HRESULT createEnumFormatEtc(UINT count, const FORMATETC* formats, IEnumFORMATETC** out);
+NOL_GUI_API HRESULT createOleDataObject(const FORMATETC* formats, const STGMEDIUM* media, int count, IDataObject** out);
+NOL_GUI_API HRESULT createEnumFormatEtc(UINT count, const FORMATETC* formats, IEnumFORMATETC** out);
 
 // A drop target for a window that is not a widget: locked, registered and handed out; revoking unlocks and releases
 // it and answers what Release answered.
-void registerDropTarget(HWND window, CDropTarget** out);
-ULONG revokeDropTarget(HWND window, CDropTarget* target);
+NOL_GUI_API void registerDropTarget(HWND window, CDropTarget** out);
+NOL_GUI_API ULONG revokeDropTarget(HWND window, CDropTarget* target);
 
 } // namespace lt::gui

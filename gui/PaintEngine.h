@@ -4,6 +4,7 @@
 #include "gui/Color.h"
 #include "gui/Font.h"
 #include "gui/Geometry.h"
+#include "gui/GuiExport.h"
 #include "gui/Pen.h"
 #include "gui/StringEnum.h"
 #include "platform/WinTypes.h"
@@ -18,7 +19,7 @@ class IPaintEngine;
 class CPixmap;
 
 // Anything that can be painted on: a widget, a pixmap, a printer. The device owns its engine.
-class IPaintDevice {
+class NOL_GUI_API IPaintDevice {
 public:
     virtual ~IPaintDevice();
     // The engine to read from, for a device that is the source of a blit.
@@ -40,7 +41,7 @@ enum ETextFlag : int {
 // world transform (translate, rotate) applies to them, then the origin and the zoom map them to the device. The
 // engine's origin, zoom, rotation and raster operation are its own and survive a restore; everything else that
 // save keeps (pen, brush, font, colours, modes, transform, mapping, clip) comes back with restore.
-class IPaintEngine {
+class NOL_GUI_API IPaintEngine {
 public:
     virtual ~IPaintEngine();
 
@@ -106,36 +107,36 @@ public:
 
 // Copies a rectangle of the source device to the destination device through their engines; nothing happens when
 // either has none.
-void bitBlt(const IPaintDevice* source, const CRect& sourceRect, IPaintDevice* destination, const CPoint& point,
-            const CRasterOp& op);
+NOL_GUI_API void bitBlt(const IPaintDevice* source, const CRect& sourceRect, IPaintDevice* destination,
+                        const CPoint& point, const CRasterOp& op);
 
 // The native codes an engine uses, shared by both engines so the recorded and the drawn agree.
 namespace paint {
 
 // Line mix mode (R2_) of a raster operation.
-int lineMixMode(const CRasterOp& op);
+NOL_GUI_API int lineMixMode(const CRasterOp& op);
 // Pattern-fill raster code of a raster operation.
-DWORD fillCode(const CRasterOp& op);
+NOL_GUI_API DWORD fillCode(const CRasterOp& op);
 // Blit raster code: SRCCOPY, SRCPAINT for Or, SRCAND for And; every other operation copies.
-DWORD blitCode(const CRasterOp& op);
+NOL_GUI_API DWORD blitCode(const CRasterOp& op);
 // The text format for the two alignments and the layer's text flags; never clips.
-UINT textFormat(const CAlignment& horizontal, const CAlignment& vertical, int flags);
+NOL_GUI_API UINT textFormat(const CAlignment& horizontal, const CAlignment& vertical, int flags);
 // The part of a text that a length selects: all of it for -1, at most its size otherwise, nothing when negative.
-std::string_view usedText(const std::string& text, int length);
+NOL_GUI_API std::string_view usedText(const std::string& text, int length);
 // 1 plus the number of line feeds.
-int lineCount(std::string_view text);
+NOL_GUI_API int lineCount(std::string_view text);
 // Whether a rotation sum turns text drawing to drawing at a point.
-bool isRotated(double rotation);
+NOL_GUI_API bool isRotated(double rotation);
 
 // One scale for drawing and clipping: a window extent of this many logical units spans the zoom times as many
 // device pixels, so fractional zooms (printers) draw at the scale they clip at.
 inline constexpr int zoomWindowExtent = 1000;
 // The viewport extent of a zoom, at least 1.
-int zoomViewportExtent(double zoom);
+NOL_GUI_API int zoomViewportExtent(double zoom);
 // A logical coordinate relative to the origin, in device units at the scale a zoom draws at.
-int toDeviceUnits(int logical, int origin, double zoom);
+NOL_GUI_API int toDeviceUnits(int logical, int origin, double zoom);
 // Whether a zoom can be set.
-bool isValidZoom(double zoom);
+NOL_GUI_API bool isValidZoom(double zoom);
 
 } // namespace paint
 

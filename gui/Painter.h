@@ -4,6 +4,7 @@
 #include "gui/Color.h"
 #include "gui/Font.h"
 #include "gui/Geometry.h"
+#include "gui/GuiExport.h"
 #include "gui/PaintEngine.h"
 #include "gui/Pen.h"
 #include "gui/StringEnum.h"
@@ -21,7 +22,7 @@ class CPixmap;
 // objects live while selected; nothing is sent to the engine until a setter is called, and a restore does not roll
 // the copies back. Without a device, or on a device without an engine (a null pixmap), every call does nothing and
 // answers zero or an empty rectangle.
-class CPainter {
+class NOL_GUI_API CPainter {
 public:
     CPainter();
     explicit CPainter(IPaintDevice* device);

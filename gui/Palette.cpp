@@ -4,6 +4,9 @@
 
 namespace lt::gui {
 
+// Defined here too, so that the DLL exports the constant to the users that take its address.
+constexpr int CColorGroup::roleCount;
+
 struct CColorGroup::Impl {
     std::array<CColor, roleCount> roles{};
 };

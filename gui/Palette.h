@@ -1,13 +1,14 @@
 #pragma once
 
 #include "gui/Color.h"
+#include "gui/GuiExport.h"
 #include "gui/ImplPtr.h"
 
 namespace lt::gui {
 
 // The 16 colours a widget draws with, by role number; a new group is black in every role. The style reads roles 2
 // (splitter fill), 3 and 4 (its two edge lines); a widget fills the others from the system colours when it is made.
-class CColorGroup {
+class NOL_GUI_API CColorGroup {
 public:
     static constexpr int roleCount = 16;
 
@@ -61,7 +62,7 @@ private:
 
 // A widget's three colour groups: the active one (window enabled), the disabled one, and a third that is filled and
 // copied but read by nothing.
-class CPalette {
+class NOL_GUI_API CPalette {
 public:
     CPalette();
     CPalette(const CColorGroup& active, const CColorGroup& disabled, const CColorGroup& third);

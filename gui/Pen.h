@@ -2,6 +2,7 @@
 
 #include "gui/Color.h"
 #include "gui/CountedHandle.h"
+#include "gui/GuiExport.h"
 #include "gui/NativeGraphics.h"
 #include "gui/StringEnum.h"
 
@@ -10,7 +11,7 @@
 namespace lt::gui {
 
 // The native side of a pen.
-class CPenImpl : public CNativeCache<HPEN, native::SPenDesc> {
+class NOL_GUI_API CPenImpl : public CNativeCache<HPEN, native::SPenDesc> {
 public:
     ~CPenImpl() override;
 
@@ -21,7 +22,7 @@ private:
 // How lines are drawn: colour, width in logical units, style, end caps and joins. A pen of width 1 is cosmetic (one
 // device pixel whatever the scale); every other width, 0 included, is geometric and scales with the drawing. The
 // native pen is made when the paint engine selects the pen and again only when the description changed since.
-class CPen {
+class NOL_GUI_API CPen {
 public:
     // Black, width 0, solid, flat caps, mitred joins.
     CPen();
@@ -48,7 +49,7 @@ public:
     const CPenImpl& realize() const;
 
     // Equal when both are one pen or style, cap, join, width and colour agree.
-    friend bool operator==(const CPen& a, const CPen& b);
+    friend NOL_GUI_API bool operator==(const CPen& a, const CPen& b);
 
 private:
     struct Impl;
@@ -57,6 +58,6 @@ private:
 
 // The native description of a pen: PS_COSMETIC for width 1, else PS_GEOMETRIC; the style, cap and join bits (a
 // style the system lacks draws solid, a cap or join it lacks draws round); the width; the packed colour.
-native::SPenDesc penDescription(const CPen& pen);
+NOL_GUI_API native::SPenDesc penDescription(const CPen& pen);
 
 } // namespace lt::gui

@@ -3,6 +3,7 @@
 #include "gui/Color.h"
 #include "gui/CountedHandle.h"
 #include "gui/Geometry.h"
+#include "gui/GuiExport.h"
 #include "gui/PaintEngine.h"
 #include "platform/WinTypes.h"
 
@@ -13,7 +14,7 @@ namespace lt::gui {
 class CPixmap;
 
 // The native side of a pixmap: a bitmap selected into its own memory context, and the mask.
-class CPixmapImpl {
+class NOL_GUI_API CPixmapImpl {
 public:
     virtual ~CPixmapImpl();
     HBITMAP bitmap() const { return m_bitmap.get(); }
@@ -31,7 +32,7 @@ protected:
 // drawn from alike. Copies share the bitmap, the context and the engine, so drawing into one changes every copy; the
 // mask object and the small fields are each copy's own. A pixmap the system refused, or made empty, is null: it has
 // no engine, and every drawing call on it does nothing.
-class CPixmap : public IPaintDevice {
+class NOL_GUI_API CPixmap : public IPaintDevice {
 public:
     using IPixmapImpl = CPixmapImpl;
 
@@ -83,7 +84,7 @@ private:
 };
 
 // A pixmap made null, from another pixmap or from a bitmap resource.
-class CBitmap : public CPixmap {
+class NOL_GUI_API CBitmap : public CPixmap {
 public:
     CBitmap();
     CBitmap(const CPixmap& other);
@@ -95,14 +96,14 @@ public:
 
 // The engine a pixmap draws with: GDI in the Windows build; natively a recording engine that also keeps the
 // pixels of fills, points and blits.
-std::shared_ptr<IPaintEngine> makeMemoryEngine(HDC dc);
+NOL_GUI_API std::shared_ptr<IPaintEngine> makeMemoryEngine(HDC dc);
 
 namespace paint {
 
 // Copies the pixmap's area from the source point, of the target's size, to the target's top-left corner on the
 // context: a plain copy, or with a mask, an AND of the mask under white/black then an OR of the pixmap. The
 // context's colours come back afterwards. A null pixmap draws nothing.
-void blitPixmap(HDC dc, const CPoint& source, const CPixmap& pixmap, const CRect& target);
+NOL_GUI_API void blitPixmap(HDC dc, const CPoint& source, const CPixmap& pixmap, const CRect& target);
 
 } // namespace paint
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include "gui/PaintEngine.h"
 
 #include <optional>
@@ -10,7 +11,7 @@
 namespace lt::gui {
 
 // A world transform: x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy.
-struct SPaintTransform {
+struct NOL_GUI_API SPaintTransform {
     double m11 = 1.0;
     double m12 = 0.0;
     double m21 = 0.0;
@@ -23,7 +24,7 @@ struct SPaintTransform {
 
 // The state of a recording engine. The first group is what a device context holds, which save and restore keep;
 // the second is the engine's own, which a restore leaves as it is, as on a native device.
-struct SPaintState {
+struct NOL_GUI_API SPaintState {
     CPen pen;
     CBrush brush;
     CFont font;
@@ -82,7 +83,7 @@ enum class EPaintOp {
 };
 
 // One recorded call: what was asked, what a native engine would do with it, and the state after it.
-struct SPaintOp {
+struct NOL_GUI_API SPaintOp {
     EPaintOp kind = EPaintOp::Save;
     // The rectangle of rectangle calls (x, y, width and height for the integer forms), the clip as asked, a
     // bounding rectangle's answer.
@@ -117,7 +118,7 @@ struct SPaintOp {
 // would clip to and the native codes a device would use. Text extents depend on the font and the text alone, so the
 // same build computes the widths its tests expect; never compare them with another build's. On a memory context (a
 // pixmap's) it also sets the pixels of solid fills, points, blits and pixmaps; all other drawing is only recorded.
-class CRecordingPaintEngine : public IPaintEngine {
+class NOL_GUI_API CRecordingPaintEngine : public IPaintEngine {
 public:
     CRecordingPaintEngine();
     explicit CRecordingPaintEngine(HDC dc);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include "gui/StringUtils.h"
 
 #include <string>
@@ -28,7 +29,7 @@ private:
 };
 
 // Raster operations; the painter and the paint engine start with Copy.
-class CRasterOp : public CStringEnum<CRasterOp> {
+class NOL_GUI_API CRasterOp : public CStringEnum<CRasterOp> {
 public:
     using CStringEnum::CStringEnum;
     static const CRasterOp Copy, Or, Xor, NotAnd, Erase, NotCopy, NotOr, NotXor, And, NotErase, Not, Clear, Set, Nop,
@@ -36,35 +37,35 @@ public:
 };
 
 // How a widget docks in its parent's layout; a widget starts with None.
-class CAlign : public CStringEnum<CAlign> {
+class NOL_GUI_API CAlign : public CStringEnum<CAlign> {
 public:
     using CStringEnum::CStringEnum;
     static const CAlign None, Top, Bottom, Left, Right, All;
 };
 
 // Pen styles; Solid is the default. A pen of style Mask draws as Solid.
-class CPenStyle : public CStringEnum<CPenStyle> {
+class NOL_GUI_API CPenStyle : public CStringEnum<CPenStyle> {
 public:
     using CStringEnum::CStringEnum;
     static const CPenStyle NoPen, Solid, Dash, Dot, DashDot, DashDotDot, Mask;
 };
 
 // Pen end caps; Flat is the default. Mask draws as Round.
-class CPenCapStyle : public CStringEnum<CPenCapStyle> {
+class NOL_GUI_API CPenCapStyle : public CStringEnum<CPenCapStyle> {
 public:
     using CStringEnum::CStringEnum;
     static const CPenCapStyle Flat, Square, Round, Mask;
 };
 
 // Pen joins; Miter is the default. Mask draws as Round.
-class CPenJoinStyle : public CStringEnum<CPenJoinStyle> {
+class NOL_GUI_API CPenJoinStyle : public CStringEnum<CPenJoinStyle> {
 public:
     using CStringEnum::CStringEnum;
     static const CPenJoinStyle Miter, Bevel, Round, Mask;
 };
 
 // Brush styles; SolidPattern is the default.
-class CBrushStyle : public CStringEnum<CBrushStyle> {
+class NOL_GUI_API CBrushStyle : public CStringEnum<CBrushStyle> {
 public:
     using CStringEnum::CStringEnum;
     static const CBrushStyle NoBrush, SolidPattern, Dense1Pattern, Dense2Pattern, Dense3Pattern, Dense4Pattern,
@@ -74,14 +75,14 @@ public:
 
 // Text alignment: Auto, Left, Right, HCenter and Justify across, Top, Bottom and VCenter down. Both centres are
 // named "Center" and so are equal.
-class CAlignment : public CStringEnum<CAlignment> {
+class NOL_GUI_API CAlignment : public CStringEnum<CAlignment> {
 public:
     using CStringEnum::CStringEnum;
     static const CAlignment Auto, Left, Right, HCenter, Justify, Top, Bottom, VCenter;
 };
 
 // The background mode of text and hatches.
-class CBGMode : public CStringEnum<CBGMode> {
+class NOL_GUI_API CBGMode : public CStringEnum<CBGMode> {
 public:
     using CStringEnum::CStringEnum;
     static const CBGMode Transparent, Opaque;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -9,37 +10,37 @@
 // only a to z and A to Z change case).
 namespace lt {
 
-std::string toUpper(const std::string& text);
-std::string toLower(const std::string& text);
+NOL_GUI_API std::string toUpper(const std::string& text);
+NOL_GUI_API std::string toLower(const std::string& text);
 
 // The text without its leading (trailing) bytes that occur in chars.
-std::string trimLeft(const std::string& text, const std::string& chars);
-std::string trimRight(const std::string& text, const std::string& chars);
-std::string trim(const std::string& text, const std::string& chars);
+NOL_GUI_API std::string trimLeft(const std::string& text, const std::string& chars);
+NOL_GUI_API std::string trimRight(const std::string& text, const std::string& chars);
+NOL_GUI_API std::string trim(const std::string& text, const std::string& chars);
 
 // -1, 0 or 1, comparing the upper-case forms byte by byte; a proper prefix is the smaller.
-int compareNoCase(const std::string& a, const std::string& b);
+NOL_GUI_API int compareNoCase(const std::string& a, const std::string& b);
 
 // Every occurrence of what replaced by with, searching again from the start after each replacement, so that
 // occurrences a replacement makes are replaced too (ab by b in aab gives b). An empty what changes nothing. A with
 // that contains what would be found again for ever; then each occurrence of the text is replaced once, left to right.
-std::string replaceAll(const std::string& text, const std::string& what, const std::string& with);
+NOL_GUI_API std::string replaceAll(const std::string& text, const std::string& what, const std::string& with);
 
 // Appends the pieces between separators to out, empty pieces included (a,,b, gives a, "", b and ""); an empty text
 // appends nothing. The text is read up to its first NUL byte. Returns the new size of out.
-std::size_t split(std::vector<std::string>& out, const std::string& text, char separator);
+NOL_GUI_API std::size_t split(std::vector<std::string>& out, const std::string& text, char separator);
 
 // Conversions through the ANSI code page (natively a fixed Windows-1252 table, the default of the Windows build):
 // a character with no narrow form becomes "?".
-std::string toNarrow(const std::wstring& text);
-std::wstring toWide(const std::string& text);
+NOL_GUI_API std::string toNarrow(const std::wstring& text);
+NOL_GUI_API std::wstring toWide(const std::string& text);
 
 // The text after the last dot, empty when there is none (name.tar.gz gives gz).
-std::string fileSuffix(const std::string& fileName);
+NOL_GUI_API std::string fileSuffix(const std::string& fileName);
 
 // The name comparisons of the layer's named constants: byte-wise, case-sensitive.
-bool namesEqual(const std::string& a, const std::string& b);
-bool namesDiffer(const std::string& a, const std::string& b);
-bool nameLess(const std::string& a, const std::string& b);
+NOL_GUI_API bool namesEqual(const std::string& a, const std::string& b);
+NOL_GUI_API bool namesDiffer(const std::string& a, const std::string& b);
+NOL_GUI_API bool nameLess(const std::string& a, const std::string& b);
 
 } // namespace lt

@@ -7,6 +7,9 @@
 
 namespace lt::gui {
 
+// Defined here too, so that the DLL exports the constant to the users that take its address.
+constexpr int CStyle::Horizontal;
+
 int CStyle::metric(int metric, const void*) const {
     if (metric != ScrollBarExtent)
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/Geometry.h"
+#include "gui/GuiExport.h"
 #include "gui/Palette.h"
 
 namespace lt::gui {
@@ -8,7 +9,7 @@ namespace lt::gui {
 class CPainter;
 
 // The layer's drawing style: the scroll-bar size and the divider bar of widgets. It has no state.
-class CStyle {
+class NOL_GUI_API CStyle {
 public:
     enum EMetric : int { ScrollBarExtent = 8 };
     enum EElement : int { DividerBar = 21 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include "platform/WinTypes.h"
 
 #include <memory>
@@ -9,14 +10,14 @@ namespace lt::gui {
 class CWidget;
 
 // The implementation face of a tooltip, as widgets hold it.
-class CToolTipImpl {
+class NOL_GUI_API CToolTipImpl {
 public:
     virtual ~CToolTipImpl() = default;
 };
 
 // A system tooltip bound to one widget. It keeps no text: each time it is about to show, the control asks the
 // widget's window (TTN_GETDISPINFOA) and the widget answers its tooltip text, or none. Texts wrap at 300 pixels.
-class CToolTip {
+class NOL_GUI_API CToolTip {
 public:
     class Impl;
 

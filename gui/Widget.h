@@ -7,6 +7,7 @@
 #include "gui/Event.h"
 #include "gui/Font.h"
 #include "gui/Geometry.h"
+#include "gui/GuiExport.h"
 #include "gui/Layout.h"
 #include "gui/PaintEngine.h"
 #include "gui/Palette.h"
@@ -27,7 +28,7 @@ class CWidgetImpl;
 class CToolTip;
 
 // The root of the layer's object tree. Its implementation object only points back at it.
-class CObject {
+class NOL_GUI_API CObject {
 public:
     class Impl {
     public:
@@ -56,7 +57,7 @@ private:
 // and child widgets. Its window's messages become events, handed first to the virtual handler and then to the
 // signal of the same kind (see CWidgetImpl). A widget does not own its children; when it goes first, its children
 // forget it (their windows go with its window) and never call into it again.
-class CWidget : public CObject, public IPaintDevice {
+class NOL_GUI_API CWidget : public CObject, public IPaintDevice {
 public:
     class Impl;
 
@@ -249,7 +250,7 @@ private:
 
 // A widget made with an explicit window class and style: the base of the line editor and of the grid widget. It
 // draws no frame of its own, so its frame-style operations do nothing.
-class CFrame : public CWidget {
+class NOL_GUI_API CFrame : public CWidget {
 public:
     enum Shape : int { NoFrame = 0 };
 

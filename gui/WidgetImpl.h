@@ -3,6 +3,7 @@
 #include "gui/Cursor.h"
 #include "gui/DragDrop.h"
 #include "gui/Font.h"
+#include "gui/GuiExport.h"
 #include "gui/NativeWindow.h"
 #include "gui/Palette.h"
 #include "gui/StringEnum.h"
@@ -20,7 +21,7 @@ class CWidget;
 
 // The receiver of every message of a widget's window; each operation takes the message as the window procedure got
 // it and answers its result. A native control puts its own handler in front of the widget's and forwards to it.
-class IMessageHandler {
+class NOL_GUI_API IMessageHandler {
 public:
     virtual ~IMessageHandler() = default;
     virtual LRESULT onTimer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
@@ -69,7 +70,7 @@ public:
 // The window map holds a window from attach until the window goes (WM_NCDESTROY) or the widget lets it go, so a
 // lookup never yields a destroyed widget and a reused handle never maps to one. A window whose creation failed
 // leaves the widget without a device context and paint engine.
-class CWidgetImpl : public IMessageHandler, public CDropTargetExecutor {
+class NOL_GUI_API CWidgetImpl : public IMessageHandler, public CDropTargetExecutor {
 public:
     explicit CWidgetImpl(CWidget* widget);
     ~CWidgetImpl() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiExport.h"
 #include "gui/Widget.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ namespace lt::gui {
 //
 // The window stays its creator's: the wrapper never destroys it, and when the wrapper goes the window keeps its own
 // procedure again, is absent from the window map and keeps no context of the wrapper's.
-class CWinWrapperWidget : public CWidget {
+class NOL_GUI_API CWinWrapperWidget : public CWidget {
 public:
     // A null handle gives a widget without a window.
     explicit CWinWrapperWidget(HWND window);

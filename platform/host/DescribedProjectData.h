@@ -2,6 +2,7 @@
 
 // The host's project data taken from a project description file, for tests and the stand-in host.
 
+#include "platform/host/HostExport.h"
 #include "platform/host/InterfaceManager.h"
 #include "platform/host/ProjectData.h"
 #include "platform/host/ProjectDescription.h"
@@ -42,7 +43,7 @@ private:
     std::shared_ptr<const NProjectTools::CProjectDescription> m_description;
 };
 
-class CDescribedProjectData : public IProjectData {
+class NOL_HOST_API CDescribedProjectData : public IProjectData {
 public:
     // With a configuration source of its own.
     explicit CDescribedProjectData(std::shared_ptr<const NProjectTools::CProjectDescription> description);
@@ -79,7 +80,7 @@ private:
 
 // Makes project data over one description; every interface it makes shares the description and one
 // configuration source, as the interfaces of one host project do.
-class CDescribedProjectDataFactory : public IInterfaceFactory {
+class NOL_HOST_API CDescribedProjectDataFactory : public IInterfaceFactory {
 public:
     explicit CDescribedProjectDataFactory(std::shared_ptr<const NProjectTools::CProjectDescription> description);
     std::shared_ptr<IInterface> createInterface() override;
@@ -92,6 +93,6 @@ private:
 
 // Reads the description file and registers it as the process's "IProjectData". A malformed file gives false, the
 // reason in `error`, and leaves what was registered before.
-bool registerProjectDescription(const std::string& path, std::string& error);
+NOL_HOST_API bool registerProjectDescription(const std::string& path, std::string& error);
 
 } // namespace SkR

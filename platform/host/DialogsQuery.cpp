@@ -4,6 +4,12 @@
 #include "platform/mfc/UiServices.h"
 
 namespace SkR {
+
+// Defined here too, so that the DLL exports the constants to the users that take their address.
+constexpr const char* INolDialogsQuery::interfaceName;
+constexpr const char* CNolDialogsQuery::updateTitle;
+constexpr const char* CNolDialogsQuery::replaceTitle;
+
 namespace {
 
 // "partition:name"; a definition of no partition by its name alone, as the conversion finds it in any library.

@@ -2,6 +2,10 @@
 
 namespace SkR {
 
+// Defined here too, so that the DLL exports the constants to the users that take their address.
+constexpr const char* IHdlProject::interfaceName;
+constexpr const char* ISimx::interfaceName;
+
 IHdlProject::~IHdlProject() = default;
 
 ISimx::~ISimx() = default;

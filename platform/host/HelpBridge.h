@@ -4,6 +4,8 @@
 // book and a topic and opens them with `OlhHelpCall`. There is no help viewer here: the call is recorded, and the
 // stand-in host takes the records to print them.
 
+#include "platform/host/HostExport.h"
+
 #include <string>
 #include <vector>
 
@@ -28,6 +30,6 @@ struct SOlhHelpCall {
 };
 
 // Records the request (opens nothing); true. Thread-safe.
-bool OlhHelpCall(const std::string& book, const std::string& topic, int flags);
+NOL_HOST_API bool OlhHelpCall(const std::string& book, const std::string& topic, int flags);
 // The requests recorded since the last take, oldest first; the record is emptied.
-std::vector<SOlhHelpCall> OlhTakeHelpCalls();
+NOL_HOST_API std::vector<SOlhHelpCall> OlhTakeHelpCalls();

@@ -7,6 +7,12 @@
 #include <sstream>
 
 namespace NHwLangTools {
+
+// Defined here too, so that the DLL exports the constants to the users that take their address.
+constexpr int IHdlModelDialogWrapper::okAnswer;
+constexpr int IHdlModelDialogWrapper::cancelAnswer;
+constexpr const char* IHdlModelDialogWrapper::title;
+
 namespace {
 
 std::string trimmed(const std::string& text) {

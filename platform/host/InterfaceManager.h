@@ -3,6 +3,8 @@
 // The host's interface registry: interfaces by name, each made by a factory that the host (or a test) registers.
 // Without a host nothing is registered, every lookup answers null, and each caller works without the interface.
 
+#include "platform/host/HostExport.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,7 +29,7 @@ public:
 
 // The process-wide registry. One per process: it lives in the host library, which is a DLL of its own on Windows,
 // so that the host program and the engine see the same factories. Thread-safe.
-class InterfaceManager {
+class NOL_HOST_API InterfaceManager {
 public:
     static InterfaceManager& instance();
 

@@ -4,11 +4,13 @@
 // marked when it begins with "~" and has more after it, so "~" alone is a plain name. Setting the mark on a marked
 // name, or clearing it from a plain one, gives the name unchanged; an empty name stays empty.
 
+#include "platform/host/HostExport.h"
+
 #include <string>
 
 namespace SkR {
 
-class LabelInversionUtils {
+class NOL_HOST_API LabelInversionUtils {
 public:
     // The name with the mark set (inverted true) or cleared.
     static std::string Set(const std::string& name, bool inverted);

@@ -35,6 +35,7 @@
 // project's designs: the block it stands for (no two designs stand for one block) and its layout template (none
 // when the attribute is missing or empty). updateDesign writes a design entry back into the file.
 
+#include "platform/host/HostExport.h"
 #include "platform/host/ProjectData.h"
 #include "platform/host/ProjectFileData.h"
 #include "platform/host/PropertyDefinitions.h"
@@ -56,7 +57,7 @@ struct SProjectDesign {
     friend bool operator==(const SProjectDesign&, const SProjectDesign&) = default;
 };
 
-class CProjectDescription {
+class NOL_HOST_API CProjectDescription {
 public:
     // Reads and checks the file (a UTF-8 path). On failure gives null and says in `error` what is wrong, as
     // "<file>:<line>: <problem>", or "<file>: <problem>" when the file could not be read at all.

@@ -3,6 +3,8 @@
 // What the host's project file says about a project: where its design lives, the bus bracket pair and the symbol
 // libraries. Filled from a project description (ProjectDescription.h) or built directly by a stand-in host.
 
+#include "platform/host/HostExport.h"
+
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@ struct SSymbolLibrary {
     friend bool operator==(const SSymbolLibrary&, const SSymbolLibrary&) = default;
 };
 
-class CProjectFileData {
+class NOL_HOST_API CProjectFileData {
 public:
     // The folder that relative paths of the project file start from; empty for the current folder. UTF-8.
     const std::string& getProjectDirectory() const { return m_projectDirectory; }

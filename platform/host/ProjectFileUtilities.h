@@ -4,6 +4,7 @@
 // answers what the engine asks of it: where the design database lies, the front end's snapshot, the design that
 // stands for a block and the designs' layout templates. A template set here is written to the file at once.
 
+#include "platform/host/HostExport.h"
 #include "platform/host/ProjectDescription.h"
 
 #include <memory>
@@ -11,7 +12,7 @@
 
 namespace NProjectTools {
 
-class CProjectFileUtilitiesLight {
+class NOL_HOST_API CProjectFileUtilitiesLight {
 public:
     CProjectFileUtilitiesLight() = default;
 

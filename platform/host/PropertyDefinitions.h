@@ -2,6 +2,7 @@
 
 // A table of property definitions: which values each property takes.
 
+#include "platform/host/HostExport.h"
 #include "platform/host/ProjectData.h"
 
 #include <map>
@@ -24,7 +25,7 @@ struct SPropertyDefinition {
     friend bool operator==(const SPropertyDefinition&, const SPropertyDefinition&) = default;
 };
 
-class CPropertyDefinitions : public IPropertyDefinitionSource {
+class NOL_HOST_API CPropertyDefinitions : public IPropertyDefinitionSource {
 public:
     // False when the name is already defined (the first definition stays).
     bool define(const std::string& propertyName, const SPropertyDefinition& definition);

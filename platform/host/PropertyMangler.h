@@ -10,11 +10,13 @@
 // that was never mangled (no marker, or a marker not followed by a decimal type and a second marker) reads as a
 // plain name of type 0.
 
+#include "platform/host/HostExport.h"
+
 #include <string>
 
 namespace SkR::Utils {
 
-class CPropertyMangler {
+class NOL_HOST_API CPropertyMangler {
 public:
     static void Mangle(const std::string& name, int type, std::string& stored);
     // The plain name into `name`; returns the type.

@@ -19,6 +19,7 @@
 // when any step fails, unchanged. When the calling session has a transaction open already the copy joins it, and
 // undoing a failed copy is then the caller's rollback. The source is only read.
 
+#include "platform/host/HostExport.h"
 #include "platform/quarry/QRYPI.h"
 #include "platform/quarry/QuarryContainers.h"
 #include "platform/quarry/QuarryRecords.h"
@@ -35,7 +36,7 @@ class CCpyBlock;
 // The process-wide set of attribute names that block copies do not carry over, kept per class of copied object.
 // A copy skips the names of all three sets (IBlock, ISnapshot, CCpyBlock). The sets stay until replaced.
 template <class T>
-class CCpyObjT {
+class NOL_HOST_API CCpyObjT {
 public:
     static void setIgnoredAttrs(const std::set<std::string>& names);
     static std::set<std::string> getIgnoredAttrs();
@@ -46,7 +47,7 @@ extern template class CCpyObjT<Quarry::ISnapshot>;
 extern template class CCpyObjT<CCpyBlock>;
 
 // The union of the three process-wide sets.
-std::set<std::string> getAllIgnoredAttrs();
+NOL_HOST_API std::set<std::string> getAllIgnoredAttrs();
 
 // Constraint actions.
 inline constexpr int constraintsOverwrite = 1;
@@ -93,7 +94,7 @@ private:
 
 // A copy between two open designs (or two snapshots of one): the destination through `target`, the source through
 // `source`, which may be the same client.
-class CQuarryReuse {
+class NOL_HOST_API CQuarryReuse {
 public:
     CQuarryReuse(Quarry::QRYPI& target, Quarry::QRYPI& source, const std::string& targetSnapshot,
                  const std::string& sourceSnapshot);
@@ -131,7 +132,7 @@ namespace SKQUARRYCOPY::detail {
 
 // Runs a copy in a transaction on a snapshot: begins one when the session has none open (and then rolls it back
 // unless committed), joins an open one otherwise.
-class CTransactionScope {
+class NOL_HOST_API CTransactionScope {
 public:
     explicit CTransactionScope(Quarry::ContainerT<const Quarry::ISnapshot> snapshot);
     ~CTransactionScope();
@@ -150,7 +151,7 @@ private:
 };
 
 // The first block of that exact name in the snapshot; fails with ErrorCode::NoSuchRecord when there is none.
-Quarry::Result findBlock(const Quarry::ISnapshot& snapshot, const Quarry::String& name,
-                         Quarry::ContainerT<const Quarry::IBlock>& out);
+NOL_HOST_API Quarry::Result findBlock(const Quarry::ISnapshot& snapshot, const Quarry::String& name,
+                                      Quarry::ContainerT<const Quarry::IBlock>& out);
 
 } // namespace SKQUARRYCOPY::detail

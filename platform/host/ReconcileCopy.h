@@ -11,6 +11,7 @@
 // Attributes named in the ignored set are never copied. The source is only read. See QuarryCopy.h for what a block
 // copy carries.
 
+#include "platform/host/HostExport.h"
 #include "platform/quarry/QuarryContainers.h"
 #include "platform/quarry/QuarryRecords.h"
 #include "platform/quarry/QuarryValues.h"
@@ -19,7 +20,7 @@
 #include <set>
 #include <string>
 
-class QuarrieCopy {
+class NOL_HOST_API QuarrieCopy {
 public:
     // The two index lists restrict nothing in this library; callers pass null.
     QuarrieCopy(const Quarry::ListT<Quarry::Index>* sourceSelection,

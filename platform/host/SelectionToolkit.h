@@ -13,6 +13,7 @@
 // delivery to it on another thread to finish. A sink that throws does not stop the delivery to the others; Select
 // then answers false.
 
+#include "platform/host/HostExport.h"
 #include "platform/quarry/QRYPI.h"
 #include "platform/quarry/QuarryRecords.h"
 
@@ -53,7 +54,7 @@ private:
 
 using SelectionT = std::vector<SelectionElement>;
 
-class SelectionBroadcaster {
+class NOL_HOST_API SelectionBroadcaster {
 public:
     explicit SelectionBroadcaster(const Quarry::QRYPI& client);
     ~SelectionBroadcaster();
@@ -82,7 +83,7 @@ private:
     SelectionT m_pending;
 };
 
-class SelectionListener {
+class NOL_HOST_API SelectionListener {
 public:
     // What a listener tells. A sink outlives the listeners it is added to; the toolkit calls it for nothing but
     // selections.
@@ -114,7 +115,8 @@ private:
 //   bus or port of the block, a pin of an instance placed there, a group owned by one of these;
 // and that block only when it is top-level. The empty index when there is none, when the snapshot cannot be read
 // or an index is unknown.
-Quarry::Index GetTopLevelIndex(const Quarry::ContainerT<const Quarry::ISnapshot>& snapshot,
-                               const Quarry::ListT<Quarry::Index>& path, const Quarry::ListT<Quarry::Index>& objects);
+NOL_HOST_API Quarry::Index GetTopLevelIndex(const Quarry::ContainerT<const Quarry::ISnapshot>& snapshot,
+                                            const Quarry::ListT<Quarry::Index>& path,
+                                            const Quarry::ListT<Quarry::Index>& objects);
 
 } // namespace QuarrieToolkit

@@ -7,6 +7,10 @@
 #include <set>
 
 namespace NSkConfiguration {
+
+// Defined here too, so that the DLL exports the constant to the users that take its address.
+constexpr const char* ISkConfigurationManager::fileName;
+
 namespace {
 
 struct SMalformed {

@@ -10,6 +10,9 @@
 #include <set>
 
 namespace NProjectTools {
+
+// Defined here too, so that the DLL exports the constant to the users that take its address.
+constexpr const char* CSymbolConversion::stampAttribute;
 namespace {
 
 using namespace Quarry;

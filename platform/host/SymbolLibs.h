@@ -2,6 +2,7 @@
 
 // The project's symbol libraries by name, loaded from the project file data.
 
+#include "platform/host/HostExport.h"
 #include "platform/host/ProjectFileData.h"
 
 #include <map>
@@ -9,7 +10,7 @@
 
 namespace NProjectTools {
 
-class CSymbolLibs {
+class NOL_HOST_API CSymbolLibs {
 public:
     // Replaces the libraries by those of the project file, their folders made absolute against the project's
     // folder. False, with nothing loaded, when a library has no name or no folder or a name is listed twice.

@@ -12,6 +12,7 @@
 // database indices of the objects, `path` a hierarchy path from a top block, `name` a property or object name,
 // `value` a property value, `type` the host's property type.
 
+#include "platform/host/HostExport.h"
 #include "platform/quarry/QuarryValues.h"
 
 #include <cstdint>
@@ -140,7 +141,7 @@ public:
 // The process-wide holder of the active update request: one per process, in the host library, which is a DLL of
 // its own on Windows. It does not own the request: whoever installs one takes it out (release, or reset with
 // none) before destroying it. Thread-safe.
-class QUARRYUpdateRequestDelegate {
+class NOL_HOST_API QUARRYUpdateRequestDelegate {
 public:
     static QUARRYUpdateRequestDelegate& instance();
 

@@ -11,6 +11,7 @@
 
 #include "platform/automation/DispatchTable.h"
 #include "platform/automation/Guid.h"
+#include "platform/mfc/MfcExport.h"
 
 #include <memory>
 #include <vector>
@@ -19,7 +20,7 @@
 inline const Automation::Guid kIidIUnknown = Automation::guidOf("{00000000-0000-0000-C000-000000000046}");
 inline const Automation::Guid kIidIDispatch = Automation::guidOf("{00020400-0000-0000-C000-000000000046}");
 
-class CCmdTarget {
+class NOL_MFC_API CCmdTarget {
 public:
     CCmdTarget();
     virtual ~CCmdTarget();
@@ -66,8 +67,8 @@ private:
 // With `refCount` the connection holds a counted face, so the sink's count goes up until the connection ends;
 // without it the connection holds an uncounted face. On a COM source the automation runtime advises through its
 // real connection point. Answers false (and a cookie of 0) when the source has no such event interface or refuses.
-bool AfxConnectionAdvise(const Automation::ObjectPtr& source, const Automation::Guid& iid, CCmdTarget* sink,
-                         bool refCount, Automation::Cookie* cookie) noexcept;
+NOL_MFC_API bool AfxConnectionAdvise(const Automation::ObjectPtr& source, const Automation::Guid& iid, CCmdTarget* sink,
+                                     bool refCount, Automation::Cookie* cookie) noexcept;
 // Ends the connection of the cookie; a connection made with reference counting gives its reference back.
-bool AfxConnectionUnadvise(const Automation::ObjectPtr& source, const Automation::Guid& iid,
-                           Automation::Cookie cookie) noexcept;
+NOL_MFC_API bool AfxConnectionUnadvise(const Automation::ObjectPtr& source, const Automation::Guid& iid,
+                                       Automation::Cookie cookie) noexcept;

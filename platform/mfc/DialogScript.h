@@ -35,7 +35,7 @@ struct DialogAction {
     std::string words;    // the action as written, for what is told of it
 
     // "action 2: text 1708 "a b""
-    std::string describe() const;
+    NOL_MFC_API std::string describe() const;
 };
 
 using DialogScript = std::vector<DialogAction>;

@@ -4,6 +4,7 @@
 // due order, each at its own due time. The native build runs its user-interface timers on it, and tests drive
 // them step by step.
 
+#include "platform/mfc/MfcExport.h"
 #include "platform/mfc/Ticks.h"
 #include "platform/mfc/TimerService.h"
 
@@ -27,7 +28,7 @@ private:
     std::uint64_t m_now;
 };
 
-class CManualTimerService : public ITimerService {
+class NOL_MFC_API CManualTimerService : public ITimerService {
 public:
     explicit CManualTimerService(CManualClock& clock) : m_clock(clock) {}
 

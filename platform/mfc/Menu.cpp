@@ -8,6 +8,9 @@
 #include <mutex>
 #include <utility>
 
+// Defined here too, so that the DLL exports the constant to the users that take its address.
+constexpr UINT CMenu::kSubMenuId;
+
 namespace {
 
 bool byPosition(UINT flags) {

@@ -6,6 +6,7 @@
 // holds them. Tracking a menu goes through the UI services, so a headless run answers it from its script.
 
 #include "platform/WinTypes.h"
+#include "platform/mfc/MfcExport.h"
 
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ struct MenuTableItem {
 };
 using MenuTable = std::vector<MenuTableItem>;
 
-class CMenu {
+class NOL_MFC_API CMenu {
 public:
     // The id answered for a sub-menu, and for a position that holds no item.
     static constexpr UINT kSubMenuId = static_cast<UINT>(-1);
@@ -102,8 +103,8 @@ namespace Mfc {
 // Registers a menu table under a resource id and language, for the native build's LoadMenu (the Windows build
 // reads the compiled resources and ignores it). Language 0 means any: LoadMenu without a language takes English
 // (1033) first, then the lowest language registered.
-void registerMenuTable(UINT resourceId, LANGID language, const MenuTable& table);
+NOL_MFC_API void registerMenuTable(UINT resourceId, LANGID language, const MenuTable& table);
 // The table registered for the id and language (see above); false when there is none.
-bool registeredMenuTable(UINT resourceId, LANGID language, MenuTable& table);
+NOL_MFC_API bool registeredMenuTable(UINT resourceId, LANGID language, MenuTable& table);
 
 } // namespace Mfc

@@ -7,6 +7,7 @@
 // listener what it was. Every modal, answered or not, is told to the log listener with its answer. Answers left in the
 // queue are the owner's to check.
 
+#include "platform/mfc/MfcExport.h"
 #include "platform/mfc/UiServices.h"
 
 #include <deque>
@@ -17,9 +18,9 @@ namespace Mfc {
 
 enum class ModalKind { box, file, popup, dialog, choice, text };
 
-const char* modalKindName(ModalKind kind);
+NOL_MFC_API const char* modalKindName(ModalKind kind);
 
-struct ScriptedAnswer {
+struct NOL_MFC_API ScriptedAnswer {
     ModalKind kind = ModalKind::box;
     int button = IDCANCEL;                  // a box's answer
     std::optional<std::string> path;        // a file dialog's answer; none cancels
@@ -41,7 +42,7 @@ struct ScriptedAnswer {
 };
 
 // One modal as it was met and answered.
-struct ModalRecord {
+struct NOL_MFC_API ModalRecord {
     ModalKind kind = ModalKind::box;
     std::string caption;            // a box's caption, a file dialog's title, a dialog's caption, a query's title
     std::string text;               // a box's text, a file dialog's filter, a text edit's text as it was given

@@ -4,6 +4,8 @@
 // ticks are compared by their difference, never by their size. A tick is later than another when it lies less than
 // half the range (2^31 ms, about 24.8 days) ahead of it.
 
+#include "platform/mfc/MfcExport.h"
+
 #include <cstdint>
 
 namespace Mfc {
@@ -29,9 +31,9 @@ public:
 
 // Installs the tick source (null restores the default) and answers the one it replaces; the caller keeps it alive
 // while it is installed.
-ITickSource* setTickSource(ITickSource* source) noexcept;
+NOL_MFC_API ITickSource* setTickSource(ITickSource* source) noexcept;
 
 // The current tick of the installed source.
-Tick tickCount() noexcept;
+NOL_MFC_API Tick tickCount() noexcept;
 
 } // namespace Mfc

@@ -6,6 +6,8 @@
 //
 // The service interface is header-only, so a library that may not link the framework can still be handed one.
 
+#include "platform/mfc/MfcExport.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -30,13 +32,13 @@ public:
 
 // Installs the service (null restores the default) and answers the one it replaces; the caller keeps it alive
 // while it is installed and while timers it started run.
-ITimerService* setTimerService(ITimerService* service) noexcept;
+NOL_MFC_API ITimerService* setTimerService(ITimerService* service) noexcept;
 
 // The installed service: by default the thread timers on Windows and the process's manual clock natively.
-ITimerService& timerService() noexcept;
+NOL_MFC_API ITimerService& timerService() noexcept;
 
 // A timer that belongs to its owner: the owner holds it as a member, so the timer stops when the owner goes.
-class CUiTimer {
+class NOL_MFC_API CUiTimer {
 public:
     CUiTimer() = default;
     ~CUiTimer() { stop(); }

@@ -77,23 +77,23 @@ public:
 
 // Installs the implementation (null restores the default) and answers the one it replaces; the caller keeps it
 // alive while it is installed.
-IUiServices* setUiServices(IUiServices* services) noexcept;
-IUiServices& uiServices() noexcept;
+NOL_MFC_API IUiServices* setUiServices(IUiServices* services) noexcept;
+NOL_MFC_API IUiServices& uiServices() noexcept;
 
 // The process's main window, or null; setMainWindow answers the one it replaces.
-HWND setMainWindow(HWND window) noexcept;
-HWND mainWindow() noexcept;
+NOL_MFC_API HWND setMainWindow(HWND window) noexcept;
+NOL_MFC_API HWND mainWindow() noexcept;
 
 // Posts a message to a window: through the window system on Windows; natively through the poster installed (a
 // headless window system, a test), else it fails. False when it was not posted.
 using MessagePoster = std::function<bool(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;
-MessagePoster setMessagePoster(MessagePoster poster);
-bool postMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) noexcept;
+NOL_MFC_API MessagePoster setMessagePoster(MessagePoster poster);
+NOL_MFC_API bool postMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) noexcept;
 
 // The filter "text|pattern|text|pattern||" as the system's file dialog takes it: each string closed by a NUL and
 // the list by an empty string. A filter that lacks the closing "||" is closed all the same; an empty filter gives an
 // empty list (the dialog then shows every file).
-std::string fileDialogFilterList(std::string_view filter);
+NOL_MFC_API std::string fileDialogFilterList(std::string_view filter);
 
 // Shows the wait cursor while it lives and the arrow cursor when it goes, on every way out.
 class CWaitCursorScope {
@@ -107,7 +107,7 @@ public:
 } // namespace Mfc
 
 // A file dialog as the engine asks for it: open or save, default extension, filter, start folder, no parent.
-class CFileDialog {
+class NOL_MFC_API CFileDialog {
 public:
     CFileDialog(BOOL openDialog, const char* defaultExtension = nullptr, const char* fileName = nullptr,
                 const char* filter = nullptr);

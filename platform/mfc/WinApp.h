@@ -10,12 +10,13 @@
 // current before on every way out of the scope, exceptions included.
 
 #include "platform/WinTypes.h"
+#include "platform/mfc/MfcExport.h"
 
 namespace Mfc {
 class CModuleRegistry;
 }
 
-class CWinApp {
+class NOL_MFC_API CWinApp {
 public:
     // Registers the object with its module: the one given, or else the module whose image holds the object (the
     // module of a global application object). A module that already has one keeps it; the refusal is reported.
@@ -43,22 +44,22 @@ namespace Mfc {
 // object just starts). An InitInstance that answers FALSE or throws fails the start, which is reported and is not tried
 // again. InitInstance runs without the registry's lock, so it may wait on threads that enter other modules; another
 // thread entering the module meanwhile waits until the start has ended.
-bool startModule(HINSTANCE module) noexcept;
-bool isModuleStarted(HINSTANCE module) noexcept;
+NOL_MFC_API bool startModule(HINSTANCE module) noexcept;
+NOL_MFC_API bool isModuleStarted(HINSTANCE module) noexcept;
 
 // The module's application object, or null.
-CWinApp* appOfModule(HINSTANCE module) noexcept;
+NOL_MFC_API CWinApp* appOfModule(HINSTANCE module) noexcept;
 
 // The module whose resources are current on this thread: the innermost open scope's, else the program's.
-HINSTANCE currentModule() noexcept;
+NOL_MFC_API HINSTANCE currentModule() noexcept;
 
 // The module whose image holds the address.
-HINSTANCE moduleOfAddress(const void* address) noexcept;
+NOL_MFC_API HINSTANCE moduleOfAddress(const void* address) noexcept;
 
 // One value per process for the registry, so that two modules can tell whether they share it.
-const void* registryIdentity() noexcept;
+NOL_MFC_API const void* registryIdentity() noexcept;
 
-class CModuleStateScope {
+class NOL_MFC_API CModuleStateScope {
 public:
     // Starts the module if it has not started, then makes it current.
     explicit CModuleStateScope(HINSTANCE module) noexcept;

@@ -11,6 +11,7 @@
 // open it read-only meanwhile; they read what was committed when they opened it and hear no events of this one.
 
 #include "platform/quarry/QuarryContainers.h"
+#include "platform/quarry/QuarryExport.h"
 #include "platform/quarry/QuarryRecords.h"
 #include "platform/quarry/QuarryValues.h"
 
@@ -24,7 +25,7 @@ namespace detail {
 class Client;
 }
 
-class QRYPI {
+class NOL_QUARRY_API QRYPI {
 public:
     QRYPI();
     ~QRYPI();

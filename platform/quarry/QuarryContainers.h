@@ -5,6 +5,7 @@
 // (MutableContainerT<I>) is made by LockerT<I>::Lock and holds this session's lock on the record: locks are
 // counted per session, and the lock is released when the session's last write container on the record goes.
 
+#include "platform/quarry/QuarryExport.h"
 #include "platform/quarry/QuarryValues.h"
 
 #include <cstddef>
@@ -30,27 +31,27 @@ class LockToken;
 class Cursor;
 
 // True while the token still holds its lock (the session has not detached, the design is open).
-bool tokenHeld(const LockToken& token);
+NOL_QUARRY_API bool tokenHeld(const LockToken& token);
 
 // Takes this session's lock on the record of `in` and gives a writable handle of the same record.
-Result lockRecord(const std::shared_ptr<const IObject>& in, std::shared_ptr<IObject>& out,
-                  std::shared_ptr<LockToken>& token);
+NOL_QUARRY_API Result lockRecord(const std::shared_ptr<const IObject>& in, std::shared_ptr<IObject>& out,
+                                 std::shared_ptr<LockToken>& token);
 
 // Number of entries of a cursor and the read handle of one of them.
-std::size_t cursorCount(const Cursor& cursor);
-std::shared_ptr<const IObject> cursorAt(const Cursor& cursor, std::size_t i);
+NOL_QUARRY_API std::size_t cursorCount(const Cursor& cursor);
+NOL_QUARRY_API std::shared_ptr<const IObject> cursorAt(const Cursor& cursor, std::size_t i);
 
 // Stand-ins behind empty containers: every call on them fails with ErrorCode::EmptyContainer.
-IBlock* emptyRecord(IBlock*);
-IComp* emptyRecord(IComp*);
-INet* emptyRecord(INet*);
-IBus* emptyRecord(IBus*);
-IPin* emptyRecord(IPin*);
-IPort* emptyRecord(IPort*);
-IGroup* emptyRecord(IGroup*);
-IConfig* emptyRecord(IConfig*);
-IPath* emptyRecord(IPath*);
-ISnapshot* emptyRecord(ISnapshot*);
+NOL_QUARRY_API IBlock* emptyRecord(IBlock*);
+NOL_QUARRY_API IComp* emptyRecord(IComp*);
+NOL_QUARRY_API INet* emptyRecord(INet*);
+NOL_QUARRY_API IBus* emptyRecord(IBus*);
+NOL_QUARRY_API IPin* emptyRecord(IPin*);
+NOL_QUARRY_API IPort* emptyRecord(IPort*);
+NOL_QUARRY_API IGroup* emptyRecord(IGroup*);
+NOL_QUARRY_API IConfig* emptyRecord(IConfig*);
+NOL_QUARRY_API IPath* emptyRecord(IPath*);
+NOL_QUARRY_API ISnapshot* emptyRecord(ISnapshot*);
 
 template <class I>
 I* emptyOf() {

@@ -30,6 +30,7 @@
 // Failures. An exception thrown by a callback is caught on the event thread and reported on the standard error
 // stream; the observer goes on receiving the events that follow.
 
+#include "platform/quarry/QuarryExport.h"
 #include "platform/quarry/QuarryValues.h"
 
 #include <cstdint>
@@ -108,7 +109,7 @@ inline constexpr std::int32_t UpdatedDefinition = 3; // an existing definition w
 
 // Receives the changes of one snapshot. Every callback does nothing unless overridden. In the change callbacks
 // `byOther` is true when a session other than the one that registered the observer made the change.
-class EventObserver {
+class NOL_QUARRY_API EventObserver {
 public:
     virtual ~EventObserver() = default;
 
@@ -140,7 +141,7 @@ protected:
 };
 
 // Receives the broadcasts of one source (QRYPI::SendBroadcast). Every callback does nothing unless overridden.
-class BroadcastObserver {
+class NOL_QUARRY_API BroadcastObserver {
 public:
     virtual ~BroadcastObserver() = default;
 

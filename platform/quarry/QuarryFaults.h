@@ -6,13 +6,14 @@
 // storage steps are "Storage::Write" (writing a change to the file; the change is undone in memory) and
 // "Storage::Open".
 
+#include "platform/quarry/QuarryExport.h"
 #include "platform/quarry/QuarryValues.h"
 
 #include <string>
 
 namespace Quarry {
 
-class Faults {
+class NOL_QUARRY_API Faults {
 public:
     // Makes the next `times` calls of `call` fail with `failure` (by default category 1, ErrorCode::Injected).
     static void FailNext(const std::string& call, int times = 1, const Result& failure = Result());

@@ -10,6 +10,7 @@
 // ends, so no other session can lock it meanwhile.
 
 #include "platform/quarry/QuarryContainers.h"
+#include "platform/quarry/QuarryExport.h"
 #include "platform/quarry/QuarryValues.h"
 
 #include <memory>
@@ -117,7 +118,7 @@ public:
     virtual Result FindPort(const String& name, const BitContainerT<ESearchParams>& params,
                             ListT<PortInfo>& out) const = 0;
     virtual Result GetPort(ContainerT<const IPort>& out, const Index& port) const = 0;
-    ContainerT<const IPort> GetPort(const Index& port) const;
+    NOL_QUARRY_API ContainerT<const IPort> GetPort(const Index& port) const;
 
     // Groups owned by this block with that group type (sheets are eGroupSheet).
     virtual Result GetListOwnedGroups(EGroupType type, ListT<Index>& out) const = 0;
@@ -147,7 +148,7 @@ public:
     // Pins in index order.
     virtual Result GetIterPins(IteratorT<const IPin>& out) const = 0;
     virtual Result GetPin(ContainerT<const IPin>& out, const Index& pin) const = 0;
-    ContainerT<const IPin> GetPin(const Index& pin) const;
+    NOL_QUARRY_API ContainerT<const IPin> GetPin(const Index& pin) const;
     // Definitions only: adds a pin to the definition and a matching pin (GetDefinitionIndex = the new pin) to
     // every instance; RemovePin removes them all.
     virtual Result AddPin(MutableContainerT<IPin>& out, const String& name, EPinType type) = 0;
@@ -313,11 +314,11 @@ public:
     virtual Result GetUIDManager(IUIDManager& out) const = 0;
 
     virtual Result GetCompDefinition(ContainerT<const IComp>& out, const Index& definition) const = 0;
-    ContainerT<const IComp> GetCompDefinition(const Index& definition) const;
+    NOL_QUARRY_API ContainerT<const IComp> GetCompDefinition(const Index& definition) const;
     virtual Result GetBlock(ContainerT<const IBlock>& out, const Index& block) const = 0;
-    ContainerT<const IBlock> GetBlock(const Index& block) const;
+    NOL_QUARRY_API ContainerT<const IBlock> GetBlock(const Index& block) const;
     virtual Result GetGroup(ContainerT<const IGroup>& out, const Index& group) const = 0;
-    ContainerT<const IGroup> GetGroup(const Index& group) const;
+    NOL_QUARRY_API ContainerT<const IGroup> GetGroup(const Index& group) const;
 
     // Definitions of that partition and name; an empty partition or view name matches any. Each match lists
     // its views; the first view's index is the definition's.
@@ -328,7 +329,7 @@ public:
     virtual Result GetListBlocks(ListT<BlockInfo>& out) const = 0;
     virtual Result GetListTopLevelBlocks(ListT<BlockInfo>& out) const = 0;
     virtual Result GetIterBlocks(IteratorT<const IBlock>& out) const = 0;
-    IteratorT<const IBlock> GetIterBlocks() const;
+    NOL_QUARRY_API IteratorT<const IBlock> GetIterBlocks() const;
     // Definitions whose type set meets the filter (eCompAll or empty: all).
     virtual Result GetIterComps(IteratorT<const IComp>& out, const BitContainerT<ECompType>& filter) const = 0;
     virtual Result GetIterGroups(IteratorT<const IGroup>& out) const = 0;
@@ -379,7 +380,7 @@ public:
 };
 
 // The record getter of a snapshot for one session. A value: copies share the snapshot.
-class IUIDManager {
+class NOL_QUARRY_API IUIDManager {
 public:
     IUIDManager() = default;
     explicit IUIDManager(std::shared_ptr<const detail::UIDSource> source) : m_source(std::move(source)) {}
@@ -410,7 +411,7 @@ private:
 // Locks many records at once, all or none (ISnapshot::GetMultiLocker binds it). The locks are this session's
 // ordinary, counted locks; they last until the multi-locker lets them go (ReleaseLocks, a new binding, its
 // destruction) or the session detaches. Not to be shared between threads.
-class IMultiLocker {
+class NOL_QUARRY_API IMultiLocker {
 public:
     IMultiLocker();
     ~IMultiLocker();
@@ -442,7 +443,7 @@ private:
 };
 
 // One sheet of a drawn block as its editor sees it: locked while a session holds the sheet's group.
-class IBlockViewSkR {
+class NOL_QUARRY_API IBlockViewSkR {
 public:
     Result Init(const ContainerT<const IBlock>& block, const ContainerT<const IGroup>& sheet);
     bool IsValid() const;
@@ -455,7 +456,7 @@ private:
 };
 
 // The drawn view of a component definition: Init succeeds only for a definition that has one.
-class ICompViewSkR {
+class NOL_QUARRY_API ICompViewSkR {
 public:
     Result Init(const ContainerT<const IComp>& definition);
     bool IsValid() const;

@@ -3,6 +3,8 @@
 // Value types of the design database: indices, lists, texts, results, enumeration sets and the small records
 // that the database hands out. All of them are plain values: cheap to copy, safe to keep after the design closes.
 
+#include "platform/quarry/QuarryExport.h"
+
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -141,7 +143,7 @@ public:
     constexpr std::uint32_t GetSessionId() const { return m_first; }
     constexpr std::uint32_t GetSerial() const { return m_second & 0xFFFFFFu; }
     // "0x" and the upper-case hexadecimal digits of the 64-bit form; "0x0" for the empty index.
-    std::string ToString() const;
+    NOL_QUARRY_API std::string ToString() const;
 
     friend constexpr bool operator==(const Index&, const Index&) = default;
     friend constexpr std::strong_ordering operator<=>(const Index& a, const Index& b) {

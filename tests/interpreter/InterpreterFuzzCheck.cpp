@@ -16,7 +16,7 @@ namespace {
 const char* const savepointNameChars = " /!@#%^&*-_+{}[]|\\:;\"'~\t.<>";
 const char* const labelNameChars = " \t\"@/!#%^&*-_+{}[]|\\:;'~.<>";
 
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
     std::string out = "\"";
     for (const char c : text.substr(0, 200)) {
         const auto byte = static_cast<unsigned char>(c);
@@ -65,9 +65,9 @@ std::string checkPostfixRoundTrip(std::string_view text) {
     CNOLInterpreterContextRemPostfixFromName rem;
     rem.setPostfix("_n");
     if (!parseWith(interpreter, rem, add.getResult()))
-        return "removing the postfix refused " + quoted(add.getResult());
+        return "removing the postfix refused " + inQuotes(add.getResult());
     if (rem.getResult() != plain.getResult())
-        return "removing the postfix gave " + quoted(rem.getResult()) + ", not " + quoted(plain.getResult());
+        return "removing the postfix gave " + inQuotes(rem.getResult()) + ", not " + inQuotes(plain.getResult());
     return {};
 }
 
@@ -81,9 +81,9 @@ std::string checkSignals(std::string_view text) {
         return {};
     CNOLInterpreterContextSignalsInBus again;
     if (!parseWith(interpreter, again, signals.getText()))
-        return "the rebuilt expression " + quoted(signals.getText()) + " is refused";
+        return "the rebuilt expression " + inQuotes(signals.getText()) + " is refused";
     if (again.getSignals() != signals.getSignals())
-        return "the rebuilt expression " + quoted(signals.getText()) + " expands differently";
+        return "the rebuilt expression " + inQuotes(signals.getText()) + " expands differently";
     return {};
 }
 
@@ -135,7 +135,7 @@ std::string checkInterpreterInput(std::string_view text) {
         broken = checkSignals(text);
     if (broken.empty())
         broken = checkOtherContexts(text);
-    return broken.empty() ? broken : broken + " for " + quoted(text);
+    return broken.empty() ? broken : broken + " for " + inQuotes(text);
 }
 
 } // namespace NOL::TEST

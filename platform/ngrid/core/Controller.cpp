@@ -18,6 +18,9 @@
 
 namespace NGrid {
 
+// Defined here too, so that the DLL exports the constant to the users that take its address.
+constexpr int KController::kMaxNesting;
+
 namespace {
 
 void defaultFaultHandler(const char* what, int code) {

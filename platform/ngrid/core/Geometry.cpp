@@ -6,6 +6,9 @@
 
 namespace NGrid {
 
+// Defined here too, so that the DLL exports the constant to the users that take its address.
+constexpr int KGridGeometry::kMaxSize;
+
 namespace {
 
 constexpr int kRowHeight = 25;

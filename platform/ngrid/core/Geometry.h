@@ -56,7 +56,7 @@ public:
     SCellId cellAt(const lt::gui::CPoint& point);
 
 private:
-    struct SAxis {
+    struct NOL_NGRID_API SAxis {
         bool built = false;
         std::vector<int> handles;
         std::vector<int> offsets; // one more than the handles: the last is the total

@@ -4,6 +4,10 @@
 
 namespace NGrid {
 
+// Defined here too, so that the DLL exports the constants to the users that take their address.
+constexpr int KGridLineProvider::kFrameStyle;
+constexpr int KGridLineProvider::kBodyStyle;
+
 namespace {
 
 constexpr int kBorderStyle = 80;

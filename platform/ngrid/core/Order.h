@@ -23,6 +23,7 @@
 //
 // Recalculation is linear in the rows placed; a handle's position is found in constant time.
 
+#include "platform/ngrid/core/NGridExport.h"
 #include "platform/ngrid/core/PropertySource.h"
 
 #include <cstdint>
@@ -35,7 +36,7 @@ class KController;
 namespace detail {
 
 // One axis flattened; the codes it asks and answers are given at construction.
-class CAxisOrder {
+class NOL_NGRID_API CAxisOrder {
 public:
     struct SCodes {
         int expanded, fixed, hidden, childCount, child; // asked
@@ -81,7 +82,7 @@ private:
 
 } // namespace detail
 
-class KRowOrder : public IPropertySource {
+class NOL_NGRID_API KRowOrder : public IPropertySource {
 public:
     explicit KRowOrder(KController* engine);
 
@@ -101,7 +102,7 @@ private:
     detail::CAxisOrder m_order;
 };
 
-class KColOrder : public IPropertySource {
+class NOL_NGRID_API KColOrder : public IPropertySource {
 public:
     explicit KColOrder(KController* engine);
 

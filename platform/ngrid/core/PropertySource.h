@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ngrid/core/NGridExport.h"
 #include "platform/ngrid/core/Variant.h"
 
 #include <vector>
@@ -12,7 +13,7 @@ class KController;
 // engine asks a code only of sources whose provides() is true for it. A source may be registered with several
 // controllers; destroying it unregisters it from all of them, so no call reaches a dead source. Sources are
 // identities: they are not copied.
-class IPropertySource {
+class NOL_NGRID_API IPropertySource {
 public:
     IPropertySource() = default;
     IPropertySource(const IPropertySource&) = delete;

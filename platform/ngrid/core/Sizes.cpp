@@ -4,6 +4,10 @@
 
 namespace NGrid {
 
+// Defined here too, so that the DLL exports the constants to the users that take their address.
+constexpr unsigned KSizes::kInitialRowHeight;
+constexpr unsigned KSizes::kInitialColWidth;
+
 namespace {
 
 constexpr int kRowHeight = 25;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ngrid/core/NGridExport.h"
 #include "platform/ngrid/core/PropertySource.h"
 
 #include <unordered_map>
@@ -11,7 +12,7 @@ namespace NGrid {
 // an invalid handle is not answered. A size set through 25 or 26 (argument the handle, value the size) is stored
 // but the set is not consumed: later sources still hear it. Every setter drops the cached layout of the controllers
 // the sizes are registered with.
-class KSizes : public IPropertySource {
+class NOL_NGRID_API KSizes : public IPropertySource {
 public:
     static constexpr unsigned kInitialRowHeight = 20;
     static constexpr unsigned kInitialColWidth = 80;

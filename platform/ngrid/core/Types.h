@@ -6,6 +6,7 @@
 
 #include "gui/Color.h"
 #include "gui/Geometry.h"
+#include "platform/ngrid/core/NGridExport.h"
 
 #include <array>
 #include <compare>
@@ -61,7 +62,7 @@ struct TRgbColor {
     }
     // The GUI layer's colour does not clamp its components; the engine's cannot hold more than a byte, so each is
     // clamped to 0..255 (the GUI layer's "no colour", -1 in each, becomes black).
-    static TRgbColor fromColor(const lt::gui::CColor& color);
+    NOL_NGRID_API static TRgbColor fromColor(const lt::gui::CColor& color);
     constexpr lt::gui::CColor toColor() const { return lt::gui::CColor(red, green, blue); }
 
     friend constexpr bool operator==(const TRgbColor&, const TRgbColor&) = default;
@@ -304,9 +305,9 @@ struct SCompactSelectionExecuteInfo {
     bool vertical = false;
 
     // The source block lies at real positions with its corners in order.
-    bool isValid() const;
+    NOL_NGRID_API bool isValid() const;
     // No cell to fill: the target's corners are out of order.
-    bool isEmpty() const;
+    NOL_NGRID_API bool isEmpty() const;
 
     friend bool operator==(const SCompactSelectionExecuteInfo&, const SCompactSelectionExecuteInfo&) = default;
 };

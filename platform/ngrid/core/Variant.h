@@ -3,6 +3,7 @@
 // The tagged value of the property protocol: every argument, answer and value a property code carries.
 
 #include "platform/ngrid/core/Interfaces.h"
+#include "platform/ngrid/core/NGridExport.h"
 #include "platform/ngrid/core/Types.h"
 
 #include <cassert>
@@ -77,7 +78,7 @@ public:
         return *std::get_if<T>(&m_value);
     }
     // An int, or an unsigned that fits one (positions and handles come as either); false otherwise.
-    bool toInt(int& out) const;
+    NOL_NGRID_API bool toInt(int& out) const;
 
     const TVariantStorage& storage() const { return m_value; }
 
