@@ -8,6 +8,7 @@
 #include "grid/NOLGridAdapter.h"
 #include "grid/NOLSelectionListener.h"
 #include "grid/SheetInfo.h"
+#include "grid/SimpleSelectionSet.h"
 #include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnCollObj.h"
 #include "model/NOLDsgnGroup.h"
@@ -32,8 +33,6 @@ using IndexList = Quarry::ListT<Quarry::Index>;
 namespace {
 
 constexpr int kSelection = 61;
-constexpr int kColumnPosition = 42;
-constexpr int kRowPosition = 43;
 constexpr const char* kEditorTag = "NOL";
 constexpr const char* kViewerTag = "NOLVIEWER";
 const CellID kNone;
@@ -577,15 +576,8 @@ bool CNOLSelectionHandler::getCompactSelection(NGrid::KController& engine, NGrid
         return false;
     CellList body;
     getBodyCells(body);
-    for (const CellID& id : body) {
-        const SCellId cell = toCellId(id);
-        int row = NGrid::kInvalidHandle;
-        int column = NGrid::kInvalidHandle;
-        // A cell whose head has left the order would give position -1 and stretch every block built on it.
-        if (NGrid::askAs(engine, kRowPosition, cell.row, row) &&
-            NGrid::askAs(engine, kColumnPosition, cell.col, column))
-            positions.emplace(row, column);
-    }
+    for (const CellID& id : body)
+        NOLNGrid::addCompactPosition(engine, toCellId(id), positions);
     return true;
 }
 

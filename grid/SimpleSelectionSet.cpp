@@ -137,15 +137,16 @@ unsigned KSimpleSelectionSet::getSelectedCellCount() {
 bool KSimpleSelectionSet::getCompactSelection(NGrid::KController& engine, NGrid::TPositionSet& positions) {
     if (m_impl->cells.empty())
         return false;
-    for (const SCellId& cell : m_impl->cells) {
-        int row = NGrid::kInvalidHandle;
-        int column = NGrid::kInvalidHandle;
-        // A stale cell would give position -1 and stretch every block built on the selection.
-        if (NGrid::askAs(engine, kRowPosition, cell.row, row) &&
-            NGrid::askAs(engine, kColumnPosition, cell.col, column))
-            positions.emplace(row, column);
-    }
+    for (const SCellId& cell : m_impl->cells)
+        addCompactPosition(engine, cell, positions);
     return true;
+}
+
+void addCompactPosition(NGrid::KController& engine, const SCellId& cell, NGrid::TPositionSet& positions) {
+    int row = NGrid::kInvalidHandle;
+    int column = NGrid::kInvalidHandle;
+    if (NGrid::askAs(engine, kRowPosition, cell.row, row) && NGrid::askAs(engine, kColumnPosition, cell.col, column))
+        positions.emplace(row, column);
 }
 
 } // namespace NOL::NOLNGrid

@@ -58,4 +58,8 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// Adds a body cell's (row position 43, column position 42) to a compact selection; a cell whose row or column has
+// left the order is left out, as its position -1 would stretch every block built on the selection.
+void addCompactPosition(NGrid::KController& engine, const NGrid::SCellId& cell, NGrid::TPositionSet& positions);
+
 } // namespace NOL::NOLNGrid

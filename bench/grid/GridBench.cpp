@@ -13,6 +13,7 @@
 #include "grid/SheetInfo.h"
 #include "gui/Application.h"
 #include "gui/NativeWindow.h"
+#include "gui/RecordingPaintEngine.h"
 #include "platform/ngrid/core/Controller.h"
 #include "tests/support/MemorySettings.h"
 #include "views/NOLGView.h"
@@ -67,7 +68,13 @@ public:
         ++painted;
         return true;
     }
-    void onAfterViewportPaint(int) override { m_data.dataBusyRelease(); }
+    void onAfterViewportPaint(int viewport) override {
+        m_data.dataBusyRelease();
+        // A headless window records every paint call for its tests and keeps the recording; dropped after each
+        // paint, so that the rounds measure painting and not a recording grown by every earlier page.
+        if (auto* recording = dynamic_cast<lt::gui::CRecordingPaintEngine*>(getViewPort(viewport)->paintEngine()))
+            recording->clearOps();
+    }
 
     int painted = 0;
 

@@ -2,10 +2,9 @@
 // no window back), Ctrl+C onto the system clipboard, and the slow edit start on the real 600 ms timer.
 
 #include "TableWindow.h"
+#include "tests/platform/ngrid/ui/PaintedViewport.h"
 
 #include "gui/NativeSystem.h"
-#include "gui/Painter.h"
-#include "gui/Pixmap.h"
 #include "tests/gridcmd/ClipboardSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 
 using NGrid::SCellId;
 using NGrid::TVariant;
+using NGridUiTest::CPaintedViewport;
 using NOLGridTest::CTableWindow;
 
 namespace {
@@ -27,21 +27,6 @@ constexpr int kBody = NGrid::NViewport::body;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kHeaderGrey = 0xD0D0D0;
 constexpr COLORREF kLightLine = 0xC0C0C0;
-
-// One viewport painted through its own paint routine into a memory pixmap of its size; pixels in its coordinates.
-class CPaintedViewport {
-public:
-    CPaintedViewport(NGridUi::KGridWidget& grid, int viewport)
-        : m_pixmap(grid.getViewPort(viewport)->width(), grid.getViewPort(viewport)->height()) {
-        m_pixmap.fill(lt::gui::CColor(1, 2, 3));
-        lt::gui::CPainter painter(&m_pixmap);
-        grid.paintViewport(viewport, painter);
-    }
-    COLORREF operator()(int x, int y) { return native::getPixel(m_pixmap.impl()->deviceContext(), x, y); }
-
-private:
-    lt::gui::CPixmap m_pixmap;
-};
 
 // White, and only (101, 1) has text, so that ink around it could only be its own.
 class COneTextTable : public NOL::GRIDCTRL::CNOLTable {

@@ -1,12 +1,11 @@
 // The grid widget under Wine: its viewports painted through their own paint routine into a GDI memory pixmap (the
 // null display driver reads no window back), and a drop through a viewport's OLE drop target.
 
+#include "PaintedViewport.h"
 #include "WidgetFixture.h"
 
 #include "gui/DragDrop.h"
 #include "gui/NativeSystem.h"
-#include "gui/Painter.h"
-#include "gui/Pixmap.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +21,6 @@ namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kLightLine = 0xC0C0C0;
-
-// One viewport painted through its own paint routine into a memory pixmap of its size; pixels in its coordinates.
-class CPaintedViewport {
-public:
-    CPaintedViewport(NGridUi::KGridWidget& grid, int viewport)
-        : m_pixmap(grid.getViewPort(viewport)->width(), grid.getViewPort(viewport)->height()) {
-        m_pixmap.fill(lt::gui::CColor(1, 2, 3));
-        lt::gui::CPainter painter(&m_pixmap);
-        grid.paintViewport(viewport, painter);
-    }
-    COLORREF operator()(int x, int y) { return lt::gui::native::getPixel(m_pixmap.impl()->deviceContext(), x, y); }
-
-private:
-    lt::gui::CPixmap m_pixmap;
-};
 
 TEST(GridWidgetPixelTest, ViewportsPaintColoursLinesAndTextWhereTheyBelong) {
     CGridWindow w;
