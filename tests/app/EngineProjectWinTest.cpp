@@ -261,9 +261,12 @@ TEST_F(EngineProjectTest, ADocumentOfTopLivesUnderTheHostsViewAndRefreshesIt) {
     ASSERT_TRUE(opened) << opened.error().text;
     ASSERT_NE(NOL::NOLAPP::CNOLApp::instance()->getProject(), nullptr);
 
+    // The host's window, made by the host and taken into the framework as its view.
     CHostView view;
-    const RECT rect{0, 0, 640, 480};
-    ASSERT_TRUE(view.CreateEx(0, AfxRegisterWndClass(0), "host view", WS_OVERLAPPEDWINDOW, rect, nullptr, 0));
+    const HWND window = CreateWindowExA(0, "STATIC", "host view", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(view.SubclassWindow(window));
     IDocInstance* document = nol_create_doc_instance(&view, {}, design.top, "TOP", false);
     ASSERT_NE(document, nullptr);
     EXPECT_GT(childWindowCount(view.GetSafeHwnd()), 0) << "the grid's windows lie under the view";
