@@ -58,11 +58,30 @@ std::vector<SweepOperation> settledOperations() {
     };
 }
 
-// Operations whose refused runs still leave the model and the database apart: a re-level whose undo, refused
-// part-way, walks back onto pins of other records than the database restores, and whose nets keep records made
-// before a refused write. It runs with --gtest_also_run_disabled_tests until mended.
+// Operations whose refused runs still leave the model and the database apart, or say more than why: a re-level whose
+// undo, refused part-way, walks back onto pins of other records than the database restores, and whose nets keep records
+// made before a refused write. They run with --gtest_also_run_disabled_tests until mended.
 std::vector<SweepOperation> openOperations() {
     return {
+        // Ports, all or none: a refused call leaves model and database together, but a refused run says the cause
+        // and the port's own summary (509), and a refused read while the port symbol's pin is joined to its net
+        // leaves the pin unjoined and answers true. The host's symbol conversion, which the fixture fakes outside
+        // any transaction, is made before: a port of each direction already stands.
+        {"create ports",
+         [](F& h) {
+             NOLCTRL::UIDList out;
+             ASSERT_TRUE(h.controller.createPorts(
+                 h.uid("TOP"),
+                 {{"Z1", NOLDATALAYER::CNOLDsgnSlot::SLOT_INPUT}, {"Z2", NOLDATALAYER::CNOLDsgnSlot::SLOT_OUTPUT}},
+                 out));
+         },
+         [](F& h) {
+             NOLCTRL::UIDList out;
+             return h.controller.createPorts(
+                 h.uid("TOP"),
+                 {{"Q1", NOLDATALAYER::CNOLDsgnSlot::SLOT_INPUT}, {"Q2", NOLDATALAYER::CNOLDsgnSlot::SLOT_OUTPUT}},
+                 out);
+         }},
         {"re-level",
          {},
          [](F& h) {
