@@ -124,7 +124,7 @@ CNOLSheetGrid::CNOLSheetGrid(GRIDCTRL::CNOLGridCtrl* gridCtrl, int kind, bool re
     adapter = std::make_unique<GRIDCTRL::CNOLGridAdapter>(view.get(), application->getGridIcons(), kind,
                                                           gridCtrl && gridCtrl->isViewer());
     if (gridCtrl)
-        executor = std::make_unique<GRIDCTRL::CNOLGridExecutor>();
+        executor = std::make_unique<GRIDCTRL::CNOLGridExecutor>(gridCtrl, headBlock, view.get(), adapter.get());
     if (CNOLProject* project = headBlock->getProject())
         loadViewLayout(project->getLayoutsProject(), headBlock->getBlockIndex(), layoutKind, *view);
     view->Refresh();

@@ -1,23 +1,879 @@
+// The view (and with it the data layer) before the window system's headers, whose SEVERITY_ERROR macro its error
+// header would meet.
+#include "views/NOLGView.h"
+
 #include "gridcmd/NOLGridExecutor.h"
+
+#include "app/NOLApp.h"
+#include "app/NOLCommandVoyager.h"
+#include "app/NOLCommands.h"
+#include "app/NOLHeadBlock.h"
+#include "app/NOLNameSuffix.h"
+#include "controller/NOLController.h"
+#include "datastore/NOLData.h"
+#include "grid/NOLGridAdapter.h"
+#include "grid/NOLGridCtrl.h"
+#include "grid/NOLSelectionHandler.h"
+#include "gridcmd/NOLConnectionCommand.h"
+#include "gridcmd/NOLGridEditSession.h"
+#include "gridcmd/NOLStringSortType.h"
+#include "history/NOLHistory.h"
+#include "model/NOLDsgnAttr.h"
+#include "model/NOLDsgnFub.h"
+#include "views/NOLGViewCell.h"
+#include "views/NOLGViewFilter.h"
+
+#include <algorithm>
+#include <list>
+#include <optional>
+#include <set>
 
 namespace NOL::GRIDCTRL {
 
-void CNOLGridExecutor::changeConnectionCell(const NGrid::SCellId&, const std::string&) {}
+namespace DL = NOLDATALAYER;
+using DL::CNOLObjectUID;
+using NGrid::SCellId;
+using NOLAPP::CNOLCommand;
+using NOLVIEWS::CNOLGView;
+using NOLVIEWS::CNOLGViewCell;
+using NOLVIEWS::CNOLGViewCellID;
 
-void CNOLGridExecutor::beginUndoGroup() {}
+namespace {
 
-void CNOLGridExecutor::endUndoGroup() {}
+constexpr int H = NGrid::kHeaderHandle;
+constexpr int kInvalid = NGrid::kInvalidHandle;
+// The data store's busy reason of an edit's start.
+constexpr int kBusyEditStart = 46;
 
-void CNOLGridExecutor::refreshData() {}
+SEditPosition toPosition(const SFocusCell& focus) {
+    return SEditPosition{focus.viewport, focus.cell};
+}
 
-void CNOLGridExecutor::showContextMenu(const NGrid::SCellId&, const lt::gui::CPoint&) {}
+SFocusCell toFocus(const SEditPosition& position) {
+    return SFocusCell{position.viewport, position.cell};
+}
 
-void CNOLGridExecutor::startCellEdit(const SEditPosition&, int, int, int) {}
+// Removes every "$": a name framed by dollar signs is the name itself.
+std::string stripDollarSigns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '$'), text.end());
+    return text;
+}
 
-void CNOLGridExecutor::invalidateCommandStatus(bool) {}
+} // namespace
 
-void CNOLGridExecutor::focusActivityCell(std::vector<NOLVIEWS::CNOLGViewCellID>&) {}
+// ---- The implementation ----
 
+class CNOLGridExecutor::Impl : public NOLAPP::CCmdDispatcher {
+public:
+    // What a drag carries (drag and drop of heads).
+    struct SNOLGridDragState {
+        int kind = 0;
+        bool external = false;
+        bool pinsOrPorts = false;
+        bool foreignEditor = false;
+    };
+
+    // Runs each command class's handler.
+    class CExecVoyager;
+    // Runs the edit commands inside an open cell editor.
+    class CEditCommandsVoyager;
+
+    Impl(CNOLGridExecutor* owner, CNOLGridCtrl* gridCtrl, NOLAPP::CNOLHeadBlock* headBlock, CNOLGView* view,
+         CNOLGridAdapter* adapter);
+    ~Impl() override;
+
+    void handle(CNOLCommand& command) override;
+    void handleUpdate(CNOLCommand& command, NOLAPP::IActionUpdate* target) override;
+    // Once activated by the executor it stays active.
+    void deactivate() override {}
+
+    // The busy bracket: the wait cursor and the data-busy lock with a code while it lives; at its end the grid's
+    // data lock cleared, the arrow cursor, and the lock released when it was granted.
+    class CBusyBracket {
+    public:
+        CBusyBracket(Impl& impl, int code);
+        ~CBusyBracket();
+        CBusyBracket(const CBusyBracket&) = delete;
+        CBusyBracket& operator=(const CBusyBracket&) = delete;
+
+    private:
+        Impl& m_impl;
+        bool m_granted = false;
+    };
+
+    NOLCTRL::CNOLController* controller() const { return headBlock ? headBlock->getController() : nullptr; }
+    NOLHISTORY::CNOLHistory* history() const { return headBlock ? headBlock->getHistory() : nullptr; }
+    DL::CNOLData* data() const { return view ? const_cast<DL::CNOLData*>(view->getDataProvider()) : nullptr; }
+    CNOLSelectionHandler* selection() const { return gridCtrl ? gridCtrl->getSelectionHandler() : nullptr; }
+    bool isReadOnly() const { return !view || view->isReadOnly(); }
+    bool isClosing() const { return !gridCtrl || gridCtrl->isClosing(); }
+    bool isOwnSheet() const { return gridCtrl && gridCtrl->getSheet() && gridCtrl->getSheet()->getExecutor() == owner; }
+    int currentHead();
+    CNOLObjectUID currentHeadUID();
+    void saveActivityPlace();
+    bool refreshData();
+
+    // In-cell editing.
+    bool startCellEdit(const SEditPosition& position, bool forceLine, int editKind);
+    void openFilterList(const SEditPosition& position);
+    void collectFilterValues(const SCellId& cell, std::vector<std::string>& out);
+    bool commitCellEdit(const SCellId& cell, const std::string& oldText, const std::string& newText, bool entryRow);
+    bool addFromEntryRow(const std::string& text);
+    bool renameFromCell(const SCellId& cell, const std::string& text);
+    bool changeSelectedConnectionCells(const std::string& text);
+    bool changeConnectionCell(const SCellId& cell, const std::string& text);
+    bool addEntryRow(const std::string& name, int headId, int editKind, const CNOLObjectUID& owner);
+    bool editHeadName(int headId, bool instanceAxis);
+    bool startLineEdit();
+    bool startComboEdit();
+    bool startFilterEdit();
+    bool toggleConnectPins();
+
+    // Handlers of the commands whose behaviour joins later: each finds nothing to do and answers false.
+    // Later: the view, sizing and selection commands.
+    bool unselectAll() { return false; }
+    bool selectHeadsInternal() { return false; }
+    bool selectObjectsFromHost() { return false; }
+    bool applySettings() { return false; }
+    bool expandPins() { return false; }
+    bool collapsePins() { return false; }
+    bool autofitSelection() { return false; }
+    bool expandSelection() { return false; }
+    bool collapseSelection() { return false; }
+    bool sortHeads() { return false; }
+    bool toggleIncomingAsHidden() { return false; }
+    bool selectConnectedHeads() { return false; }
+    bool toggleView() { return false; }
+    bool unhideSelectedHeads() { return false; }
+    bool hideSelectedHeads() { return false; }
+    bool selectAllInGrid() { return false; }
+    bool unhideAll() { return false; }
+    bool toggleShowHidden() { return false; }
+    bool clearFilters() { return false; }
+    // Later: the clipboard and connectivity exchange commands.
+    bool exportConnectivity() { return false; }
+    bool importConnectivity() { return false; }
+    bool copyEntireTable() { return false; }
+    bool pasteSelection() { return false; }
+    bool copySelection() { return false; }
+    bool cutSelection() { return false; }
+    // Later: the hierarchy, symbol and reuse commands.
+    bool loadIntoCatalog() { return false; }
+    bool dissolveReuseBlock() { return false; }
+    bool clearBackups() { return false; }
+    bool backupBlocks() { return false; }
+    bool clearHighlights() { return false; }
+    bool afterUpdateSymbol() { return false; }
+    bool updateSymbols() { return false; }
+    bool replaceSelectedSymbols() { return false; }
+    bool openReplaceSymbolDialog() { return false; }
+    bool pushIntoBlock() { return false; }
+    bool showProperties() { return false; }
+    bool pushToVerilog() { return false; }
+    bool pushToVhdl() { return false; }
+    bool addHdlModel() { return false; }
+    bool gotoHdlDesign() { return false; }
+    // Later: the creation and structure commands.
+    bool deleteSelection() { return false; }
+    bool ungroupSelection() { return false; }
+    bool groupSelection() { return false; }
+    bool ripBusIntoNets() { return false; }
+    bool addMissingBlockPorts() { return false; }
+    bool splitDiffPairs() { return false; }
+    bool createDiffPairs() { return false; }
+    bool pushDownToFub() { return false; }
+    bool disconnectAll() { return false; }
+    bool exposePinsExtended() { return false; }
+    bool exposePins() { return false; }
+    bool addPort() { return false; }
+    bool addBus() { return false; }
+    bool addNet() { return false; }
+    bool addFub() { return false; }
+    // Later: part placement.
+    bool addPower() { return false; }
+    bool addGround() { return false; }
+    // Later: the GUI test tool's messages (a message its handler answers is handled).
+    bool testToolMessage() { return false; }
+    // The executor's operations whose behaviour joins later answer false.
+    bool pending() { return false; }
+
+    SNOLGridDragState dragState;
+    std::list<CNOLObjectUID> createdInstances;
+    CNOLGridExecutor* owner;
+    std::unique_ptr<CExecVoyager> execVoyager;
+    std::unique_ptr<CEditCommandsVoyager> editVoyager;
+    // Later: the status visitor (when each grid command is enabled and checked).
+    CNOLGView* view;
+    CNOLGridCtrl* gridCtrl;
+    std::unique_ptr<CNOLGridEditSession> editSession;
+    NOLAPP::CNOLHeadBlock* headBlock;
+    // Later: the resize recorder (column and row resizes as undo steps).
+    CNOLGridAdapter* adapter;
+    // Later: the test-tool handler (the GUI test tool's messages).
+    std::unique_ptr<CNOLReplaceSym> replaceSym;
+    // Later: the context menu and the HDL manager.
+};
+
+// Each command class's slot calls its handler. Only the test tool's slot acts on the answer: a message its handler
+// answered is handled. Undo and redo run in the block window; the rest keep the empty slots.
+class CNOLGridExecutor::Impl::CExecVoyager : public NOLAPP::CNOLCommandVoyager {
+public:
+    explicit CExecVoyager(Impl& impl) : m_impl(impl) {}
+    ~CExecVoyager() = default;
+
+#define NOL_EXEC_SLOT(Class, handler)                                                                                  \
+    bool visit(NOLAPP::Class&) override {                                                                              \
+        return m_impl.handler();                                                                                       \
+    }
+    NOL_EXEC_SLOT(CNOLCmdLoadIntoCatalogix, loadIntoCatalog)
+    NOL_EXEC_SLOT(CNOLCmdUnselectAll, unselectAll)
+    NOL_EXEC_SLOT(CNOLCmdSelectObjectInternal, selectHeadsInternal)
+    NOL_EXEC_SLOT(CNOLCmdSelectObject, selectObjectsFromHost)
+    NOL_EXEC_SLOT(CNOLCmdApplySettings, applySettings)
+    NOL_EXEC_SLOT(CNOLCmdExportConnectionsBackplaneClip, exportConnectivity)
+    NOL_EXEC_SLOT(CNOLCmdExportConnectionsBackplaneFile, exportConnectivity)
+    NOL_EXEC_SLOT(CNOLCmdExportConnectionsClip, exportConnectivity)
+    NOL_EXEC_SLOT(CNOLCmdExportConnectionsFile, exportConnectivity)
+    NOL_EXEC_SLOT(CNOLCmdImportConnectionsBackplaneClip, importConnectivity)
+    NOL_EXEC_SLOT(CNOLCmdImportConnectionsBackplaneFile, importConnectivity)
+    NOL_EXEC_SLOT(CNOLCmdImportConnectionsClip, importConnectivity)
+    NOL_EXEC_SLOT(CNOLCmdImportConnectionsFile, importConnectivity)
+    NOL_EXEC_SLOT(CNOLCmdExpandPins, expandPins)
+    NOL_EXEC_SLOT(CNOLCmdCollapsePins, collapsePins)
+    NOL_EXEC_SLOT(CNOLCmdAutofitSelection, autofitSelection)
+    NOL_EXEC_SLOT(CNOLCmdExpand, expandSelection)
+    NOL_EXEC_SLOT(CNOLCmdCollapse, collapseSelection)
+    NOL_EXEC_SLOT(CNOLCmdSortByRow, sortHeads)
+    NOL_EXEC_SLOT(CNOLCmdSortByColumn, sortHeads)
+    NOL_EXEC_SLOT(CNOLCmdSortByTypeAll, sortHeads)
+    NOL_EXEC_SLOT(CNOLCmdSortByNameAll, sortHeads)
+    NOL_EXEC_SLOT(CNOLCmdSortByHierarchyAll, sortHeads)
+    NOL_EXEC_SLOT(CNOLCmdSort, sortHeads)
+    NOL_EXEC_SLOT(CNOLCmdHideIncomingItems, toggleIncomingAsHidden)
+    NOL_EXEC_SLOT(CNOLCmdSliceDice, selectConnectedHeads)
+    NOL_EXEC_SLOT(CNOLCmdToggleView, toggleView)
+    NOL_EXEC_SLOT(CNOLCmdEditCopyEntireTable, copyEntireTable)
+    NOL_EXEC_SLOT(CNOLCmdEditStartFilter, startFilterEdit)
+    NOL_EXEC_SLOT(CNOLCmdEditStartComboBox, startComboEdit)
+    NOL_EXEC_SLOT(CNOLCmdEditStartEditLine, startLineEdit)
+    NOL_EXEC_SLOT(CNOLCmdEditUnhide, unhideSelectedHeads)
+    NOL_EXEC_SLOT(CNOLCmdEditHide, hideSelectedHeads)
+    NOL_EXEC_SLOT(CNOLCmdEditSelectAll, selectAllInGrid)
+    NOL_EXEC_SLOT(CNOLCmdEditDelete, deleteSelection)
+    NOL_EXEC_SLOT(CNOLCmdEditPaste, pasteSelection)
+    NOL_EXEC_SLOT(CNOLCmdEditCopy, copySelection)
+    NOL_EXEC_SLOT(CNOLCmdEditCut, cutSelection)
+    NOL_EXEC_SLOT(CNOLCmdUnhideAll, unhideAll)
+    NOL_EXEC_SLOT(CNOLCmdShowHidden, toggleShowHidden)
+    NOL_EXEC_SLOT(CNOLCmdFilters, clearFilters)
+    NOL_EXEC_SLOT(CNOLCmdSmashRB, dissolveReuseBlock)
+    NOL_EXEC_SLOT(CNOLCmdClearBackups, clearBackups)
+    NOL_EXEC_SLOT(CNOLCmdBackup, backupBlocks)
+    NOL_EXEC_SLOT(CNOLCmdClearHighlights, clearHighlights)
+    NOL_EXEC_SLOT(CNOLCmdAfterUpdateSymbol, afterUpdateSymbol)
+    NOL_EXEC_SLOT(CNOLCmdUpdateSym, updateSymbols)
+    NOL_EXEC_SLOT(CNOLCmdReplaceSym, replaceSelectedSymbols)
+    NOL_EXEC_SLOT(CNOLCmdReplaceSymDlgOpen, openReplaceSymbolDialog)
+    NOL_EXEC_SLOT(CNOLCmdConnectPin, toggleConnectPins)
+    NOL_EXEC_SLOT(CNOLCmdUnGroup, ungroupSelection)
+    NOL_EXEC_SLOT(CNOLCmdGroup, groupSelection)
+    NOL_EXEC_SLOT(CNOLCmdRipNet, ripBusIntoNets)
+    NOL_EXEC_SLOT(CNOLCmdAddMissingPorts, addMissingBlockPorts)
+    NOL_EXEC_SLOT(CNOLCmdCreateFromDiffPair, splitDiffPairs)
+    NOL_EXEC_SLOT(CNOLCmdCreateDiffPair, createDiffPairs)
+    NOL_EXEC_SLOT(CNOLCmdPushBlock, pushIntoBlock)
+    NOL_EXEC_SLOT(CNOLCmdProperties, showProperties)
+    NOL_EXEC_SLOT(CNOLCmdPushToVerilog, pushToVerilog)
+    NOL_EXEC_SLOT(CNOLCmdPushToVHDL, pushToVhdl)
+    NOL_EXEC_SLOT(CNOLCmdAddHDLModel, addHdlModel)
+    NOL_EXEC_SLOT(CNOLCmdGotoHdlDesign, gotoHdlDesign)
+    NOL_EXEC_SLOT(CNOLCmdPushDownToFub, pushDownToFub)
+    NOL_EXEC_SLOT(CNOLCmdDisconnectAll, disconnectAll)
+    NOL_EXEC_SLOT(CNOLCmdExtExposePins, exposePinsExtended)
+    NOL_EXEC_SLOT(CNOLCmdExposePins, exposePins)
+    NOL_EXEC_SLOT(CNOLCmdAddPower, addPower)
+    NOL_EXEC_SLOT(CNOLCmdAddGround, addGround)
+    NOL_EXEC_SLOT(CNOLCmdAddPort, addPort)
+    NOL_EXEC_SLOT(CNOLCmdAddBus, addBus)
+    NOL_EXEC_SLOT(CNOLCmdAddNet, addNet)
+    NOL_EXEC_SLOT(CNOLCmdAddFub, addFub)
+#undef NOL_EXEC_SLOT
+
+    bool visit(NOLAPP::CNOLCmdSilkTestMsg& command) override {
+        const bool answered = m_impl.testToolMessage();
+        if (answered)
+            command.setHandled();
+        return answered;
+    }
+
+private:
+    Impl& m_impl;
+};
+
+class CNOLGridExecutor::Impl::CEditCommandsVoyager : public NOLAPP::CNOLCommandVoyager {
+public:
+    explicit CEditCommandsVoyager(CNOLGridCtrl* gridCtrl) : m_grid(gridCtrl) {}
+    ~CEditCommandsVoyager() = default;
+
+    bool visit(NOLAPP::CNOLCmdEditCut&) override { return act(&CNOLTableBase::cutInEditor); }
+    bool visit(NOLAPP::CNOLCmdEditCopy&) override { return act(&CNOLTableBase::copyInEditor); }
+    bool visit(NOLAPP::CNOLCmdEditPaste&) override { return act(&CNOLTableBase::pasteInEditor); }
+    bool visit(NOLAPP::CNOLCmdEditDelete&) override { return act(&CNOLTableBase::deleteInEditor); }
+    bool visit(NOLAPP::CNOLCmdEditSelectAll&) override { return act(&CNOLTableBase::selectAllInLineEdit); }
+
+private:
+    template <class Operation>
+    bool act(Operation operation) {
+        if (m_grid)
+            (m_grid->*operation)();
+        return true;
+    }
+
+    CNOLGridCtrl* m_grid;
+};
+
+CNOLGridExecutor::Impl::Impl(CNOLGridExecutor* owner, CNOLGridCtrl* gridCtrl, NOLAPP::CNOLHeadBlock* headBlock,
+                             CNOLGView* view, CNOLGridAdapter* adapter)
+    : owner(owner), view(view), gridCtrl(gridCtrl), headBlock(headBlock), adapter(adapter) {
+    execVoyager = std::make_unique<CExecVoyager>(*this);
+    replaceSym = std::make_unique<CNOLReplaceSym>(owner);
+    editSession = std::make_unique<CNOLGridEditSession>(gridCtrl ? &gridCtrl->getEngine() : nullptr, controller(),
+                                                        adapter, gridCtrl);
+    editVoyager = std::make_unique<CEditCommandsVoyager>(gridCtrl);
+}
+
+CNOLGridExecutor::Impl::~Impl() {
+    editSession.reset();
+    replaceSym.reset();
+    execVoyager.reset();
+    editVoyager.reset();
+    createdInstances.clear();
+}
+
+// ---- The command frame ----
+
+CNOLGridExecutor::Impl::CBusyBracket::CBusyBracket(Impl& impl, int code) : m_impl(impl) {
+    CNOLGridEditSession::showWaitCursor();
+    m_granted = impl.gridCtrl && impl.gridCtrl->beginBusy(code);
+}
+
+CNOLGridExecutor::Impl::CBusyBracket::~CBusyBracket() {
+    if (m_impl.gridCtrl)
+        m_impl.gridCtrl->setDataLocked(false);
+    CNOLGridEditSession::showArrowCursor();
+    // Released directly: the grid refuses once it closes, and a command may close it while it runs.
+    if (m_granted && NOLAPP::CNOLApp::exists())
+        NOLAPP::CNOLApp::instance()->dataBusyRelease();
+}
+
+void CNOLGridExecutor::Impl::handle(CNOLCommand& command) {
+    if (isClosing())
+        return;
+    if (command.isEditCommand() && gridCtrl->isEditing()) {
+        command.accept(*editVoyager);
+        return;
+    }
+    std::optional<CBusyBracket> bracket;
+    if (command.needsBusyBracket()) {
+        gridCtrl->acceptEdit();
+        bracket.emplace(*this, busyCommand);
+    }
+    if (command.savesActivityPlace())
+        saveActivityPlace();
+    command.accept(*execVoyager);
+}
+
+void CNOLGridExecutor::Impl::handleUpdate(CNOLCommand&, NOLAPP::IActionUpdate*) {
+    // Later: the status visitor answers each grid command's enabled and checked state.
+}
+
+void CNOLGridExecutor::Impl::saveActivityPlace() {
+    CNOLSelectionHandler* handler = selection();
+    if (!handler || !view || !isOwnSheet())
+        return;
+    int head = 0;
+    if (handler->isSelectionType(CNOLSelectionHandler::SEL_INSTANCES)) {
+        if (!handler->getFirstSelectedHead(CNOLSelectionHandler::SEL_INSTANCES, head))
+            return;
+        std::vector<CNOLObjectUID> uids;
+        view->getUIDsPathForComponent(view->getHeadId(head), uids);
+        DL::SrcUIDPath path;
+        if (headBlock)
+            path.first = headBlock->getPath();
+        Quarry::ListT<Quarry::Index> indexes;
+        if (const DL::CNOLData* provider = data())
+            provider->convertUIDsToIndexes(uids, indexes);
+        for (const Quarry::Index& index : indexes)
+            path.first.Add(index);
+        if (!isReadOnly())
+            if (NOLCTRL::CNOLController* ctrl = controller())
+                ctrl->setLocationPath(path);
+    } else if (handler->isSelectionType(CNOLSelectionHandler::SEL_ONE_AXIS)) {
+        std::vector<int> heads;
+        if (handler->getSelectedHeads(CNOLSelectionHandler::SEL_INSTANCES, heads) ||
+            handler->getSelectedHeads(CNOLSelectionHandler::SEL_SIGNALS, heads))
+            view->setActivityPlace(heads.front());
+    }
+}
+
+bool CNOLGridExecutor::Impl::refreshData() {
+    if (!isReadOnly())
+        if (NOLCTRL::CNOLController* ctrl = controller())
+            ctrl->RefreshData();
+    if (!isClosing())
+        gridCtrl->refresh();
+    return true;
+}
+
+int CNOLGridExecutor::Impl::currentHead() {
+    SFocusCell focus;
+    if (!gridCtrl || !adapter || !gridCtrl->getFocusCell(focus))
+        return 0;
+    return adapter->getHeadIdAt(focus.cell);
+}
+
+CNOLObjectUID CNOLGridExecutor::Impl::currentHeadUID() {
+    CNOLObjectUID uid;
+    if (adapter)
+        adapter->getHeadUID(uid, currentHead());
+    return uid;
+}
+
+// ---- Starting an edit ----
+
+bool CNOLGridExecutor::Impl::startCellEdit(const SEditPosition& position, bool forceLine, int editKind) {
+    if (isReadOnly() || !adapter || !gridCtrl)
+        return false;
+    DL::CNOLData* provider = data();
+    if (!provider || !provider->dataBusyRequest(kBusyEditStart))
+        return false;
+    struct SRelease {
+        DL::CNOLData* provider;
+        ~SRelease() { provider->dataBusyRelease(); }
+    } release{provider};
+
+    const SCellId& cell = position.cell;
+    const CNOLGViewCell* item = adapter->getCellAt(cell);
+    if (!item || !item->isValid() || item->isReadOnly() || item->isLocked() == DL::CNOLDsgnObj::LOCK_OTHER_CLIENT)
+        return false;
+    NOLVIEWS::SNOLGGraphCell graph;
+    item->getGraphAttr(graph);
+    if (graph.m_cellKind == 0)
+        return false;
+    if (cell.isHeader()) {
+        const CNOLObjectUID uid = item->getDsgnObjUID();
+        NOLCTRL::CNOLController* ctrl = controller();
+        if (uid != CNOLObjectUID() && (!ctrl || !ctrl->canRenameObject(uid)))
+            return false;
+    }
+    const bool wantList = graph.m_cellKind == NOLVIEWS::SNOLGGraphCell::CELL_CONNECTION && !forceLine;
+
+    SFocusCell previous;
+    gridCtrl->getFocusCell(previous);
+    gridCtrl->normalizeCell(previous);
+    SFocusCell edited = toFocus(position);
+    gridCtrl->normalizeCell(edited);
+    editSession->setPreviousFocus(toPosition(previous));
+    gridCtrl->setFocusCell(edited);
+    view->setActivityPlace(item->getID());
+
+    if (wantList && item->getNumValues() > 1) {
+        adapter->sortCell(const_cast<CNOLGViewCell&>(*item), cell);
+        CNOLObjectUID instance;
+        CNOLObjectUID signal;
+        adapter->getCellUIDs(cell, instance, signal);
+        const int kind = !cell.isHeader() && DL::CNOLDsgnFub::isType.isUIDOfType(instance)
+                             ? CNOLGridEditSession::kindFubValueList
+                             : CNOLGridEditSession::kindValueList;
+        std::vector<std::string> values(item->getNumValues());
+        for (unsigned i = 0; i < values.size(); ++i)
+            item->getValue(values[i], i);
+        return editSession->startList(toPosition(edited), kind, values);
+    }
+    return editSession->startLine(toPosition(edited), editKind, true, item->getPureName());
+}
+
+void CNOLGridExecutor::Impl::openFilterList(const SEditPosition& position) {
+    if (!gridCtrl)
+        return;
+    SFocusCell previous;
+    gridCtrl->getFocusCell(previous);
+    gridCtrl->normalizeCell(previous);
+    editSession->setPreviousFocus(toPosition(previous));
+    SFocusCell filterCell = toFocus(position);
+    gridCtrl->normalizeCell(filterCell);
+    gridCtrl->setFocusCell(filterCell);
+    std::vector<std::string> values;
+    collectFilterValues(filterCell.cell, values);
+    gridCtrl->onRefresh();
+    editSession->startList(toPosition(filterCell), CNOLGridEditSession::kindFilterList, values);
+    gridCtrl->setEditStartArmed(false);
+}
+
+void CNOLGridExecutor::Impl::collectFilterValues(const SCellId& cell, std::vector<std::string>& out) {
+    out.clear();
+    if (!view || !gridCtrl || !adapter)
+        return;
+    CNOLGViewCellID coords = CNOLGridCtrl::toViewCellId(cell);
+    coords = CNOLGViewCellID(coords.getColumn(), 0);
+    // The head's own filter would hide values: off while they are collected.
+    auto* filter = const_cast<NOLVIEWS::CNOLGViewFilter*>(view->isFiltersOn() ? view->getFilterAt(coords) : nullptr);
+    if (filter) {
+        filter->setActive(false);
+        view->setFiltersOn();
+    }
+    std::vector<std::string> values;
+    gridCtrl->collectValues(cell, values);
+    CNOLObjectUID headUID;
+    adapter->getHeaderUIDAt(headUID, cell);
+    const bool property = DL::CNOLDsgnAttr::isType.isUIDOfType(headUID);
+    std::set<std::string> entries;
+    for (const std::string& value : values) {
+        if (property) {
+            if (!value.empty())
+                entries.insert(value);
+            continue;
+        }
+        std::string::size_type start = 0;
+        for (std::string::size_type blank = value.find(' '); blank != std::string::npos;
+             blank = value.find(' ', start)) {
+            entries.insert(value.substr(start, blank - start));
+            start = blank + 1;
+        }
+        if (start < value.size())
+            entries.insert(value.substr(start));
+    }
+    if (filter) {
+        filter->setActive(true);
+        view->setFiltersOn();
+    }
+    std::vector<std::string> sorted(entries.begin(), entries.end());
+    const CStringSortType sorter;
+    std::stable_sort(sorted.begin(), sorted.end(), NOLVIEWS::CCompareTypeRef<std::string>(&sorter));
+    out.push_back("All");
+    out.insert(out.end(), sorted.begin(), sorted.end());
+}
+
+// ---- Committing ----
+
+bool CNOLGridExecutor::Impl::commitCellEdit(const SCellId& cell, const std::string& oldText, const std::string& newText,
+                                            bool entryRow) {
+    if (gridCtrl)
+        gridCtrl->setDataLocked(true);
+    // Declared first so that it goes last: the refresh runs inside the bracket.
+    CBusyBracket bracket(*this, busyCommit);
+    struct SRefresh {
+        Impl& impl;
+        ~SRefresh() {
+            if (impl.gridCtrl)
+                impl.gridCtrl->setDataLocked(false);
+            impl.refreshData();
+        }
+    } refresh{*this};
+    if (cell.isHeader()) {
+        if (newText == oldText)
+            return false;
+        const std::string text = stripDollarSigns(newText);
+        return entryRow ? addFromEntryRow(text) : renameFromCell(cell, text);
+    }
+    return changeSelectedConnectionCells(newText);
+}
+
+bool CNOLGridExecutor::Impl::addFromEntryRow(const std::string& text) {
+    NOLCTRL::CNOLController* ctrl = controller();
+    if (text.empty() || !ctrl)
+        return false;
+    const CNOLObjectUID owner = editSession->getAddOwner();
+    switch (editSession->getEditKind()) {
+    case CNOLGridEditSession::kindAddNet:
+    case CNOLGridEditSession::kindRipNets:
+        return ctrl->executeAddNetCommand(text, owner);
+    case CNOLGridEditSession::kindAddBus:
+        return ctrl->executeAddBusCommand(text, owner);
+    case CNOLGridEditSession::kindAddPort:
+        return ctrl->executeAddPortCommand(editSession->getPrefix() + text, owner);
+    default:
+        return false;
+    }
+}
+
+bool CNOLGridExecutor::Impl::renameFromCell(const SCellId& cell, const std::string& text) {
+    NOLCTRL::CNOLController* ctrl = controller();
+    const CNOLGViewCell* item = adapter ? adapter->getCellAt(cell) : nullptr;
+    if (isReadOnly() || !ctrl || !item)
+        return false;
+    std::string name;
+    item->getName(name);
+    if (text.empty() || NOLHELPER::stripNameSuffix(name) == text)
+        return false;
+    const CNOLObjectUID uid = item->getDsgnObjUID();
+    return uid != CNOLObjectUID() && ctrl->renameObject(uid, text);
+}
+
+bool CNOLGridExecutor::Impl::changeSelectedConnectionCells(const std::string& text) {
+    CNOLSelectionHandler* handler = selection();
+    if (!handler || !handler->isSelectionType(CNOLSelectionHandler::SEL_CELLS))
+        return false;
+    CNOLSelectionHandler::CellList cells;
+    handler->getBodyCells(cells);
+    NOLHISTORY::CNOLHistory* group = history();
+    if (group)
+        group->beginGroup();
+    bool changed = false;
+    for (const CNOLGViewCellID& id : cells)
+        changed = changeConnectionCell(CNOLSelectionHandler::toCellId(id), text) || changed;
+    if (group)
+        group->endGroup();
+    return changed;
+}
+
+bool CNOLGridExecutor::Impl::changeConnectionCell(const SCellId& cell, const std::string& text) {
+    NOLCTRL::CNOLController* ctrl = controller();
+    const CNOLGViewCell* item = adapter ? adapter->getCellAt(cell) : nullptr;
+    if (!ctrl || !item || item->isReadOnly())
+        return false;
+    std::string oldText;
+    item->getCurrValue(oldText);
+    const CNOLGViewCell* instance = adapter->getInstanceHeadAt(cell);
+    const CNOLGViewCell* signal = adapter->getSignalHeadAt(cell);
+    if (!instance || !signal)
+        return false;
+    NOLOUTPUT::CNOLOutput* output = NOLAPP::CNOLApp::exists() ? NOLAPP::CNOLApp::instance()->getOutput() : nullptr;
+    CNOLConnectionCommand command(ctrl, data(), output);
+    return command.apply(signal->getDsgnObjUID(), instance->getDsgnObjUID(), oldText, text);
+}
+
+bool CNOLGridExecutor::Impl::addEntryRow(const std::string& name, int headId, int editKind,
+                                         const CNOLObjectUID& owner) {
+    if (!view || !adapter || !gridCtrl)
+        return false;
+    const bool port = editKind == CNOLGridEditSession::kindAddPort;
+    int parent = 0;
+    if (port) {
+        const int parentId = adapter->getParentId(headId);
+        parent = parentId != 0 ? parentId : headId;
+    }
+    if (view->createEmptyHead(name, headId, parent, port ? CNOLGView::HEAD_INSTANCE : CNOLGView::HEAD_SIGNAL)) {
+        const int emptyHead = view->getEmptyHead();
+        SFocusCell focus;
+        gridCtrl->getFocusCell(focus);
+        gridCtrl->resolveCell(focus.viewport, focus.viewport, port);
+        adapter->headToCellId(focus.cell, emptyHead, port);
+        // Later: the empty head is ordered next to the given head (drag and drop of heads).
+        gridCtrl->recalcOrder();
+        startCellEdit(toPosition(focus), false, editKind);
+    }
+    refreshData();
+    editSession->setAddOwner(owner);
+    return true;
+}
+
+bool CNOLGridExecutor::Impl::editHeadName(int headId, bool instanceAxis) {
+    if (!adapter || !gridCtrl || !adapter->getHead(headId))
+        return false;
+    SCellId cell;
+    adapter->headToCellId(cell, headId, instanceAxis);
+    gridCtrl->selectCell(cell);
+    SFocusCell focus{kInvalid, cell};
+    gridCtrl->resolveCell(focus.viewport, kInvalid, instanceAxis);
+    return startCellEdit(toPosition(focus), false, CNOLGridEditSession::kindPlain);
+}
+
+// ---- Command handlers of cell editing ----
+
+bool CNOLGridExecutor::Impl::startLineEdit() {
+    SFocusCell focus;
+    if (!gridCtrl || !adapter || !gridCtrl->getFocusCell(focus) || adapter->isReadOnlyCell(focus.cell))
+        return false;
+    return startCellEdit(toPosition(focus), true, CNOLGridEditSession::kindPlain);
+}
+
+bool CNOLGridExecutor::Impl::startComboEdit() {
+    SFocusCell focus;
+    if (!gridCtrl || !adapter || !gridCtrl->getFocusCell(focus) || adapter->isReadOnlyCell(focus.cell))
+        return false;
+    return startCellEdit(toPosition(focus), false, CNOLGridEditSession::kindPlain);
+}
+
+bool CNOLGridExecutor::Impl::startFilterEdit() {
+    SFocusCell focus;
+    if (!gridCtrl)
+        return false;
+    gridCtrl->getFocusCell(focus);
+    openFilterList(toPosition(focus));
+    return true;
+}
+
+bool CNOLGridExecutor::Impl::toggleConnectPins() {
+    CNOLSelectionHandler* handler = selection();
+    if (!handler || !adapter)
+        return true;
+    CNOLSelectionHandler::CellList cells;
+    handler->getBodyCells(cells);
+    bool handled = false;
+    for (const CNOLGViewCellID& id : cells) {
+        const SCellId cell = CNOLSelectionHandler::toCellId(id);
+        if (!cell.isValid() || cell.isHeader() || !adapter->isConnectPinCell(cell))
+            continue;
+        const CNOLGViewCell* item = adapter->getCellAt(cell);
+        if (!item || item->isReadOnly())
+            continue;
+        std::string value;
+        item->getCurrValue(value);
+        changeSelectedConnectionCells(value == "+" ? "" : "+");
+        handled = true;
+    }
+    if (handled)
+        refreshData();
+    return true;
+}
+
+// ---- The executor ----
+
+CNOLGridExecutor::CNOLGridExecutor(CNOLGridCtrl* gridCtrl, NOLAPP::CNOLHeadBlock* headBlock, CNOLGView* view,
+                                   CNOLGridAdapter* adapter)
+    : m_impl(std::make_unique<Impl>(this, gridCtrl, headBlock, view, adapter)) {
+    setDelegate(m_impl.get());
+}
+
+CNOLGridExecutor::CNOLGridExecutor() : CNOLGridExecutor(nullptr, nullptr, nullptr, nullptr) {}
+
+CNOLGridExecutor::~CNOLGridExecutor() {
+    removeChild(m_impl.get());
+}
+
+void CNOLGridExecutor::startCellEdit(const SEditPosition& position, int forceLine, int, int editKind) {
+    m_impl->startCellEdit(position, forceLine != 0, editKind);
+}
+
+void CNOLGridExecutor::openFilterList(const SEditPosition& position) {
+    m_impl->openFilterList(position);
+}
+
+bool CNOLGridExecutor::commitCellEdit(const SCellId& cell, const std::string& oldText, const std::string& newText,
+                                      bool entryRow) {
+    return m_impl->commitCellEdit(cell, oldText, newText, entryRow);
+}
+
+void CNOLGridExecutor::changeConnectionCell(const SCellId& cell, const std::string& text) {
+    m_impl->changeConnectionCell(cell, text);
+}
+
+bool CNOLGridExecutor::changeSelectedConnectionCells(const std::string& text) {
+    return m_impl->changeSelectedConnectionCells(text);
+}
+
+bool CNOLGridExecutor::addEntryRow(const std::string& name, int headId, int editKind, const CNOLObjectUID& owner) {
+    return m_impl->addEntryRow(name, headId, editKind, owner);
+}
+
+bool CNOLGridExecutor::editHeadName(int headId, bool instanceAxis) {
+    return m_impl->editHeadName(headId, instanceAxis);
+}
+
+bool CNOLGridExecutor::isEditing() const {
+    return m_impl->editSession->isActive();
+}
+
+CNOLGridEditSession* CNOLGridExecutor::getEditSession() const {
+    return m_impl->editSession.get();
+}
+
+bool CNOLGridExecutor::refreshData() {
+    return m_impl->refreshData();
+}
+
+// Later: drag and drop of heads.
+bool CNOLGridExecutor::dropAt(const SCellId&) {
+    return m_impl->pending();
+}
+
+void CNOLGridExecutor::beginDrag(int kind) {
+    m_impl->dragState = Impl::SNOLGridDragState{};
+    m_impl->dragState.kind = kind;
+}
+
+bool CNOLGridExecutor::canDropAt(const SCellId&) {
+    return m_impl->pending();
+}
+
+bool CNOLGridExecutor::startDrag() {
+    return m_impl->pending();
+}
+
+// Later: view, sizing and selection commands (resizes as undo steps, fitting, expansion).
+bool CNOLGridExecutor::resizeColumn(int, unsigned, unsigned) {
+    return m_impl->pending();
+}
+
+bool CNOLGridExecutor::resizeRow(int, unsigned, unsigned) {
+    return m_impl->pending();
+}
+
+bool CNOLGridExecutor::autofitColumn(int) {
+    return m_impl->pending();
+}
+
+bool CNOLGridExecutor::autofitRow(int) {
+    return m_impl->pending();
+}
+
+bool CNOLGridExecutor::expandChildren(int, int) {
+    return m_impl->pending();
+}
+
+bool CNOLGridExecutor::collapseChildren(int, int) {
+    return m_impl->pending();
+}
+
+// Later: part placement.
+bool CNOLGridExecutor::dropPartAt(const SCellId&, void*) {
+    return m_impl->pending();
+}
+
+void CNOLGridExecutor::showContextMenu(const SCellId&, const lt::gui::CPoint&) {
+    invalidateCommandStatus(true);
+    // Later: the grid's context menu opens at the point.
+}
+
+// Later: the host's replace-symbol dialog (hierarchy, symbol and reuse commands).
 void CNOLGridExecutor::registerReplaceSymbolHandler(bool) {}
+
+void CNOLGridExecutor::beginUndoGroup() {
+    if (NOLHISTORY::CNOLHistory* history = m_impl->history())
+        history->beginGroup();
+}
+
+void CNOLGridExecutor::endUndoGroup() {
+    if (NOLHISTORY::CNOLHistory* history = m_impl->history())
+        history->endGroup();
+}
+
+// Later: view, sizing and selection commands.
+void CNOLGridExecutor::focusActivityCell(std::vector<CNOLGViewCellID>&) {}
+
+void CNOLGridExecutor::invalidateCommandStatus(bool now) {
+    if (!NOLAPP::CNOLApp::exists())
+        return;
+    if (NOLAPP::IStatusCache* cache = NOLAPP::CNOLApp::instance()->getStatusCache())
+        cache->invalidate(now);
+}
+
+CNOLReplaceSym* CNOLGridExecutor::getReplaceSymbolCallback() const {
+    return m_impl->replaceSym.get();
+}
+
+bool CNOLReplaceSym::replaceSelected(const char* symbolName, std::uint32_t, const char* secondName, std::uint32_t,
+                                     unsigned char flag1, unsigned char flag2, unsigned char flag3, int flag4) {
+    NOLAPP::CNOLCmdReplaceSym command;
+    command.symbolName = symbolName ? symbolName : "";
+    command.secondName = secondName ? secondName : "";
+    command.flag1 = flag1 != 0;
+    command.flag2 = flag2 != 0;
+    command.flag3 = flag3 != 0;
+    command.flag4 = flag4 != 0;
+    m_owner->execute(command);
+    return command.isHandled();
+}
 
 } // namespace NOL::GRIDCTRL

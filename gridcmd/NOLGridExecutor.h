@@ -1,40 +1,118 @@
 #pragma once
 
-// The grid command executor of one block window: the node of the dispatcher tree that will carry out the host's
-// commands on the window's grid and turn cell edits, drags, drops, resizes and double clicks into changes of the
-// design. So far it is a dispatcher without handlers, and the operations the grid control calls do nothing.
+// The grid command executor of one block window: the node of the dispatcher tree that carries out the host's
+// commands on the window's grid and answers their status, and the one door through which the grid control and its
+// data-command source turn cell edits, drags, drops, resizes and double clicks into changes of the design. What it
+// changes goes through the block's controller and history; what it shows through the view, the adapter and the grid.
+//
+// It handles nothing itself: its implementation is its delegate child, which receives every command. A command
+// runs inside a busy bracket (wait cursor, the data-busy lock with a reason code; at its end the grid's data lock
+// cleared, the arrow cursor and the lock released), and the changes of one command form one history group.
 
 #include "app/CmdDispatcher.h"
 #include "app/NOLExport.h"
 #include "grid/ITableBase.h"
+#include "model/NOLObjectUID.h"
+#include "platform/host/UpdateRequest.h"
 #include "platform/ngrid/core/Types.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace NOL::NOLVIEWS {
-class CNOLGViewCellID;
+namespace NOL::NOLAPP {
+class CNOLHeadBlock;
 }
+namespace NOL::NOLVIEWS {
+class CNOLGView;
+class CNOLGViewCellID;
+} // namespace NOL::NOLVIEWS
 
 namespace NOL::GRIDCTRL {
 
+class CNOLGridAdapter;
+class CNOLGridCtrl;
+class CNOLGridEditSession;
+class CNOLGridExecutor;
+
+// The host's replace-selected callback: runs the dialog's choice as a command through the executor.
+class NOL_ENGINE_API CNOLReplaceSym : public SkR::IReplaceSelected {
+public:
+    explicit CNOLReplaceSym(CNOLGridExecutor* owner) : m_owner(owner) {}
+    // True when the command reached a handler that took it.
+    bool replaceSelected(const char* symbolName, std::uint32_t unused, const char* secondName, std::uint32_t unused2,
+                         unsigned char flag1, unsigned char flag2, unsigned char flag3, int flag4) override;
+
+private:
+    CNOLGridExecutor* m_owner;
+};
+
 class NOL_ENGINE_API CNOLGridExecutor : public NOLAPP::CCmdDispatcherEx {
 public:
-    CNOLGridExecutor() = default;
-    ~CNOLGridExecutor() override = default;
+    class Impl;
 
-    // What the grid control calls.
+    // Busy bracket codes: a command, a cell commit, a part placement, selecting placed parts, a symbol replacement, a
+    // definitions check.
+    enum {
+        busyCommand = 1000,
+        busyCommit = 201,
+        busyPlacement = 202,
+        busySelectPlaced = 203,
+        busyReplace = 204,
+        busyDefinitions = 205
+    };
+
+    // Nothing is owned; the block window gives the controller and the history (none on a read-only sheet).
+    CNOLGridExecutor(CNOLGridCtrl* gridCtrl, NOLAPP::CNOLHeadBlock* headBlock, NOLVIEWS::CNOLGView* view,
+                     CNOLGridAdapter* adapter);
+    ~CNOLGridExecutor() override;
+
+    // In-cell editing. The grid control's calls are virtual so that a grid's tests can record what the grid asks.
+    virtual void startCellEdit(const SEditPosition& position, int forceLine, int unused, int editKind);
+    void openFilterList(const SEditPosition& position);
+    bool commitCellEdit(const NGrid::SCellId& cell, const std::string& oldText, const std::string& newText,
+                        bool entryRow);
     virtual void changeConnectionCell(const NGrid::SCellId& cell, const std::string& text);
-    virtual void beginUndoGroup();
-    virtual void endUndoGroup();
-    virtual void refreshData();
-    // The cell under the right-button press and the cursor in screen coordinates.
+    bool changeSelectedConnectionCells(const std::string& text);
+    bool addEntryRow(const std::string& name, int headId, int editKind, const NOLDATALAYER::CNOLObjectUID& owner);
+    bool editHeadName(int headId, bool instanceAxis);
+    bool isEditing() const;
+    CNOLGridEditSession* getEditSession() const;
+
+    // The controller brings the data up to date (unless read-only), the grid recalculates its order and repaints
+    // (unless closing). Always true.
+    bool refreshData();
+
+    // Drags, drops, resizes, expansion: reached by the grid's data events; they change nothing yet.
+    bool dropAt(const NGrid::SCellId& cell);
+    void beginDrag(int kind);
+    bool canDropAt(const NGrid::SCellId& cell);
+    bool startDrag();
+    bool resizeColumn(int headId, unsigned oldWidth, unsigned newWidth);
+    bool resizeRow(int headId, unsigned oldHeight, unsigned newHeight);
+    bool autofitColumn(int headId);
+    bool autofitRow(int headId);
+    bool expandChildren(int headId, int pins);
+    bool collapseChildren(int headId, int pins);
+    bool dropPartAt(const NGrid::SCellId& cell, void* request);
+
+    // The status cache is made dirty and due, then the cell's context menu opens at the screen point.
     virtual void showContextMenu(const NGrid::SCellId& cell, const lt::gui::CPoint& screenPoint);
-    virtual void startCellEdit(const SEditPosition& position, int key, int how, int modifiers);
-    virtual void invalidateCommandStatus(bool now);
+    void registerReplaceSymbolHandler(bool active);
+    // A group of the block's history around the following changes (the grid's auto-fill).
+    void beginUndoGroup();
+    void endUndoGroup();
     // Appends the grid's activity cell.
-    virtual void focusActivityCell(std::vector<NOLVIEWS::CNOLGViewCellID>& cells);
-    virtual void registerReplaceSymbolHandler(bool active);
+    void focusActivityCell(std::vector<NOLVIEWS::CNOLGViewCellID>& cells);
+    void invalidateCommandStatus(bool now);
+    CNOLReplaceSym* getReplaceSymbolCallback() const;
+
+protected:
+    // An executor over nothing, for a grid's tests: every operation finds no part and does nothing.
+    CNOLGridExecutor();
+
+private:
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace NOL::GRIDCTRL

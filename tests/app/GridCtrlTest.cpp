@@ -643,7 +643,8 @@ TEST_F(GridCtrl, LeftReleaseStartsEditingOnlyOnTheCurrentCell) {
     EXPECT_TRUE(starts.heard.empty());
     advance(1);
     ASSERT_EQ(starts.heard.size(), 1u) << "the editor opens when the timer fires";
-    EXPECT_TRUE(executor.calls.empty());
+    // The data-command source hands the stored edit position to the executor.
+    EXPECT_EQ(executor.calls, std::vector<std::string>{"edit 010"});
 }
 
 // A double click on a pin-connection cell asks the connect-pin command's status and runs it only when enabled;

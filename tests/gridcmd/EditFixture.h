@@ -1,0 +1,171 @@
+#pragma once
+
+// An editing block window's sheet over the shared design's TOP in the open project, shown in a grid control under a
+// headless window: the executor, its edit session and the grid's data-command source as the engine reaches them.
+
+// The data layer before the window system's headers, whose SEVERITY_ERROR macro its error header would meet.
+#include "datastore/NOLDataLayerError.h"
+
+#include "app/NOLApp.h"
+#include "app/NOLCommands.h"
+#include "app/NOLHeadBlock.h"
+#include "app/NOLProject.h"
+#include "controller/NOLController.h"
+#include "datastore/NOLData.h"
+#include "grid/NOLGridAdapter.h"
+#include "grid/NOLGridCtrl.h"
+#include "grid/NOLSelectionHandler.h"
+#include "gridcmd/NOLGridEditSession.h"
+#include "gridcmd/NOLGridExecutor.h"
+#include "gui/Application.h"
+#include "gui/NativeWindow.h"
+#include "history/NOLHistory.h"
+#include "tests/platform/host/TempDir.h"
+#include "tests/support/LoadFixture.h"
+#include "views/NOLGView.h"
+#include "views/NOLGViewCell.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace NOL::TEST {
+
+class EditFixture : public testing::Test {
+protected:
+    static constexpr int kBody = NGrid::NViewport::body;
+    static constexpr int H = NGrid::kHeaderHandle;
+
+    EditFixture() {
+        const char* wdir = std::getenv("WDIR");
+        hadWorkDir = wdir != nullptr;
+        savedWorkDir = wdir ? wdir : "";
+        setenv("WDIR", workDir.path().string().c_str(), 1);
+        NOLAPP::CNOLCmdOpenProject open;
+        open.param1 = "Board";
+        open.param3 = f.designName;
+        open.param5 = "main";
+        NOLAPP::CNOLApp::instance()->execute(open);
+        project = NOLAPP::CNOLApp::instance()->getProject();
+        EXPECT_TRUE(project && project->isOpen());
+        lt::gui::CApplication::getApplication()->initialize();
+        parent = lt::gui::native::createWindow("STATIC", WS_POPUP, nullptr, 0);
+        lt::gui::native::moveWindow(parent, 0, 0, 1000, 700);
+        grid = std::make_unique<GRIDCTRL::CNOLGridCtrl>(parent, false);
+        NOLAPP::SNOLPathRecord record;
+        record.blockIndex = f.idx["TOP"];
+        EXPECT_TRUE(project->getData()->openTopBlock(record.blockIndex, record.topBlockUID));
+        project->getData()->Refresh(false);
+        sheet = std::make_unique<NOLAPP::CNOLHeadBlock>(false, NOLAPP::CNOLHeadBlock::kindMatrix, grid.get(), record,
+                                                        project);
+        sheet->CCmdDispatcher::activate();
+        grid->setSheet(sheet.get());
+        // U1 and X1 lie in the group GI, shown collapsed: opened, so that their cells can be selected.
+        const_cast<NOLVIEWS::CNOLGViewCell*>(view().getHeadByUID(uid("GI")))->Expand(false);
+        grid->refresh();
+        lt::gui::native::showWindow(parent, true);
+        grid->show();
+        lt::gui::native::pumpMessages();
+    }
+    ~EditFixture() override {
+        grid->setSheet(nullptr);
+        sheet.reset();
+        grid.reset();
+        lt::gui::native::destroyWindow(parent);
+        NOLAPP::CNOLApp::destroy();
+        if (hadWorkDir)
+            setenv("WDIR", savedWorkDir.c_str(), 1);
+        else
+            unsetenv("WDIR");
+    }
+
+    NOLVIEWS::CNOLGView& view() { return *sheet->getView(); }
+    GRIDCTRL::CNOLGridAdapter& adapter() { return *sheet->getGridAdapter(); }
+    GRIDCTRL::CNOLGridExecutor& executor() { return *sheet->getExecutor(); }
+    GRIDCTRL::CNOLGridEditSession& session() { return *executor().getEditSession(); }
+    NOLCTRL::CNOLController& controller() { return *sheet->getController(); }
+    NOLDATALAYER::CNOLData& data() { return *project->getData(); }
+    NGrid::KController& engine() { return grid->getEngine(); }
+
+    NOLDATALAYER::CNOLObjectUID uid(const std::string& name) { return data().getObjectBySourceUID(f.idx[name]); }
+    NOLDATALAYER::CNOLDsgnObj* object(const std::string& name) { return data().getObject(uid(name)); }
+    int head(const std::string& name) {
+        const NOLVIEWS::CNOLGViewCell* found = view().getHeadByUID(uid(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found ? found->getID() : 0;
+    }
+    // The matrix cell of a signal and an instance, and a head's header cell.
+    NGrid::SCellId cell(const std::string& signal, const std::string& instance) {
+        const int s = head(signal);
+        const int i = head(instance);
+        return adapter().isInstancesView() ? NGrid::SCellId(s, i) : NGrid::SCellId(i, s);
+    }
+    // The header cell of a head of the instance axis or of the signal axis.
+    NGrid::SCellId headerCell(const std::string& name, bool instance) {
+        NGrid::SCellId out;
+        adapter().headToCellId(out, head(name), instance);
+        return out;
+    }
+    std::string cellText(const NGrid::SCellId& at) {
+        std::string text;
+        adapter().getCellText(at, text);
+        return text;
+    }
+    unsigned columnWidth(int column) {
+        unsigned width = 0;
+        NGrid::askAs(engine(), 26, column, width);
+        return width;
+    }
+    void setColumnWidth(int column, unsigned width) { engine().setProperty(26, column, width); }
+    void selectCells(const std::vector<NGrid::SCellId>& cells) {
+        GRIDCTRL::CNOLSelectionHandler::CellList ids;
+        for (const NGrid::SCellId& c : cells)
+            ids.push_back(GRIDCTRL::CNOLGridCtrl::toViewCellId(c));
+        grid->getSelectionHandler()->changeSelection(0, {});
+        grid->getSelectionHandler()->changeSelection(1, ids);
+        grid->setCurrentCell(cells.front());
+    }
+    // Ends the open edit as the engine does when the user presses Return (accept, move on) or Escape.
+    void endEdit(bool accept, bool moveOn = false) {
+        engine().setProperty(124, NGrid::TVariant(), NGrid::SEditEndInfo{accept, moveOn});
+    }
+    void typeKey(int key, int character, const std::string& text, int modifiers = 0) {
+        NGrid::SKeyEventData event;
+        event.viewport = kBody;
+        event.character = character;
+        event.modifiers = modifiers;
+        event.key = key;
+        event.text = text;
+        engine().setProperty(131, NGrid::TVariant(), event);
+    }
+    // Whether the data-busy lock is held (by this thread): another thread cannot take it.
+    bool busyHeld() {
+        std::recursive_mutex& lock = data().getDataBusy();
+        return !std::async(std::launch::async, [&lock] {
+                    if (!lock.try_lock())
+                        return false;
+                    lock.unlock();
+                    return true;
+                }).get();
+    }
+    bool exists(const NOLDATALAYER::CNOLObjectUID& id) {
+        const NOLDATALAYER::CNOLDsgnObj* found = data().getObject(id);
+        return found && found->getStateEdit() != NOLDATALAYER::CNOLDsgnObj::EDIT_DELETED;
+    }
+
+    TempDir workDir;
+    bool hadWorkDir = false;
+    std::string savedWorkDir;
+    LoadFixture f;
+    NOLAPP::CNOLProject* project = nullptr;
+    HWND parent = nullptr;
+    std::unique_ptr<GRIDCTRL::CNOLGridCtrl> grid;
+    std::unique_ptr<NOLAPP::CNOLHeadBlock> sheet;
+};
+
+} // namespace NOL::TEST
