@@ -247,6 +247,10 @@ CNOLProject* CNOLApp::getProject() const {
     return m_impl->project;
 }
 
+IDocInstance* CNOLApp::openDocument(const SNOLDocRequest& request) {
+    return m_impl->project ? m_impl->project->openBlockDocument(request) : nullptr;
+}
+
 CNOLActionHandler* CNOLApp::getActionHandler() const {
     return m_impl->commandTable.get();
 }

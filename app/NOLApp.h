@@ -22,11 +22,13 @@ class CNOLGridIcons;
 namespace SkR {
 class IUpdateRequest;
 }
+class IDocInstance;
 
 namespace NOL::NOLAPP {
 
 class CNOLActionHandler;
 class CNOLProject;
+struct SNOLDocRequest;
 
 class NOL_ENGINE_API CNOLApp : public CCmdDispatcherEx {
 public:
@@ -49,6 +51,8 @@ public:
     NOLSettings::CNOLSettingsProvider* getSettingsProvider() const;
     Automation::ObjectPtr getHostApplication() const;
     CNOLProject* getProject() const;
+    // Opens the requested block's document in the open project; null without one.
+    IDocInstance* openDocument(const SNOLDocRequest& request);
     CNOLActionHandler* getActionHandler() const;
     IStatusCache* getStatusCache() const;
     // The pictures of the grids; null until the engine is bound to the host.

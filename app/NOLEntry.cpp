@@ -4,6 +4,7 @@
 #include "app/NOLApp.h"
 #include "app/NOLBoundary.h"
 #include "app/NOLCommands.h"
+#include "app/NOLDocument.h"
 #include "app/NOLProject.h"
 #include "services/IDMDataProv.h"
 
@@ -77,23 +78,29 @@ bool nol_run_cmd(int id) {
     });
 }
 
-IDocInstance* nol_create_doc_instance(CWnd* /*hostWindow*/, const Quarry::ListT<Quarry::Index>& /*path*/,
-                                      const Quarry::Index& /*blockIndex*/, const std::string& /*blockName*/,
-                                      bool /*flag*/) {
-    return guarded("nol_create_doc_instance", static_cast<IDocInstance*>(nullptr), []() -> IDocInstance* {
+IDocInstance* nol_create_doc_instance(CWnd* hostWindow, const Quarry::ListT<Quarry::Index>& path,
+                                      const Quarry::Index& blockIndex, const std::string& blockName, bool flag) {
+    return guarded("nol_create_doc_instance", static_cast<IDocInstance*>(nullptr), [&]() -> IDocInstance* {
         CNOLApp* app = presentEngine();
-        if (!app || standaloneDocumentPresent() || !app->getProject())
+        if (!app || standaloneDocumentPresent())
             return nullptr;
-        // The open project's document joins with the editor documents.
-        return nullptr;
+        NOL::NOLAPP::SNOLDocRequest request;
+        request.hostWindow = hostWindow;
+        request.path = path;
+        request.blockIndex = blockIndex;
+        request.blockName = blockName;
+        request.readOnly = flag;
+        return app->openDocument(request);
     });
 }
 
 void nol_destroy_doc_instance(IDocInstance* document) {
     guardedVoid("nol_destroy_doc_instance", [document] {
-        if (!document || !presentEngine())
+        // A document its project already deleted (the project closed first) is not deleted twice.
+        if (!document || !presentEngine() || !NOL::NOLAPP::CNOLEditDocument::isAlive(document))
             return;
-        // Closing and deleting the document join with the editor documents, which alone make them.
+        document->close();
+        delete document;
     });
 }
 

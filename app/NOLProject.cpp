@@ -1,8 +1,13 @@
+// The data layer before the window system's headers, whose SEVERITY_ERROR macro its error header would meet.
+#include "datastore/NOLData.h"
+
 #include "app/NOLProject.h"
 
 #include "app/NOLApp.h"
 #include "app/NOLCommandVoyager.h"
 #include "app/NOLCommands.h"
+#include "app/NOLDocument.h"
+#include "app/NOLHeadBlock.h"
 #include "app/NOLLayouts.h"
 #include "app/NOLOutput.h"
 #include "app/NOLQRYUpdateRequest.h"
@@ -18,6 +23,7 @@
 #include "services/IDMDataProv.h"
 #include "views/NOLTopBlocksObserver.h"
 
+#include <atomic>
 #include <cassert>
 #include <ctime>
 
@@ -40,10 +46,18 @@ public:
     void handle(CNOLCommand& command) override;
     void handleUpdate(CNOLCommand& command, IActionUpdate* target) override;
 
-    // Block changes reported by the top-blocks observer. The documents and the viewer that react to them join with
-    // their classes; until then there is nothing to tell.
-    void onBlockModified(const Quarry::Index&, const std::string&) override {}
-    void onBlockDeleted(const Quarry::Index&) override {}
+    // Block changes reported by the top-blocks observer, on the thread that refreshes the data provider while it
+    // holds the data-busy lock: the documents are told without touching their windows.
+    void onBlockModified(const Quarry::Index& block, const std::string& name) override;
+    void onBlockDeleted(const Quarry::Index& block) override;
+
+    IDocInstance* openBlockDocument(const SNOLDocRequest& request);
+    bool removeDocument(CNOLEditDocument* document);
+    void activateDocument(CNOLEditDocument* document);
+    void deactivateDocuments();
+    void closeDocumentSheets();
+    // Deletes every open document.
+    void deleteDocuments();
 
     bool dataBusyRequest(int reason) { return opened && data->dataBusyRequest(reason); }
     bool dataBusyRelease() { return opened && data->dataBusyRelease(); }
@@ -56,7 +70,7 @@ public:
     public:
         explicit CVoyager(Impl& impl) : m_impl(impl) {}
         bool visit(CNOLCmdBeforeCloseProject& command) override {
-            // The open documents close their sheets here once they exist.
+            m_impl.closeDocumentSheets();
             m_impl.stopNotifications();
             command.setHandled();
             return true;
@@ -96,7 +110,8 @@ public:
     CNOLApp* application;
     NOLSettings::CNOLSettingsProvider* settingsProvider;
     CNOLViewDocument* viewDocument;
-    bool closingBlock = false;
+    // Read by the documents on the user-interface thread while the notification thread sets it.
+    std::atomic<bool> closingBlock{false};
     std::unique_ptr<NOLDATALAYER::CNOLDSNotifyQueue> notifyQueue;
     std::unique_ptr<NOLDATALAYER::CNOLQRYObserver> observer;
     std::shared_ptr<SkR::IProjectData> projectData;
@@ -115,7 +130,11 @@ public:
     CNOLLayoutsReport layoutsReport;
     bool observersRegistered = false;
     CNOLSchSym2QRY symbolConverter;
-    // The open editor documents, the active and the current one join with the editor documents.
+    // The open editor documents, owned. The set changes under the data-busy lock, under which the notification
+    // thread walks it.
+    std::set<CNOLEditDocument*> documents;
+    CNOLEditDocument* activeDocument = nullptr;
+    CNOLEditDocument* currentDocument = nullptr;
     CVoyager voyager;
     CStatusVoyager statusVoyager;
     // Set once the data provider opened the project: the later open steps ran.
@@ -169,7 +188,7 @@ CNOLProject::Impl::Impl(CNOLProject* project, CNOLApp* application, const CNOLCm
 }
 
 CNOLProject::Impl::~Impl() {
-    // The open documents are deleted first once they exist.
+    deleteDocuments();
     // No data-access provider may outlive the data store it borrows, nor the hand-over slot keep it.
     NOL::IDM_API::detachDataProviders(data.get());
     stopNotifications();
@@ -232,6 +251,108 @@ bool CNOLProject::Impl::stopNotifications() {
     }
     data->closeProject();
     return true;
+}
+
+IDocInstance* CNOLProject::Impl::openBlockDocument(const SNOLDocRequest& request) {
+    if (!opened || !data->isOpen())
+        return nullptr;
+    selectionSync->setCrossProbing(false);
+    Quarry::Index index;
+    NOLDATALAYER::CNOLObjectUID uid;
+    {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(data.get());
+        if (!data->openBlock(request.blockName, index, uid)) {
+            selectionSync->setCrossProbing(true);
+            return nullptr;
+        }
+        // A block loaded only now reaches the model's views at the provider's refresh: without it the new
+        // document's view would show none of its heads.
+        data->Refresh(false);
+    }
+    std::unique_ptr<CNOLEditDocument> document;
+    try {
+        document = std::make_unique<CNOLEditDocument>(project, request.hostWindow, request.readOnly);
+        if (!document->open(request.path, index, uid))
+            document.reset();
+    } catch (...) {
+        selectionSync->setCrossProbing(true);
+        throw;
+    }
+    selectionSync->setCrossProbing(true);
+    CNOLEditDocument* made = document.release();
+    if (made) {
+        {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(data.get());
+            documents.insert(made);
+        }
+        addChild(made);
+        activateDocument(made);
+    }
+    startNotifications();
+    return made;
+}
+
+bool CNOLProject::Impl::removeDocument(CNOLEditDocument* document) {
+    if (activeDocument == document)
+        activeDocument = nullptr;
+    if (currentDocument == document)
+        currentDocument = nullptr;
+    {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(data.get());
+        if (documents.erase(document) == 0)
+            return false;
+    }
+    removeChild(document);
+    return true;
+}
+
+void CNOLProject::Impl::activateDocument(CNOLEditDocument* document) {
+    // The viewer document's dispatcher is deactivated here once it joins.
+    for (CNOLEditDocument* other : documents)
+        if (other != document && other->isActive())
+            other->deactivate();
+    if (!document->isActive())
+        document->CCmdDispatcherEx::activate();
+    activeDocument = currentDocument = document;
+}
+
+void CNOLProject::Impl::deactivateDocuments() {
+    deactivateChildren();
+    // The viewer document's dispatcher is activated here once it joins.
+    currentDocument = nullptr;
+}
+
+void CNOLProject::Impl::closeDocumentSheets() {
+    const std::set<CNOLEditDocument*> open = documents;
+    for (CNOLEditDocument* document : open)
+        document->closeSheet();
+}
+
+void CNOLProject::Impl::deleteDocuments() {
+    std::set<CNOLEditDocument*> open;
+    {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(data.get());
+        open.swap(documents);
+    }
+    activeDocument = currentDocument = nullptr;
+    for (CNOLEditDocument* document : open) {
+        removeChild(document);
+        delete document;
+    }
+}
+
+void CNOLProject::Impl::onBlockModified(const Quarry::Index&, const std::string&) {
+    for (CNOLEditDocument* document : documents)
+        document->postViewMessage();
+}
+
+void CNOLProject::Impl::onBlockDeleted(const Quarry::Index& block) {
+    closingBlock = true;
+    // The viewer document's windows drop their sheets of the block here once it joins.
+    for (CNOLEditDocument* document : documents)
+        if (document->hasSheet() && document->getHeadBlock()->getBlockIndex() == block)
+            document->setDeleted();
+    closingBlock = false;
 }
 
 bool CNOLProject::Impl::loadBusContents() {
@@ -343,7 +464,12 @@ SkR::IUpdateRequest* CNOLProject::getUpdateRequestForBlock(const std::string& bl
         if (!data->openBlock(blockName, index, uid))
             return nullptr;
     }
-    // The request of the first active editor document of the block comes first once the editor documents join.
+    // The first active editor document of the block serves it with its sheet's request.
+    for (CNOLEditDocument* document : m_impl->documents) {
+        CNOLHeadBlock* sheet = document->getHeadBlock();
+        if (document->isActive() && sheet && sheet->getUpdateRequest() && sheet->getBlockName() == blockName)
+            return sheet->getUpdateRequest();
+    }
     return m_impl->updateRequest.get();
 }
 
@@ -377,6 +503,54 @@ bool CNOLProject::startNotifications() {
 
 bool CNOLProject::stopNotifications() {
     return m_impl->stopNotifications();
+}
+
+IDocInstance* CNOLProject::openBlockDocument(const SNOLDocRequest& request) {
+    return m_impl->openBlockDocument(request);
+}
+
+bool CNOLProject::removeDocument(CNOLEditDocument* document) {
+    return m_impl->removeDocument(document);
+}
+
+void CNOLProject::activateDocument(CNOLEditDocument* document) {
+    m_impl->activateDocument(document);
+}
+
+void CNOLProject::deactivateDocuments() {
+    m_impl->deactivateDocuments();
+}
+
+void CNOLProject::setDocumentActive(CNOLEditDocument* document, bool active) {
+    if (active) {
+        m_impl->activateDocument(document);
+        // The viewer document shows the same block here once it joins.
+        return;
+    }
+    m_impl->currentDocument = nullptr;
+    // The viewer document hides its tab window here once it joins.
+}
+
+void CNOLProject::serializeDocuments() {
+    const std::set<CNOLEditDocument*> open = m_impl->documents;
+    for (CNOLEditDocument* document : open)
+        document->serializeSheet();
+}
+
+const std::set<CNOLEditDocument*>& CNOLProject::getDocuments() const {
+    return m_impl->documents;
+}
+
+CNOLEditDocument* CNOLProject::getActiveDocument() const {
+    return m_impl->currentDocument;
+}
+
+void CNOLProject::onTopBlockModified(const Quarry::Index& block, const std::string& name) {
+    m_impl->onBlockModified(block, name);
+}
+
+void CNOLProject::onTopBlockDeleted(const Quarry::Index& block) {
+    m_impl->onBlockDeleted(block);
 }
 
 } // namespace NOL::NOLAPP

@@ -10,8 +10,10 @@
 
 #include "app/CmdDispatcher.h"
 #include "app/NOLExport.h"
+#include "platform/quarry/QuarryValues.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace NOL::NOLDATALAYER {
@@ -26,6 +28,7 @@ class CNOLSettingsProvider;
 namespace NOL::NOLCTRL {
 class CNOLController;
 }
+class IDocInstance;
 namespace SkR {
 class IProjectConfigSource;
 class IUpdateRequest;
@@ -35,6 +38,8 @@ namespace NOL::NOLAPP {
 
 class CNOLApp;
 class CNOLCmdOpenProject;
+class CNOLEditDocument;
+struct SNOLDocRequest;
 class CNOLQRYUpdateRequest;
 class CNOLSelectionSync;
 // The read-only viewer of the host's view window; it joins with its own class.
@@ -97,6 +102,23 @@ public:
     // Stops the thread, removes the observer and closes the provider; true at once when the provider is not open.
     bool stopNotifications();
     void setViewerEnabled(bool) {}
+
+    // Editor documents. Opens the named block in a document over the request's host window, made the active one;
+    // null when the project failed or holds no such block. Cross-probing is off while the document opens.
+    IDocInstance* openBlockDocument(const SNOLDocRequest& request);
+    // Forgets a document that closes; false when the project does not hold it.
+    bool removeDocument(CNOLEditDocument* document);
+    void activateDocument(CNOLEditDocument* document);
+    void deactivateDocuments();
+    void setDocumentActive(CNOLEditDocument* document, bool active);
+    // Every open document stores its sheet's layout.
+    void serializeDocuments();
+    const std::set<CNOLEditDocument*>& getDocuments() const;
+    // The document made active last, null once it went inactive or away.
+    CNOLEditDocument* getActiveDocument() const;
+    // A top block of the design changed or was deleted in the database (on the notification thread).
+    void onTopBlockModified(const Quarry::Index& block, const std::string& name);
+    void onTopBlockDeleted(const Quarry::Index& block);
 
 private:
     Impl* m_impl;

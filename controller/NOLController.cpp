@@ -162,6 +162,10 @@ bool CNOLController::createPort(const CNOLObjectUID& block, NOLDATALAYER::CNOLDs
     return m_impl->publicCall([&] { return m_impl->createPort(block, type, name, out); });
 }
 
+bool CNOLController::createPorts(const CNOLObjectUID& block, const PortList& ports, UIDList& out) {
+    return m_impl->publicCall([&] { return m_impl->createPorts(block, ports, out); });
+}
+
 bool CNOLController::canCreateNet(const CNOLObjectUID& uid, const std::string& name) const {
     return m_impl->publicCall([&] { return m_impl->canCreateNet(uid, name); });
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NOL::NOLOUTPUT {
@@ -150,6 +151,9 @@ public:
                    CNOLObjectUID& out);
     bool createPort(const CNOLObjectUID& block, NOLDATALAYER::CNOLDsgnSlot::enumSlotType type, const std::string& name,
                     CNOLObjectUID& out);
+    // A port of each {name, direction} on the block as one operation: all are made, or none.
+    using PortList = std::vector<std::pair<std::string, NOLDATALAYER::CNOLDsgnSlot::enumSlotType>>;
+    bool createPorts(const CNOLObjectUID& block, const PortList& ports, UIDList& out);
     bool canCreateNet(const CNOLObjectUID& uid, const std::string& name) const;
     bool canCreatePort(const CNOLObjectUID& uid) const;
 

@@ -289,6 +289,7 @@ public:
                        CNOLObjectUID& out);
     bool createPort(const CNOLObjectUID& block, DL::CNOLDsgnSlot::enumSlotType type, const std::string& name,
                     CNOLObjectUID& out);
+    bool createPorts(const CNOLObjectUID& block, const CNOLController::PortList& ports, UIDList& out);
     bool canCreateNet(const CNOLObjectUID& uid, const std::string& name);
     bool canCreatePort(const CNOLObjectUID& uid);
     // Port creation in full: propagate gives the block's functional-block instances a pin for it, connect joins it

@@ -72,6 +72,25 @@ bool Impl::createPort(const CNOLObjectUID& block, DL::CNOLDsgnSlot::enumSlotType
     return createPortIn(block, type, name, out, true, true, CNOLObjectUID());
 }
 
+bool Impl::createPorts(const CNOLObjectUID& block, const CNOLController::PortList& ports, UIDList& out) {
+    if (!resolveInput(block, kinds::block(), USE_CHANGE))
+        return false;
+    UIDList created;
+    // A port that cannot be made fails the whole operation, and the ports made before it go with its undo.
+    const bool made = runDirect([&]() -> bool {
+        for (const auto& [name, type] : ports) {
+            CNOLObjectUID port;
+            if (!createPortIn(block, type, name, port, true, true, CNOLObjectUID()))
+                return false;
+            created.push_back(port);
+        }
+        return true;
+    });
+    if (made)
+        out.insert(out.end(), created.begin(), created.end());
+    return made;
+}
+
 bool Impl::createPortIn(const CNOLObjectUID& blockUID, DL::CNOLDsgnSlot::enumSlotType type, const std::string& name,
                         CNOLObjectUID& out, bool propagate, bool connect, const CNOLObjectUID& symbolPort) {
     auto* block = DL::CNOLDsgnBlock::isType.cast(m_data->getObject(blockUID));

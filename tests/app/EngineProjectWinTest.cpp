@@ -10,6 +10,7 @@
 
 #include "app/NOLApp.h"
 #include "app/NOLCommands.h"
+#include "app/NOLDocInstance.h"
 #include "app/NOLEntry.h"
 #include "app/NOLOutput.h"
 #include "app/NOLProject.h"
@@ -17,6 +18,7 @@
 #include "platform/host/DescribedProjectData.h"
 #include "platform/host/UpdateRequest.h"
 #include "platform/hostapp/NavigatorItem.h"
+#include "platform/mfc/Wnd.h"
 #include "tests/app/EngineHost.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +226,65 @@ TEST_F(EngineProjectTest, NavigatorEventsCarryTheirWordsAndTheRequestWritesTheDe
 
     NOL::NOLAPP::CNOLApp::destroy();
     EXPECT_TRUE(source->connections().empty());
+}
+
+// The host's document view: a framework view of the test's own that counts the engine's refresh messages.
+class CHostView : public CView {
+public:
+    CHostView() {
+        OnMessage(WM_USER + 200, [this](WPARAM, LPARAM) -> LRESULT {
+            ++refreshes;
+            return 0;
+        });
+    }
+    int refreshes = 0;
+};
+
+int childWindowCount(HWND window) {
+    int count = 0;
+    EnumChildWindows(
+        window,
+        [](HWND, LPARAM counter) -> BOOL {
+            ++*reinterpret_cast<int*>(counter);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+TEST_F(EngineProjectTest, ADocumentOfTopLivesUnderTheHostsViewAndRefreshesIt) {
+    SHostDesign design("engine-document-win");
+    ASSERT_TRUE(design.created);
+    const std::string path = bindOverCom(design);
+    Kestrel::CHostApplication& application = env.host->application();
+    const auto opened = application.openProject(path);
+    ASSERT_TRUE(opened) << opened.error().text;
+    ASSERT_NE(NOL::NOLAPP::CNOLApp::instance()->getProject(), nullptr);
+
+    CHostView view;
+    const RECT rect{0, 0, 640, 480};
+    ASSERT_TRUE(view.CreateEx(0, AfxRegisterWndClass(0), "host view", WS_OVERLAPPEDWINDOW, rect, nullptr, 0));
+    IDocInstance* document = nol_create_doc_instance(&view, {}, design.top, "TOP", false);
+    ASSERT_NE(document, nullptr);
+    EXPECT_GT(childWindowCount(view.GetSafeHwnd()), 0) << "the grid's windows lie under the view";
+    EXPECT_EQ(document->getBlockName(), "TOP");
+    EXPECT_EQ(document->getTableText().substr(0, 3), "\"\"\t");
+
+    // Another session renames TOP: the engine posts its refresh to the view.
+    {
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::ContainerT<const Quarry::IBlock> block;
+        Quarry::MutableContainerT<Quarry::IBlock> locked;
+        ASSERT_TRUE(design.client.GetSnapshotByName(snapshot, "main").IsOk());
+        ASSERT_TRUE(snapshot->GetBlock(block, design.top).IsOk());
+        ASSERT_TRUE(Quarry::LockerT<Quarry::IBlock>::Lock(block, locked).IsOk());
+        ASSERT_TRUE(locked->SetName("TOP2").IsOk());
+    }
+    EXPECT_TRUE(pumpUntil([&] { return view.refreshes > 0; }));
+
+    nol_destroy_doc_instance(document);
+    EXPECT_EQ(childWindowCount(view.GetSafeHwnd()), 0) << "no window of the engine is left under the view";
+    NOL::NOLAPP::CNOLApp::destroy();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "history/NOLHistory.h"
 #include "tests/platform/host/TempDir.h"
 #include "tests/support/LoadFixture.h"
+#include "views/NOLFlatView.h"
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
 
@@ -208,6 +209,35 @@ TEST_F(HeadBlockSheet, TheTableLayoutIsStoredWhenTheSheetGoesAndRestoredAtTheNex
     EXPECT_NE(layoutsFile().find("188"), std::string::npos);
     build(false);
     EXPECT_EQ(width(), 188);
+}
+
+// The flat tables: the symbol table's heads are TOP's instances and the net table's its nets, each kind's layout
+// kept under its own name in the layouts file.
+TEST_F(HeadBlockSheet, FlatSheetsShowTheirKindsObjectsAndKeepTheirOwnLayouts) {
+    struct Case {
+        int kind;
+        NOL::NOLVIEWS::CNOLFlatView::enumAttrs attrs;
+        const char* shown;
+        const char* notShown;
+        const char* layout;
+    };
+    using Flat = NOL::NOLVIEWS::CNOLFlatView;
+    for (const Case& c : {Case{CNOLHeadBlock::kindFlatSymbols, Flat::ATTRS_INSTANCES, "U1", "N1", "DOCFLATSYMS"},
+                          Case{CNOLHeadBlock::kindFlatNets, Flat::ATTRS_SIGNALS, "N1", "U1", "DOCFLATNETS"}}) {
+        SCOPED_TRACE(c.layout);
+        sheet = std::make_unique<CNOLHeadBlock>(false, c.kind, grid.get(), record, project);
+        auto* flat = dynamic_cast<Flat*>(sheet->getView());
+        ASSERT_NE(flat, nullptr);
+        EXPECT_EQ(flat->getAttrsType(), c.attrs);
+        NOL::NOLVIEWS::CNOLGView::enumHeadType type = NOL::NOLVIEWS::CNOLGView::HEAD_NONE;
+        int item = 0;
+        EXPECT_TRUE(flat->findItemForObject(uid(c.shown), item));
+        EXPECT_FALSE(flat->findItemForObject(uid(c.notShown), item));
+        flat->getTypeHead(uid(c.shown), type);
+        EXPECT_NE(type, NOL::NOLVIEWS::CNOLGView::HEAD_NONE);
+        sheet.reset();
+        EXPECT_NE(layoutsFile().find(c.layout), std::string::npos);
+    }
 }
 
 // ---- Block window ----

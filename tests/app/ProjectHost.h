@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace NOL::TEST {
@@ -33,6 +35,18 @@ inline bool freeForOtherThreads(std::recursive_mutex& lock) {
                           return true;
                       })
         .get();
+}
+
+// Waits up to ten seconds for the condition (the notification thread's work), polling.
+template <class Condition>
+bool eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 class ProjectHostTest : public ::testing::Test {

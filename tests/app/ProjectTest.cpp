@@ -34,6 +34,8 @@ using Automation::Value;
 using NOL::NOLDATALAYER::CNOLData;
 using NOL::TEST::freeForOtherThreads;
 
+using NOL::TEST::eventually;
+
 namespace {
 
 // A project object whose database name cannot be read.
@@ -100,17 +102,6 @@ public:
 private:
     SkR::CDescribedProjectDataFactory m_inner;
 };
-
-template <class Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 class ProjectEvents : public NOL::TEST::ProjectHostTest {
 protected:

@@ -44,6 +44,15 @@ std::vector<SweepOperation> settledOperations() {
              NOLCTRL::UIDList out;
              return h.controller.createNets(h.uid("TOP"), {"S1", "S2"}, out);
          }},
+        {"create ports",
+         {},
+         [](F& h) {
+             NOLCTRL::UIDList out;
+             return h.controller.createPorts(
+                 h.uid("TOP"),
+                 {{"Q1", NOLDATALAYER::CNOLDsgnSlot::SLOT_INPUT}, {"Q2", NOLDATALAYER::CNOLDsgnSlot::SLOT_OUTPUT}},
+                 out);
+         }},
         {"net text command", {}, [](F& h) { return h.controller.executeAddNetCommand("T1 T2", h.uid("TOP")); }},
         {"bus text command", {}, [](F& h) { return h.controller.executeAddBusCommand("Q[1:0]", h.uid("TOP")); }},
         {"rename bus", {}, [](F& h) { return h.controller.renameObject(h.uid("DATA[1:0]"), "D[1:0]"); }},
