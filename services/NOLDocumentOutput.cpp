@@ -1,7 +1,7 @@
-#include "services/NOLDocumentOutput.h"
-
 // The data layer before the window system's headers, whose SEVERITY_ERROR macro its error header would meet.
 #include "datastore/NOLDataLayerError.h"
+
+#include "services/NOLDocumentOutput.h"
 
 #include "app/NOLHostLink.h"
 #include "grid/NOLGridAdapter.h"
