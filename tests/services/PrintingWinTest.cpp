@@ -21,10 +21,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <windows.h>
 #include <winspool.h>
 
@@ -63,6 +66,36 @@ struct SHostDesign {
     bool opened = false;
     Quarry::Index top;
 };
+
+// The text of each page of a PostScript file as Wine's driver writes it: one glyph shown a line ("/T glyphshow"),
+// a blank between separate runs of glyphs.
+std::vector<std::string> pageTexts(const std::string& postScript) {
+    static const std::map<std::string, char> named = {
+        {"zero", '0'}, {"one", '1'},   {"two", '2'},   {"three", '3'}, {"four", '4'},       {"five", '5'},
+        {"six", '6'},  {"seven", '7'}, {"eight", '8'}, {"nine", '9'},  {"underscore", '_'}, {"colon", ':'}};
+    const std::string show = " glyphshow";
+    std::vector<std::string> pages;
+    std::istringstream lines(postScript);
+    bool inRun = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("%%Page:", 0) == 0) {
+            pages.emplace_back();
+            inRun = false;
+        } else if (!pages.empty() && line.size() > show.size() + 1 && line[0] == '/' &&
+                   line.compare(line.size() - show.size(), show.size(), show) == 0) {
+            const std::string name = line.substr(1, line.size() - show.size() - 1);
+            const auto found = named.find(name);
+            pages.back() += name.size() == 1 ? name[0] : found != named.end() ? found->second : ' ';
+            inRun = true;
+        } else if (inRun) {
+            pages.back() += ' ';
+            inRun = false;
+        }
+    }
+    return pages;
+}
 
 // A context on the test printer for A4 paper.
 HDC printerContext() {
@@ -146,12 +179,16 @@ TEST_F(PrintingWinTest, TheHostPrintsTopPageByPageToAPostScriptFile) {
     whole << file.rdbuf();
     const std::string text = whole.str();
     EXPECT_EQ(0u, text.rfind("%!PS", 0));
-    int pageComments = 0;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("%%Page:", 0) == 0)
-            ++pageComments;
-    EXPECT_EQ(pages, pageComments);
+    const std::vector<std::string> texts = pageTexts(text);
+    EXPECT_EQ(static_cast<std::size_t>(pages), texts.size());
+    // Page 1 starts with the block's own column; every page repeats its header column, the nets' names (the column
+    // header's upright texts are not shown glyph by glyph, so they are not read here). Names may be shown a few
+    // glyphs at a time: blanks may part them.
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts[0].find("T O P"), std::string::npos) << texts[0];
+    const std::regex net("N *[0-9]");
+    for (std::size_t page = 0; page < texts.size(); ++page)
+        EXPECT_TRUE(std::regex_search(texts[page], net)) << "page " << page + 1 << ": " << texts[page];
 
     EXPECT_TRUE(env.host->application().closeProject().empty());
     EXPECT_TRUE(env.host->application().fireShutdown().empty());
