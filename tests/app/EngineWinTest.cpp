@@ -121,13 +121,14 @@ TEST_F(EngineDllTest, ExportsItsEntryPointsAndDocumentInfoByPlainNames) {
 }
 
 // The engine exports only what it marks: the classes other modules hold (the application object, the project, the
-// dispatcher tree and its commands), never the data layer, the controller or the views it is built from.
+// dispatcher tree and its commands, the printing interfaces), never the data layer, the controller or the views it is
+// built from.
 TEST_F(EngineDllTest, ExportsItsMarkedClassesAndNotItsImplementation) {
     const std::set<std::string> names = exportedNames(module);
     for (const char* name :
          {"CNOLApp", "CNOLProject", "CCmdDispatcher", "CCmdDispatcherEx", "CNOLCommand", "CNOLCommandVoyager",
           "CNOLActionHandler", "CNOLCmdOpenProject", "CNOLCmdRipNet", "CNOLBaseDocument", "CNOLDocument",
-          "CNOLEditDocument", "IDocInstance", "IGridView", "CGridViewImpl"})
+          "CNOLEditDocument", "IDocInstance", "IGridView", "CGridViewImpl", "IPrintingManager", "IPrinting"})
         EXPECT_TRUE(mentionsClass(names, name)) << name << " is exported";
     for (const char* name : {"CNOLData", "CNOLController", "CNOLHistory", "CNOLGView", "CNOLBusContents"})
         EXPECT_FALSE(namesClass(names, name)) << name << " stays inside the engine";
