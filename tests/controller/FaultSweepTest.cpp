@@ -58,9 +58,10 @@ std::vector<SweepOperation> settledOperations() {
     };
 }
 
-// Operations whose refused runs still leave the model and the database apart: a re-level whose undo, refused
-// part-way, walks back onto pins of other records than the database restores, and whose nets keep records made
-// before a refused write. It runs with --gtest_also_run_disabled_tests until mended.
+// Operations whose refused runs still leave the model and the database apart, or answer true with less done than an
+// unrefused run: a re-level whose new block's pin for a cut global net is refused passes over it with a warning,
+// and an undone re-level whose commit is refused walks forward in memory onto a second object of its reopened block.
+// It runs with --gtest_also_run_disabled_tests until mended.
 std::vector<SweepOperation> openOperations() {
     return {
         {"re-level",
