@@ -280,6 +280,7 @@ void CNOLController::Impl::revertRun(bool ownTransaction) {
     if (ownTransaction)
         rollbackNested();
     undoOwnGroup();
+    m_data->restoreSourcesAfterRollback();
 }
 
 bool CNOLController::Impl::runDirect(const std::function<bool()>& body, bool undoAlways) {
@@ -310,6 +311,7 @@ bool CNOLController::Impl::runDirect(const std::function<bool()>& body, bool und
     if (outermost && !commitNested()) {
         // The data provider rolled the refused commit back and reported it.
         undoOwnGroup();
+        m_data->restoreSourcesAfterRollback();
         return false;
     }
     return result;
@@ -451,6 +453,7 @@ bool CNOLController::Impl::CFunc::runForReal() {
         // The data provider rolled the refused commit back and reported it: one line for one failure.
         impl.m_lockInterceptor.releaseLocker();
         impl.undoOwnGroup();
+        impl.m_data->restoreSourcesAfterRollback();
         return m_result = false;
     }
     return true;
@@ -540,6 +543,7 @@ bool CNOLController::Impl::walkHistory(bool forward) {
     if (!(forward ? history.redo(inMemory) : history.undo(inMemory))) {
         // The history took its walk back; what the walk wrote goes with the transaction.
         rollbackNested();
+        m_data->restoreSourcesAfterRollback();
         if (const std::exception_ptr failure = history.takeFailure())
             std::rethrow_exception(failure);
         return false;
@@ -552,6 +556,7 @@ bool CNOLController::Impl::walkHistory(bool forward) {
             history.undo();
         else
             history.redo();
+        m_data->restoreSourcesAfterRollback();
         return false;
     }
     return true;

@@ -125,38 +125,39 @@ private:
         return m_impl->createBusesOf(block, name, made) ? made : CNOLObjectUID();
     }
 
-    // A connection that cannot be made is reported by its primitive; the other pins are still rebuilt.
+    // A connection that cannot be made is reported by its primitive; the other pins are still rebuilt, and the
+    // move then fails: a pin that lost its signal on the way would lose the design's connection.
     bool rebuildInstance(const CNOLDsgnObj* instance) {
         const CNOLObjectUID uid = instance->getUID();
         const CNOLObjectUID block = instance->getParent()->getUID();
         std::set<std::string> done;
+        bool kept = true;
         for (const CNOLDsgnObj* pin : connectedOf(instance, DL::CNOLDsgnPin::isType)) {
             const std::string name = pin->getName();
             const auto found = m_pins.find(name);
             if (found == m_pins.end() || !done.insert(name).second)
                 continue;
-            for (const std::string& busName : found->second.buses)
-                if (const CNOLObjectUID bus = busNamed(block, busName); !bus.isNull())
-                    m_impl->connectBusToPinByName(bus, uid, name);
-            for (const std::string& netName : found->second.nets)
-                if (const CNOLObjectUID net = netNamed(block, netName, found->second.globalNets.count(netName) > 0);
-                    !net.isNull())
-                    connectNet(net, instance, name);
+            for (const std::string& busName : found->second.buses) {
+                const CNOLObjectUID bus = busNamed(block, busName);
+                kept = !bus.isNull() && m_impl->connectBusToPinByName(bus, uid, name) && kept;
+            }
+            for (const std::string& netName : found->second.nets) {
+                const CNOLObjectUID net = netNamed(block, netName, found->second.globalNets.count(netName) > 0);
+                kept = !net.isNull() && connectNet(net, instance, name) && kept;
+            }
         }
-        return true;
+        return kept;
     }
 
     // The first net of a pin goes through the connection primitive; a wide pin's further nets take its free bits,
     // which the primitive refuses on a pin that already holds a net.
-    void connectNet(const CNOLObjectUID& net, const CNOLDsgnObj* instance, const std::string& pinName) {
+    bool connectNet(const CNOLObjectUID& net, const CNOLDsgnObj* instance, const std::string& pinName) {
         DL::CNOLData* data = m_impl->getData();
         const DL::CNOLDsgnPin* pin = DL::findPinByName(data, instance, pinName);
-        if (!pin || pin->getCurrentWidth() == pin->getWidth() || pin->getCurrentWidth() <= 0 || pin->isConnect(net)) {
-            m_impl->connectNetToPinByName(net, instance->getUID(), pinName);
-            return;
-        }
+        if (!pin || pin->getCurrentWidth() == pin->getWidth() || pin->getCurrentWidth() <= 0 || pin->isConnect(net))
+            return m_impl->connectNetToPinByName(net, instance->getUID(), pinName);
         const CNOLObjectUID pinUID = pin->getUID();
-        m_impl->runDirect([&] {
+        return m_impl->runDirect([&] {
             return DL::runConnectFunc(data, m_impl->getDispatcher(), true, pinUID, net) &&
                    DL::runConnectFunc(data, m_impl->getDispatcher(), false, net, pinUID);
         });
@@ -296,8 +297,13 @@ bool Impl::moveOne(const CNOLObjectUID& uid, const CNOLObjectUID& target, bool k
             clearLocationObjects();
             throw moveSummary(m_location);
         }
-        if (keepConnectivity)
+        if (keepConnectivity) {
             m_data->getObject(placed)->acceptVoyager(&rebuild);
+            if (!rebuild.getResult()) {
+                clearLocationObjects();
+                throw moveSummary(m_location);
+            }
+        }
         moved = placed;
     }
     if (!container.isNull())

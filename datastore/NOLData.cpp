@@ -215,6 +215,31 @@ void CNOLData::noteSourceChanged(const CNOLDsgnObj* object) {
         m_impl->m_touched.insert(object->getUID());
 }
 
+void CNOLData::noteSourceReplaced(const CNOLDsgnObj* object, const Quarry::Index& old) {
+    if (m_impl->m_journaling)
+        m_impl->m_sourceJournal.emplace_back(object->getUID(), old);
+}
+
+void CNOLData::restoreSourcesAfterRollback() {
+    std::vector<std::pair<CNOLObjectUID, Quarry::Index>> journal;
+    journal.swap(m_impl->m_sourcesToRestore);
+    // The first record of each object is the one it had before the transaction.
+    std::stable_sort(journal.begin(), journal.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    journal.erase(
+        std::unique(journal.begin(), journal.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        journal.end());
+    for (const auto& [uid, index] : journal) {
+        CNOLDsgnObj* object = getObject(uid);
+        CNOLDsgnSrcObj* source = object ? CNOLIsSourceObject(object).getObject() : nullptr;
+        if (!source || source->getUIDSrc() == index)
+            continue;
+        if (object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED)
+            source->setUIDSrc(index);
+        else
+            rebindSource(source, index);
+    }
+}
+
 std::uint64_t CNOLData::getSilentRefreshCount() const {
     return m_impl->m_silentRefreshes;
 }
@@ -409,7 +434,12 @@ bool CNOLData::beginTransaction() {
         return false;
     if (active)
         return true;
-    return static_cast<bool>(m_impl->m_snapshot->BeginTransaction());
+    if (!m_impl->m_snapshot->BeginTransaction())
+        return false;
+    m_impl->m_sourceJournal.clear();
+    m_impl->m_sourcesToRestore.clear();
+    m_impl->m_journaling = true;
+    return true;
 }
 
 bool CNOLData::commitTransaction() {
@@ -420,14 +450,18 @@ bool CNOLData::commitTransaction() {
         // Not knowing whether the work is open, it is not committed blind: it is rolled back and the refusal
         // reported, so that the caller's answer (false) and the database agree.
         m_impl->m_snapshot->RollbackTransaction();
+        m_impl->endJournal(false);
         reportError(CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, asked.GetMessage(),
                                        SrcUIDPath(), SEVERITY_ERROR, false));
         m_impl->m_cache->releaseLocks();
         return false;
     }
-    if (!active)
+    if (!active) {
+        m_impl->endJournal(true);
         return true;
+    }
     const Quarry::Result committed = m_impl->m_snapshot->CommitTransaction();
+    m_impl->endJournal(static_cast<bool>(committed));
     if (!committed) {
         m_impl->m_snapshot->RollbackTransaction();
         reportError(CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, committed.GetMessage(),
@@ -445,6 +479,9 @@ bool CNOLData::rollbackTransaction() {
     if (m_impl->m_snapshot->IsTransactionActive(active) && !active)
         return true;
     const bool rolledBack = static_cast<bool>(m_impl->m_snapshot->RollbackTransaction());
+    // A refused rollback leaves the work open: the records are not restored yet.
+    if (rolledBack)
+        m_impl->endJournal(false);
     m_impl->m_cache->releaseLocks();
     return rolledBack;
 }

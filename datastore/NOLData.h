@@ -162,6 +162,12 @@ public:
     bool commitTransaction();
     bool rollbackTransaction();
     bool isTransactionActive() const;
+    // The records objects were bound to when the transaction began, for those bound to another record during it:
+    // a rollback restores the records, and the model's undo of the same work, in memory only, does not know them
+    // (an instance placed again and put back by a step undone inside the transaction keeps its new record).
+    // Called after that undo; binds each such object to its first record again. Nothing when the last transaction
+    // was committed.
+    void restoreSourcesAfterRollback();
 
     // Data-busy lock: serialises the notification thread, which applies database events, against user-interface
     // work. Recursive on the thread that holds it; every request needs its own release. The request code has no
@@ -331,6 +337,8 @@ private:
     void updateChangedList(const CNOLDsgnObj* object);
     // Called by a source object given another record: a changed object is bound to it at the next refresh.
     void noteSourceChanged(const CNOLDsgnObj* object);
+    // Called by a source object before it is given another record: kept while a transaction is open.
+    void noteSourceReplaced(const CNOLDsgnObj* object, const Quarry::Index& old);
     void getOwnerConnectionCache(const CNOLObjectUID& object, std::set<CNOLObjectUID>& out) const;
     void updateConnectionCacheConnect(const CNOLObjectUID& object, const CNOLObjectUID& owner);
     void updateConnectionCacheDisconnect(const CNOLObjectUID& object, const CNOLObjectUID& owner);

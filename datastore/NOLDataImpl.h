@@ -244,6 +244,19 @@ public:
     mutable std::vector<CNOLDataView*> m_views;
     std::uint32_t m_creationCounter = 0;
     std::uint64_t m_silentRefreshes = 0;
+    // The records of objects rebound while this provider's transaction is open, in the order rebound, the first of
+    // each object being its record at the start; handed to the restore when the transaction is rolled back.
+    bool m_journaling = false;
+    std::vector<std::pair<CNOLObjectUID, Quarry::Index>> m_sourceJournal;
+    std::vector<std::pair<CNOLObjectUID, Quarry::Index>> m_sourcesToRestore;
+    void endJournal(bool committed) {
+        m_journaling = false;
+        if (committed)
+            m_sourceJournal.clear();
+        else
+            m_sourcesToRestore.insert(m_sourcesToRestore.end(), m_sourceJournal.begin(), m_sourceJournal.end());
+        m_sourceJournal.clear();
+    }
     CNOLUIDMap<int> m_creationOrder;
     // The identity reserved for the next object registered, to catch an object made in between.
     CNOLObjectUID m_reserved;

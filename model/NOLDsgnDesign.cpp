@@ -11,6 +11,8 @@
 #include "model/NOLQueryVisitors.h"
 #include "model/NOLTypePredicates.h"
 
+#include <functional>
+
 namespace NOL::NOLDATALAYER {
 namespace {
 
@@ -51,6 +53,43 @@ private:
 bool initRulConfig(CNOLData* data, Quarry::MutableContainerT<Quarry::ISnapshot>& snapshot, const std::string& name) {
     return data ? data->initRulConfig(snapshot, name) : true;
 }
+
+// A record the design added for an object, removed again unless kept: a later step that fails (its index, its type,
+// the block's default configuration) would otherwise leave a record that no object stands for, and a look-up by name
+// before the transaction is rolled back (an undone open of the block) would load it.
+class AddedRecord {
+public:
+    using Remove = Quarry::Result (Quarry::ISnapshot::*)(const Quarry::Index&);
+    AddedRecord(Quarry::MutableContainerT<Quarry::ISnapshot>& snapshot, CNOLDsgnSrcObj* source)
+        : m_snapshot(snapshot), m_source(source) {}
+    AddedRecord(const AddedRecord&) = delete;
+    AddedRecord& operator=(const AddedRecord&) = delete;
+    ~AddedRecord() {
+        if (m_kept || !m_index || !m_snapshot.IsValid())
+            return;
+        // The index may be the step that failed: it is asked once more.
+        Quarry::Index index;
+        if (!m_index(index) || index.IsEmpty())
+            return;
+        if (m_source && m_source->getUIDSrc() == index)
+            m_source->setUIDSrc(Quarry::Index());
+        static_cast<void>(((*m_snapshot).*m_remove)(index));
+    }
+    // The record once it was added, and how the snapshot removes one of its kind.
+    template <class Record>
+    void added(const Quarry::MutableContainerT<Record>& record, Remove remove) {
+        m_index = [record](Quarry::Index& index) { return record.IsValid() && record->GetIndex(index); };
+        m_remove = remove;
+    }
+    void keep() { m_kept = true; }
+
+private:
+    Quarry::MutableContainerT<Quarry::ISnapshot>& m_snapshot;
+    CNOLDsgnSrcObj* m_source;
+    std::function<bool(Quarry::Index&)> m_index;
+    Remove m_remove = nullptr;
+    bool m_kept = false;
+};
 
 } // namespace
 
@@ -120,15 +159,16 @@ void CNOLDsgnDesign::connectObj(CNOLDsgnObj* object) {
     if (!object || isConnect(object->getUID()))
         return;
     const DesignMember member(object);
+    Quarry::MutableContainerT<Quarry::ISnapshot> snapshot;
+    CNOLDsgnSrcObj* source = CNOLIsSourceObject(object).getObject();
+    AddedRecord adding(snapshot, source);
     if (getSrcUpdate() && member.kind != DesignMember::OTHER) {
-        CNOLDsgnSrcObj* source = CNOLIsSourceObject(object).getObject();
         const std::string typeName = getDsgnObjTypeName(object);
         const std::string& name = object->getName();
         const std::string notCreated = MSG_OBJECT_CANNOT_BE_CREATED + typeName + " " + name;
         const Quarry::Index index = getUIDSrc();
         static const int notLocked = 203, notAdded = 207, noIndex = 209, typeNotSet = 208, noConfig = 204;
 
-        Quarry::MutableContainerT<Quarry::ISnapshot> snapshot;
         Quarry::Result result = Quarry::LockerT<Quarry::ISnapshot>::Lock(getSnapshot(), snapshot);
         checkQuarryResult(result, snapshot.IsValid(), &notLocked, notCreated, LBL_QUARRY_SNAPSHOT, index);
 
@@ -137,6 +177,7 @@ void CNOLDsgnDesign::connectObj(CNOLDsgnObj* object) {
             Quarry::MutableContainerT<Quarry::IComp> record;
             result = snapshot->AddCompDefinition(record, name, name, member.compTypes);
             checkQuarryResult(result, record.IsValid(), &notAdded, notCreated, LBL_QUARRY_SNAPSHOT, index);
+            adding.added(record, &Quarry::ISnapshot::RemoveCompDefinition);
             result = record->GetIndex(added);
             checkQuarryResult(result, record.IsValid(), &noIndex, notCreated, LBL_QUARRY_SNAPSHOT, index);
             source->setUIDSrc(added);
@@ -144,6 +185,7 @@ void CNOLDsgnDesign::connectObj(CNOLDsgnObj* object) {
             Quarry::MutableContainerT<Quarry::IGroup> record;
             result = snapshot->AddGroup(record, name, Quarry::eGroupUser);
             checkQuarryResult(result, record.IsValid(), &notAdded, notCreated, LBL_QUARRY_SNAPSHOT, index);
+            adding.added(record, &Quarry::ISnapshot::RemoveGroup);
             result = record->GetIndex(added);
             checkQuarryResult(result, record.IsValid(), &noIndex, notCreated, LBL_QUARRY_SNAPSHOT, index);
             source->setUIDSrc(added);
@@ -151,6 +193,7 @@ void CNOLDsgnDesign::connectObj(CNOLDsgnObj* object) {
             Quarry::MutableContainerT<Quarry::IBlock> record;
             result = snapshot->AddBlock(record, name, false);
             checkQuarryResult(result, record.IsValid(), &notAdded, notCreated, LBL_QUARRY_SNAPSHOT, index);
+            adding.added(record, &Quarry::ISnapshot::RemoveBlock);
             result = record->GetIndex(added);
             checkQuarryResult(result, record.IsValid(), &noIndex, notCreated, LBL_QUARRY_SNAPSHOT, index);
             source->setUIDSrc(added);
@@ -173,6 +216,7 @@ void CNOLDsgnDesign::connectObj(CNOLDsgnObj* object) {
     }
     if (!connectByKind(object))
         throw CNOLDataLayerError(102, MSG_CANNOT_CONNECT, LBL_DESIGN, SrcUIDPath(), SEVERITY_ERROR, false);
+    adding.keep();
 }
 
 void CNOLDsgnDesign::disconnectObj(CNOLDsgnObj* object) {

@@ -47,8 +47,11 @@ Quarry::Index CNOLDsgnSrcObj::getUIDSrc() const {
 }
 
 void CNOLDsgnSrcObj::setUIDSrc(const Quarry::Index& index) {
+    CNOLData* data = getDataProvider();
+    if (data && !(m_index == index))
+        data->noteSourceReplaced(this, m_index);
     m_index = index;
-    if (CNOLData* data = getDataProvider())
+    if (data)
         data->noteSourceChanged(this);
 }
 

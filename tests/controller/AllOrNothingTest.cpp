@@ -289,5 +289,27 @@ TEST(AllOrNothingTest, ADeletionWhoseLocksAreRefusedKeepsItsObjectsFoundByRecord
     expectDatabaseAgrees(h, "deleted");
 }
 
+// A re-level refused at a step of its new block's record leaves no block behind; one refused while it rebuilds the
+// moved instance's global net in the new block fails whole (the pin would lose its net) and leaves the instance on
+// its first record, in the model as in the database.
+TEST(AllOrNothingTest, AReLevelRefusedAtItsBlockOrItsRebuiltNetLeavesNothing) {
+    for (const char* call :
+         {"IBlock::GetIndex", "IBlock::SetType", "ISnapshot::AddDefaultConfig", "IBlock::AddNet", "INet::SetGlobal"}) {
+        SCOPED_TRACE(call);
+        SweepFixture h;
+        const ModelState before = h.database();
+        {
+            const CNOLDataBusyGuard busy(&h.data);
+            const Quarry::ScopedFaults faults;
+            Quarry::Faults::FailNext(call);
+            CNOLObjectUID out;
+            EXPECT_FALSE(h.controller.doReLeveling({h.uid("U1")}, h.uid("TOP"), "SUBL", out));
+            EXPECT_EQ(Quarry::Faults::GetHits(call), 1);
+        }
+        EXPECT_FALSE(h.takeOutput().empty());
+        expectAsBefore(h, before);
+    }
+}
+
 } // namespace
 } // namespace NOL::TEST

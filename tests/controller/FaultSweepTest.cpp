@@ -58,9 +58,10 @@ std::vector<SweepOperation> settledOperations() {
     };
 }
 
-// Operations whose refused runs still leave the model and the database apart, or say more than why: a re-level whose
-// undo, refused part-way, walks back onto pins of other records than the database restores, and whose nets keep records
-// made before a refused write. They run with --gtest_also_run_disabled_tests until mended.
+// Operations whose refused runs still leave the model and the database apart, or answer true with less done than an
+// unrefused run: a re-level whose new block's pin for a cut global net is refused passes over it with a warning, an
+// undone re-level whose commit is refused walks forward in memory onto a second object of its reopened block, and the
+// creation of ports below. They run with --gtest_also_run_disabled_tests until mended.
 std::vector<SweepOperation> openOperations() {
     return {
         // Ports, all or none: a refused call leaves model and database together, but a refused run says the cause

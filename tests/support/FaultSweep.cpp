@@ -85,19 +85,23 @@ ModelState madeByContent(const ModelState& state, const ModelState& before) {
     return out;
 }
 
-// Whether the lines an answer of false left say why once: the cause first, then at most the operation's own summary
-// of it ("Cannot re-level.", "Cannot expose pins.") and the runner's line that the transaction was not committed.
+// Whether the lines an answer of false left say why once: the cause first, then at most the summaries of the
+// operations it failed, each once, innermost first ("Cannot move instances accross hierarchy." of a re-level's move,
+// then "Cannot re-level."), and the runner's line that the transaction was not committed.
 bool saysWhyOnce(const std::vector<std::string>& said) {
     if (said.empty() || said[0].find("(352) ") != std::string::npos)
         return said.size() == 1;
     const auto summary = [](const std::string& line) {
-        return line.find("(501) ") != std::string::npos || line.find("(502) ") != std::string::npos;
+        return line.find("(500) ") != std::string::npos || line.find("(501) ") != std::string::npos ||
+               line.find("(502) ") != std::string::npos;
     };
     const std::string notCommitted =
         std::string("(352) ") + NOLDATALAYER::MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION;
     std::size_t i = 1;
-    if (i < said.size() && summary(said[i]) && !summary(said[0]))
-        ++i;
+    for (; i < said.size() && summary(said[i]) && !summary(said[0]); ++i)
+        if (std::find(said.begin() + 1, said.begin() + static_cast<std::ptrdiff_t>(i), said[i]) !=
+            said.begin() + static_cast<std::ptrdiff_t>(i))
+            return false;
     if (i < said.size() && said[i].find(notCommitted) != std::string::npos)
         ++i;
     return i == said.size();
