@@ -16,6 +16,7 @@
 #include "model/NOLDsgnSlot.h"
 #include "platform/mfc/UiServices.h"
 #include "platform/mfc/Wnd.h"
+#include "services/IDMDataCtrl.h"
 #include "services/IDMDataProv.h"
 #include "views/NOLGView.h"
 
@@ -97,7 +98,7 @@ CNOLEditDocument::CNOLEditDocument(CNOLProject* project, CWnd* hostWindow, bool 
     : CNOLDocument(CNOLApp::instance(), project, hostWindow, CNOLApp::instance()->getSettingsProvider(), readOnly),
       m_window(handleOf(hostWindow), false, CNOLHeadBlock::kindMatrix, project),
       m_dataProv(std::make_unique<NOL::IDM_API::CIDMDataProv>()) {
-    // The data-access edit interface over the provider is made here once it joins.
+    m_dataCtrl = new NOL::IDM_API::CIDMDataCtrl(m_dataProv.get());
     const std::lock_guard<std::mutex> lock(documents().lock);
     documents().alive.insert(this);
 }
@@ -113,7 +114,9 @@ CNOLEditDocument::~CNOLEditDocument() {
     releaseSheet();
     if (CNOLSelectionSync* selection = m_project->getSelectionSync())
         selection->broadcastClear();
-    // The data-access edit interface goes here once it joins; the provider lets go of its data store.
+    // The edit interface before the provider it was built over; the provider lets go of its data store.
+    delete m_dataCtrl;
+    m_dataCtrl = nullptr;
     m_dataProv.reset();
 }
 
@@ -149,7 +152,14 @@ bool CNOLEditDocument::open(const Quarry::ListT<Quarry::Index>& path, const Quar
     // A provider that cannot take the data store leaves the document open without the data-access interfaces.
     if (!m_dataProv->Init())
         return true;
-    // The data-access edit interface takes the sheet's controller and the path's indexes here once it joins.
+    // The edit interface borrows the sheet's controller (none for a read-only sheet: it stays uninitialised).
+    NOL::IDM_API::handOverController(m_headBlock->getController());
+    if (m_dataCtrl->Init()) {
+        std::vector<Quarry::Index> indexes;
+        for (std::size_t i = 0; i < path.GetCount(); ++i)
+            indexes.push_back(path.GetAt(i));
+        m_dataCtrl->SetContextPath(indexes);
+    }
     return true;
 }
 
@@ -163,8 +173,6 @@ bool CNOLEditDocument::releaseSheet() {
         m_window.setActiveHeadBlock(nullptr);
         removeChild(m_headBlock);
         // The viewer document's windows drop their sheets of the same record here once it joins.
-        // The data-access edit interface lets go of the sheet's controller here once it joins, so that its edits
-        // answer false afterwards instead of reaching a deleted controller.
         delete m_headBlock;
         m_headBlock = nullptr;
     }
@@ -438,7 +446,6 @@ IGridView* CNOLEditDocument::getGridView() {
 }
 
 NOL::IDM_API::CIDMDataCtrl* CNOLEditDocument::getDataCtrl() {
-    // The data-access edit interface joins with its own class.
     return m_dataCtrl;
 }
 

@@ -20,6 +20,7 @@
 #include "model/NOLDsgnObj.h"
 #include "model/NOLDsgnPort.h"
 #include "model/NOLIsType.h"
+#include "services/IDMDataCtrl.h"
 #include "views/NOLCellSortType.h"
 #include "views/NOLFlatView.h"
 #include "views/NOLGView.h"
@@ -265,6 +266,8 @@ CNOLHeadBlock::~CNOLHeadBlock() {
         application->getActiveUpdateRequest() == static_cast<SkR::IUpdateRequest*>(m_impl->updateRequest.get()))
         application->setActiveUpdateRequest(nullptr);
     m_impl->updateRequest.reset();
+    // The data-access edit interfaces bound to the controller let go of it: their edits answer false afterwards.
+    NOL::IDM_API::detachDataCtrls(m_impl->controller.get());
     m_impl->controller.reset();
     if (m_impl->sheetGrid && m_impl->sheetGrid->executor)
         removeChild(m_impl->sheetGrid->executor.get());

@@ -10,6 +10,10 @@ namespace NOL::NOLAPP {
 
 class CNOLApp;
 
+// Asks the host application to bring the symbol ("library:symbol") into the design database: its answer. Throws
+// when there is no host application or the call fails.
+bool requestHostSymbol(CNOLApp* application, const std::string& symbol);
+
 class CNOLSchSym2QRY : public NOLDATALAYER::CNOLData::CSymbolConverter {
 public:
     explicit CNOLSchSym2QRY(CNOLApp* application) : m_application(application) {}

@@ -134,8 +134,9 @@ enum ESlotType {
 };
 
 // The result of a call: success, and on failure a code and a message naming what was asked.
-//  1 not initialised, 2 the project of the provider was closed, 3 null UID, empty index or empty name, 4 no such
-//  object, 5 the object is of another kind, 6 the data store refused, 7 Init of the other mode.
+//  1 not initialised, 2 the project of the provider was closed (for an edit interface: its controller is gone),
+//  3 null UID, empty index or empty name, 4 no such object, 5 the object is of another kind, 6 the data store
+//  refused, 7 Init of the other mode. The edit interface adds its own (IDMDataCtrl.h).
 class NOL_ENGINE_API CIDMResult {
 public:
     CIDMResult(bool success = true); // NOLINT: a bool is a result

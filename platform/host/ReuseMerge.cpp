@@ -15,10 +15,15 @@ namespace {
 using namespace Quarry;
 
 std::atomic<bool> overwriteConstraints{false};
-std::mutex bordersLock;
+std::mutex bordersLock; // the recorded calls
 
 std::vector<SMergedBorders>& mergedBorders() {
     static std::vector<SMergedBorders> calls;
+    return calls;
+}
+
+std::vector<SCopiedConstraints>& copiedConstraints() {
+    static std::vector<SCopiedConstraints> calls;
     return calls;
 }
 
@@ -93,6 +98,10 @@ bool GetReuseBlockCopyOverwriteConstraints() {
 
 bool CopyReuseBlockConstraints(const ContainerT<const ISnapshot>& snapshot, const std::string& reuseBlockName,
                                const std::string& targetName, const Index& instanceIndex) {
+    {
+        std::lock_guard<std::mutex> guard(bordersLock);
+        copiedConstraints().push_back({reuseBlockName, targetName, overwriteConstraints});
+    }
     if (!snapshot.IsValid())
         return refuse("no snapshot");
     SKQUARRYCOPY::detail::CTransactionScope transaction(snapshot);
@@ -143,6 +152,11 @@ bool DoMergeBorders(const std::string& projectFilePath, const std::string& merge
     std::lock_guard<std::mutex> guard(bordersLock);
     mergedBorders().push_back({projectFilePath, mergeDataPath});
     return succeed();
+}
+
+std::vector<SCopiedConstraints> GetCopiedConstraints() {
+    std::lock_guard<std::mutex> guard(bordersLock);
+    return copiedConstraints();
 }
 
 std::vector<SMergedBorders> GetMergedBorders() {

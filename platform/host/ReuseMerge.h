@@ -46,6 +46,15 @@ struct SMergedBorders {
     friend bool operator==(const SMergedBorders&, const SMergedBorders&) = default;
 };
 
+// One CopyReuseBlockConstraints call as it was recorded, with the switch it ran under.
+struct SCopiedConstraints {
+    std::string reuseBlockName;
+    std::string targetName;
+    bool overwrite = false;
+
+    friend bool operator==(const SCopiedConstraints&, const SCopiedConstraints&) = default;
+};
+
 // False when the snapshot has no definition of that partition and name, or a write is refused. The client is the
 // session the snapshot was had through.
 NOL_HOST_API bool SmashReuseBlockLink(Quarry::QRYPI& client,
@@ -60,6 +69,8 @@ NOL_HOST_API bool GetReuseBlockCopyOverwriteConstraints();
 NOL_HOST_API bool CopyReuseBlockConstraints(const Quarry::ContainerT<const Quarry::ISnapshot>& snapshot,
                                             const std::string& reuseBlockName, const std::string& targetName,
                                             const Quarry::Index& instanceIndex);
+// Every CopyReuseBlockConstraints call of the process, in order.
+NOL_HOST_API std::vector<SCopiedConstraints> GetCopiedConstraints();
 
 // True when the block got the assignment or the merge data has none; false when the assignment names no property
 // ("=value") or the write is refused.

@@ -291,7 +291,7 @@ TEST_F(Documents, TheInterfaceAnswersWhileOpenAndEmptyAfterClose) {
          },
          "true", "true"},
         {"getSnapshot", [&](IDocInstance* d) { return text(d->getSnapshot().IsValid()); }, "true", "true"},
-        {"getDataCtrl", [&](IDocInstance* d) { return text(d->getDataCtrl() == nullptr); }, "true", "true"},
+        {"getDataCtrl", [&](IDocInstance* d) { return text(d->getDataCtrl() != nullptr); }, "true", "true"},
         {"addPorts",
          [&](IDocInstance* d) {
              return text(d->addPorts({{"NEWP", Quarry::ePinOutput}}));

@@ -1,0 +1,130 @@
+// The edits of the data-access edit interface under refused database calls: each edit goes through an interface
+// bound to the sweep fixture's controller, as the edit document binds its sheet's, and every call of the database
+// it makes is refused in turn; the design stays whole or changes whole, and the edit's undo and redo are swept too.
+
+#include "services/IDMDataCtrl.h"
+#include "services/IDMDataProv.h"
+#include "tests/services/ReuseSource.h"
+#include "tests/support/FaultSweep.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace NOL::TEST {
+namespace {
+
+using F = SweepFixture;
+using NOL::IDM_API::CIDMDataCtrl;
+using NOL::IDM_API::CIDMDataProv;
+
+// Runs the edit through an interface over the fixture's controller.
+bool throughInterface(F& h, const std::function<bool(CIDMDataCtrl&)>& edit) {
+    IDM_API::handOverData(&h.data);
+    CIDMDataProv prov;
+    if (!prov.Init())
+        return false;
+    IDM_API::handOverController(&h.controller);
+    CIDMDataCtrl ctrl(&prov);
+    if (!ctrl.Init())
+        return false;
+    const bool answer = edit(ctrl);
+    IDM_API::detachDataCtrls(&h.controller);
+    IDM_API::detachDataProviders(&h.data);
+    return answer;
+}
+
+unsigned key(F& h, const char* name) {
+    return h.uid(name).getKey();
+}
+
+// The other design of the reuse placement, written once.
+const std::string& sourceProject() {
+    static const TempDir folder;
+    static const std::string path = writeReuseSource(folder, "SUB");
+    return path;
+}
+
+// A hierarchical definition HB without a block or pins, brought in as the importer does, with an instance H0 on TOP
+// (so that a fresh load of TOP holds it too).
+void importHB(F& h) {
+    {
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        h.host.GetSnapshotByName(snapshot, "main");
+        Quarry::MutableContainerT<Quarry::ISnapshot> writable;
+        ASSERT_TRUE(Quarry::LockerT<Quarry::ISnapshot>::Lock(snapshot, writable));
+        Quarry::MutableContainerT<Quarry::IComp> definition;
+        ASSERT_TRUE(writable->AddCompDefinition(definition, "lib", "HB", Quarry::eCompHierarchical));
+        definition->GetIndex(h.idx["HB"]);
+    }
+    NOLDATALAYER::CNOLObjectUID definition, placed;
+    ASSERT_TRUE(h.controller.importComponent("lib", "HB", "", definition));
+    ASSERT_TRUE(h.controller.putComponentOnBlock("H0", h.uid("TOP"), definition, placed, false, false));
+}
+
+std::vector<SweepOperation> edits() {
+    return {
+        {"add net",
+         {},
+         [](F& h) {
+             return throughInterface(h, [&](CIDMDataCtrl& c) {
+                 unsigned net = 0;
+                 return c.AddNetOnBlock(key(h, "TOP"), "APINET", net);
+             });
+         }},
+        {"place instance",
+         {},
+         [](F& h) {
+             return throughInterface(h, [&](CIDMDataCtrl& c) {
+                 unsigned instance = 0;
+                 return c.PlaceInstanceOnBlock("U77", key(h, "TOP"), key(h, "R"), instance);
+             });
+         }},
+        {"set property",
+         {},
+         [](F& h) {
+             return throughInterface(
+                 h, [&](CIDMDataCtrl& c) { return c.SetAttrForObject(key(h, "U1"), "VALUE", "10k", false, false); });
+         }},
+        {"remove property",
+         [](F& h) { ASSERT_TRUE(h.controller.setObjectAttributeOnBlock(h.uid("U1"), "VALUE", "10k", false)); },
+         [](F& h) {
+             return throughInterface(
+                 h, [&](CIDMDataCtrl& c) { return c.RemoveObjectAttribute(key(h, "U1"), "VALUE", false); });
+         }},
+        {"set path property",
+         {},
+         [](F& h) {
+             return throughInterface(
+                 h, [&](CIDMDataCtrl& c) { return c.SetAttrForObject(key(h, "U1"), "VALUE", "22k", true, true); });
+         }},
+    };
+}
+
+TEST(IDMDataCtrlSweep, EveryRefusedCallLeavesTheDesignWholeOrChangedWhole) {
+    FaultSweep sweep;
+    for (const SweepOperation& operation : edits())
+        sweep.sweepWithUndoAndRedo(operation);
+    std::cout << "fault sweep: " << sweep.figures() << std::endl;
+}
+
+// The reuse placement, whose refused runs still say more than why: the data store's reuse copy reports its cause and
+// the controller adds its own summary (339). Swept without its undo and redo; run with
+// --gtest_also_run_disabled_tests until mended.
+TEST(IDMDataCtrlSweep, DISABLED_AReuseBlockIsPlacedWholeOrNotAtAll) {
+    FaultSweep sweep;
+    sweep.sweep({"place reuse block", importHB, [](F& h) {
+                     return throughInterface(h, [&](CIDMDataCtrl& c) {
+                         unsigned instance = 0;
+                         return c.PlaceReuseOnBlock("RB1", key(h, "TOP"), key(h, "HB"), sourceProject(), "TOP",
+                                                    instance);
+                     });
+                 }});
+    std::cout << "fault sweep: " << sweep.figures() << std::endl;
+}
+
+} // namespace
+} // namespace NOL::TEST
