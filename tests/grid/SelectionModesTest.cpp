@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -797,6 +798,48 @@ TEST_F(SelectionModes, AFillDragReleasedOffTheTableOrCutShortLeavesNoRoute) {
     provider().setMode(kRowMode, engine());
     EXPECT_EQ(engine().routeOf(128), nullptr);
     EXPECT_EQ(provider().strategy(kCellMode).state(), 2);
+}
+
+// The pointer stays routed to the provider alone until the drag ends, so every way out must end it: a release with
+// Alt held, an edit start meanwhile; another button pressed and released in between leaves the drag going.
+TEST_F(SelectionModes, EveryWayOutOfAFillDragReleasesTheRouteAndOtherButtonsLeaveTheDragGoing) {
+    CSetLog fills(71);
+    engine().registerSource(&fills);
+    const int left = NGrid::NMouse::left;
+    const int right = NGrid::NMouse::right;
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+        bool filled;
+    } cases[] = {
+        {"released with alt held", [&] { mouse(NGrid::eCellRelease, at(6, 2), left | NGrid::NMouse::alt, left); },
+         true},
+        {"right button pressed and released, then the left one",
+         [&] {
+             mouse(NGrid::eCellPress, at(6, 2), left | right, right);
+             mouse(NGrid::eCellRelease, at(6, 2), left | right, right);
+             EXPECT_EQ(state(), 3) << "the drag goes on";
+             EXPECT_NE(engine().routeOf(128), nullptr);
+             mouse(NGrid::eCellRelease, at(6, 2), left, left);
+         },
+         true},
+        {"an edit starts", [&] { provider().setProperty(engine(), 123, kBody, at(3, 2)); }, false},
+    };
+    for (const auto& c : cases) {
+        fills.sets.clear();
+        click(at(3, 2));
+        mouse(NGrid::eCellPress, at(3, 2), left, left, CPoint(36, 17));
+        ASSERT_EQ(state(), 3) << c.name;
+        mouse(NGrid::eCellEnter, at(6, 2), left);
+        c.meanwhile();
+        EXPECT_EQ(engine().routeOf(128), nullptr) << c.name;
+        EXPECT_EQ(state(), 2) << c.name;
+        EXPECT_EQ(fills.sets.size(), c.filled ? 1u : 0u) << c.name;
+        // The next clicks select as usual.
+        click(at(9, 5), 0, right);
+        click(at(9, 5));
+        EXPECT_EQ(cells(), std::vector<SCellId>{at(9, 5)}) << c.name;
+    }
 }
 
 // Real pointer messages to the body viewport, whose cell (row p, column q) lies at 40 (q - 1)..40 q by
