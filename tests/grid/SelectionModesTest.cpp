@@ -844,7 +844,7 @@ TEST_F(SelectionModes, EveryWayOutOfAFillDragReleasesTheRouteAndOtherButtonsLeav
 
 // Real pointer messages to the body viewport, whose cell (row p, column q) lies at 40 (q - 1)..40 q by
 // 20 (p - 1)..20 p.
-TEST(SelectionModesWindow, ADragSelectsTheRectangleAndTheFillHandleShowsTheFillCursor) {
+TEST(SelectionModesWindow, ADragSelectsTheRectangleAndTheFillHandleShowsTheFillCursorAndFillsDownwards) {
     CTableWindow<CTwelveBySix> w;
     w.showAndPump();
     const auto post = [&](UINT message, WPARAM keys, int x, int y) {
@@ -854,13 +854,16 @@ TEST(SelectionModesWindow, ADragSelectsTheRectangleAndTheFillHandleShowsTheFillC
     post(WM_MOUSEMOVE, MK_LBUTTON, 80, 50);
     post(WM_MOUSEMOVE, MK_LBUTTON, 100, 70);
     post(WM_LBUTTONUP, 0, 100, 70);
+    const auto selected = [&] {
+        std::vector<SCellId> cells;
+        for (int row = 1; row <= 12; ++row)
+            for (int column = 1; column <= 6; ++column)
+                if (w.table->isCellSelected(at(row, column)))
+                    cells.push_back(at(row, column));
+        return cells;
+    };
     native::pumpMessages();
-    std::vector<SCellId> selected;
-    for (int row = 1; row <= 12; ++row)
-        for (int column = 1; column <= 6; ++column)
-            if (w.table->isCellSelected(at(row, column)))
-                selected.push_back(at(row, column));
-    EXPECT_EQ(selected, block(2, 2, 4, 3));
+    EXPECT_EQ(selected(), block(2, 2, 4, 3));
 
     // The block's corner is at (120, 80): (117, 78) lies in the handle's band of (4, 3).
     post(WM_MOUSEMOVE, 0, 116, 77);
@@ -873,6 +876,18 @@ TEST(SelectionModesWindow, ADragSelectsTheRectangleAndTheFillHandleShowsTheFillC
     post(WM_MOUSEMOVE, 0, 91, 61);
     native::pumpMessages();
     EXPECT_EQ(w.table->getViewPort(kBody)->cursor().shape(), CCursorShape::arrow());
+
+    // Dragged from the handle three rows down, the block grows to row 7 and the pointer is free again.
+    post(WM_MOUSEMOVE, 0, 117, 78);
+    post(WM_LBUTTONDOWN, MK_LBUTTON, 117, 78);
+    post(WM_MOUSEMOVE, MK_LBUTTON, 117, 100);
+    post(WM_MOUSEMOVE, MK_LBUTTON, 110, 130);
+    post(WM_LBUTTONUP, 0, 110, 130);
+    native::pumpMessages();
+    EXPECT_EQ(w.engine().routeOf(128), nullptr);
+    EXPECT_EQ(w.engine().property(65), TVariant(at(2, 2)));
+    EXPECT_EQ(w.engine().property(66), TVariant(at(7, 3)));
+    EXPECT_EQ(selected(), block(2, 2, 7, 3));
 }
 
 } // namespace
