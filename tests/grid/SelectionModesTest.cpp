@@ -620,6 +620,22 @@ TEST_F(SelectionModes, PressesOnHeadersSwitchTheStrategyWhichHearsThePressAgain)
     EXPECT_TRUE(lines().empty());
 }
 
+// The corner is in both header lines; neither becomes a selected row or column, nor the current one.
+TEST_F(SelectionModes, APressOnTheCornerTakesNoHeaderLine) {
+    const SCellId corner(NGrid::kHeaderHandle, NGrid::kHeaderHandle);
+    for (int mode : {kCellMode, kRowMode, kColumnMode}) {
+        begin(mode, at(3, 2));
+        click(corner);
+        mouse(NGrid::eCellEnter, corner, NGrid::NMouse::left | NGrid::NMouse::ctrl);
+        EXPECT_FALSE(selection().isRowSelected(NGrid::kHeaderHandle)) << mode;
+        EXPECT_FALSE(selection().isColumnSelected(NGrid::kHeaderHandle)) << mode;
+        EXPECT_NE(current(), SCellId(NGrid::kHeaderHandle, -1)) << mode;
+        EXPECT_NE(current(), SCellId(-1, NGrid::kHeaderHandle)) << mode;
+        selection().selectRows({});
+        selection().selectColumns({});
+    }
+}
+
 TEST_F(SelectionModes, WhileAnEditorIsOpenNoPointerEventReachesTheStrategies) {
     begin(kCellMode, at(3, 2));
     engine().setProperty(63, TVariant(), 1);
