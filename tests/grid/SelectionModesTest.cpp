@@ -107,8 +107,9 @@ protected:
         engine().setProperty(66, TVariant(), cell);
         engine().setProperty(148, TVariant(), TVariant());
     }
-    bool key(int code, int modifiers = 0) {
+    bool key(int code, int modifiers = 0, bool pressed = true) {
         NGrid::SKeyEventData data;
+        data.pressed = pressed;
         data.viewport = kBody;
         data.key = code;
         data.character = code == NGrid::NKey::enter || code == NGrid::NKey::tab ? code : NGrid::NKey::noCharacter;
@@ -451,10 +452,14 @@ TEST_F(SelectionModes, OnlyTheCellStrategyConsumesKeysAndTheTableActsOnReturnAnd
     begin(kCellMode, at(3, 2));
     EXPECT_TRUE(key(down));
     EXPECT_TRUE(key('Q', kCtrl)) << "a key the cell strategy does not use";
+    EXPECT_TRUE(key(down, 0, false)) << "a released key";
+    EXPECT_EQ(current(), at(4, 2)) << "a released key moves nothing";
     begin(kRowMode, at(3, 2));
     EXPECT_FALSE(key(down));
+    EXPECT_FALSE(key(down, 0, false));
     begin(kColumnMode, at(1, 2));
     EXPECT_FALSE(key(right));
+    EXPECT_FALSE(key(right, 0, false));
 
     const struct {
         int code;
@@ -468,6 +473,28 @@ TEST_F(SelectionModes, OnlyTheCellStrategyConsumesKeysAndTheTableActsOnReturnAnd
         EXPECT_EQ(current(), m.current) << m.code << " " << m.modifiers;
         EXPECT_EQ(cells(), std::vector<SCellId>{m.current});
     }
+}
+
+TEST_F(SelectionModes, CtrlEndGoesToTheCornerWithoutReadingTextsWhereCtrlRightSearches) {
+    // Counts the cell texts asked for, answering none of them.
+    struct CTextReads : NGrid::IPropertySource {
+        bool getProperty(NGrid::KController&, int, const TVariant&, TVariant&) override {
+            ++reads;
+            return false;
+        }
+        bool provides(NGrid::KController&, int code) override { return code == 94; }
+        int reads = 0;
+    } texts;
+    engine().registerSource(&texts);
+    begin(kCellMode, at(3, 2));
+    key(end, kCtrl);
+    EXPECT_EQ(texts.reads, 0);
+    EXPECT_EQ(current(), at(12, 6));
+    begin(kCellMode, at(3, 2));
+    key(right, kCtrl);
+    EXPECT_EQ(texts.reads, 3) << "columns 3, 4 and 5";
+    EXPECT_EQ(current(), at(3, 5));
+    engine().unregisterSource(&texts);
 }
 
 TEST_F(SelectionModes, RightInRowModeStaysWithoutABodyColumnOrOnACollapsedRowWithChildren) {
