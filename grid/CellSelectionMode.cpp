@@ -132,7 +132,10 @@ int KCellSelectionMode::move(NGrid::KController& engine, int columns, int rows, 
     return mode;
 }
 
-SModeResult KCellSelectionMode::onEditStarted(NGrid::KController&, const TVariant&) {
+SModeResult KCellSelectionMode::onEditStarted(NGrid::KController& engine, const TVariant&) {
+    // An edit that starts while the fill handle is dragged (the slow edit-start timer of the click before) ends the
+    // drag: the release would otherwise reach a ready strategy and leave the pointer routed here.
+    endFillDrag(engine);
     m_state = 2;
     return {false, kCellMode};
 }
@@ -141,11 +144,19 @@ SModeResult KCellSelectionMode::onMouse(KSelectionProvider& provider, NGrid::KCo
                                         const NGrid::SCellEventId& event, const NGrid::SCellEventData& data) {
     const SModeResult stay{false, kCellMode};
     const SCellId& cell = event.cell;
-    if (!cell.isValid()) {
-        // A drag ends wherever it is released.
-        if (event.kind == NGrid::eCellRelease && m_state == 3)
+    // While the fill handle is dragged the pointer is routed here alone: the left button's release ends the drag
+    // wherever it happens and whatever is held (Alt included); other buttons change nothing, as a press would start
+    // a selection that leaves the route behind.
+    if (m_state == 3) {
+        if (event.kind == NGrid::eCellRelease && (data.buttons & NGrid::NMouse::left))
             performAutoFill(engine);
-        else if (event.kind == NGrid::eCellRelease && m_state == 1)
+        else if ((event.kind == NGrid::eCellMove || event.kind == NGrid::eCellEnter) && cell.isValid() &&
+                 !(data.state & NGrid::NMouse::alt))
+            followFillTarget(engine, cell);
+        return stay;
+    }
+    if (!cell.isValid()) {
+        if (event.kind == NGrid::eCellRelease && m_state == 1)
             m_state = 2;
         return stay;
     }
@@ -153,9 +164,7 @@ SModeResult KCellSelectionMode::onMouse(KSelectionProvider& provider, NGrid::KCo
         return stay;
     switch (event.kind) {
     case NGrid::eCellMove:
-        if (m_state == 3) {
-            followFillTarget(engine, cell);
-        } else if (m_state == 2 && !cell.isHeader()) {
+        if (m_state == 2 && !cell.isHeader()) {
             const bool handle = (data.state & NGrid::NMouse::left) == 0 && overFillHandle(engine, event, data);
             engine.setProperty(code::cursor, TVariant(), handle ? NGrid::eCursorFillHandle : NGrid::eCursorDefault);
         }
@@ -219,10 +228,6 @@ void KCellSelectionMode::press(KSelectionProvider& provider, NGrid::KController&
 
 void KCellSelectionMode::release(NGrid::KController& engine, const NGrid::SCellEventId& event,
                                  const NGrid::SCellEventData& data) {
-    if (m_state == 3) {
-        performAutoFill(engine);
-        return;
-    }
     if ((data.state & (NGrid::NMouse::right | NGrid::NMouse::middle)) || releasedOutside(engine, data))
         return;
     const bool plain = (data.state & (NGrid::NMouse::shift | NGrid::NMouse::ctrl)) == 0;
@@ -238,10 +243,6 @@ void KCellSelectionMode::release(NGrid::KController& engine, const NGrid::SCellE
 // Dragging with the left button: while selecting the rectangle follows the pointer, while idle (after a Ctrl-click)
 // it is added. Any move that is no fill drag disarms the edit start.
 void KCellSelectionMode::enter(NGrid::KController& engine, const SCellId& cell, int state) {
-    if (m_state == 3) {
-        followFillTarget(engine, cell);
-        return;
-    }
     if ((state & NGrid::NMouse::left) && (m_state == 0 || m_state == 1)) {
         m_extentCell = cell;
         selectRectangle(engine, m_currentCell, m_extentCell, m_state == 0);

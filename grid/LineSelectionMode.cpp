@@ -176,6 +176,9 @@ SModeResult KLineSelectionMode::onMouse(KSelectionProvider&, NGrid::KController&
         if (!onOwnHeader)
             return {false, onOtherHeader ? (m_rows ? kColumnMode : kRowMode) : kCellMode};
         const int line = lineOf(cell);
+        // The corner lies in both header lines: the header line is no row or column to select.
+        if (line == NGrid::kHeaderHandle)
+            return stay;
         const bool selected = selection && isSelected(*selection, line);
         m_current = line;
         if ((data.buttons & NGrid::NMouse::right) && selected)
@@ -206,7 +209,7 @@ SModeResult KLineSelectionMode::onMouse(KSelectionProvider&, NGrid::KController&
         return stay;
     }
     case NGrid::eCellEnter:
-        if ((data.state & NGrid::NMouse::left) && ctrl) {
+        if ((data.state & NGrid::NMouse::left) && ctrl && lineOf(cell) != NGrid::kHeaderHandle) {
             m_current = lineOf(cell);
             selectRange(engine, m_current, m_extent, false);
             repaintAll(engine);

@@ -15,7 +15,9 @@
 // handlers, asked before it, act first on Return, Tab and typed letters.
 //
 // The cell strategy's state: 0 idle, 1 selecting (a plain press is under way), 2 ready (the fill handle is tracked),
-// 3 dragging the fill handle. Only the cell strategy leaves state 0.
+// 3 dragging the fill handle. Only the cell strategy leaves state 0. While the fill handle is dragged the engine
+// routes every pointer event to the provider alone (138), so the drag ends on every way out: the left button's
+// release anywhere and with any key held, an edit start, a switch of strategy; other buttons leave it going.
 
 #include "platform/ngrid/core/Types.h"
 #include "platform/ngrid/core/Variant.h"

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -106,8 +107,9 @@ protected:
         engine().setProperty(66, TVariant(), cell);
         engine().setProperty(148, TVariant(), TVariant());
     }
-    bool key(int code, int modifiers = 0) {
+    bool key(int code, int modifiers = 0, bool pressed = true) {
         NGrid::SKeyEventData data;
+        data.pressed = pressed;
         data.viewport = kBody;
         data.key = code;
         data.character = code == NGrid::NKey::enter || code == NGrid::NKey::tab ? code : NGrid::NKey::noCharacter;
@@ -450,10 +452,14 @@ TEST_F(SelectionModes, OnlyTheCellStrategyConsumesKeysAndTheTableActsOnReturnAnd
     begin(kCellMode, at(3, 2));
     EXPECT_TRUE(key(down));
     EXPECT_TRUE(key('Q', kCtrl)) << "a key the cell strategy does not use";
+    EXPECT_TRUE(key(down, 0, false)) << "a released key";
+    EXPECT_EQ(current(), at(4, 2)) << "a released key moves nothing";
     begin(kRowMode, at(3, 2));
     EXPECT_FALSE(key(down));
+    EXPECT_FALSE(key(down, 0, false));
     begin(kColumnMode, at(1, 2));
     EXPECT_FALSE(key(right));
+    EXPECT_FALSE(key(right, 0, false));
 
     const struct {
         int code;
@@ -467,6 +473,28 @@ TEST_F(SelectionModes, OnlyTheCellStrategyConsumesKeysAndTheTableActsOnReturnAnd
         EXPECT_EQ(current(), m.current) << m.code << " " << m.modifiers;
         EXPECT_EQ(cells(), std::vector<SCellId>{m.current});
     }
+}
+
+TEST_F(SelectionModes, CtrlEndGoesToTheCornerWithoutReadingTextsWhereCtrlRightSearches) {
+    // Counts the cell texts asked for, answering none of them.
+    struct CTextReads : NGrid::IPropertySource {
+        bool getProperty(NGrid::KController&, int, const TVariant&, TVariant&) override {
+            ++reads;
+            return false;
+        }
+        bool provides(NGrid::KController&, int code) override { return code == 94; }
+        int reads = 0;
+    } texts;
+    engine().registerSource(&texts);
+    begin(kCellMode, at(3, 2));
+    key(end, kCtrl);
+    EXPECT_EQ(texts.reads, 0);
+    EXPECT_EQ(current(), at(12, 6));
+    begin(kCellMode, at(3, 2));
+    key(right, kCtrl);
+    EXPECT_EQ(texts.reads, 3) << "columns 3, 4 and 5";
+    EXPECT_EQ(current(), at(3, 5));
+    engine().unregisterSource(&texts);
 }
 
 TEST_F(SelectionModes, RightInRowModeStaysWithoutABodyColumnOrOnACollapsedRowWithChildren) {
@@ -617,6 +645,22 @@ TEST_F(SelectionModes, PressesOnHeadersSwitchTheStrategyWhichHearsThePressAgain)
     EXPECT_EQ(provider().currentMode(), kCellMode);
     EXPECT_EQ(cells(), std::vector<SCellId>{at(6, 6)});
     EXPECT_TRUE(lines().empty());
+}
+
+// The corner is in both header lines; neither becomes a selected row or column, nor the current one.
+TEST_F(SelectionModes, APressOnTheCornerTakesNoHeaderLine) {
+    const SCellId corner(NGrid::kHeaderHandle, NGrid::kHeaderHandle);
+    for (int mode : {kCellMode, kRowMode, kColumnMode}) {
+        begin(mode, at(3, 2));
+        click(corner);
+        mouse(NGrid::eCellEnter, corner, NGrid::NMouse::left | NGrid::NMouse::ctrl);
+        EXPECT_FALSE(selection().isRowSelected(NGrid::kHeaderHandle)) << mode;
+        EXPECT_FALSE(selection().isColumnSelected(NGrid::kHeaderHandle)) << mode;
+        EXPECT_NE(current(), SCellId(NGrid::kHeaderHandle, -1)) << mode;
+        EXPECT_NE(current(), SCellId(-1, NGrid::kHeaderHandle)) << mode;
+        selection().selectRows({});
+        selection().selectColumns({});
+    }
 }
 
 TEST_F(SelectionModes, WhileAnEditorIsOpenNoPointerEventReachesTheStrategies) {
@@ -799,9 +843,51 @@ TEST_F(SelectionModes, AFillDragReleasedOffTheTableOrCutShortLeavesNoRoute) {
     EXPECT_EQ(provider().strategy(kCellMode).state(), 2);
 }
 
+// The pointer stays routed to the provider alone until the drag ends, so every way out must end it: a release with
+// Alt held, an edit start meanwhile; another button pressed and released in between leaves the drag going.
+TEST_F(SelectionModes, EveryWayOutOfAFillDragReleasesTheRouteAndOtherButtonsLeaveTheDragGoing) {
+    CSetLog fills(71);
+    engine().registerSource(&fills);
+    const int left = NGrid::NMouse::left;
+    const int right = NGrid::NMouse::right;
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+        bool filled;
+    } cases[] = {
+        {"released with alt held", [&] { mouse(NGrid::eCellRelease, at(6, 2), left | NGrid::NMouse::alt, left); },
+         true},
+        {"right button pressed and released, then the left one",
+         [&] {
+             mouse(NGrid::eCellPress, at(6, 2), left | right, right);
+             mouse(NGrid::eCellRelease, at(6, 2), left | right, right);
+             EXPECT_EQ(state(), 3) << "the drag goes on";
+             EXPECT_NE(engine().routeOf(128), nullptr);
+             mouse(NGrid::eCellRelease, at(6, 2), left, left);
+         },
+         true},
+        {"an edit starts", [&] { provider().setProperty(engine(), 123, kBody, at(3, 2)); }, false},
+    };
+    for (const auto& c : cases) {
+        fills.sets.clear();
+        click(at(3, 2));
+        mouse(NGrid::eCellPress, at(3, 2), left, left, CPoint(36, 17));
+        ASSERT_EQ(state(), 3) << c.name;
+        mouse(NGrid::eCellEnter, at(6, 2), left);
+        c.meanwhile();
+        EXPECT_EQ(engine().routeOf(128), nullptr) << c.name;
+        EXPECT_EQ(state(), 2) << c.name;
+        EXPECT_EQ(fills.sets.size(), c.filled ? 1u : 0u) << c.name;
+        // The next clicks select as usual.
+        click(at(9, 5), 0, right);
+        click(at(9, 5));
+        EXPECT_EQ(cells(), std::vector<SCellId>{at(9, 5)}) << c.name;
+    }
+}
+
 // Real pointer messages to the body viewport, whose cell (row p, column q) lies at 40 (q - 1)..40 q by
 // 20 (p - 1)..20 p.
-TEST(SelectionModesWindow, ADragSelectsTheRectangleAndTheFillHandleShowsTheFillCursor) {
+TEST(SelectionModesWindow, ADragSelectsTheRectangleAndTheFillHandleShowsTheFillCursorAndFillsDownwards) {
     CTableWindow<CTwelveBySix> w;
     w.showAndPump();
     const auto post = [&](UINT message, WPARAM keys, int x, int y) {
@@ -811,13 +897,16 @@ TEST(SelectionModesWindow, ADragSelectsTheRectangleAndTheFillHandleShowsTheFillC
     post(WM_MOUSEMOVE, MK_LBUTTON, 80, 50);
     post(WM_MOUSEMOVE, MK_LBUTTON, 100, 70);
     post(WM_LBUTTONUP, 0, 100, 70);
+    const auto selected = [&] {
+        std::vector<SCellId> cells;
+        for (int row = 1; row <= 12; ++row)
+            for (int column = 1; column <= 6; ++column)
+                if (w.table->isCellSelected(at(row, column)))
+                    cells.push_back(at(row, column));
+        return cells;
+    };
     native::pumpMessages();
-    std::vector<SCellId> selected;
-    for (int row = 1; row <= 12; ++row)
-        for (int column = 1; column <= 6; ++column)
-            if (w.table->isCellSelected(at(row, column)))
-                selected.push_back(at(row, column));
-    EXPECT_EQ(selected, block(2, 2, 4, 3));
+    EXPECT_EQ(selected(), block(2, 2, 4, 3));
 
     // The block's corner is at (120, 80): (117, 78) lies in the handle's band of (4, 3).
     post(WM_MOUSEMOVE, 0, 116, 77);
@@ -830,6 +919,18 @@ TEST(SelectionModesWindow, ADragSelectsTheRectangleAndTheFillHandleShowsTheFillC
     post(WM_MOUSEMOVE, 0, 91, 61);
     native::pumpMessages();
     EXPECT_EQ(w.table->getViewPort(kBody)->cursor().shape(), CCursorShape::arrow());
+
+    // Dragged from the handle three rows down, the block grows to row 7 and the pointer is free again.
+    post(WM_MOUSEMOVE, 0, 117, 78);
+    post(WM_LBUTTONDOWN, MK_LBUTTON, 117, 78);
+    post(WM_MOUSEMOVE, MK_LBUTTON, 117, 100);
+    post(WM_MOUSEMOVE, MK_LBUTTON, 110, 130);
+    post(WM_LBUTTONUP, 0, 110, 130);
+    native::pumpMessages();
+    EXPECT_EQ(w.engine().routeOf(128), nullptr);
+    EXPECT_EQ(w.engine().property(65), TVariant(at(2, 2)));
+    EXPECT_EQ(w.engine().property(66), TVariant(at(7, 3)));
+    EXPECT_EQ(selected(), block(2, 2, 7, 3));
 }
 
 } // namespace
