@@ -6,7 +6,7 @@
 // The grid paints under the design's own data-busy lock, as the project's lock would be granted to it.
 // Run it from a Release build without sanitizers: bench_grid.
 
-#include "bench/support/DesignFixture.h"
+#include "bench/support/LargeSmallRun.h"
 #include "datastore/NOLData.h"
 #include "grid/NOLGridAdapter.h"
 #include "grid/NOLGridCtrl.h"
@@ -40,10 +40,6 @@ constexpr int kSmaller = 50;
 constexpr int kPages = 20;
 constexpr int kRounds = 5;
 constexpr int kBody = 3;
-
-std::string designFile(const char* name) {
-    return (workDir("grid-bench-") / (std::string(name) + ".qdb")).string();
-}
 
 class CSheet : public NOL::ISheetInfo {
 public:
@@ -185,38 +181,14 @@ BENCHMARK(ScrollLarge)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kM
 BENCHMARK(ScrollSmall)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    int status = 0;
-    try {
-        lt::gui::CApplication::getApplication()->initialize();
-        const DesignShape large;
-        writeGeneratedDesign(designFile("large"), "grid-large", "[7:0]", large);
-        writeGeneratedDesign(designFile("small"), "grid-small", "[7:0]", large.scaled(kSmaller));
-        largeDesign = std::make_unique<OpenDesign>(designFile("large"), "grid-large");
-        smallDesign = std::make_unique<OpenDesign>(designFile("small"), "grid-small");
-        // A show and a scroll each before the measured ones fill the allocator's pools and the caches.
-        for (OpenDesign* design : {largeDesign.get(), smallDesign.get()}) {
-            design->firstShow();
-            design->scroll();
-        }
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        largeDesign.reset();
-        smallDesign.reset();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
-        status = 1;
-    }
-    if (!largeShow.empty() && !smallShow.empty() && !largeScroll.empty() && !smallScroll.empty()) {
-        std::printf("\nSummary (means of %zu rounds, same run):\n", largeShow.size());
-        if (!reportRatio("first show large / small", mean(largeShow), mean(smallShow), 2, "ms"))
-            status = 1;
-        if (!reportRatio("scrolling large / small", mean(largeScroll), mean(smallScroll), 2, "ms"))
-            status = 1;
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(workDir("grid-bench-"), ec);
-    return status;
+    lt::gui::CApplication::getApplication()->initialize();
+    return runLargeSmall<OpenDesign>(
+        argc, argv, "grid-bench-", "grid", kSmaller, largeDesign, smallDesign,
+        [](OpenDesign& design) {
+            design.firstShow();
+            design.scroll();
+        },
+        [] { return "Summary (means of " + std::to_string(largeShow.size()) + " rounds, same run):"; },
+        {{"first show large / small", largeShow, smallShow, 2},
+         {"scrolling large / small", largeScroll, smallScroll, 2}});
 }

@@ -6,7 +6,7 @@
 //                                                                column width through the same output's controller
 // Run it from a Release build without sanitizers: bench_printing.
 
-#include "bench/support/DesignFixture.h"
+#include "bench/support/LargeSmallRun.h"
 #include "datastore/NOLData.h"
 #include "gui/RecordingPaintEngine.h"
 #include "platform/ngrid/core/Controller.h"
@@ -33,10 +33,6 @@ using namespace NOLBENCH;
 constexpr int kSmaller = 50;
 constexpr int kRounds = 5;
 const lt::gui::CSize kPage(824, 1166);
-
-std::string designFile(const char* name) {
-    return (workDir("printing-bench-") / (std::string(name) + ".qdb")).string();
-}
 
 // A design open in the engine with TOP's view and its document output, paginated once.
 class OpenDesign : public CDesignFixture {
@@ -131,38 +127,14 @@ BENCHMARK(PageSizeLarge)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::
 BENCHMARK(SizePassLarge)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    int status = 0;
-    try {
-        const DesignShape large;
-        writeGeneratedDesign(designFile("large"), "printing-large", "[7:0]", large);
-        writeGeneratedDesign(designFile("small"), "printing-small", "[7:0]", large.scaled(kSmaller));
-        largeDesign = std::make_unique<OpenDesign>(designFile("large"), "printing-large");
-        smallDesign = std::make_unique<OpenDesign>(designFile("small"), "printing-small");
-        // One round of each before the measured ones fills the allocator's pools and the caches.
-        for (OpenDesign* design : {largeDesign.get(), smallDesign.get()}) {
-            design->printFirstPage();
-            design->pageSize();
-            design->sizePass();
-        }
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        largeDesign.reset();
-        smallDesign.reset();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
-        status = 1;
-    }
-    if (!largePrint.empty() && !smallPrint.empty() && !largePageSize.empty() && !largeSizePass.empty()) {
-        std::printf("\nSummary (means of %zu rounds, same run):\n", largePrint.size());
-        if (!reportRatio("page 1 printed, large / small", mean(largePrint), mean(smallPrint), 2, "ms"))
-            status = 1;
-        if (!reportRatio("setPageSize / one pass of every size", mean(largePageSize), mean(largeSizePass), 3, "ms"))
-            status = 1;
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(workDir("printing-bench-"), ec);
-    return status;
+    return runLargeSmall<OpenDesign>(
+        argc, argv, "printing-bench-", "printing", kSmaller, largeDesign, smallDesign,
+        [](OpenDesign& design) {
+            design.printFirstPage();
+            design.pageSize();
+            design.sizePass();
+        },
+        [] { return "Summary (means of " + std::to_string(largePrint.size()) + " rounds, same run):"; },
+        {{"page 1 printed, large / small", largePrint, smallPrint, 2},
+         {"setPageSize / one pass of every size", largePageSize, largeSizePass, 3}});
 }

@@ -8,7 +8,7 @@
 // Run it from a Release build without sanitizers: bench_view_cells.
 
 #include "app/NOLSettingsProvider.h"
-#include "bench/support/DesignFixture.h"
+#include "bench/support/LargeSmallRun.h"
 #include "datastore/NOLData.h"
 #include "model/NOLDsgnBus.h"
 #include "model/NOLDsgnComp.h"
@@ -47,10 +47,6 @@ constexpr int kBusRows = 5;
 // Screens per round: the rows move down by 25 nets and 5 buses each time, within what both designs hold alike.
 constexpr int kScreens = 8;
 constexpr int kRounds = 25;
-
-std::string designFile(const char* name) {
-    return (workDir("view-cells-bench-") / (std::string(name) + ".qdb")).string();
-}
 
 // Every setting the cells read is on: directions and pin numbers in the texts and the choices.
 class CellSettings : public NOL::NOLSettings::CNOLSettingsProvider {
@@ -177,37 +173,16 @@ BENCHMARK(CellsLarge)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMi
 BENCHMARK(CellsSmall)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    int status = 0;
-    try {
-        const DesignShape large;
-        writeGeneratedDesign(designFile("large"), "cells-large", "[7:0]", large);
-        writeGeneratedDesign(designFile("small"), "cells-small", "[7:0]", large.scaled(kSmaller));
-        largeDesign = std::make_unique<OpenDesign>(designFile("large"), "cells-large");
-        smallDesign = std::make_unique<OpenDesign>(designFile("small"), "cells-small");
-        // A round each before the measured ones fills the allocator's pools and the record caches.
-        for (OpenDesign* design : {largeDesign.get(), smallDesign.get()}) {
+    return runLargeSmall<OpenDesign>(
+        argc, argv, "view-cells-bench-", "cells", kSmaller, largeDesign, smallDesign,
+        [](OpenDesign& design) {
             for (int screen = 0; screen < kScreens; ++screen)
-                design->readScreen(screen);
-            design->coolDown();
-        }
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        largeDesign.reset();
-        smallDesign.reset();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
-        status = 1;
-    }
-    if (!largeTimes.empty() && !smallTimes.empty()) {
-        std::printf("\nSummary (means of %zu screens of %d x %d cells, same run):\n", largeTimes.size(), kColumns,
-                    kNetRows + kBusRows);
-        if (!reportRatio("screen large / small", mean(largeTimes), mean(smallTimes), 2, "us"))
-            status = 1;
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(workDir("view-cells-bench-"), ec);
-    return status;
+                design.readScreen(screen);
+            design.coolDown();
+        },
+        [] {
+            return "Summary (means of " + std::to_string(largeTimes.size()) + " screens of " +
+                   std::to_string(kColumns) + " x " + std::to_string(kNetRows + kBusRows) + " cells, same run):";
+        },
+        {{"screen large / small", largeTimes, smallTimes, 2, "us"}});
 }
