@@ -19,3 +19,9 @@ if(NOL_SANITIZE AND NOT WIN32)
     add_compile_options(${NOL_SANITIZER_FLAGS})
     add_link_options(${NOL_SANITIZER_FLAGS})
 endif()
+
+# Line tables are enough for the sanitizers' reports and for backtraces under Wine, and cost far less to compile and
+# link than full debug information (a large Windows test program links in about half the time). Configure with
+# -DNOL_DEBUG_INFO=-g for a debugger session.
+set(NOL_DEBUG_INFO -g1 CACHE STRING "Debug information of Debug builds (a -g level)")
+add_compile_options($<$<CONFIG:Debug>:${NOL_DEBUG_INFO}>)
