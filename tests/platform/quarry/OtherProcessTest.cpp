@@ -28,7 +28,11 @@ protected:
         const std::string answer = dir.file("answer-" + std::to_string(++runs) + ".txt");
         const std::string command = std::string(QUARRY_PEER) + " " + mode + " \"" + path + "\" \"" + answer + "\"" +
                                     (extra.empty() ? "" : " " + extra);
-        const int status = std::system(command.c_str());
+        // A peer that writes no answer never ran: under Wine a process start now and then fails to map its
+        // shared memory, and a start that failed is tried again rather than taken for the peer's answer.
+        int status = -1;
+        for (int attempt = 0; attempt < 3 && !std::filesystem::exists(answer); ++attempt)
+            status = std::system(command.c_str());
         EXPECT_NE(status, -1) << "cannot run " << command;
         if (!std::filesystem::exists(answer))
             ADD_FAILURE() << "the peer gave no answer: " << command << " (status " << status << ")";
