@@ -388,6 +388,9 @@ void CNOLGridExecutor::Impl::handle(CNOLCommand& command) {
 }
 
 void CNOLGridExecutor::Impl::handleUpdate(CNOLCommand& command, NOLAPP::IActionUpdate* target) {
+    // An executor over nothing answers nothing: the query travels on.
+    if (!gridCtrl || !view)
+        return;
     statusVoyager->setStatusTarget(target);
     command.accept(*statusVoyager);
 }
