@@ -16,6 +16,7 @@
 #include "grid/NOLSelectionHandler.h"
 #include "gridcmd/NOLConnectionCommand.h"
 #include "gridcmd/NOLGridEditSession.h"
+#include "gridcmd/NOLStatusVoyager.h"
 #include "gridcmd/NOLStringSortType.h"
 #include "history/NOLHistory.h"
 #include "model/NOLDsgnAttr.h"
@@ -202,7 +203,7 @@ public:
     CNOLGridExecutor* owner;
     std::unique_ptr<CExecVoyager> execVoyager;
     std::unique_ptr<CEditCommandsVoyager> editVoyager;
-    // Later: the status visitor (when each grid command is enabled and checked).
+    std::unique_ptr<CStatusVoyager> statusVoyager;
     CNOLGView* view;
     CNOLGridCtrl* gridCtrl;
     std::unique_ptr<CNOLGridEditSession> editSession;
@@ -340,6 +341,8 @@ CNOLGridExecutor::Impl::Impl(CNOLGridExecutor* owner, CNOLGridCtrl* gridCtrl, NO
     editSession = std::make_unique<CNOLGridEditSession>(gridCtrl ? &gridCtrl->getEngine() : nullptr, controller(),
                                                         adapter, gridCtrl);
     editVoyager = std::make_unique<CEditCommandsVoyager>(gridCtrl);
+    // Later: the HDL manager, which the status of the HDL commands asks.
+    statusVoyager = std::make_unique<CStatusVoyager>(gridCtrl, owner, view, adapter, controller(), nullptr);
 }
 
 CNOLGridExecutor::Impl::~Impl() {
@@ -347,6 +350,7 @@ CNOLGridExecutor::Impl::~Impl() {
     replaceSym.reset();
     execVoyager.reset();
     editVoyager.reset();
+    statusVoyager.reset();
     createdInstances.clear();
 }
 
@@ -383,8 +387,12 @@ void CNOLGridExecutor::Impl::handle(CNOLCommand& command) {
     command.accept(*execVoyager);
 }
 
-void CNOLGridExecutor::Impl::handleUpdate(CNOLCommand&, NOLAPP::IActionUpdate*) {
-    // Later: the status visitor answers each grid command's enabled and checked state.
+void CNOLGridExecutor::Impl::handleUpdate(CNOLCommand& command, NOLAPP::IActionUpdate* target) {
+    // An executor over nothing answers nothing: the query travels on.
+    if (!gridCtrl || !view)
+        return;
+    statusVoyager->setStatusTarget(target);
+    command.accept(*statusVoyager);
 }
 
 void CNOLGridExecutor::Impl::saveActivityPlace() {

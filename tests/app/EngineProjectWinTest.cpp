@@ -11,13 +11,18 @@
 #include "app/NOLApp.h"
 #include "app/NOLCommands.h"
 #include "app/NOLDocInstance.h"
+#include "app/NOLDocument.h"
 #include "app/NOLEntry.h"
+#include "app/NOLHeadBlock.h"
 #include "app/NOLOutput.h"
 #include "app/NOLProject.h"
+#include "grid/NOLGridCtrl.h"
+#include "gui/WidgetImpl.h"
 #include "platform/automation/win/Variant.h"
 #include "platform/host/DescribedProjectData.h"
 #include "platform/host/UpdateRequest.h"
 #include "platform/hostapp/NavigatorItem.h"
+#include "platform/mfc/CmdUI.h"
 #include "platform/mfc/Wnd.h"
 #include "tests/app/EngineHost.h"
 
@@ -288,6 +293,48 @@ TEST_F(EngineProjectTest, ADocumentOfTopLivesUnderTheHostsViewAndRefreshesIt) {
     nol_destroy_doc_instance(document);
     EXPECT_EQ(childWindowCount(view.GetSafeHwnd()), 0) << "no window of the engine is left under the view";
     NOL::NOLAPP::CNOLApp::destroy();
+}
+
+// The host asks for its menu items' status as it does, through nol_cmd_msg with a recording CCmdUI; the status
+// cache runs on real time, so each question invalidates it first and the first one waits for the click's effect.
+bool enabledAsTheHostAsks(unsigned id) {
+    NOL::NOLAPP::CNOLApp::instance()->getStatusCache()->invalidate(true);
+    CRecordingCmdUI cmdUI;
+    if (!nol_cmd_msg(id, -1, &cmdUI, nullptr) || cmdUI.answers.empty())
+        return false;
+    const CRecordingCmdUI::Answer& last = cmdUI.answers.back();
+    return last.call == CRecordingCmdUI::Call::Enable && last.value == 1;
+}
+
+TEST_F(EngineProjectTest, AClickOnAMatrixCellEnablesConnectPinAndCopyAndNotAddNet) {
+    SHostDesign design("engine-status-win");
+    ASSERT_TRUE(design.created);
+    const auto opened = env.host->application().openProject(bindOverCom(design));
+    ASSERT_TRUE(opened) << opened.error().text;
+    CHostView view;
+    const HWND window = CreateWindowExA(0, "STATIC", "host view", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(view.SubclassWindow(window));
+    ShowWindow(window, SW_SHOW);
+    IDocInstance* document = nol_create_doc_instance(&view, {}, design.top, "TOP", false);
+    ASSERT_NE(document, nullptr);
+    NOL::GRIDCTRL::CNOLGridCtrl* grid =
+        static_cast<NOL::NOLAPP::CNOLEditDocument*>(document)->getHeadBlock()->getGridCtrl();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(enabledAsTheHostAsks(34307)) << "nothing is selected yet";
+
+    // The first body cell: the net N1 against the top block's own head.
+    const HWND body = grid->getViewPort(NGrid::NViewport::body)->impl()->hwnd();
+    PostMessageA(body, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(body, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(pumpUntil([] { return enabledAsTheHostAsks(34307); })) << "Connect pin";
+    EXPECT_TRUE(enabledAsTheHostAsks(57634)) << "Copy";
+    EXPECT_FALSE(enabledAsTheHostAsks(32790)) << "Add net";
+
+    nol_destroy_doc_instance(document);
+    NOL::NOLAPP::CNOLApp::destroy();
+    DestroyWindow(window);
 }
 
 } // namespace
