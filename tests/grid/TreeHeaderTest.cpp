@@ -701,6 +701,7 @@ TEST(TreeHeaderKeys, ExpandCollapseAndTheMarkToggle) {
         {"up on an expanded column", true, SCellId(100, 7), NGrid::NKey::up, true, "142(7,false)", true},
         {"up on a column whose expansion is fixed", true, SCellId(100, 8), NGrid::NKey::up, true, "", false},
         {"down on a leaf", true, SCellId(100, 2), NGrid::NKey::down, true, "", false},
+        {"down with the current cell in the header column", true, SCellId(100, H), NGrid::NKey::down, true, "", false},
         {"a released key", true, SCellId(100, 1), NGrid::NKey::down, false, "", false},
         {"space on a header cell of style 1", true, SCellId(100, 2), NGrid::NKey::space, true,
          "75((-2;2),true) 126(-1,all)", true},
@@ -708,6 +709,7 @@ TEST(TreeHeaderKeys, ExpandCollapseAndTheMarkToggle) {
         {"right on a collapsed row with children", false, SCellId(100, 1), NGrid::NKey::right, true, "141(100,true)",
          true},
         {"left on a leaf row", false, SCellId(101, 1), NGrid::NKey::left, true, "", false},
+        {"right with the current cell in the header row", false, SCellId(H, 1), NGrid::NKey::right, true, "", false},
         {"down in the row header", false, SCellId(100, 1), NGrid::NKey::down, true, "", false},
     };
     for (const SCase& c : cases) {
