@@ -451,7 +451,10 @@ bool CTreeHeader::key(KController& engine, const NGrid::SKeyEventData& event) {
     if (item == NGrid::kInvalidHandle)
         return false;
     if (event.key == m_axis.collapseKey || event.key == m_axis.expandKey) {
-        if (engine.property(m_axis.childCount, item).get<unsigned>() == 0 || askBool(engine, m_axis.fixed, item))
+        // The header item (a current cell in the other header) has the top-level items as its children, but it is
+        // no item to expand: the arrow key must go on to move the current cell.
+        if (item == NGrid::kHeaderHandle || engine.property(m_axis.childCount, item).get<unsigned>() == 0 ||
+            askBool(engine, m_axis.fixed, item))
             return false;
         const bool expand = event.key == m_axis.expandKey;
         if (expand == askBool(engine, m_axis.expanded, item))
