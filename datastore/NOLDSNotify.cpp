@@ -36,22 +36,6 @@ int waitForAny(const std::vector<CNOLWaitable*>& waitables) {
     }
 }
 
-int waitForAny(const std::vector<CNOLWaitable*>& waitables, std::chrono::milliseconds timeLimit) {
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
-    std::unique_lock<std::mutex> lock(CNOLWaitable::hubMutex());
-    for (;;) {
-        for (std::size_t i = 0; i < waitables.size(); ++i)
-            if (waitables[i]->tryAcquireLocked())
-                return static_cast<int>(i);
-        if (hubCondition().wait_until(lock, deadline) == std::cv_status::timeout) {
-            for (std::size_t i = 0; i < waitables.size(); ++i)
-                if (waitables[i]->tryAcquireLocked())
-                    return static_cast<int>(i);
-            return -1;
-        }
-    }
-}
-
 void CNOLManualEvent::set() {
     {
         const std::lock_guard<std::mutex> lock(hubMutex());
@@ -274,24 +258,7 @@ std::int32_t CNOLDSNotifyQueue::run() {
 }
 
 void CNOLDSNotifyQueue::drain() {
-    // The thread that holds the lock may be the one waiting in stop() for this thread: a plain wait would never
-    // end. Waiting on the stop event between tries lets the worker go; the owner applies what is left.
-    std::unique_lock<std::recursive_mutex> busy(*m_dataBusy, std::defer_lock);
-    const std::shared_ptr<NOLTHREAD::CNOLManualEvent> stopEvent = getStopEvent();
-    while (!busy.try_lock()) {
-        if (NOLTHREAD::waitForAny({stopEvent.get()}, std::chrono::milliseconds(2)) == 0)
-            return;
-    }
-    applyBatch();
-}
-
-void CNOLDSNotifyQueue::applyPending() {
     const std::lock_guard<std::recursive_mutex> busy(*m_dataBusy);
-    while (getEventCount() > 0)
-        applyBatch();
-}
-
-void CNOLDSNotifyQueue::applyBatch() {
     int counter = 0;
     bool inTransaction = false;
     CTransactionInfo info;

@@ -13,7 +13,6 @@
 #include "platform/quarry/QuarryEvents.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -97,9 +96,6 @@ public:
 
 protected:
     friend int waitForAny(const std::vector<CNOLWaitable*>& waitables);
-    friend int waitForAny(const std::vector<CNOLWaitable*>& waitables, std::chrono::milliseconds timeLimit);
-    // The same with a time limit: -1 when none is signalled before it passes.
-    int waitForAny(const std::vector<CNOLWaitable*>& waitables, std::chrono::milliseconds timeLimit);
     // Under the hub lock: true when signalled, taking what a satisfied wait takes (a semaphore count).
     virtual bool tryAcquireLocked() = 0;
     static std::mutex& hubMutex();
@@ -156,8 +152,7 @@ public:
     // Starts the thread once; false when it was started before.
     bool start();
     // Asks a running thread to stop and waits until it has ended; returns at once when it is not running. The stop
-    // event stays set. Must not be called from the thread itself, nor while holding a lock the thread waits for
-    // without also watching the stop event.
+    // event stays set. Must not be called from the thread itself, nor while holding a lock the thread waits for.
     void stop();
     bool isRunning() const { return m_running.load(); }
     // Holds the thread at its next wake-up until resume(); a stop request still ends it.
@@ -241,21 +236,14 @@ public:
 
     // Events waiting for the worker.
     std::size_t getEventCount() const;
-    // For the owner once stop() returned: applies every event still queued on the calling thread, under the
-    // data-busy lock (which the caller may already hold), in batches with one refresh each. A worker that was
-    // waiting for the lock when it was stopped leaves its events here, so that none is lost.
-    void applyPending();
 
 protected:
     std::int32_t run() override;
 
 private:
     void post(std::unique_ptr<CNOLDataEvent> event);
-    // One wake-up: a batch of events under the data-busy lock, then one refresh per listener. Gives up, applying
-    // nothing, when a stop is asked for while another thread holds the lock: that thread may be the one stopping.
+    // One wake-up: a batch of events under the data-busy lock, then one refresh per listener.
     void drain();
-    // A batch of events, then one refresh per listener; the caller holds the data-busy lock.
-    void applyBatch();
     std::vector<CNOLData*> listenersCopy() const;
 
     std::recursive_mutex* m_dataBusy;

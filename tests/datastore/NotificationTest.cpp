@@ -502,22 +502,6 @@ TEST_F(Batches, TheWorkerWaitsWhileTheUserInterfaceHoldsTheDataBusyLock) {
     EXPECT_EQ(view.refreshes(), std::vector<std::size_t>{0});
 }
 
-// The thread that holds the lock stops the worker that waits for it: the stop ends (it never waits on a lock its
-// own caller holds), and the events the worker left are applied by the owner, with one refresh.
-TEST_F(Batches, TheLockHolderStopsTheWaitingWorkerAndAppliesWhatItLeft) {
-    const CNOLDataBusyGuard busy(&data);
-    postChanges(10);
-    queue.start();
-    ASSERT_TRUE(eventually([&] { return semaphore->getCount() == 9; }));
-    queue.stop();
-    EXPECT_FALSE(queue.isRunning());
-    EXPECT_EQ(queue.getEventCount(), 10u) << "the worker gave up without applying";
-    EXPECT_TRUE(view.refreshes().empty());
-    queue.applyPending();
-    EXPECT_EQ(queue.getEventCount(), 0u);
-    EXPECT_EQ(view.refreshes(), std::vector<std::size_t>{0});
-}
-
 TEST_F(Batches, AFailingEventIsReportedOnceAndTheNextOnesApply) {
     // A net the host adds while nothing listens; its event arrives with its label unreadable.
     Quarry::Index added;
