@@ -24,6 +24,8 @@
 #include "platform/hostapp/NavigatorItem.h"
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ngrid/core/Controller.h"
+#include "platform/ngrid/core/Geometry.h"
 #include "tests/app/EngineHost.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -41,11 +44,11 @@ namespace {
 
 using Kestrel::NavigatorStatus;
 
-// Runs this thread's messages until the condition holds or two seconds have passed.
+// Runs this thread's messages until the condition holds or the time (two seconds) has passed.
 template <class Condition>
-bool pumpUntil(Condition condition) {
+bool pumpUntil(Condition condition, DWORD milliseconds = 2000) {
     const DWORD start = GetTickCount();
-    while (!condition() && GetTickCount() - start < 2000) {
+    while (!condition() && GetTickCount() - start < milliseconds) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);
@@ -77,6 +80,25 @@ struct SHostDesign {
     }
     ~SHostDesign() { client.CloseQRY(); }
 
+    // Adds the symbol definition R with the pin A and places its instance U1 on TOP, its pin free.
+    bool addInstance() {
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::MutableContainerT<Quarry::ISnapshot> locked;
+        Quarry::ContainerT<const Quarry::IBlock> block;
+        Quarry::MutableContainerT<Quarry::IBlock> lockedBlock;
+        Quarry::MutableContainerT<Quarry::IComp> definition;
+        Quarry::MutableContainerT<Quarry::IPin> pin;
+        Quarry::MutableContainerT<Quarry::IComp> instance;
+        Quarry::IteratorT<const Quarry::IPin> pins;
+        return client.GetSnapshotByName(snapshot, "main").IsOk() &&
+               Quarry::LockerT<Quarry::ISnapshot>::Lock(snapshot, locked).IsOk() &&
+               locked->AddCompDefinition(definition, "lib", "R", Quarry::eCompSymbol).IsOk() &&
+               definition->AddPin(pin, "A", Quarry::ePinInput).IsOk() && snapshot->GetBlock(block, top).IsOk() &&
+               Quarry::LockerT<Quarry::IBlock>::Lock(block, lockedBlock).IsOk() &&
+               lockedBlock->AddComp(instance, definition.AsConst(), "U1").IsOk() &&
+               instance->GetIterPins(pins).IsOk() && pins.GetCount() == 1 && pins.GetAt(0)->GetIndex(u1a).IsOk();
+    }
+
     // What another session of the design reads as N1's property.
     std::string n1Property(const std::string& property) const {
         Quarry::QRYPI reader;
@@ -92,9 +114,25 @@ struct SHostDesign {
         return read ? value.str() : "(unread)";
     }
 
+    // The nets another session of the design reads the pin U1.A on.
+    std::vector<Quarry::Index> u1aNets() const {
+        Quarry::QRYPI reader;
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::IUIDManager manager;
+        Quarry::ContainerT<const Quarry::IPin> pin;
+        Quarry::ListT<Quarry::Index> nets;
+        const bool read = reader.AttachSubClient(Quarry::String(name), "second session").IsOk() &&
+                          reader.GetSnapshotByName(snapshot, "main").IsOk() &&
+                          snapshot->GetUIDManager(manager).IsOk() && manager.GetPin(pin, u1a).IsOk() &&
+                          pin->GetListNetsConnected(nets).IsOk();
+        reader.DetachSubClient();
+        EXPECT_TRUE(read) << "U1.A read by a second session";
+        return {nets.begin(), nets.end()};
+    }
+
     const std::string name;
     Quarry::QRYPI client;
-    Quarry::Index top, n1, drawn;
+    Quarry::Index top, n1, drawn, u1a;
     bool created = false;
 };
 
@@ -306,35 +344,126 @@ bool enabledAsTheHostAsks(unsigned id) {
     return last.call == CRecordingCmdUI::Call::Enable && last.value == 1;
 }
 
-TEST_F(EngineProjectTest, AClickOnAMatrixCellEnablesConnectPinAndCopyAndNotAddNet) {
-    SHostDesign design("engine-status-win");
-    ASSERT_TRUE(design.created);
-    const auto opened = env.host->application().openProject(bindOverCom(design));
-    ASSERT_TRUE(opened) << opened.error().text;
+// The document of TOP in the host's framework view, shown; the grid's body viewport and the layout of its cells.
+class EngineDocumentTest : public EngineProjectTest {
+protected:
+    // Opens the design, with U1 of R on TOP when asked for, and TOP's document in the shown view.
+    void open(SHostDesign& design, bool withInstance = true) {
+        ASSERT_TRUE(design.created);
+        ASSERT_TRUE(!withInstance || design.addInstance());
+        const auto opened = env.host->application().openProject(bindOverCom(design));
+        ASSERT_TRUE(opened) << opened.error().text;
+        window = CreateWindowExA(0, "STATIC", "host view", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(view.SubclassWindow(window));
+        ShowWindow(window, SW_SHOW);
+        document = nol_create_doc_instance(&view, {}, design.top, "TOP", false);
+        ASSERT_NE(document, nullptr);
+        grid = static_cast<NOL::NOLAPP::CNOLEditDocument*>(document)->getHeadBlock()->getGridCtrl();
+        ASSERT_NE(grid, nullptr);
+        body = grid->getViewPort(NGrid::NViewport::body)->impl()->hwnd();
+        settle();
+    }
+    // Runs the message loop a while, for what the posted messages set off.
+    static void settle() {
+        pumpUntil([] { return false; }, 300);
+    }
+    void TearDown() override {
+        if (document)
+            nol_destroy_doc_instance(document);
+        NOL::NOLAPP::CNOLApp::destroy();
+        if (window)
+            DestroyWindow(window);
+        EngineProjectTest::TearDown();
+    }
+
+    // The table text's rows, each split at its tabs into texts without their quotes.
+    std::vector<std::vector<std::string>> table() {
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream lines(document->getTableText());
+        for (std::string line; std::getline(lines, line);) {
+            rows.emplace_back();
+            std::istringstream texts(line);
+            for (std::string text; std::getline(texts, text, '\t');)
+                rows.back().push_back(text.size() >= 2 ? text.substr(1, text.size() - 2) : text);
+        }
+        return rows;
+    }
+    // The position in the table text (and in the grid, the header first) of the first row and column whose head
+    // texts satisfy the predicates.
+    template <class Row, class Column>
+    std::pair<int, int> positionOf(Row row, Column column) {
+        const auto rows = table();
+        std::pair<int, int> at{-1, -1};
+        for (std::size_t i = 1; i < rows.size() && at.first < 0; ++i)
+            if (!rows[i].empty() && row(rows[i][0]))
+                at.first = static_cast<int>(i);
+        for (std::size_t i = 1; !rows.empty() && i < rows[0].size() && at.second < 0; ++i)
+            if (column(rows[0][i]))
+                at.second = static_cast<int>(i);
+        EXPECT_TRUE(at.first > 0 && at.second > 0) << document->getTableText();
+        return at;
+    }
+    // The centre of a body cell at grid positions, in the body viewport's coordinates.
+    POINT bodyCentre(std::pair<int, int> at) {
+        NGrid::KGridGeometry& geometry = grid->getEngine().geometry();
+        return {geometry.colLeft(at.second) + geometry.colWidth(at.second) / 2 - geometry.headerColWidth(),
+                geometry.rowTop(at.first) + geometry.rowHeight(at.first) / 2 - geometry.headerRowHeight()};
+    }
+    void click(HWND target, POINT at) {
+        PostMessageA(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageA(target, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    }
+    // A key pressed on the focused window as the keyboard driver posts it: down, its character, up.
+    void postKey(UINT key, char character) {
+        const HWND focused = GetFocus();
+        ASSERT_NE(focused, nullptr) << "a window has the focus";
+        PostMessageA(focused, WM_KEYDOWN, key, 1);
+        PostMessageA(focused, WM_CHAR, static_cast<unsigned char>(character), 1);
+        PostMessageA(focused, WM_KEYUP, key, 0xC0000001);
+        settle();
+    }
+
     CHostView view;
-    const HWND window = CreateWindowExA(0, "STATIC", "host view", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
-                                        GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(view.SubclassWindow(window));
-    ShowWindow(window, SW_SHOW);
-    IDocInstance* document = nol_create_doc_instance(&view, {}, design.top, "TOP", false);
-    ASSERT_NE(document, nullptr);
-    NOL::GRIDCTRL::CNOLGridCtrl* grid =
-        static_cast<NOL::NOLAPP::CNOLEditDocument*>(document)->getHeadBlock()->getGridCtrl();
-    ASSERT_NE(grid, nullptr);
+    HWND window = nullptr;
+    IDocInstance* document = nullptr;
+    NOL::GRIDCTRL::CNOLGridCtrl* grid = nullptr;
+    HWND body = nullptr;
+};
+
+TEST_F(EngineDocumentTest, AClickOnAMatrixCellEnablesConnectPinAndCopyAndNotAddNet) {
+    SHostDesign design("engine-status-win");
+    ASSERT_NO_FATAL_FAILURE(open(design, false));
     EXPECT_FALSE(enabledAsTheHostAsks(34307)) << "nothing is selected yet";
 
     // The first body cell: the net N1 against the top block's own head.
-    const HWND body = grid->getViewPort(NGrid::NViewport::body)->impl()->hwnd();
-    PostMessageA(body, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    PostMessageA(body, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    click(body, {5, 5});
     EXPECT_TRUE(pumpUntil([] { return enabledAsTheHostAsks(34307); })) << "Connect pin";
     EXPECT_TRUE(enabledAsTheHostAsks(57634)) << "Copy";
     EXPECT_FALSE(enabledAsTheHostAsks(32790)) << "Add net";
+}
 
-    nol_destroy_doc_instance(document);
-    NOL::NOLAPP::CNOLApp::destroy();
-    DestroyWindow(window);
+TEST_F(EngineDocumentTest, APinNameTypedIntoAConnectionCellIsConnectedAndUndoDisconnectsIt) {
+    SHostDesign design("engine-typed-win");
+    ASSERT_NO_FATAL_FAILURE(open(design));
+    EXPECT_TRUE(design.u1aNets().empty());
+
+    // N1's row against U1's column: the instance axis holds TOP's own head and U1 (whose label, under this host's
+    // empty label format, is blank).
+    const auto cell = positionOf([](const std::string& row) { return row.rfind("N1", 0) == 0; },
+                                 [](const std::string& column) { return column != "TOP"; });
+    click(body, bodyCentre(cell));
+    settle();
+    postKey('A', 'A');
+    postKey(VK_RETURN, '\r');
+    EXPECT_TRUE(pumpUntil([&] { return design.u1aNets() == std::vector<Quarry::Index>{design.n1}; }))
+        << document->getTableText();
+    EXPECT_EQ(table().at(cell.first).at(cell.second), "A : IN") << "the cell shows the connected pin";
+
+    nol_run_cmd(57643);
+    EXPECT_TRUE(pumpUntil([&] { return design.u1aNets().empty(); })) << document->getTableText();
+    EXPECT_EQ(table().at(cell.first).at(cell.second), "");
 }
 
 } // namespace
