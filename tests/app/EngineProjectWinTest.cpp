@@ -27,6 +27,7 @@
 #include "platform/ngrid/core/Controller.h"
 #include "platform/ngrid/core/Geometry.h"
 #include "tests/app/EngineHost.h"
+#include "tests/platform/ngrid/ui/PaintedViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,8 @@ struct SHostDesign {
     }
     ~SHostDesign() { client.CloseQRY(); }
 
-    // Adds the symbol definition R with the pin A and places its instance U1 on TOP, its pin free.
-    bool addInstance() {
+    // Adds the symbol definition R with the pin A and places its instance U1 on TOP, its pin free or on N1.
+    bool addInstance(bool connected = false) {
         Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
         Quarry::MutableContainerT<Quarry::ISnapshot> locked;
         Quarry::ContainerT<const Quarry::IBlock> block;
@@ -96,7 +97,21 @@ struct SHostDesign {
                definition->AddPin(pin, "A", Quarry::ePinInput).IsOk() && snapshot->GetBlock(block, top).IsOk() &&
                Quarry::LockerT<Quarry::IBlock>::Lock(block, lockedBlock).IsOk() &&
                lockedBlock->AddComp(instance, definition.AsConst(), "U1").IsOk() &&
-               instance->GetIterPins(pins).IsOk() && pins.GetCount() == 1 && pins.GetAt(0)->GetIndex(u1a).IsOk();
+               instance->GetIterPins(pins).IsOk() && pins.GetCount() == 1 && pins.GetAt(0)->GetIndex(u1a).IsOk() &&
+               (!connected || connectU1A());
+    }
+    // Connects U1.A to N1 as the host does, through the records.
+    bool connectU1A() {
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::IUIDManager manager;
+        Quarry::ContainerT<const Quarry::IPin> pin;
+        Quarry::ContainerT<const Quarry::INet> net;
+        Quarry::MutableContainerT<Quarry::IPin> lockedPin;
+        Quarry::MutableContainerT<Quarry::INet> lockedNet;
+        return client.GetSnapshotByName(snapshot, "main").IsOk() && snapshot->GetUIDManager(manager).IsOk() &&
+               manager.GetPin(pin, u1a).IsOk() && manager.GetNet(net, n1).IsOk() &&
+               Quarry::LockerT<Quarry::IPin>::Lock(pin, lockedPin).IsOk() &&
+               Quarry::LockerT<Quarry::INet>::Lock(net, lockedNet).IsOk() && lockedNet->Connect(*lockedPin, -2).IsOk();
     }
 
     // What another session of the design reads as N1's property.
@@ -348,9 +363,9 @@ bool enabledAsTheHostAsks(unsigned id) {
 class EngineDocumentTest : public EngineProjectTest {
 protected:
     // Opens the design, with U1 of R on TOP when asked for, and TOP's document in the shown view.
-    void open(SHostDesign& design, bool withInstance = true) {
+    void open(SHostDesign& design, bool withInstance = true, bool connected = false) {
         ASSERT_TRUE(design.created);
-        ASSERT_TRUE(!withInstance || design.addInstance());
+        ASSERT_TRUE(!withInstance || design.addInstance(connected));
         const auto opened = env.host->application().openProject(bindOverCom(design));
         ASSERT_TRUE(opened) << opened.error().text;
         window = CreateWindowExA(0, "STATIC", "host view", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
@@ -464,6 +479,62 @@ TEST_F(EngineDocumentTest, APinNameTypedIntoAConnectionCellIsConnectedAndUndoDis
     nol_run_cmd(57643);
     EXPECT_TRUE(pumpUntil([&] { return design.u1aNets().empty(); })) << document->getTableText();
     EXPECT_EQ(table().at(cell.first).at(cell.second), "");
+}
+
+// The grid's cells painted into memory pixmaps: a head cell in its graph attributes' colour, a cell's text inside
+// its cell; a posted click selects the cell it lands on.
+TEST_F(EngineDocumentTest, CellsPaintInsideTheirRectanglesAndAClickSelectsOne) {
+    SHostDesign design("engine-pixels-win");
+    ASSERT_NO_FATAL_FAILURE(open(design, true, true));
+    // The text cell of N1 and U1 (showing U1.A); TOP's own column before it.
+    const auto at = positionOf([](const std::string& row) { return row.rfind("N1", 0) == 0; },
+                               [](const std::string& column) { return column != "TOP"; });
+    ASSERT_EQ(table().at(at.first).at(at.second), "A : IN");
+    const auto top =
+        positionOf([](const std::string&) { return true; }, [](const std::string& column) { return column == "TOP"; });
+    NGrid::KGridGeometry& geometry = grid->getEngine().geometry();
+    const int left = geometry.colLeft(at.second) - geometry.headerColWidth();
+    const int right = left + geometry.colWidth(at.second);
+    const int bottom = geometry.rowTop(at.first) - geometry.headerRowHeight() + geometry.rowHeight(at.first);
+    ASSERT_EQ(geometry.rowTop(at.first), geometry.headerRowHeight()) << "the first body row";
+    const NGrid::SCellId cell(geometry.rowHandle(at.first), geometry.colHandle(at.second));
+    auto background = [&](const NGrid::SCellId& of) {
+        NGrid::TBrush brush;
+        EXPECT_TRUE(NGrid::askAs(grid->getEngine(), 79, NGrid::TVariant(of), brush));
+        return static_cast<COLORREF>(brush.color.toBgr());
+    };
+
+    // TOP's column head, 3 pixels into its top left corner: clear of its text and picture.
+    NGridUiTest::CPaintedViewport heads(*grid, NGrid::NViewport::columnHeader);
+    const int topLeft = geometry.colLeft(top.second) - geometry.headerColWidth();
+    EXPECT_EQ(heads(topLeft + 3, 3), background(NGrid::SCellId(NGrid::kHeaderHandle, geometry.colHandle(top.second))));
+
+    // Ink inside the cell: a pixel of neither its background nor its grid lines.
+    NGridUiTest::CPaintedViewport cells(*grid, NGrid::NViewport::body);
+    const COLORREF cellBackground = background(cell);
+    bool ink = false;
+    for (int y = 1; y < bottom - 1; ++y)
+        for (int x = left + 1; x < right - 1; ++x)
+            ink = ink || cells(x, y) != cellBackground;
+    EXPECT_TRUE(ink) << "the cell's text";
+    // None in a 2-pixel band outside (left: TOP's cell and the line between; right of and below the table: its
+    // ground): each line of the band is of one colour along the cell's side, which a glyph's piece would break.
+    // The cell's own grid lines are its last column and row.
+    std::string stray;
+    for (const int x : {left - 2, left - 1, right, right + 1})
+        for (int y = 1; y < bottom - 1; ++y)
+            if (cells(x, y) != cells(x, 0))
+                stray += " " + std::to_string(x) + "," + std::to_string(y);
+    for (const int y : {bottom, bottom + 1})
+        for (int x = left + 1; x < right - 1; ++x)
+            if (cells(x, y) != cells(left, y))
+                stray += " " + std::to_string(x) + "," + std::to_string(y);
+    EXPECT_EQ(stray, "") << "pixels unlike their band";
+
+    EXPECT_FALSE(grid->isCellSelected(cell));
+    click(body, bodyCentre(at));
+    EXPECT_TRUE(pumpUntil([&] { return grid->isCellSelected(cell); })) << "the clicked cell";
+    EXPECT_FALSE(grid->isCellSelected(NGrid::SCellId(cell.row, geometry.colHandle(top.second))));
 }
 
 } // namespace
