@@ -24,7 +24,10 @@
 #include "platform/hostapp/NavigatorItem.h"
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ngrid/core/Controller.h"
+#include "platform/ngrid/core/Geometry.h"
 #include "tests/app/EngineHost.h"
+#include "tests/platform/ngrid/ui/PaintedViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -41,11 +45,11 @@ namespace {
 
 using Kestrel::NavigatorStatus;
 
-// Runs this thread's messages until the condition holds or two seconds have passed.
+// Runs this thread's messages until the condition holds or the time (two seconds) has passed.
 template <class Condition>
-bool pumpUntil(Condition condition) {
+bool pumpUntil(Condition condition, DWORD milliseconds = 2000) {
     const DWORD start = GetTickCount();
-    while (!condition() && GetTickCount() - start < 2000) {
+    while (!condition() && GetTickCount() - start < milliseconds) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);
@@ -77,6 +81,39 @@ struct SHostDesign {
     }
     ~SHostDesign() { client.CloseQRY(); }
 
+    // Adds the symbol definition R with the pin A and places its instance U1 on TOP, its pin free or on N1.
+    bool addInstance(bool connected = false) {
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::MutableContainerT<Quarry::ISnapshot> locked;
+        Quarry::ContainerT<const Quarry::IBlock> block;
+        Quarry::MutableContainerT<Quarry::IBlock> lockedBlock;
+        Quarry::MutableContainerT<Quarry::IComp> definition;
+        Quarry::MutableContainerT<Quarry::IPin> pin;
+        Quarry::MutableContainerT<Quarry::IComp> instance;
+        Quarry::IteratorT<const Quarry::IPin> pins;
+        return client.GetSnapshotByName(snapshot, "main").IsOk() &&
+               Quarry::LockerT<Quarry::ISnapshot>::Lock(snapshot, locked).IsOk() &&
+               locked->AddCompDefinition(definition, "lib", "R", Quarry::eCompSymbol).IsOk() &&
+               definition->AddPin(pin, "A", Quarry::ePinInput).IsOk() && snapshot->GetBlock(block, top).IsOk() &&
+               Quarry::LockerT<Quarry::IBlock>::Lock(block, lockedBlock).IsOk() &&
+               lockedBlock->AddComp(instance, definition.AsConst(), "U1").IsOk() &&
+               instance->GetIterPins(pins).IsOk() && pins.GetCount() == 1 && pins.GetAt(0)->GetIndex(u1a).IsOk() &&
+               (!connected || connectU1A());
+    }
+    // Connects U1.A to N1 as the host does, through the records.
+    bool connectU1A() {
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::IUIDManager manager;
+        Quarry::ContainerT<const Quarry::IPin> pin;
+        Quarry::ContainerT<const Quarry::INet> net;
+        Quarry::MutableContainerT<Quarry::IPin> lockedPin;
+        Quarry::MutableContainerT<Quarry::INet> lockedNet;
+        return client.GetSnapshotByName(snapshot, "main").IsOk() && snapshot->GetUIDManager(manager).IsOk() &&
+               manager.GetPin(pin, u1a).IsOk() && manager.GetNet(net, n1).IsOk() &&
+               Quarry::LockerT<Quarry::IPin>::Lock(pin, lockedPin).IsOk() &&
+               Quarry::LockerT<Quarry::INet>::Lock(net, lockedNet).IsOk() && lockedNet->Connect(*lockedPin, -2).IsOk();
+    }
+
     // What another session of the design reads as N1's property.
     std::string n1Property(const std::string& property) const {
         Quarry::QRYPI reader;
@@ -92,9 +129,25 @@ struct SHostDesign {
         return read ? value.str() : "(unread)";
     }
 
+    // The nets another session of the design reads the pin U1.A on.
+    std::vector<Quarry::Index> u1aNets() const {
+        Quarry::QRYPI reader;
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::IUIDManager manager;
+        Quarry::ContainerT<const Quarry::IPin> pin;
+        Quarry::ListT<Quarry::Index> nets;
+        const bool read = reader.AttachSubClient(Quarry::String(name), "second session").IsOk() &&
+                          reader.GetSnapshotByName(snapshot, "main").IsOk() &&
+                          snapshot->GetUIDManager(manager).IsOk() && manager.GetPin(pin, u1a).IsOk() &&
+                          pin->GetListNetsConnected(nets).IsOk();
+        reader.DetachSubClient();
+        EXPECT_TRUE(read) << "U1.A read by a second session";
+        return {nets.begin(), nets.end()};
+    }
+
     const std::string name;
     Quarry::QRYPI client;
-    Quarry::Index top, n1, drawn;
+    Quarry::Index top, n1, drawn, u1a;
     bool created = false;
 };
 
@@ -306,35 +359,182 @@ bool enabledAsTheHostAsks(unsigned id) {
     return last.call == CRecordingCmdUI::Call::Enable && last.value == 1;
 }
 
-TEST_F(EngineProjectTest, AClickOnAMatrixCellEnablesConnectPinAndCopyAndNotAddNet) {
-    SHostDesign design("engine-status-win");
-    ASSERT_TRUE(design.created);
-    const auto opened = env.host->application().openProject(bindOverCom(design));
-    ASSERT_TRUE(opened) << opened.error().text;
+// The document of TOP in the host's framework view, shown; the grid's body viewport and the layout of its cells.
+class EngineDocumentTest : public EngineProjectTest {
+protected:
+    // Opens the design, with U1 of R on TOP when asked for, and TOP's document in the shown view.
+    void open(SHostDesign& design, bool withInstance = true, bool connected = false) {
+        ASSERT_TRUE(design.created);
+        ASSERT_TRUE(!withInstance || design.addInstance(connected));
+        const auto opened = env.host->application().openProject(bindOverCom(design));
+        ASSERT_TRUE(opened) << opened.error().text;
+        window = CreateWindowExA(0, "STATIC", "host view", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(view.SubclassWindow(window));
+        ShowWindow(window, SW_SHOW);
+        document = nol_create_doc_instance(&view, {}, design.top, "TOP", false);
+        ASSERT_NE(document, nullptr);
+        grid = static_cast<NOL::NOLAPP::CNOLEditDocument*>(document)->getHeadBlock()->getGridCtrl();
+        ASSERT_NE(grid, nullptr);
+        body = grid->getViewPort(NGrid::NViewport::body)->impl()->hwnd();
+        settle();
+    }
+    // Runs the message loop a while, for what the posted messages set off.
+    static void settle() {
+        pumpUntil([] { return false; }, 300);
+    }
+    void TearDown() override {
+        if (document)
+            nol_destroy_doc_instance(document);
+        NOL::NOLAPP::CNOLApp::destroy();
+        if (window)
+            DestroyWindow(window);
+        EngineProjectTest::TearDown();
+    }
+
+    // The table text's rows, each split at its tabs into texts without their quotes.
+    std::vector<std::vector<std::string>> table() {
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream lines(document->getTableText());
+        for (std::string line; std::getline(lines, line);) {
+            rows.emplace_back();
+            std::istringstream texts(line);
+            for (std::string text; std::getline(texts, text, '\t');)
+                rows.back().push_back(text.size() >= 2 ? text.substr(1, text.size() - 2) : text);
+        }
+        return rows;
+    }
+    // The position in the table text (and in the grid, the header first) of the first row and column whose head
+    // texts satisfy the predicates.
+    template <class Row, class Column>
+    std::pair<int, int> positionOf(Row row, Column column) {
+        const auto rows = table();
+        std::pair<int, int> at{-1, -1};
+        for (std::size_t i = 1; i < rows.size() && at.first < 0; ++i)
+            if (!rows[i].empty() && row(rows[i][0]))
+                at.first = static_cast<int>(i);
+        for (std::size_t i = 1; !rows.empty() && i < rows[0].size() && at.second < 0; ++i)
+            if (column(rows[0][i]))
+                at.second = static_cast<int>(i);
+        EXPECT_TRUE(at.first > 0 && at.second > 0) << document->getTableText();
+        return at;
+    }
+    // The centre of a body cell at grid positions, in the body viewport's coordinates.
+    POINT bodyCentre(std::pair<int, int> at) {
+        NGrid::KGridGeometry& geometry = grid->getEngine().geometry();
+        return {geometry.colLeft(at.second) + geometry.colWidth(at.second) / 2 - geometry.headerColWidth(),
+                geometry.rowTop(at.first) + geometry.rowHeight(at.first) / 2 - geometry.headerRowHeight()};
+    }
+    void click(HWND target, POINT at) {
+        PostMessageA(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageA(target, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    }
+    // A key pressed on the focused window as the keyboard driver posts it: down, its character, up.
+    void postKey(UINT key, char character) {
+        const HWND focused = GetFocus();
+        ASSERT_NE(focused, nullptr) << "a window has the focus";
+        PostMessageA(focused, WM_KEYDOWN, key, 1);
+        PostMessageA(focused, WM_CHAR, static_cast<unsigned char>(character), 1);
+        PostMessageA(focused, WM_KEYUP, key, 0xC0000001);
+        settle();
+    }
+
     CHostView view;
-    const HWND window = CreateWindowExA(0, "STATIC", "host view", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
-                                        GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(view.SubclassWindow(window));
-    ShowWindow(window, SW_SHOW);
-    IDocInstance* document = nol_create_doc_instance(&view, {}, design.top, "TOP", false);
-    ASSERT_NE(document, nullptr);
-    NOL::GRIDCTRL::CNOLGridCtrl* grid =
-        static_cast<NOL::NOLAPP::CNOLEditDocument*>(document)->getHeadBlock()->getGridCtrl();
-    ASSERT_NE(grid, nullptr);
+    HWND window = nullptr;
+    IDocInstance* document = nullptr;
+    NOL::GRIDCTRL::CNOLGridCtrl* grid = nullptr;
+    HWND body = nullptr;
+};
+
+TEST_F(EngineDocumentTest, AClickOnAMatrixCellEnablesConnectPinAndCopyAndNotAddNet) {
+    SHostDesign design("engine-status-win");
+    ASSERT_NO_FATAL_FAILURE(open(design, false));
     EXPECT_FALSE(enabledAsTheHostAsks(34307)) << "nothing is selected yet";
 
     // The first body cell: the net N1 against the top block's own head.
-    const HWND body = grid->getViewPort(NGrid::NViewport::body)->impl()->hwnd();
-    PostMessageA(body, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    PostMessageA(body, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    click(body, {5, 5});
     EXPECT_TRUE(pumpUntil([] { return enabledAsTheHostAsks(34307); })) << "Connect pin";
     EXPECT_TRUE(enabledAsTheHostAsks(57634)) << "Copy";
     EXPECT_FALSE(enabledAsTheHostAsks(32790)) << "Add net";
+}
 
-    nol_destroy_doc_instance(document);
-    NOL::NOLAPP::CNOLApp::destroy();
-    DestroyWindow(window);
+TEST_F(EngineDocumentTest, APinNameTypedIntoAConnectionCellIsConnectedAndUndoDisconnectsIt) {
+    SHostDesign design("engine-typed-win");
+    ASSERT_NO_FATAL_FAILURE(open(design));
+    EXPECT_TRUE(design.u1aNets().empty());
+
+    // N1's row against U1's column: the instance axis holds TOP's own head and U1 (whose label, under this host's
+    // empty label format, is blank).
+    const auto cell = positionOf([](const std::string& row) { return row.rfind("N1", 0) == 0; },
+                                 [](const std::string& column) { return column != "TOP"; });
+    click(body, bodyCentre(cell));
+    settle();
+    postKey('A', 'A');
+    postKey(VK_RETURN, '\r');
+    EXPECT_TRUE(pumpUntil([&] { return design.u1aNets() == std::vector<Quarry::Index>{design.n1}; }))
+        << document->getTableText();
+    EXPECT_EQ(table().at(cell.first).at(cell.second), "A : IN") << "the cell shows the connected pin";
+
+    nol_run_cmd(57643);
+    EXPECT_TRUE(pumpUntil([&] { return design.u1aNets().empty(); })) << document->getTableText();
+    EXPECT_EQ(table().at(cell.first).at(cell.second), "");
+}
+
+// The grid's cells painted into memory pixmaps: a head cell in its graph attributes' colour, a cell's text inside
+// its cell; a posted click selects the cell it lands on.
+TEST_F(EngineDocumentTest, CellsPaintInsideTheirRectanglesAndAClickSelectsOne) {
+    SHostDesign design("engine-pixels-win");
+    ASSERT_NO_FATAL_FAILURE(open(design, true, true));
+    // The text cell of N1 and U1 (showing U1.A); TOP's own column before it.
+    const auto at = positionOf([](const std::string& row) { return row.rfind("N1", 0) == 0; },
+                               [](const std::string& column) { return column != "TOP"; });
+    ASSERT_EQ(table().at(at.first).at(at.second), "A : IN");
+    const auto top =
+        positionOf([](const std::string&) { return true; }, [](const std::string& column) { return column == "TOP"; });
+    NGrid::KGridGeometry& geometry = grid->getEngine().geometry();
+    const int left = geometry.colLeft(at.second) - geometry.headerColWidth();
+    const int right = left + geometry.colWidth(at.second);
+    const int bottom = geometry.rowTop(at.first) - geometry.headerRowHeight() + geometry.rowHeight(at.first);
+    ASSERT_EQ(geometry.rowTop(at.first), geometry.headerRowHeight()) << "the first body row";
+    const NGrid::SCellId cell(geometry.rowHandle(at.first), geometry.colHandle(at.second));
+    auto background = [&](const NGrid::SCellId& of) {
+        NGrid::TBrush brush;
+        EXPECT_TRUE(NGrid::askAs(grid->getEngine(), 79, NGrid::TVariant(of), brush));
+        return static_cast<COLORREF>(brush.color.toBgr());
+    };
+
+    // TOP's column head, 3 pixels into its top left corner: clear of its text and picture.
+    NGridUiTest::CPaintedViewport heads(*grid, NGrid::NViewport::columnHeader);
+    const int topLeft = geometry.colLeft(top.second) - geometry.headerColWidth();
+    EXPECT_EQ(heads(topLeft + 3, 3), background(NGrid::SCellId(NGrid::kHeaderHandle, geometry.colHandle(top.second))));
+
+    // Ink inside the cell: a pixel of neither its background nor its grid lines.
+    NGridUiTest::CPaintedViewport cells(*grid, NGrid::NViewport::body);
+    const COLORREF cellBackground = background(cell);
+    bool ink = false;
+    for (int y = 1; y < bottom - 1; ++y)
+        for (int x = left + 1; x < right - 1; ++x)
+            ink = ink || cells(x, y) != cellBackground;
+    EXPECT_TRUE(ink) << "the cell's text";
+    // None in a 2-pixel band outside (left: TOP's cell and the line between; right of and below the table: its
+    // ground): each line of the band is of one colour along the cell's side, which a glyph's piece would break.
+    // The cell's own grid lines are its last column and row.
+    std::string stray;
+    for (const int x : {left - 2, left - 1, right, right + 1})
+        for (int y = 1; y < bottom - 1; ++y)
+            if (cells(x, y) != cells(x, 0))
+                stray += " " + std::to_string(x) + "," + std::to_string(y);
+    for (const int y : {bottom, bottom + 1})
+        for (int x = left + 1; x < right - 1; ++x)
+            if (cells(x, y) != cells(left, y))
+                stray += " " + std::to_string(x) + "," + std::to_string(y);
+    EXPECT_EQ(stray, "") << "pixels unlike their band";
+
+    EXPECT_FALSE(grid->isCellSelected(cell));
+    click(body, bodyCentre(at));
+    EXPECT_TRUE(pumpUntil([&] { return grid->isCellSelected(cell); })) << "the clicked cell";
+    EXPECT_FALSE(grid->isCellSelected(NGrid::SCellId(cell.row, geometry.colHandle(top.second))));
 }
 
 } // namespace
