@@ -2,6 +2,8 @@
 
 #include "datastore/NOLData.h"
 
+#include <tsl/robin_map.h>
+
 namespace NOL::NOLVIEWS {
 
 using NOLDATALAYER::CNOLData;
@@ -20,6 +22,9 @@ public:
     // The inner maps are owned: made with an object's first item, deleted with its last.
     std::map<CNOLObjectUID, ItemMap*> m_objects;
     ItemMap m_items;
+    // The same items by ID for lookups: the grid asks for heads by ID many times per row and column it lays out,
+    // and a walk down the ordered map missed the cache on every level of a large table.
+    tsl::robin_map<int, CNOLViewItem*> m_byId;
     const CNOLData* m_data;
     std::int32_t m_hidden = 0;
     std::int32_t m_filtered = 0;
@@ -134,13 +139,13 @@ bool CNOLViewBase::findItemsForObject(const CNOLObjectUID& uid, ItemIters& range
 }
 
 CNOLViewItem* CNOLViewBase::getItemByID(int id) {
-    const auto found = m_impl->m_items.find(id);
-    return found == m_impl->m_items.end() ? nullptr : found->second;
+    const auto found = m_impl->m_byId.find(id);
+    return found == m_impl->m_byId.end() ? nullptr : found->second;
 }
 
 const CNOLViewItem* CNOLViewBase::getItemByID(int id) const {
-    const auto found = m_impl->m_items.find(id);
-    return found == m_impl->m_items.end() ? nullptr : found->second;
+    const auto found = m_impl->m_byId.find(id);
+    return found == m_impl->m_byId.end() ? nullptr : found->second;
 }
 
 const CNOLViewBase::ItemMap& CNOLViewBase::getItems() const {
@@ -202,12 +207,14 @@ void CNOLViewBase::updateMaps(CNOLViewItem* item, enumUpdateType type) {
     const CNOLObjectUID uid = item->getDsgnObjUID();
     if (type == UPDATE_ADD) {
         m_impl->m_items.emplace(id, item);
+        m_impl->m_byId.emplace(id, item);
         ItemMap*& items = m_impl->m_objects[uid];
         if (!items)
             items = new ItemMap;
         items->emplace(id, item);
     } else if (type == UPDATE_REMOVE) {
         m_impl->m_items.erase(id);
+        m_impl->m_byId.erase(id);
         const auto found = m_impl->m_objects.find(uid);
         if (found == m_impl->m_objects.end())
             return;
