@@ -244,11 +244,14 @@ bool CNOLProject::Impl::stopNotifications() {
     if (!data || !data->isOpen())
         return true;
     // The viewer document lets go of the project here once it exists.
+    // The host's close comes as a command that holds the data-busy lock: a worker waiting for that lock ends at the
+    // stop request, and the events it had not applied are applied here, before the model goes.
     notifyQueue->stop();
     if (observersRegistered) {
         data->getSnapshot()->RemoveEventObserver(observer.get());
         data->getQRYPI().RemoveBroadcastObserver(observer.get(), 1);
     }
+    notifyQueue->applyPending();
     data->closeProject();
     return true;
 }

@@ -10,73 +10,6 @@
 
 namespace NOL::NOLTHREAD {
 
-namespace {
-std::condition_variable& hubCondition() {
-    static std::condition_variable condition;
-    return condition;
-}
-} // namespace
-
-std::mutex& CNOLWaitable::hubMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-void CNOLWaitable::notifyHub() {
-    hubCondition().notify_all();
-}
-
-int waitForAny(const std::vector<CNOLWaitable*>& waitables) {
-    std::unique_lock<std::mutex> lock(CNOLWaitable::hubMutex());
-    for (;;) {
-        for (std::size_t i = 0; i < waitables.size(); ++i)
-            if (waitables[i]->tryAcquireLocked())
-                return static_cast<int>(i);
-        hubCondition().wait(lock);
-    }
-}
-
-void CNOLManualEvent::set() {
-    {
-        const std::lock_guard<std::mutex> lock(hubMutex());
-        m_signalled = true;
-    }
-    notifyHub();
-}
-
-void CNOLManualEvent::reset() {
-    const std::lock_guard<std::mutex> lock(hubMutex());
-    m_signalled = false;
-}
-
-bool CNOLManualEvent::isSet() const {
-    const std::lock_guard<std::mutex> lock(hubMutex());
-    return m_signalled;
-}
-
-bool CNOLSemaphore::release(std::int64_t count) {
-    {
-        const std::lock_guard<std::mutex> lock(hubMutex());
-        if (count <= 0 || m_count + count > m_maximum)
-            return false;
-        m_count += count;
-    }
-    notifyHub();
-    return true;
-}
-
-std::int64_t CNOLSemaphore::getCount() const {
-    const std::lock_guard<std::mutex> lock(hubMutex());
-    return m_count;
-}
-
-bool CNOLSemaphore::tryAcquireLocked() {
-    if (m_count == 0)
-        return false;
-    --m_count;
-    return true;
-}
-
 CNOLThread::CNOLThread() {
     m_stopEvent.set(std::make_shared<CNOLManualEvent>(false));
     m_stoppedEvent.set(std::make_shared<CNOLManualEvent>(false));
@@ -154,7 +87,7 @@ namespace NOL::NOLDATALAYER {
 
 using NOLTHREAD::CNOLCS;
 
-CNOLDSNotifyQueue::CNOLDSNotifyQueue(std::recursive_mutex& dataBusy,
+CNOLDSNotifyQueue::CNOLDSNotifyQueue(NOLTHREAD::CNOLBusyLock& dataBusy,
                                      std::shared_ptr<NOLTHREAD::CNOLSemaphore> semaphore)
     : m_dataBusy(&dataBusy), m_semaphore(std::move(semaphore)) {}
 
@@ -258,7 +191,22 @@ std::int32_t CNOLDSNotifyQueue::run() {
 }
 
 void CNOLDSNotifyQueue::drain() {
-    const std::lock_guard<std::recursive_mutex> busy(*m_dataBusy);
+    // The thread that holds the lock may be the one waiting in stop() for this thread: the wait ends at the stop
+    // request too, and the owner applies what is left (applyPending).
+    const std::shared_ptr<NOLTHREAD::CNOLManualEvent> stopEvent = getStopEvent();
+    if (m_dataBusy->lockUnless(*stopEvent) != 0)
+        return;
+    const std::lock_guard<NOLTHREAD::CNOLBusyLock> busy(*m_dataBusy, std::adopt_lock);
+    applyBatch();
+}
+
+void CNOLDSNotifyQueue::applyPending() {
+    const std::lock_guard<NOLTHREAD::CNOLBusyLock> busy(*m_dataBusy);
+    while (getEventCount() > 0)
+        applyBatch();
+}
+
+void CNOLDSNotifyQueue::applyBatch() {
     int counter = 0;
     bool inTransaction = false;
     CTransactionInfo info;

@@ -6,10 +6,11 @@
 // queue is also the notification thread: woken by the semaphore, it hands the queued events in batches to its
 // listeners (CNOLData::addEvent) while it holds their data-busy lock, and refreshes each listener once per batch.
 //
-// The threading support here (CNOLCS, CNOLLockedValue, CNOLManualEvent, CNOLSemaphore, CNOLThread) is written on
+// The threading support here (CNOLCS, CNOLLockedValue, CNOLThread; the waitables in NOLWaitable.h) is written on
 // the C++ standard library only, so that it builds and is checked by the sanitizers on every platform.
 
 #include "datastore/NOLDataEvent.h"
+#include "datastore/NOLWaitable.h"
 #include "platform/quarry/QuarryEvents.h"
 
 #include <atomic>
@@ -88,54 +89,6 @@ private:
 // Makes a thread object lockable as a whole.
 class CNOLVTSGuard : public CNOLCS {};
 
-// Something a thread can wait for. Every waitable of the process keeps its state under one hub lock and announces
-// changes on one hub condition, so that a thread can wait for any of several waitables at once.
-class CNOLWaitable {
-public:
-    virtual ~CNOLWaitable() = default;
-
-protected:
-    friend int waitForAny(const std::vector<CNOLWaitable*>& waitables);
-    // Under the hub lock: true when signalled, taking what a satisfied wait takes (a semaphore count).
-    virtual bool tryAcquireLocked() = 0;
-    static std::mutex& hubMutex();
-    static void notifyHub();
-};
-
-// Waits without time limit until one of the waitables is signalled and returns its position in the list; when
-// several are, the first in the list wins. The list must not be empty.
-int waitForAny(const std::vector<CNOLWaitable*>& waitables);
-
-// A manual-reset event: stays signalled from set until reset.
-class CNOLManualEvent : public CNOLWaitable {
-public:
-    explicit CNOLManualEvent(bool signalled = false) : m_signalled(signalled) {}
-    void set();
-    void reset();
-    bool isSet() const;
-
-protected:
-    bool tryAcquireLocked() override { return m_signalled; }
-
-private:
-    bool m_signalled;
-};
-
-// A counting semaphore with a maximum count. A release that would pass the maximum fails and changes nothing.
-class CNOLSemaphore : public CNOLWaitable {
-public:
-    CNOLSemaphore(std::int64_t initial, std::int64_t maximum) : m_count(initial), m_maximum(maximum) {}
-    bool release(std::int64_t count = 1);
-    std::int64_t getCount() const;
-
-protected:
-    bool tryAcquireLocked() override;
-
-private:
-    std::int64_t m_count;
-    std::int64_t m_maximum;
-};
-
 // Base of the engine's worker threads. run() is the thread's work; it returns RUN_STOPPED when it ends because
 // stop() asked it to, which makes the thread set its stopped event. A derived class must call stop() in its own
 // destructor, before its members go.
@@ -152,7 +105,8 @@ public:
     // Starts the thread once; false when it was started before.
     bool start();
     // Asks a running thread to stop and waits until it has ended; returns at once when it is not running. The stop
-    // event stays set. Must not be called from the thread itself, nor while holding a lock the thread waits for.
+    // event stays set. Must not be called from the thread itself, nor while holding a lock the thread waits for
+    // without also watching its stop event.
     void stop();
     bool isRunning() const { return m_running.load(); }
     // Holds the thread at its next wake-up until resume(); a stop request still ends it.
@@ -206,7 +160,7 @@ public:
 
     // dataBusy: the listeners' data-busy lock, held for each batch (not owned). semaphore: one count per queued event
     // that wakes the worker (shared with the observer).
-    CNOLDSNotifyQueue(std::recursive_mutex& dataBusy, std::shared_ptr<NOLTHREAD::CNOLSemaphore> semaphore);
+    CNOLDSNotifyQueue(NOLTHREAD::CNOLBusyLock& dataBusy, std::shared_ptr<NOLTHREAD::CNOLSemaphore> semaphore);
     // Stops the thread and frees the events that were never applied.
     ~CNOLDSNotifyQueue() override;
 
@@ -236,17 +190,24 @@ public:
 
     // Events waiting for the worker.
     std::size_t getEventCount() const;
+    // For the owner once stop() returned: applies every event still queued on the calling thread, under the
+    // data-busy lock (which the caller may already hold), in batches with one refresh each. A worker stopped while
+    // it waited for the lock leaves its events here, so that none is lost.
+    void applyPending();
 
 protected:
     std::int32_t run() override;
 
 private:
     void post(std::unique_ptr<CNOLDataEvent> event);
-    // One wake-up: a batch of events under the data-busy lock, then one refresh per listener.
+    // One wake-up: a batch of events under the data-busy lock, then one refresh per listener. Applies nothing when
+    // a stop is asked for while another thread holds the lock: that thread may be the one stopping this worker.
     void drain();
+    // A batch of events, then one refresh per listener; the caller holds the data-busy lock.
+    void applyBatch();
     std::vector<CNOLData*> listenersCopy() const;
 
-    std::recursive_mutex* m_dataBusy;
+    NOLTHREAD::CNOLBusyLock* m_dataBusy;
     std::shared_ptr<NOLTHREAD::CNOLSemaphore> m_semaphore;
     mutable NOLTHREAD::CNOLCS m_listenersSection;
     std::vector<CNOLData*> m_listeners;

@@ -503,7 +503,7 @@ bool CNOLData::dataBusyRelease() const {
     return true;
 }
 
-std::recursive_mutex& CNOLData::getDataBusy() {
+NOLTHREAD::CNOLBusyLock& CNOLData::getDataBusy() {
     return m_impl->m_dataBusy;
 }
 

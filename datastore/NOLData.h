@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datastore/NOLDataLayerError.h"
+#include "datastore/NOLWaitable.h"
 #include "model/NOLDsgnObj.h"
 #include "model/NOLObjectUID.h"
 #include "platform/quarry/QRYPI.h"
@@ -174,7 +175,7 @@ public:
     // effect. Both answer true.
     bool dataBusyRequest(int code) const;
     bool dataBusyRelease() const;
-    std::recursive_mutex& getDataBusy();
+    NOLTHREAD::CNOLBusyLock& getDataBusy();
 
     // Connection cache: the object of that name and type connected to the owner (the one with the smallest serial),
     // or the null identity. An empty name finds nothing.

@@ -261,7 +261,7 @@ public:
     // The identity reserved for the next object registered, to catch an object made in between.
     CNOLObjectUID m_reserved;
 
-    mutable std::recursive_mutex m_dataBusy;
+    mutable NOLTHREAD::CNOLBusyLock m_dataBusy;
     CNOLCopyPasteInfos m_clipboard;
 
     // Block loading.

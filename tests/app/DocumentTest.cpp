@@ -31,10 +31,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -390,6 +393,65 @@ TEST_F(Documents, UndoAndRedoThroughTheEntryPointsWalkTheSheetsHistory) {
     EXPECT_TRUE(nol_run_cmd(undoId));
     EXPECT_TRUE(exists(created));
     nol_destroy_doc_instance(readOnly);
+}
+
+// Ends the process with a message when the scope it guards has not ended within the time limit: a wait that
+// never ends fails the test at once instead of at the runner's time-out.
+class Watchdog {
+public:
+    Watchdog(std::chrono::seconds limit, std::string what)
+        : m_thread([this, limit, what = std::move(what)] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_condition.wait_for(lock, limit, [this] { return m_done; })) {
+                  std::fprintf(stderr, "%s has not ended after %lld s\n", what.c_str(),
+                               static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_condition.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+// The host closes the project right after an edit of the document's controller. The close comes as a command that
+// holds the data-busy lock while it stops the notification thread, which may be waiting for that lock with the
+// edit's events: the close ends every time, and the provider is closed. A few rounds, since the thread is not
+// always waiting yet.
+TEST_F(Documents, ClosingTheProjectRightAfterAnEditNeverWaitsForItself) {
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0)
+            project = open(describeWithPortSymbols());
+        ASSERT_TRUE(project && project->isOpen());
+        IDocInstance* document = openTop();
+        ASSERT_NE(document, nullptr);
+        CNOLHeadBlock* sheet = edit(document).getHeadBlock();
+        {
+            const NOL::NOLDATALAYER::CNOLDataBusyGuard busy(data());
+            CNOLObjectUID created;
+            ASSERT_TRUE(
+                sheet->getController()->createNet(sheet->getTopBlockUID(), "CLOSING" + std::to_string(round), created));
+            sheet->getController()->RefreshData();
+        }
+        {
+            const Watchdog watchdog(std::chrono::seconds(30), "The project's close");
+            EXPECT_TRUE(host().closeProject().empty());
+        }
+        EXPECT_FALSE(data()->isOpen());
+        nol_destroy_doc_instance(document);
+    }
+    EXPECT_TRUE(errors().empty());
 }
 
 // An undo whose inverse another client's lock refuses is reported once, answers as failed and keeps the history;

@@ -111,7 +111,7 @@ public:
 // Counts the viewports painted and whether the data-busy lock was held while each painted.
 class CCountingGrid : public CNOLGridCtrl {
 public:
-    CCountingGrid(HWND parent, bool viewer, std::recursive_mutex* busy) : CNOLGridCtrl(parent, viewer), m_busy(busy) {}
+    CCountingGrid(HWND parent, bool viewer, NOL::NOLTHREAD::CNOLBusyLock* busy) : CNOLGridCtrl(parent, viewer), m_busy(busy) {}
 
     bool onBeforeViewportPaint(int viewport) override {
         const bool granted = CNOLGridCtrl::onBeforeViewportPaint(viewport);
@@ -137,7 +137,7 @@ public:
     bool heldWhilePainting = true;
 
 private:
-    std::recursive_mutex* m_busy;
+    NOL::NOLTHREAD::CNOLBusyLock* m_busy;
 };
 
 // Hears the sets of some codes, consuming none.
@@ -514,11 +514,11 @@ TEST_F(GridCtrl, PaintingTakesTheDataBusyLockPerViewport) {
 TEST_F(GridCtrl, NoViewportPaintsWhileAnotherThreadHoldsTheLock) {
     openProject();
     build();
-    std::recursive_mutex& busy = project->getData()->getDataBusy();
+    auto& busy = project->getData()->getDataBusy();
     std::atomic<bool> held{false};
     std::atomic<bool> released{false};
     std::thread holder([&] {
-        std::lock_guard<std::recursive_mutex> lock(busy);
+        std::lock_guard<NOL::NOLTHREAD::CNOLBusyLock> lock(busy);
         held = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         released = true;

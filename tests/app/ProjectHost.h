@@ -26,7 +26,7 @@
 namespace NOL::TEST {
 
 // Whether another thread can take the lock now.
-inline bool freeForOtherThreads(std::recursive_mutex& lock) {
+inline bool freeForOtherThreads(NOL::NOLTHREAD::CNOLBusyLock& lock) {
     return std::async(std::launch::async,
                       [&] {
                           if (!lock.try_lock())

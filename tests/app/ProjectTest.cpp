@@ -481,7 +481,7 @@ TEST_F(ProjectEvents, EngineDataBusyPairTakesTheOpenProjectsLock) {
     EXPECT_FALSE(engine->dataBusyRelease());
     CNOLProject* project = open(describe("board.xml", design.designName));
     ASSERT_NE(project, nullptr);
-    std::recursive_mutex& busy = project->getData()->getDataBusy();
+    auto& busy = project->getData()->getDataBusy();
     ASSERT_TRUE(engine->dataBusyRequest(1));
     ASSERT_TRUE(engine->dataBusyRequest(2)) << "again on the same thread";
     EXPECT_FALSE(freeForOtherThreads(busy));

@@ -300,7 +300,7 @@ TEST_F(UpdateRequests, UnknownIndexIsRefusedAndTheOthersChange) {
 TEST_F(UpdateRequests, RequestWaitsForTheDataBusyLock) {
     std::promise<void> taken, letGo;
     std::future<void> holder = std::async(std::launch::async, [&] {
-        const std::lock_guard<std::recursive_mutex> busy(data->getDataBusy());
+        const std::lock_guard<NOL::NOLTHREAD::CNOLBusyLock> busy(data->getDataBusy());
         taken.set_value();
         letGo.get_future().wait();
     });

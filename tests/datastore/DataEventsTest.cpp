@@ -174,7 +174,7 @@ const ObserverCase observerCases[] = {
 class ObserverFilter : public testing::TestWithParam<ObserverCase> {};
 
 TEST_P(ObserverFilter, QueuesAndWakesOnlyWhatMatters) {
-    std::recursive_mutex busy;
+    NOL::NOLTHREAD::CNOLBusyLock busy;
     auto semaphore = std::make_shared<CNOLSemaphore>(0, 1000000);
     CNOLDSNotifyQueue queue(busy, semaphore);
     CNOLQRYObserver observer(&queue, semaphore);

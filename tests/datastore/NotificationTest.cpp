@@ -22,6 +22,7 @@
 #include "tests/support/LoadFixture.h"
 #include "tests/support/SignalFixture.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -502,6 +503,22 @@ TEST_F(Batches, TheWorkerWaitsWhileTheUserInterfaceHoldsTheDataBusyLock) {
     EXPECT_EQ(view.refreshes(), std::vector<std::size_t>{0});
 }
 
+// The thread that holds the lock stops the worker that waits for it: the stop ends (it never waits on a lock its
+// own caller holds), and the events the worker left are applied by the owner, with one refresh.
+TEST_F(Batches, TheLockHolderStopsTheWaitingWorkerAndAppliesWhatItLeft) {
+    const CNOLDataBusyGuard busy(&data);
+    postChanges(10);
+    queue.start();
+    ASSERT_TRUE(eventually([&] { return semaphore->getCount() == 9; }));
+    queue.stop();
+    EXPECT_FALSE(queue.isRunning());
+    EXPECT_EQ(queue.getEventCount(), 10u) << "the worker gave up without applying";
+    EXPECT_TRUE(view.refreshes().empty());
+    queue.applyPending();
+    EXPECT_EQ(queue.getEventCount(), 0u);
+    EXPECT_EQ(view.refreshes(), std::vector<std::size_t>{0});
+}
+
 TEST_F(Batches, AFailingEventIsReportedOnceAndTheNextOnesApply) {
     // A net the host adds while nothing listens; its event arrives with its label unreadable.
     Quarry::Index added;
@@ -555,10 +572,65 @@ TEST_F(Batches, PendingCountsAreServedBeforeTheStopRequest) {
 }
 
 TEST(NotifyThread, StopOnAQueueThatNeverStartedReturnsAtOnce) {
-    std::recursive_mutex busy;
+    NOL::NOLTHREAD::CNOLBusyLock busy;
     CNOLDSNotifyQueue queue(busy, std::make_shared<CNOLSemaphore>(0, 10));
     queue.stop();
     EXPECT_FALSE(queue.isRunning());
+}
+
+// Whether another thread can take the lock now.
+bool takenByAnotherThread(NOL::NOLTHREAD::CNOLBusyLock& lock) {
+    bool taken = false;
+    std::thread([&] {
+        taken = lock.try_lock();
+        if (taken)
+            lock.unlock();
+    }).join();
+    return taken;
+}
+
+// The data-busy lock is recursive on its holder, is free for others only after the last release, and a thread
+// blocked on it wakes then without polling. A release by a thread that does not hold it changes nothing.
+TEST(BusyLock, IsRecursiveAndWakesItsWaiterAtTheLastRelease) {
+    NOL::NOLTHREAD::CNOLBusyLock lock;
+    lock.lock();
+    ASSERT_TRUE(lock.try_lock());
+    EXPECT_TRUE(lock.isHeldByThisThread());
+    std::thread([&] { lock.unlock(); }).join();
+    EXPECT_FALSE(takenByAnotherThread(lock));
+    std::atomic<bool> waited{false};
+    std::thread waiter([&] {
+        lock.lock();
+        waited = true;
+        lock.unlock();
+    });
+    lock.unlock();
+    EXPECT_FALSE(takenByAnotherThread(lock)) << "one release of two freed the lock";
+    EXPECT_FALSE(waited.load());
+    lock.unlock();
+    waiter.join();
+    EXPECT_TRUE(waited.load());
+    EXPECT_FALSE(lock.isHeldByThisThread());
+    EXPECT_TRUE(takenByAnotherThread(lock));
+}
+
+// A thread waiting for the lock or an event ends at whichever comes first; a free lock wins over a set event.
+TEST(BusyLock, AWaitForTheLockOrAnEventEndsAtTheEvent) {
+    NOL::NOLTHREAD::CNOLBusyLock lock;
+    NOL::NOLTHREAD::CNOLManualEvent stop;
+    lock.lock();
+    int answer = -1;
+    std::thread waiter([&] { answer = lock.lockUnless(stop); });
+    stop.set();
+    waiter.join();
+    EXPECT_EQ(answer, 1);
+    lock.unlock();
+    std::thread([&] {
+        answer = lock.lockUnless(stop);
+        EXPECT_TRUE(lock.isHeldByThisThread());
+        lock.unlock();
+    }).join();
+    EXPECT_EQ(answer, 0);
 }
 
 } // namespace

@@ -145,7 +145,7 @@ protected:
     }
     // Whether the data-busy lock is held (by this thread): another thread cannot take it.
     bool busyHeld() {
-        std::recursive_mutex& lock = data().getDataBusy();
+        auto& lock = data().getDataBusy();
         return !std::async(std::launch::async, [&lock] {
                     if (!lock.try_lock())
                         return false;
