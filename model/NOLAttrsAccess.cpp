@@ -170,11 +170,12 @@ bool CNOLAttrsAccess::resolvePath(const CNOLDsgnSrcObj* object, bool pin,
 // design's lock with a walk of the path.
 void CNOLAttrsAccess::applyPathToComp(const CNOLDsgnSrcObj* object) {
     Quarry::ContainerT<const Quarry::IPath> path;
-    if (!resolvePath(object, false, path))
-        return;
     Quarry::ContainerT<const Quarry::IComp> occurrence;
-    if (path->GetCompInPath(occurrence, object->getUIDSrc()) && !occurrence.IsEmpty())
+    if (resolvePath(object, false, path) && path->GetCompInPath(occurrence, object->getUIDSrc()) &&
+        !occurrence.IsEmpty())
         acceptCompInPath(occurrence, object);
+    else
+        acceptNoOccurrence(object);
 }
 
 // With no path given, a pin's path is the one its instance leads to, and finding the instance costs two database
@@ -207,10 +208,10 @@ void CNOLAttrsAccess::applyPathToPin(const CNOLDsgnSrcObj* object) {
         acceptPinInPath(occurrence, object);
         return;
     }
-    if (!resolvePath(object, true, path))
-        return;
-    if (path->GetPinInPath(occurrence, object->getUIDSrc()) && !occurrence.IsEmpty())
+    if (resolvePath(object, true, path) && path->GetPinInPath(occurrence, object->getUIDSrc()) && !occurrence.IsEmpty())
         acceptPinInPath(occurrence, object);
+    else
+        acceptNoOccurrence(object);
 }
 
 // ---- reading ----------------------------------------------------------------------------------------------------
@@ -388,6 +389,10 @@ void CNOLSetAttrs::acceptCompInPath(const Quarry::ContainerT<const Quarry::IComp
 }
 void CNOLSetAttrs::acceptPinInPath(const Quarry::ContainerT<const Quarry::IPin>& pin, const CNOLDsgnSrcObj* object) {
     writeOccurrence(pin, object);
+}
+void CNOLSetAttrs::acceptNoOccurrence(const CNOLDsgnSrcObj* object) {
+    if (m_attrs && !m_attrs->empty())
+        refuseWrite(328, MSG_CANNOT_READ_OBJECTS_ON_PATH, object);
 }
 
 void CNOLSetAttrs::acceptObject(const CNOLDsgnBlock* object) {

@@ -59,6 +59,9 @@ public:
     virtual void acceptPinInPath(const Quarry::ContainerT<const Quarry::IPin>& pin, const CNOLDsgnSrcObj* object) = 0;
     virtual void acceptCompInPath(const Quarry::ContainerT<const Quarry::IComp>& comp,
                                   const CNOLDsgnSrcObj* object) = 0;
+    // The path does not resolve, or the visited instance or pin does not lie on the block it leads to (a path that
+    // names the instance itself leads into the instance's own block). Reads and removals find nothing there.
+    virtual void acceptNoOccurrence(const CNOLDsgnSrcObj* /*object*/) {}
 
     std::int32_t getTarget() const { return m_target; }
 
@@ -73,7 +76,7 @@ protected:
     bool mutableRecord(const CNOLDsgnSrcObj* object, Quarry::MutableContainerT<I>& out) const;
 
     // Resolves the path in the default configuration of its top block and hands the occurrence of the component
-    // record or pin to acceptCompInPath or acceptPinInPath. A path that does not resolve: nothing.
+    // record or pin to acceptCompInPath or acceptPinInPath; otherwise calls acceptNoOccurrence.
     void applyPathToComp(const CNOLDsgnSrcObj* object);
     void applyPathToPin(const CNOLDsgnSrcObj* object);
 
@@ -160,6 +163,8 @@ public:
 
     void acceptPinInPath(const Quarry::ContainerT<const Quarry::IPin>& pin, const CNOLDsgnSrcObj* object) override;
     void acceptCompInPath(const Quarry::ContainerT<const Quarry::IComp>& comp, const CNOLDsgnSrcObj* object) override;
+    // A value for an occurrence that is not there would be stored nowhere: refused (328).
+    void acceptNoOccurrence(const CNOLDsgnSrcObj* object) override;
 
 private:
     template <class I>

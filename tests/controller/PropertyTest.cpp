@@ -76,6 +76,18 @@ TEST_F(PropertyTest, PropertiesAreWrittenWhereTheyAreAsked) {
          true,
          {},
          [](H& h) { EXPECT_EQ(static_cast<PropertyTest&>(h).onPath(h.uid("U7.A"), "@PATH"), "X1\\M1"); }},
+        {"@PATH on a path that names the instance itself is stored nowhere: refused",
+         [](H& h) { static_cast<PropertyTest&>(h).at({"X1"}); },
+         [](H& h) {
+             const bool answer = h.controller.setObjectAttributeOnPath(h.uid("X1"), "@PATH", "", false);
+             const std::string x1 = NOLOUTPUT::CNOLOutputFmt::hexForm(indexOf(h.loaded("X1")));
+             return saying(h, answer,
+                           {"Error: (328) [Attributes ] Cannot read objects on path. X1 Component<!#!><hierpath>" + x1 +
+                            "</hierpath><!#!><objindex>" + x1 + "</objindex>" + errorEnd});
+         },
+         false,
+         {},
+         [](H& h) { EXPECT_EQ(static_cast<PropertyTest&>(h).onPath(h.uid("X1"), "@PATH"), "(none)"); }},
         {"@PATH on the block",
          [](H& h) {
              static_cast<PropertyTest&>(h).at({});

@@ -76,6 +76,7 @@ protected:
         setenv("WDIR", env.folder.path().string().c_str(), 1);
         addHostBlock("DRW", true);
         addHostBlock("OTHER", false);
+        addDefaultConfig("TOP");
         bind();
         project = open(describeWithSymbols());
         EXPECT_TRUE(project && project->isOpen());
@@ -106,6 +107,14 @@ protected:
         if (drawn) {
             ASSERT_TRUE(block->SetType({Quarry::eBlockLogical, Quarry::eBlockDrawn}));
         }
+    }
+
+    // A host block's default configuration, in which the paths that carry occurrence properties resolve.
+    void addDefaultConfig(const char* block) {
+        Quarry::MutableContainerT<Quarry::ISnapshot> writable;
+        ASSERT_TRUE(Quarry::LockerT<Quarry::ISnapshot>::Lock(design.hostSnapshot(), writable));
+        Quarry::MutableContainerT<Quarry::IConfig> config;
+        ASSERT_TRUE(writable->AddDefaultConfig(config, block));
     }
 
     // The fixture design as the host's project, with the property VALUE, whose library "demo" holds the symbol RES
@@ -194,7 +203,7 @@ protected:
     bool returnsWhileLocked(const std::function<void()>& call) {
         std::promise<void> held, done;
         auto holder = std::async(std::launch::async, [&] {
-            const std::lock_guard<std::recursive_mutex> lock(project->getData()->getDataBusy());
+            const std::lock_guard<NOL::NOLTHREAD::CNOLBusyLock> lock(project->getData()->getDataBusy());
             held.set_value();
             done.get_future().wait();
         });
@@ -399,24 +408,29 @@ TEST_F(IDMEdit, PropertiesPinNumbersAndTheEditorKind) {
     unsigned placed = 0;
     ASSERT_TRUE(ctrl.PlaceInstanceOnBlock("P1", top, definition, placed)) << lastOf(ctrl).getMessage();
     NOL::NOLDATALAYER::CNOLData& data = *project->getData();
-    const auto onBlock = [&](const std::string& name) {
+    const auto read = [&](const std::string& name, bool onPath) {
         const NOL::NOLDATALAYER::CNOLDataBusyGuard busy(&data);
         std::map<std::string, std::string> values;
-        data.getAttrsOnBlock(CNOLObjectUID(placed), name, values, false);
+        if (onPath)
+            data.getAttrsOnPath(CNOLObjectUID(placed), name, Quarry::ListT<Quarry::Index>(), values, false);
+        else
+            data.getAttrsOnBlock(CNOLObjectUID(placed), name, values, false);
         const auto found = values.find(name);
         return found == values.end() ? std::string("(none)") : found->second;
     };
+    const auto onBlock = [&](const std::string& name) { return read(name, false); };
     for (const bool onPath : {false, true})
         for (const bool force : {false, true}) {
             SCOPED_TRACE(std::string(onPath ? "on path" : "on block") + (force ? ", forced" : ""));
             const std::string value = force ? "F" : "N";
             ASSERT_TRUE(ctrl.SetAttrForObject(placed, "VALUE", value, onPath, force))
                 << lastOf(ctrl).getMessage() << testing::PrintToString(pane());
-            // A path property of an instance on the top block is kept by the database alone: it never lands on the
-            // block.
+            // A path property of an instance on the top block lands on its occurrence, never on the block.
             EXPECT_EQ(onBlock("VALUE"), onPath ? "(none)" : value);
+            EXPECT_EQ(read("VALUE", true), onPath ? value : "(none)");
             ASSERT_TRUE(ctrl.RemoveObjectAttribute(placed, "VALUE", onPath)) << lastOf(ctrl).getMessage();
             EXPECT_EQ(onBlock("VALUE"), "(none)");
+            EXPECT_EQ(read("VALUE", true), "(none)");
         }
 
     // The pins take the slot's numbers.
