@@ -96,6 +96,20 @@ void CNOLData::CNOLDataImpl::updateCollections() {
     for (const CNOLObjectUID& uid : m_changed)
         if (CNOLDsgnObj* net = CNOLDsgnNet::isType.isUIDOfType(uid) ? m_objects.find(uid) : nullptr)
             changedNets.push_back(net);
+    const auto make = [&](const std::string& name) {
+        const auto gone = m_goneNetsCollections.find(name);
+        if (gone != m_goneNetsCollections.end())
+            reserveUID(m_owner, gone->second);
+        CNOLDsgnObj* fresh = createObjectOfKind(collectionKind);
+        fresh->setName(name);
+        return fresh;
+    };
+    // Collections a net left in this pass: one left with no member goes, as a fresh load would not make it.
+    std::vector<CNOLDsgnObj*> left;
+    const auto leave = [&](CNOLDsgnObj* collection, CNOLDsgnObj* net) {
+        collection->disconnectObj(net);
+        left.push_back(collection);
+    };
     for (CNOLDsgnObj* object : changedNets) {
         CNOLDsgnObj::enumEditState state = object->getStateEdit();
         if (state == CNOLDsgnObj::EDIT_NONE)
@@ -108,32 +122,34 @@ void CNOLData::CNOLDataImpl::updateCollections() {
         // A renamed net leaves the collection of its old name.
         for (CNOLDsgnObj* collection : objectsOf(objectsByKind(), collectionKind))
             if (collection->isConnect(object->getUID()) && collection->getName() != name)
-                collection->disconnectObj(object);
+                leave(collection, object);
 
         const auto found = table.find(name);
         if (found != table.end()) {
             if (state == CNOLDsgnObj::EDIT_DELETED) {
-                found->second->disconnectObj(object);
+                leave(found->second, object);
                 continue;
             }
             // A collection marked deleted by other means is replaced by a fresh one of the same name.
-            if (found->second->getStateEdit() == CNOLDsgnObj::EDIT_DELETED) {
-                CNOLDsgnObj* fresh = createObjectOfKind(collectionKind);
-                fresh->setName(name);
-                found->second = fresh;
-            }
+            if (found->second->getStateEdit() == CNOLDsgnObj::EDIT_DELETED)
+                found->second = make(name);
             found->second->connectObj(object);
         } else if (state == CNOLDsgnObj::EDIT_CREATED) {
-            CNOLDsgnObj* fresh = createObjectOfKind(collectionKind);
-            fresh->setName(name);
+            CNOLDsgnObj* fresh = make(name);
             table.emplace(name, fresh);
             fresh->connectObj(object);
         } else if (state == CNOLDsgnObj::EDIT_DELETED) {
             for (CNOLDsgnObj* collection : objectsOf(objectsByKind(), collectionKind))
                 if (collection->isConnect(object->getUID()))
-                    collection->disconnectObj(object);
+                    leave(collection, object);
         }
     }
+    for (CNOLDsgnObj* collection : left)
+        if (collection->getStateEdit() != CNOLDsgnObj::EDIT_DELETED &&
+            collection->getCountConnect(CNOLDsgnNet::isType) == 0) {
+            m_goneNetsCollections[collection->getName()] = collection->getUID();
+            collection->deleteObj();
+        }
 }
 
 // Every changed instance, definition and signal is linked anew with the collections of the attributes its record

@@ -184,13 +184,17 @@ public:
         m_creationCounter = 0;
         m_creationOrder.clear();
         m_reserved = nullObjectUID;
+        m_goneNetsCollections.clear();
         for (CNOLDsgnObj* object : objects)
             delete object;
     }
 
     // Collection upkeep at the start of every refresh (NOLCollectionUpkeep.cpp): the global nets by name, run with
     // write-through off so that it only follows the model, and the attributes by name, run with write-through on.
-    // Collections are made here and never marked deleted: one that loses every member stays, empty.
+    // Collections are made here. A nets collection that loses its last net is marked deleted (a fresh load makes
+    // none for a name no global net has) and keeps its identity for the name: a collection made again for it (the
+    // redo of the undo that emptied it) takes that identity while it is free. An attributes collection that loses
+    // every member stays, empty.
     void updateCollections();
     void updateAttrsCollections(bool silent);
 
@@ -260,6 +264,8 @@ public:
     CNOLUIDMap<int> m_creationOrder;
     // The identity reserved for the next object registered, to catch an object made in between.
     CNOLObjectUID m_reserved;
+    // The identity of each nets collection marked deleted, by name.
+    std::map<std::string, CNOLObjectUID> m_goneNetsCollections;
 
     mutable NOLTHREAD::CNOLBusyLock m_dataBusy;
     CNOLCopyPasteInfos m_clipboard;

@@ -355,6 +355,37 @@ TEST_F(ConnectTest, ConnectionsMadeAndUndoneAgreeWithTheDatabase) {
 }
 
 // The notes that answer true and change nothing.
+// The nets collection of the first global net of a name goes with the undo that takes the net's global state away,
+// as a fresh load makes none, and comes back with the redo under the same identity.
+TEST_F(ConnectTest, TheFirstGlobalNetOfANameBringsAndTakesItsCollection) {
+    static CNOLObjectUID first;
+    const auto collectionOf = [](H& h, const std::string& name) -> const CNOLDsgnObj* {
+        CNOLDsgnObjIters all;
+        h.data.getObjectIter(CNOLDsgnNets::isType, all);
+        for (auto it = all.first; it != all.last; ++it)
+            if ((*it)->getName() == name && (*it)->getStateEdit() != CNOLDsgnObj::EDIT_DELETED)
+                return *it;
+        return nullptr;
+    };
+    const std::vector<OperationRow> rows = {
+        {"the first global net of a name",
+         [](H& h) { first = static_cast<ConnectTest&>(h).made("GFIRST", "CHILD"); },
+         [](H& h) { return h.impl().publicCall([&] { return h.impl().makeNetsGlobalByName(first); }); },
+         true,
+         {},
+         [collectionOf](H& h) {
+             // Collections are kept up at the refresh.
+             h.controller.RefreshData();
+             const CNOLDsgnObj* collection = collectionOf(h, "GFIRST");
+             ASSERT_NE(collection, nullptr);
+             EXPECT_TRUE(collection->isConnect(first));
+             EXPECT_EQ(collection->getCountConnect(CNOLDsgnNet::isType), 1u);
+         }},
+    };
+    for (const OperationRow& row : rows)
+        run(row);
+}
+
 TEST_F(ConnectTest, NotesAnswerTrueAndChangeNothing) {
     {
         HostWriter host(*this);

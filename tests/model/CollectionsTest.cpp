@@ -270,16 +270,24 @@ TEST(CollectionUpkeep, ALocalNetJoinsNoCollection) {
     EXPECT_TRUE(collectionsOf(f, CNOLDsgnNets::isType).empty());
 }
 
-TEST(CollectionUpkeep, ANetThatBecomesLocalLeavesItsCollectionWhichStays) {
+// A collection left with no net goes, as a fresh load would make none for its name; one made again for that name
+// takes its identity back, so that an undo and its redo give the views the same head.
+TEST(CollectionUpkeep, ANetThatBecomesLocalTakesItsLastCollectionAwayAndBackAgain) {
     QueryFixture f;
     CNOLDsgnNet* net = globalNet(f, "GND", f.n1);
     f.data.Refresh(false);
+    const CNOLDsgnObj* before = collectionNamed(f, CNOLDsgnNets::isType, "GND");
+    ASSERT_NE(before, nullptr);
+    const CNOLObjectUID identity = before->getUID();
     net->setLocal();
     f.data.Refresh(false);
-    CNOLDsgnObj* gnd = collectionNamed(f, CNOLDsgnNets::isType, "GND");
-    ASSERT_NE(gnd, nullptr);
-    EXPECT_FALSE(gnd->isConnect(net->getUID()));
-    EXPECT_EQ(gnd->getCountConnect(noneObjectType), 0u);
+    EXPECT_EQ(collectionNamed(f, CNOLDsgnNets::isType, "GND"), nullptr);
+    net->setGlobal();
+    f.data.Refresh(false);
+    const CNOLDsgnObj* after = collectionNamed(f, CNOLDsgnNets::isType, "GND");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->getUID(), identity);
+    EXPECT_TRUE(after->isConnect(net->getUID()));
 }
 
 TEST(CollectionUpkeep, ARenamedGlobalNetMovesToTheCollectionOfItsNewName) {
@@ -288,11 +296,9 @@ TEST(CollectionUpkeep, ARenamedGlobalNetMovesToTheCollectionOfItsNewName) {
     f.data.Refresh(false);
     net->setName("M");
     f.data.Refresh(false);
-    CNOLDsgnObj* n = collectionNamed(f, CNOLDsgnNets::isType, "N");
     CNOLDsgnObj* m = collectionNamed(f, CNOLDsgnNets::isType, "M");
-    ASSERT_NE(n, nullptr);
     ASSERT_NE(m, nullptr);
-    EXPECT_FALSE(n->isConnect(net->getUID()));
+    EXPECT_EQ(collectionNamed(f, CNOLDsgnNets::isType, "N"), nullptr) << "the old name's collection lost its only net";
     EXPECT_TRUE(m->isConnect(net->getUID()));
 }
 
