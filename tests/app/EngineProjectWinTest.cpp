@@ -17,17 +17,21 @@
 #include "app/NOLOutput.h"
 #include "app/NOLProject.h"
 #include "grid/NOLGridCtrl.h"
+#include "grid/NOLGridMarkersHandler.h"
 #include "gui/WidgetImpl.h"
 #include "platform/automation/win/Variant.h"
 #include "platform/host/DescribedProjectData.h"
 #include "platform/host/UpdateRequest.h"
 #include "platform/hostapp/NavigatorItem.h"
 #include "platform/mfc/CmdUI.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ngrid/core/Controller.h"
 #include "platform/ngrid/core/Geometry.h"
 #include "tests/app/EngineHost.h"
 #include "tests/platform/ngrid/ui/PaintedViewport.h"
+#include "tests/support/EngineMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -535,6 +539,62 @@ TEST_F(EngineDocumentTest, CellsPaintInsideTheirRectanglesAndAClickSelectsOne) {
     click(body, bodyCentre(at));
     EXPECT_TRUE(pumpUntil([&] { return grid->isCellSelected(cell); })) << "the clicked cell";
     EXPECT_FALSE(grid->isCellSelected(NGrid::SCellId(cell.row, geometry.colHandle(top.second))));
+}
+
+// The engine DLL's compiled menus of the corner's status icons, in both languages, equal their tables.
+TEST(EngineMenus, TheStatusIconMenusEqualTheirTables) {
+    HMODULE engine = nullptr;
+    ASSERT_TRUE(
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(&nol_cmd_msg), &engine));
+    Mfc::CModuleStateScope scope(engine);
+    for (const UINT id : NOL::TEST::engineMenuIds())
+        for (const LANGID language : {NOL::TEST::kMenuEnglish, NOL::TEST::kMenuJapanese}) {
+            CMenu menu;
+            ASSERT_TRUE(menu.LoadMenu(id, language)) << id << " in " << language;
+            EXPECT_EQ(menu.toTable(), NOL::TEST::engineMenuTable(id, language)) << id << " in " << language;
+        }
+}
+
+// The filter row's glyph is painted over its cell, and a click posted on the corner's orientation icon runs the
+// orientation switch down the engine's dispatcher tree.
+TEST_F(EngineDocumentTest, TheFilterRowShowsItsGlyphAndTheOrientationIconRunsItsCommand) {
+    SHostDesign design("engine-markers-win");
+    ASSERT_NO_FATAL_FAILURE(open(design));
+    NGrid::KGridGeometry& geometry = grid->getEngine().geometry();
+    // The first body cell is in the row at position 1, the filter row.
+    const NGrid::SCellId cell(geometry.rowHandle(1), geometry.colHandle(1));
+    const lt::gui::CRect rect(lt::gui::CPoint(geometry.colLeft(1) - geometry.headerColWidth(),
+                                              geometry.rowTop(1) - geometry.headerRowHeight()),
+                              lt::gui::CSize(geometry.colWidth(1), geometry.rowHeight(1)));
+    NOL::GRIDCTRL::CNOLGridMarkersHandler* markers = grid->getMarkersHandler();
+    ASSERT_NE(markers, nullptr);
+    const lt::gui::CPoint glyph = markers->cellItems.items()[0]->rectIn(rect).center();
+    NGrid::TBrush background;
+    ASSERT_TRUE(NGrid::askAs(grid->getEngine(), 79, NGrid::TVariant(cell), background));
+    NGridUiTest::CPaintedViewport cells(*grid, NGrid::NViewport::body);
+    EXPECT_NE(cells(glyph.x(), glyph.y()), static_cast<COLORREF>(background.color.toBgr())) << "the funnel's mark";
+
+    class CToggleRecorder : public NOL::NOLAPP::CCmdDispatcher {
+    public:
+        void handle(NOL::NOLAPP::CNOLCommand& command) override {
+            std::string name;
+            command.getClassName(name);
+            if (name == "CNOLCmdToggleView")
+                ++toggles;
+        }
+        int toggles = 0;
+    } recorder;
+    recorder.activate();
+    NOL::NOLAPP::CNOLApp::instance()->addChild(&recorder);
+    const HWND corner = grid->getViewPort(NGrid::NViewport::corner)->impl()->hwnd();
+    const lt::gui::CPoint icon =
+        markers->cornerItems.items()[2]
+            ->rectIn(lt::gui::CRect(0, 0, geometry.headerColWidth(), geometry.headerRowHeight()))
+            .center();
+    click(corner, {icon.x(), icon.y()});
+    EXPECT_TRUE(pumpUntil([&] { return recorder.toggles > 0; })) << "the orientation switch ran";
+    NOL::NOLAPP::CNOLApp::instance()->removeChild(&recorder);
 }
 
 } // namespace
