@@ -513,13 +513,25 @@ TEST_F(EngineDocumentTest, CellsPaintInsideTheirRectanglesAndAClickSelectsOne) {
     const int topLeft = geometry.colLeft(top.second) - geometry.headerColWidth();
     EXPECT_EQ(heads(topLeft + 3, 3), background(NGrid::SCellId(NGrid::kHeaderHandle, geometry.colHandle(top.second))));
 
+    // The cells of the first row carry the filter row's funnel at their bottom right: the cell's own is not its
+    // text, and the one of TOP's cell, its neighbour on the left, is no stray piece of it.
+    const NOL::GRIDCTRL::CStatusItem& funnelItem = *grid->getMarkersHandler()->cellItems.items()[0];
+    const auto funnelOf = [&](int cellLeft, int cellRight) {
+        return funnelItem.rectIn(lt::gui::CRect(cellLeft, 0, cellRight, bottom));
+    };
+    const auto inside = [](const lt::gui::CRect& area, int x, int y) {
+        return x >= area.left() && x < area.right() && y >= area.top() && y < area.bottom();
+    };
+    const lt::gui::CRect ownFunnel = funnelOf(left, right);
+    const lt::gui::CRect neighbourFunnel = funnelOf(topLeft, topLeft + geometry.colWidth(top.second));
+
     // Ink inside the cell: a pixel of neither its background nor its grid lines.
     NGridUiTest::CPaintedViewport cells(*grid, NGrid::NViewport::body);
     const COLORREF cellBackground = background(cell);
     bool ink = false;
     for (int y = 1; y < bottom - 1; ++y)
         for (int x = left + 1; x < right - 1; ++x)
-            ink = ink || cells(x, y) != cellBackground;
+            ink = ink || (cells(x, y) != cellBackground && !inside(ownFunnel, x, y));
     EXPECT_TRUE(ink) << "the cell's text";
     // None in a 2-pixel band outside (left: TOP's cell and the line between; right of and below the table: its
     // ground): each line of the band is of one colour along the cell's side, which a glyph's piece would break.
@@ -527,7 +539,7 @@ TEST_F(EngineDocumentTest, CellsPaintInsideTheirRectanglesAndAClickSelectsOne) {
     std::string stray;
     for (const int x : {left - 2, left - 1, right, right + 1})
         for (int y = 1; y < bottom - 1; ++y)
-            if (cells(x, y) != cells(x, 0))
+            if (cells(x, y) != cells(x, 0) && !inside(neighbourFunnel, x, y))
                 stray += " " + std::to_string(x) + "," + std::to_string(y);
     for (const int y : {bottom, bottom + 1})
         for (int x = left + 1; x < right - 1; ++x)
