@@ -371,9 +371,13 @@ TEST_F(Markers, TheMouseMovesTheHoverCellAndTheCursorFollowsTheSortArrows) {
         bool consumed;
         int cursor;
     };
+    // Edges count; where the two arrows overlap, the first in order (descending) is found.
+    const CRect up = markers().cellItems.items()[kSortUp]->rectIn(cellRect(first));
     const Row rows[] = {
         {centreOf(first, kSortUp), true, NGrid::eCursorSortAscending},
         {centreOf(first, kSortDown), true, NGrid::eCursorSortDescending},
+        {up.bottomRight(), true, NGrid::eCursorSortAscending},
+        {up.topLeft(), true, NGrid::eCursorSortDescending},
         {CPoint(1, 1), false, NGrid::eCursorDefault},
     };
     for (const Row& row : rows) {
@@ -381,6 +385,13 @@ TEST_F(Markers, TheMouseMovesTheHoverCellAndTheCursorFollowsTheSortArrows) {
         EXPECT_EQ(recorder.cursor(), row.cursor);
     }
     EXPECT_FALSE(press(first, CPoint(1, 1))) << "a press beside every item";
+    // A double click, a release with the left button held and any other event answer whether an item is there.
+    const CPoint arrow = centreOf(first, kSortUp);
+    EXPECT_TRUE(mouse(NGrid::eCellDoubleClick, first, arrow));
+    EXPECT_TRUE(mouse(NGrid::eCellRelease, first, arrow, kColumnHeader, NGrid::NMouse::left, NGrid::NMouse::left));
+    EXPECT_FALSE(mouse(NGrid::eCellRelease, first, arrow, kColumnHeader, NGrid::NMouse::right, NGrid::NMouse::right));
+    EXPECT_TRUE(mouse(NGrid::eCellOther, first, arrow));
+    EXPECT_FALSE(mouse(NGrid::eCellOther, first, CPoint(1, 1)));
     EXPECT_FALSE(mouse(NGrid::eCellMove, second, centreOf(second, kSortUp))) << "not the hover cell yet";
 
     recorder.entries.clear();
