@@ -13,8 +13,12 @@ bool CActionHandlerBase::executeCommand(int id) {
 }
 
 bool CActionHandlerBase::updateCommand(int id, IActionUpdate* target, CNOLApp* application) {
+    return updateCommand(id, target, static_cast<CCmdDispatcher*>(application));
+}
+
+bool CActionHandlerBase::updateCommand(int id, IActionUpdate* target, CCmdDispatcher* dispatcher) {
     const auto found = m_stubs.find(id);
-    return found != m_stubs.end() && found->second->update(id, target, application);
+    return found != m_stubs.end() && found->second->update(id, target, dispatcher);
 }
 
 template <class C>
@@ -25,10 +29,10 @@ void CNOLActionHandler::executeAs(int id) {
 }
 
 template <class C>
-void CNOLActionHandler::updateAs(int id, IActionUpdate* target, CNOLApp* application) {
+void CNOLActionHandler::updateAs(int id, IActionUpdate* target, CCmdDispatcher* dispatcher) {
     C command;
     command.setId(id);
-    (application ? application : m_application)->update(command, target);
+    (dispatcher ? dispatcher : static_cast<CCmdDispatcher*>(m_application))->update(command, target);
 }
 
 namespace {

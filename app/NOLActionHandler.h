@@ -10,6 +10,7 @@
 
 namespace NOL::NOLAPP {
 
+class CCmdDispatcher;
 class CNOLApp;
 class IActionUpdate;
 
@@ -19,7 +20,8 @@ public:
     public:
         virtual ~IStub() = default;
         virtual bool execute(int id) = 0;
-        virtual bool update(int id, IActionUpdate* target, CNOLApp* application) = 0;
+        // Asks the dispatcher (the table's application when null) for the status.
+        virtual bool update(int id, IActionUpdate* target, CCmdDispatcher* dispatcher) = 0;
     };
 
     virtual ~CActionHandlerBase() = default;
@@ -28,6 +30,9 @@ public:
     // Callers check hasCommand first; an unregistered id answers false and runs nothing.
     bool executeCommand(int id);
     bool updateCommand(int id, IActionUpdate* target, CNOLApp* application);
+    // The same question put to any node of the dispatcher tree (a grid's executor): only that node and its children
+    // answer, past the application's status cache.
+    bool updateCommand(int id, IActionUpdate* target, CCmdDispatcher* dispatcher);
     // The number of registered ids.
     std::size_t size() const { return m_stubs.size(); }
 
@@ -39,7 +44,7 @@ template <class T>
 class CActionHandler : public CActionHandlerBase {
 public:
     using ExecuteCallback = void (T::*)(int id);
-    using UpdateCallback = void (T::*)(int id, IActionUpdate* target, CNOLApp* application);
+    using UpdateCallback = void (T::*)(int id, IActionUpdate* target, CCmdDispatcher* dispatcher);
 
     class CStub : public IStub {
     public:
@@ -50,10 +55,10 @@ public:
             (m_owner->*m_execute)(id);
             return true;
         }
-        bool update(int id, IActionUpdate* target, CNOLApp* application) override {
+        bool update(int id, IActionUpdate* target, CCmdDispatcher* dispatcher) override {
             if (!m_update)
                 return false;
-            (m_owner->*m_update)(id, target, application);
+            (m_owner->*m_update)(id, target, dispatcher);
             return true;
         }
 
@@ -86,11 +91,12 @@ public:
     // The number of registrations the table makes (a range counts once).
     static std::size_t registrationCount();
 
-    // Builds a command of class C with the id and runs it on (or asks its status of) the application.
+    // Builds a command of class C with the id and runs it on the application, or asks its status of the dispatcher
+    // (the application when null).
     template <class C>
     void executeAs(int id);
     template <class C>
-    void updateAs(int id, IActionUpdate* target, CNOLApp* application);
+    void updateAs(int id, IActionUpdate* target, CCmdDispatcher* dispatcher);
 
 private:
     CNOLApp* m_application;

@@ -183,6 +183,7 @@ public:
     std::unique_ptr<CNOLGridDataCmdHandler> dataCommand;
     std::unique_ptr<CNOLGridMarkersHandler> markers;
     int selectionTimer = 0;
+    SFocusCell hover;
     bool dataLocked = false;
     std::pair<unsigned, unsigned> headerSize{0, 0};
 };
@@ -316,6 +317,18 @@ void CNOLGridCtrl::setHeaderSize(unsigned width, unsigned height) {
 
 int CNOLGridCtrl::selectionTimer() const {
     return m_impl->selectionTimer;
+}
+
+const SFocusCell& CNOLGridCtrl::getHoverCell() const {
+    return m_impl->hover;
+}
+
+void CNOLGridCtrl::setHoverCell(const SFocusCell& hover) {
+    m_impl->hover = hover;
+}
+
+CNOLGridMarkersHandler* CNOLGridCtrl::getMarkersHandler() const {
+    return m_impl->markers.get();
 }
 
 // ---- Busy bracket ----

@@ -48,6 +48,7 @@ class IRenderer;
 namespace NOL::GRIDCTRL {
 
 class CNOLGridExecutor;
+class CNOLGridMarkersHandler;
 class CNOLSelectionHandler;
 
 // A viewport and a cell in it.
@@ -140,6 +141,11 @@ public:
     void setHeaderSize(unsigned width, unsigned height);
     // The running selection timer's id, 0 when none runs.
     int selectionTimer() const;
+
+    // The cell under the mouse, as the markers saw it enter, and its viewport; invalid when none.
+    const SFocusCell& getHoverCell() const;
+    void setHoverCell(const SFocusCell& hover);
+    CNOLGridMarkersHandler* getMarkersHandler() const;
 
     // Busy bracket over the engine's data-busy lock; false while closing.
     bool beginBusy(int reason);

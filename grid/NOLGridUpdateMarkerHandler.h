@@ -1,27 +1,27 @@
 #pragma once
 
-// The grid's update marker: it will frame the cells whose heads are flagged for attention in the view's highlight
-// colour, painting over the cell's content.
+// The grid's update marker: it frames the heads flagged for attention (special-status bit 16) in the view's highlight
+// colour, two pixels wide, over the cell's content. It never consumes the cell, so later sources still paint it.
 
+#include "app/NOLExport.h"
 #include "platform/ngrid/core/PropertySource.h"
 
 namespace NOL::GRIDCTRL {
 
 class CNOLGridCtrl;
 
-class CNOLGridUpdateMarkerHandler : public NGrid::IPropertySource {
+class NOL_ENGINE_API CNOLGridUpdateMarkerHandler : public NGrid::IPropertySource {
 public:
     // The grid is not owned.
-    explicit CNOLGridUpdateMarkerHandler(CNOLGridCtrl* grid) : m_grid(grid) {}
+    explicit CNOLGridUpdateMarkerHandler(CNOLGridCtrl* owner) : grid(owner) {}
 
-    // The framing joins later: the marker takes part in no code yet.
+    // Frames the cell of 140 when its head is flagged; false in every case.
+    bool setProperty(NGrid::KController& engine, int code, const NGrid::TVariant& argument,
+                     const NGrid::TVariant& value) override;
+    // 140 only.
     bool provides(NGrid::KController& engine, int code) override;
 
-protected:
-    CNOLGridCtrl* grid() const { return m_grid; }
-
-private:
-    CNOLGridCtrl* m_grid;
+    CNOLGridCtrl* grid;
 };
 
 } // namespace NOL::GRIDCTRL

@@ -17,17 +17,21 @@
 #include "app/NOLOutput.h"
 #include "app/NOLProject.h"
 #include "grid/NOLGridCtrl.h"
+#include "grid/NOLGridMarkersHandler.h"
 #include "gui/WidgetImpl.h"
 #include "platform/automation/win/Variant.h"
 #include "platform/host/DescribedProjectData.h"
 #include "platform/host/UpdateRequest.h"
 #include "platform/hostapp/NavigatorItem.h"
 #include "platform/mfc/CmdUI.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ngrid/core/Controller.h"
 #include "platform/ngrid/core/Geometry.h"
 #include "tests/app/EngineHost.h"
 #include "tests/platform/ngrid/ui/PaintedViewport.h"
+#include "tests/support/EngineMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -509,13 +513,25 @@ TEST_F(EngineDocumentTest, CellsPaintInsideTheirRectanglesAndAClickSelectsOne) {
     const int topLeft = geometry.colLeft(top.second) - geometry.headerColWidth();
     EXPECT_EQ(heads(topLeft + 3, 3), background(NGrid::SCellId(NGrid::kHeaderHandle, geometry.colHandle(top.second))));
 
+    // The cells of the first row carry the filter row's funnel at their bottom right: the cell's own is not its
+    // text, and the one of TOP's cell, its neighbour on the left, is no stray piece of it.
+    const NOL::GRIDCTRL::CStatusItem& funnelItem = *grid->getMarkersHandler()->cellItems.items()[0];
+    const auto funnelOf = [&](int cellLeft, int cellRight) {
+        return funnelItem.rectIn(lt::gui::CRect(cellLeft, 0, cellRight, bottom));
+    };
+    const auto inside = [](const lt::gui::CRect& area, int x, int y) {
+        return x >= area.left() && x < area.right() && y >= area.top() && y < area.bottom();
+    };
+    const lt::gui::CRect ownFunnel = funnelOf(left, right);
+    const lt::gui::CRect neighbourFunnel = funnelOf(topLeft, topLeft + geometry.colWidth(top.second));
+
     // Ink inside the cell: a pixel of neither its background nor its grid lines.
     NGridUiTest::CPaintedViewport cells(*grid, NGrid::NViewport::body);
     const COLORREF cellBackground = background(cell);
     bool ink = false;
     for (int y = 1; y < bottom - 1; ++y)
         for (int x = left + 1; x < right - 1; ++x)
-            ink = ink || cells(x, y) != cellBackground;
+            ink = ink || (cells(x, y) != cellBackground && !inside(ownFunnel, x, y));
     EXPECT_TRUE(ink) << "the cell's text";
     // None in a 2-pixel band outside (left: TOP's cell and the line between; right of and below the table: its
     // ground): each line of the band is of one colour along the cell's side, which a glyph's piece would break.
@@ -523,7 +539,7 @@ TEST_F(EngineDocumentTest, CellsPaintInsideTheirRectanglesAndAClickSelectsOne) {
     std::string stray;
     for (const int x : {left - 2, left - 1, right, right + 1})
         for (int y = 1; y < bottom - 1; ++y)
-            if (cells(x, y) != cells(x, 0))
+            if (cells(x, y) != cells(x, 0) && !inside(neighbourFunnel, x, y))
                 stray += " " + std::to_string(x) + "," + std::to_string(y);
     for (const int y : {bottom, bottom + 1})
         for (int x = left + 1; x < right - 1; ++x)
@@ -535,6 +551,62 @@ TEST_F(EngineDocumentTest, CellsPaintInsideTheirRectanglesAndAClickSelectsOne) {
     click(body, bodyCentre(at));
     EXPECT_TRUE(pumpUntil([&] { return grid->isCellSelected(cell); })) << "the clicked cell";
     EXPECT_FALSE(grid->isCellSelected(NGrid::SCellId(cell.row, geometry.colHandle(top.second))));
+}
+
+// The engine DLL's compiled menus of the corner's status icons, in both languages, equal their tables.
+TEST(EngineMenus, TheStatusIconMenusEqualTheirTables) {
+    HMODULE engine = nullptr;
+    ASSERT_TRUE(
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(&nol_cmd_msg), &engine));
+    Mfc::CModuleStateScope scope(engine);
+    for (const UINT id : NOL::TEST::engineMenuIds())
+        for (const LANGID language : {NOL::TEST::kMenuEnglish, NOL::TEST::kMenuJapanese}) {
+            CMenu menu;
+            ASSERT_TRUE(menu.LoadMenu(id, language)) << id << " in " << language;
+            EXPECT_EQ(menu.toTable(), NOL::TEST::engineMenuTable(id, language)) << id << " in " << language;
+        }
+}
+
+// The filter row's glyph is painted over its cell, and a click posted on the corner's orientation icon runs the
+// orientation switch down the engine's dispatcher tree.
+TEST_F(EngineDocumentTest, TheFilterRowShowsItsGlyphAndTheOrientationIconRunsItsCommand) {
+    SHostDesign design("engine-markers-win");
+    ASSERT_NO_FATAL_FAILURE(open(design));
+    NGrid::KGridGeometry& geometry = grid->getEngine().geometry();
+    // The first body cell is in the row at position 1, the filter row.
+    const NGrid::SCellId cell(geometry.rowHandle(1), geometry.colHandle(1));
+    const lt::gui::CRect rect(lt::gui::CPoint(geometry.colLeft(1) - geometry.headerColWidth(),
+                                              geometry.rowTop(1) - geometry.headerRowHeight()),
+                              lt::gui::CSize(geometry.colWidth(1), geometry.rowHeight(1)));
+    NOL::GRIDCTRL::CNOLGridMarkersHandler* markers = grid->getMarkersHandler();
+    ASSERT_NE(markers, nullptr);
+    const lt::gui::CPoint glyph = markers->cellItems.items()[0]->rectIn(rect).center();
+    NGrid::TBrush background;
+    ASSERT_TRUE(NGrid::askAs(grid->getEngine(), 79, NGrid::TVariant(cell), background));
+    NGridUiTest::CPaintedViewport cells(*grid, NGrid::NViewport::body);
+    EXPECT_NE(cells(glyph.x(), glyph.y()), static_cast<COLORREF>(background.color.toBgr())) << "the funnel's mark";
+
+    class CToggleRecorder : public NOL::NOLAPP::CCmdDispatcher {
+    public:
+        void handle(NOL::NOLAPP::CNOLCommand& command) override {
+            std::string name;
+            command.getClassName(name);
+            if (name == "CNOLCmdToggleView")
+                ++toggles;
+        }
+        int toggles = 0;
+    } recorder;
+    recorder.activate();
+    NOL::NOLAPP::CNOLApp::instance()->addChild(&recorder);
+    const HWND corner = grid->getViewPort(NGrid::NViewport::corner)->impl()->hwnd();
+    const lt::gui::CPoint icon =
+        markers->cornerItems.items()[2]
+            ->rectIn(lt::gui::CRect(0, 0, geometry.headerColWidth(), geometry.headerRowHeight()))
+            .center();
+    click(corner, {icon.x(), icon.y()});
+    EXPECT_TRUE(pumpUntil([&] { return recorder.toggles > 0; })) << "the orientation switch ran";
+    NOL::NOLAPP::CNOLApp::instance()->removeChild(&recorder);
 }
 
 } // namespace

@@ -81,7 +81,9 @@ public:
     void handleUpdate(NOL::NOLAPP::CNOLCommand& command, NOL::NOLAPP::IActionUpdate* target) override {
         std::string name;
         command.getClassName(name);
-        calls.push_back("status " + name);
+        // The corner's switches ask for theirs whenever the corner is painted or the mouse is over it.
+        if (name != "CNOLCmdShowHidden" && name != "CNOLCmdFilters" && name != "CNOLCmdToggleView")
+            calls.push_back("status " + name);
         target->enable(enableCommands);
     }
     void handle(NOL::NOLAPP::CNOLCommand& command) override {
