@@ -4,6 +4,11 @@
 
 #include "tests/gridcmd/EditFixture.h"
 
+#include "app/NOLHostLink.h"
+#include "platform/host/PropertyMangler.h"
+#include "platform/hostapp/StringList.h"
+#include "tests/app/EngineHost.h"
+
 #include "app/CmdDispatcher.h"
 #include "app/NOLSelectionSync.h"
 #include "gridcmd/NOLGridResizeFunc.h"
@@ -277,6 +282,118 @@ TEST_F(ViewCommands, HiddenHeadsLeaveTheirPlaceSelectedUntilUnhideAll) {
     selectHeads({signals[0]}, columns);
     run(NOLAPP::CNOLCmdEditUnhide());
     EXPECT_FALSE(headCell(signals[0]).isHide());
+}
+
+// ---- Hidden properties: the flat symbol table of TOP, with the host's settings ----
+
+class FlatSheet : public ViewCommands {
+protected:
+    FlatSheet() {
+        // The settings are written as the host's string lists.
+        NOLAPP::registerHostClass(Kestrel::Ids::kStringListProgId,
+                                  [] { return std::make_shared<Kestrel::CStringList>(); });
+        NOLAPP::CNOLApp::instance()->attachHost(env.face);
+        // Every property gets its column, and X1 one of its own.
+        EXPECT_TRUE(env.host->application().settings().set("ZEL_HIDE_NOTCOMMON_PRP", {"0"}));
+        std::string stored;
+        SkR::Utils::CPropertyMangler::Mangle("Speed", 0, stored);
+        EXPECT_TRUE(controller().setObjectAttributeOnBlock(uid("X1"), stored, "fast", true));
+        controller().RefreshData();
+        const NOLAPP::SNOLPathRecord record = sheet->getPathRecord();
+        grid->setSheet(nullptr);
+        sheet = std::make_unique<NOLAPP::CNOLHeadBlock>(false, NOLAPP::CNOLHeadBlock::kindFlatSymbols, grid.get(),
+                                                        record, project);
+        sheet->CCmdDispatcher::activate();
+        grid->setSheet(sheet.get());
+        grid->refresh();
+        lt::gui::native::pumpMessages();
+    }
+    // The shown property heads, in display order, and the axis they are on.
+    std::vector<int> propertyHeads(bool& columns) {
+        for (const bool axis : {true, false}) {
+            std::vector<int> out;
+            for (const int id : shownHeads(axis))
+                if (NOLDATALAYER::CNOLDsgnAttrs::isType.isUIDOfType(view().getHeadId(id)->getDsgnObjUID()))
+                    out.push_back(id);
+            if (!out.empty()) {
+                columns = axis;
+                return out;
+            }
+        }
+        return {};
+    }
+    std::string nameOf(int id) {
+        std::string name;
+        view().getHeadId(id)->getName(name);
+        return name;
+    }
+    // What the host's settings hold, read afresh.
+    bool savedAsHidden(const std::string& name) {
+        const NOLVIEWS::CNOLGViewSettings saved(NOLAPP::CNOLApp::instance()->getSettingsProvider(), nullptr);
+        return !saved.isPropertyShown(name);
+    }
+
+    ~FlatSheet() override { NOLAPP::registerHostClass(Kestrel::Ids::kStringListProgId, {}); }
+
+    SEngineHost env;
+};
+
+TEST_F(FlatSheet, AHiddenPropertyStaysHiddenUntilUnhideAll) {
+    bool columns = false;
+    const std::vector<int> properties = propertyHeads(columns);
+    ASSERT_GE(properties.size(), 2u);
+    const int hidden = properties.front();
+    const std::string name = nameOf(hidden);
+    const int place = position(hidden, columns);
+    selectHeads({hidden}, columns);
+
+    run(NOLAPP::CNOLCmdEditHide());
+    EXPECT_TRUE(savedAsHidden(name));
+    EXPECT_FALSE(view().getSettings().isPropertyShown(name));
+    EXPECT_EQ(position(hidden, columns), -1);
+    // The header cell now at the hidden head's place is selected.
+    const int successor = shownHeads(columns).at(static_cast<std::size_t>(place - 1));
+    EXPECT_TRUE(selection().isHeadSelected(successor));
+    EXPECT_EQ(selection().getColumns().size() + selection().getRows().size(), 1u);
+
+    // Applying the settings again, or showing every head, keeps it hidden.
+    run(NOLAPP::CNOLCmdApplySettings());
+    EXPECT_EQ(position(hidden, columns), -1);
+    EXPECT_TRUE(savedAsHidden(name));
+
+    run(NOLAPP::CNOLCmdUnhideAll());
+    EXPECT_FALSE(savedAsHidden(name));
+    EXPECT_EQ(position(hidden, columns), place);
+}
+
+TEST_F(FlatSheet, UnhidingAPropertyHeadTakesItOutOfTheSavedSet) {
+    bool columns = false;
+    const std::vector<int> properties = propertyHeads(columns);
+    ASSERT_FALSE(properties.empty());
+    const int id = properties.front();
+    selectHeads({id}, columns);
+    run(NOLAPP::CNOLCmdEditHide());
+    ASSERT_TRUE(savedAsHidden(nameOf(id)));
+    run(NOLAPP::CNOLCmdShowHidden());
+    ASSERT_TRUE(view().isShowHiddenItems());
+    selectHeads({id}, columns);
+    run(NOLAPP::CNOLCmdEditUnhide());
+    EXPECT_FALSE(savedAsHidden(nameOf(id)));
+    EXPECT_FALSE(headCell(id).isHide());
+}
+
+TEST_F(FlatSheet, AppliedSettingsAreShownInTheRecalculatedOrder) {
+    bool columns = false;
+    const std::vector<int> properties = propertyHeads(columns);
+    ASSERT_FALSE(properties.empty());
+    const int id = properties.front();
+    // Another window hides the property in the host's settings.
+    NOLVIEWS::CNOLGViewSettings other(NOLAPP::CNOLApp::instance()->getSettingsProvider(), nullptr);
+    ASSERT_TRUE(other.hideProperties({nameOf(id)}, false));
+    EXPECT_GE(position(id, columns), 1);
+    run(NOLAPP::CNOLCmdApplySettings());
+    EXPECT_FALSE(view().getSettings().isPropertyShown(nameOf(id)));
+    EXPECT_EQ(position(id, columns), -1);
 }
 
 // ---- Expansion ----
