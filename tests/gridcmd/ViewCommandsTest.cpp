@@ -9,7 +9,6 @@
 #include "platform/hostapp/StringList.h"
 #include "tests/app/EngineHost.h"
 
-#include "app/CmdDispatcher.h"
 #include "app/NOLSelectionSync.h"
 #include "gridcmd/NOLGridResizeFunc.h"
 #include "model/NOLDsgnCollObj.h"
@@ -106,7 +105,6 @@ protected:
         engine().setProperty(columns ? kColumnResized : kRowResized, head, to);
     }
     bool instancesInColumns() { return view().getCurrView() == CNOLGView::INSTANCES_IN_COLUMNS; }
-    int instanceHeadsInColumns() { return instancesInColumns(); }
 };
 
 // ---- Sizes as steps of the history ----
