@@ -3,6 +3,7 @@
 #include "views/NOLGView.h"
 
 #include "gridcmd/NOLGridExecutor.h"
+#include "gridcmd/NOLGridExecutorImpl.h"
 
 #include "app/NOLApp.h"
 #include "app/NOLCommandVoyager.h"
@@ -62,159 +63,6 @@ std::string stripDollarSigns(std::string text) {
 
 } // namespace
 
-// ---- The implementation ----
-
-class CNOLGridExecutor::Impl : public NOLAPP::CCmdDispatcher {
-public:
-    // What a drag carries (drag and drop of heads).
-    struct SNOLGridDragState {
-        int kind = 0;
-        bool external = false;
-        bool pinsOrPorts = false;
-        bool foreignEditor = false;
-    };
-
-    // Runs each command class's handler.
-    class CExecVoyager;
-    // Runs the edit commands inside an open cell editor.
-    class CEditCommandsVoyager;
-
-    Impl(CNOLGridExecutor* owner, CNOLGridCtrl* gridCtrl, NOLAPP::CNOLHeadBlock* headBlock, CNOLGView* view,
-         CNOLGridAdapter* adapter);
-    ~Impl() override;
-
-    void handle(CNOLCommand& command) override;
-    void handleUpdate(CNOLCommand& command, NOLAPP::IActionUpdate* target) override;
-    // Once activated by the executor it stays active.
-    void deactivate() override {}
-
-    // The busy bracket: the wait cursor and the data-busy lock with a code while it lives; at its end the grid's
-    // data lock cleared, the arrow cursor, and the lock released when it was granted.
-    class CBusyBracket {
-    public:
-        CBusyBracket(Impl& impl, int code);
-        ~CBusyBracket();
-        CBusyBracket(const CBusyBracket&) = delete;
-        CBusyBracket& operator=(const CBusyBracket&) = delete;
-
-    private:
-        Impl& m_impl;
-        bool m_granted = false;
-    };
-
-    NOLCTRL::CNOLController* controller() const { return headBlock ? headBlock->getController() : nullptr; }
-    NOLHISTORY::CNOLHistory* history() const { return headBlock ? headBlock->getHistory() : nullptr; }
-    DL::CNOLData* data() const { return view ? const_cast<DL::CNOLData*>(view->getDataProvider()) : nullptr; }
-    CNOLSelectionHandler* selection() const { return gridCtrl ? gridCtrl->getSelectionHandler() : nullptr; }
-    bool isReadOnly() const { return !view || view->isReadOnly(); }
-    bool isClosing() const { return !gridCtrl || gridCtrl->isClosing(); }
-    bool isOwnSheet() const { return gridCtrl && gridCtrl->getSheet() && gridCtrl->getSheet()->getExecutor() == owner; }
-    int currentHead();
-    CNOLObjectUID currentHeadUID();
-    void saveActivityPlace();
-    bool refreshData();
-
-    // In-cell editing.
-    bool startCellEdit(const SEditPosition& position, bool forceLine, int editKind);
-    void openFilterList(const SEditPosition& position);
-    void collectFilterValues(const SCellId& cell, std::vector<std::string>& out);
-    bool commitCellEdit(const SCellId& cell, const std::string& oldText, const std::string& newText, bool entryRow);
-    bool addFromEntryRow(const std::string& text);
-    bool renameFromCell(const SCellId& cell, const std::string& text);
-    bool changeSelectedConnectionCells(const std::string& text);
-    bool changeConnectionCell(const SCellId& cell, const std::string& text);
-    bool addEntryRow(const std::string& name, int headId, int editKind, const CNOLObjectUID& owner);
-    bool editHeadName(int headId, bool instanceAxis);
-    bool startLineEdit();
-    bool startComboEdit();
-    bool startFilterEdit();
-    bool toggleConnectPins();
-
-    // Handlers of the commands whose behaviour joins later: each finds nothing to do and answers false.
-    // Later: the view, sizing and selection commands.
-    bool unselectAll() { return false; }
-    bool selectHeadsInternal() { return false; }
-    bool selectObjectsFromHost() { return false; }
-    bool applySettings() { return false; }
-    bool expandPins() { return false; }
-    bool collapsePins() { return false; }
-    bool autofitSelection() { return false; }
-    bool expandSelection() { return false; }
-    bool collapseSelection() { return false; }
-    bool sortHeads() { return false; }
-    bool toggleIncomingAsHidden() { return false; }
-    bool selectConnectedHeads() { return false; }
-    bool toggleView() { return false; }
-    bool unhideSelectedHeads() { return false; }
-    bool hideSelectedHeads() { return false; }
-    bool selectAllInGrid() { return false; }
-    bool unhideAll() { return false; }
-    bool toggleShowHidden() { return false; }
-    bool clearFilters() { return false; }
-    // Later: the clipboard and connectivity exchange commands.
-    bool exportConnectivity() { return false; }
-    bool importConnectivity() { return false; }
-    bool copyEntireTable() { return false; }
-    bool pasteSelection() { return false; }
-    bool copySelection() { return false; }
-    bool cutSelection() { return false; }
-    // Later: the hierarchy, symbol and reuse commands.
-    bool loadIntoCatalog() { return false; }
-    bool dissolveReuseBlock() { return false; }
-    bool clearBackups() { return false; }
-    bool backupBlocks() { return false; }
-    bool clearHighlights() { return false; }
-    bool afterUpdateSymbol() { return false; }
-    bool updateSymbols() { return false; }
-    bool replaceSelectedSymbols() { return false; }
-    bool openReplaceSymbolDialog() { return false; }
-    bool pushIntoBlock() { return false; }
-    bool showProperties() { return false; }
-    bool pushToVerilog() { return false; }
-    bool pushToVhdl() { return false; }
-    bool addHdlModel() { return false; }
-    bool gotoHdlDesign() { return false; }
-    // Later: the creation and structure commands.
-    bool deleteSelection() { return false; }
-    bool ungroupSelection() { return false; }
-    bool groupSelection() { return false; }
-    bool ripBusIntoNets() { return false; }
-    bool addMissingBlockPorts() { return false; }
-    bool splitDiffPairs() { return false; }
-    bool createDiffPairs() { return false; }
-    bool pushDownToFub() { return false; }
-    bool disconnectAll() { return false; }
-    bool exposePinsExtended() { return false; }
-    bool exposePins() { return false; }
-    bool addPort() { return false; }
-    bool addBus() { return false; }
-    bool addNet() { return false; }
-    bool addFub() { return false; }
-    // Later: part placement.
-    bool addPower() { return false; }
-    bool addGround() { return false; }
-    // Later: the GUI test tool's messages (a message its handler answers is handled).
-    bool testToolMessage() { return false; }
-    // The executor's operations whose behaviour joins later answer false.
-    bool pending() { return false; }
-
-    SNOLGridDragState dragState;
-    std::list<CNOLObjectUID> createdInstances;
-    CNOLGridExecutor* owner;
-    std::unique_ptr<CExecVoyager> execVoyager;
-    std::unique_ptr<CEditCommandsVoyager> editVoyager;
-    std::unique_ptr<CStatusVoyager> statusVoyager;
-    CNOLGView* view;
-    CNOLGridCtrl* gridCtrl;
-    std::unique_ptr<CNOLGridEditSession> editSession;
-    NOLAPP::CNOLHeadBlock* headBlock;
-    // Later: the resize recorder (column and row resizes as undo steps).
-    CNOLGridAdapter* adapter;
-    // Later: the test-tool handler (the GUI test tool's messages).
-    std::unique_ptr<CNOLReplaceSym> replaceSym;
-    // Later: the context menu and the HDL manager.
-};
-
 // Each command class's slot calls its handler. Only the test tool's slot acts on the answer: a message its handler
 // answered is handled. Undo and redo run in the block window; the rest keep the empty slots.
 class CNOLGridExecutor::Impl::CExecVoyager : public NOLAPP::CNOLCommandVoyager {
@@ -226,10 +74,15 @@ public:
     bool visit(NOLAPP::Class&) override {                                                                              \
         return m_impl.handler();                                                                                       \
     }
+// The handlers that read the command's fields.
+#define NOL_EXEC_COMMAND_SLOT(Class, handler)                                                                          \
+    bool visit(NOLAPP::Class& command) override {                                                                      \
+        return m_impl.handler(command);                                                                                \
+    }
     NOL_EXEC_SLOT(CNOLCmdLoadIntoCatalogix, loadIntoCatalog)
-    NOL_EXEC_SLOT(CNOLCmdUnselectAll, unselectAll)
-    NOL_EXEC_SLOT(CNOLCmdSelectObjectInternal, selectHeadsInternal)
-    NOL_EXEC_SLOT(CNOLCmdSelectObject, selectObjectsFromHost)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdUnselectAll, unselectAll)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdSelectObjectInternal, selectHeadsInternal)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdSelectObject, selectObjectsFromHost)
     NOL_EXEC_SLOT(CNOLCmdApplySettings, applySettings)
     NOL_EXEC_SLOT(CNOLCmdExportConnectionsBackplaneClip, exportConnectivity)
     NOL_EXEC_SLOT(CNOLCmdExportConnectionsBackplaneFile, exportConnectivity)
@@ -242,14 +95,14 @@ public:
     NOL_EXEC_SLOT(CNOLCmdExpandPins, expandPins)
     NOL_EXEC_SLOT(CNOLCmdCollapsePins, collapsePins)
     NOL_EXEC_SLOT(CNOLCmdAutofitSelection, autofitSelection)
-    NOL_EXEC_SLOT(CNOLCmdExpand, expandSelection)
-    NOL_EXEC_SLOT(CNOLCmdCollapse, collapseSelection)
-    NOL_EXEC_SLOT(CNOLCmdSortByRow, sortHeads)
-    NOL_EXEC_SLOT(CNOLCmdSortByColumn, sortHeads)
-    NOL_EXEC_SLOT(CNOLCmdSortByTypeAll, sortHeads)
-    NOL_EXEC_SLOT(CNOLCmdSortByNameAll, sortHeads)
-    NOL_EXEC_SLOT(CNOLCmdSortByHierarchyAll, sortHeads)
-    NOL_EXEC_SLOT(CNOLCmdSort, sortHeads)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdExpand, expandSelection)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdCollapse, collapseSelection)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdSortByRow, sortHeads)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdSortByColumn, sortHeads)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdSortByTypeAll, sortHeads)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdSortByNameAll, sortHeads)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdSortByHierarchyAll, sortHeads)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdSort, sortHeads)
     NOL_EXEC_SLOT(CNOLCmdHideIncomingItems, toggleIncomingAsHidden)
     NOL_EXEC_SLOT(CNOLCmdSliceDice, selectConnectedHeads)
     NOL_EXEC_SLOT(CNOLCmdToggleView, toggleView)
@@ -299,6 +152,7 @@ public:
     NOL_EXEC_SLOT(CNOLCmdAddNet, addNet)
     NOL_EXEC_SLOT(CNOLCmdAddFub, addFub)
 #undef NOL_EXEC_SLOT
+#undef NOL_EXEC_COMMAND_SLOT
 
     bool visit(NOLAPP::CNOLCmdSilkTestMsg& command) override {
         const bool answered = m_impl.testToolMessage();
@@ -337,6 +191,11 @@ CNOLGridExecutor::Impl::Impl(CNOLGridExecutor* owner, CNOLGridCtrl* gridCtrl, NO
                              CNOLGView* view, CNOLGridAdapter* adapter)
     : owner(owner), view(view), gridCtrl(gridCtrl), headBlock(headBlock), adapter(adapter) {
     execVoyager = std::make_unique<CExecVoyager>(*this);
+    resizeUndoCreator = std::make_unique<CNOLCreateUndoFunc>(0);
+    resizeRedoCreator = std::make_unique<CNOLCreateRedoFunc>(0);
+    if (NOLHISTORY::CNOLHistory* sheetHistory = history())
+        resizeRecorder = std::make_unique<NOLHISTORY::CNOLHistoryRecorder>(sheetHistory, resizeUndoCreator.get(),
+                                                                           resizeRedoCreator.get());
     replaceSym = std::make_unique<CNOLReplaceSym>(owner);
     editSession = std::make_unique<CNOLGridEditSession>(gridCtrl ? &gridCtrl->getEngine() : nullptr, controller(),
                                                         adapter, gridCtrl);
@@ -809,29 +668,28 @@ bool CNOLGridExecutor::startDrag() {
     return m_impl->pending();
 }
 
-// Later: view, sizing and selection commands (resizes as undo steps, fitting, expansion).
-bool CNOLGridExecutor::resizeColumn(int, unsigned, unsigned) {
-    return m_impl->pending();
+bool CNOLGridExecutor::resizeColumn(int headId, unsigned oldWidth, unsigned newWidth) {
+    return m_impl->resizeColumn(headId, static_cast<int>(oldWidth), static_cast<int>(newWidth));
 }
 
-bool CNOLGridExecutor::resizeRow(int, unsigned, unsigned) {
-    return m_impl->pending();
+bool CNOLGridExecutor::resizeRow(int headId, unsigned oldHeight, unsigned newHeight) {
+    return m_impl->resizeRow(headId, static_cast<int>(oldHeight), static_cast<int>(newHeight));
 }
 
-bool CNOLGridExecutor::autofitColumn(int) {
-    return m_impl->pending();
+bool CNOLGridExecutor::autofitColumn(int headId) {
+    return m_impl->autofitColumn(headId);
 }
 
-bool CNOLGridExecutor::autofitRow(int) {
-    return m_impl->pending();
+bool CNOLGridExecutor::autofitRow(int headId) {
+    return m_impl->autofitRow(headId);
 }
 
-bool CNOLGridExecutor::expandChildren(int, int) {
-    return m_impl->pending();
+bool CNOLGridExecutor::expandChildren(int headId, int pins) {
+    return m_impl->expandChildren(headId, pins != 0);
 }
 
-bool CNOLGridExecutor::collapseChildren(int, int) {
-    return m_impl->pending();
+bool CNOLGridExecutor::collapseChildren(int headId, int pins) {
+    return m_impl->collapseChildren(headId, pins != 0);
 }
 
 // Later: part placement.
@@ -857,8 +715,9 @@ void CNOLGridExecutor::endUndoGroup() {
         history->endGroup();
 }
 
-// Later: view, sizing and selection commands.
-void CNOLGridExecutor::focusActivityCell(std::vector<CNOLGViewCellID>&) {}
+void CNOLGridExecutor::focusActivityCell(std::vector<CNOLGViewCellID>& cells) {
+    m_impl->focusActivityCell(cells);
+}
 
 void CNOLGridExecutor::invalidateCommandStatus(bool now) {
     if (!NOLAPP::CNOLApp::exists())

@@ -83,15 +83,19 @@ public:
     // (unless closing). Always true.
     bool refreshData();
 
-    // Drags, drops, resizes, expansion: reached by the grid's data events; they change nothing yet.
+    // Drags and drops: reached by the grid's data events; they change nothing yet.
     bool dropAt(const NGrid::SCellId& cell);
     void beginDrag(int kind);
     bool canDropAt(const NGrid::SCellId& cell);
     bool startDrag();
+    // A head the user resized or fitted, as one step of the block's history with the other selected heads of its
+    // axis; false for the header (-2), true and nothing changed for a head the view does not know.
     bool resizeColumn(int headId, unsigned oldWidth, unsigned newWidth);
     bool resizeRow(int headId, unsigned oldHeight, unsigned newHeight);
     bool autofitColumn(int headId);
     bool autofitRow(int headId);
+    // Shows or hides a head's children (pins 0) or pins (1); false for the filter head, and without pins for a head
+    // that is always expanded.
     bool expandChildren(int headId, int pins);
     bool collapseChildren(int headId, int pins);
     bool dropPartAt(const NGrid::SCellId& cell, void* request);
@@ -102,7 +106,7 @@ public:
     // A group of the block's history around the following changes (the grid's auto-fill).
     void beginUndoGroup();
     void endUndoGroup();
-    // Appends the grid's activity cell.
+    // Makes the first head's header cell of the instance axis the focus cell and appends its view coordinates.
     void focusActivityCell(std::vector<NOLVIEWS::CNOLGViewCellID>& cells);
     void invalidateCommandStatus(bool now);
     CNOLReplaceSym* getReplaceSymbolCallback() const;

@@ -609,4 +609,30 @@ TEST_F(EngineDocumentTest, TheFilterRowShowsItsGlyphAndTheOrientationIconRunsIts
     NOL::NOLAPP::CNOLApp::instance()->removeChild(&recorder);
 }
 
+// A column the user resized in the engine DLL's document goes back to its width at the host's undo and to the new
+// one at its redo: the resize is a step of the sheet's history.
+TEST_F(EngineDocumentTest, AResizedColumnUndoesAndRedoesThroughTheHost) {
+    SHostDesign design("engine-resize-win");
+    ASSERT_NO_FATAL_FAILURE(open(design));
+    NGrid::KController& engine = grid->getEngine();
+    const int column = grid->getEngine().geometry().colHandle(1);
+    auto width = [&] {
+        unsigned size = 0;
+        NGrid::askAs(engine, 26, NGrid::TVariant(column), size);
+        return size;
+    };
+    const unsigned before = width();
+    const unsigned after = before + 37;
+    // The header's drag: its start, the sizes on the way, its end.
+    engine.setProperty(120, NGrid::TVariant(column), NGrid::TVariant(before));
+    engine.setProperty(26, NGrid::TVariant(column), NGrid::TVariant(after));
+    engine.setProperty(122, NGrid::TVariant(column), NGrid::TVariant(after));
+    ASSERT_EQ(width(), after);
+
+    nol_run_cmd(57643);
+    EXPECT_TRUE(pumpUntil([&] { return width() == before; })) << width();
+    nol_run_cmd(57644);
+    EXPECT_TRUE(pumpUntil([&] { return width() == after; })) << width();
+}
+
 } // namespace
