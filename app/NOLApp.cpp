@@ -275,7 +275,7 @@ void CNOLApp::onHostViewActivate(bool /*active*/) {
     // The viewer document hears the host's view activation here once it exists.
 }
 
-void CNOLApp::getWorkDir(std::string& dir) const {
+void CNOLApp::getWorkDir(std::string& dir) {
     const char* wdir = std::getenv("WDIR");
     if (!wdir)
         return;

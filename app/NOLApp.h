@@ -66,7 +66,7 @@ public:
     void onHostViewActivate(bool active);
 
     // WDIR's first ";"-separated entry followed by the path separator; an unset WDIR leaves `dir` as it was.
-    void getWorkDir(std::string& dir) const;
+    static void getWorkDir(std::string& dir);
     // The host's add-in of exactly that name (case counts), or null; host errors answer null.
     Automation::ObjectPtr getHostAddin(const std::string& name) const;
     // Makes the "Properties" add-in visible; false when the host has none.

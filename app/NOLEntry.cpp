@@ -7,6 +7,9 @@
 #include "app/NOLDocument.h"
 #include "app/NOLProject.h"
 #include "services/IDMDataProv.h"
+#include "services/NOLIndZEL.h"
+
+#include <utility>
 
 using NOL::NOLAPP::CNOLApp;
 using NOL::NOLAPP::guarded;
@@ -23,9 +26,14 @@ CNOLApp* presentEngine() {
     return app->isAttached() ? app : nullptr;
 }
 
-// The standalone ZEL block document of the process; it joins with its own class.
+// The one standalone block document of the process; the engine and it exclude each other.
+NOL::IND::CNOLIndZEL*& standaloneDocument() {
+    static NOL::IND::CNOLIndZEL* document = nullptr;
+    return document;
+}
+
 bool standaloneDocumentPresent() {
-    return false;
+    return standaloneDocument() != nullptr;
 }
 
 template <class Command>
@@ -134,12 +142,23 @@ void nolInitIDMApi() {
     });
 }
 
-NOL::IND::CNOLIndZEL* createIndZEL(const std::string&, const std::string&, const std::string&) {
-    return guarded("createIndZEL", static_cast<NOL::IND::CNOLIndZEL*>(nullptr), []() -> NOL::IND::CNOLIndZEL* {
-        // Null while the engine is present; the standalone document joins with its own class.
-        return nullptr;
+NOL::IND::CNOLIndZEL* createIndZEL(const std::string& projectPath, const std::string& projectName,
+                                   const std::string& snapshotName) {
+    return guarded("createIndZEL", static_cast<NOL::IND::CNOLIndZEL*>(nullptr), [&]() -> NOL::IND::CNOLIndZEL* {
+        if (presentEngine())
+            return nullptr;
+        NOL::IND::CNOLIndZEL*& document = standaloneDocument();
+        if (!document)
+            document = new NOL::IND::CNOLIndZEL(projectPath, projectName, snapshotName);
+        return document;
     });
 }
 
-void destroyIndZEL() {}
+void destroyIndZEL() {
+    guardedVoid("destroyIndZEL", [] {
+        // Forgotten first: the engine may attach again even if the deletion fails.
+        NOL::IND::CNOLIndZEL* document = std::exchange(standaloneDocument(), nullptr);
+        delete document;
+    });
+}
 }

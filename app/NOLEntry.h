@@ -41,7 +41,9 @@ NOL_ENGINE_API void nol_refreshSymbols();
 NOL_ENGINE_API void nolApplySettings();
 NOL_ENGINE_API SkR::IUpdateRequest* getUpdateRequest4Block(const std::string& blockName);
 NOL_ENGINE_API void nolInitIDMApi();
-NOL_ENGINE_API NOL::IND::CNOLIndZEL* createIndZEL(const std::string& first, const std::string& second,
-                                                  const std::string& third);
+// The standalone block document over the design: null while the engine is bound to a host; otherwise made once and
+// the same one answered until destroyIndZEL deletes it. While it exists the engine binds to no host.
+NOL_ENGINE_API NOL::IND::CNOLIndZEL* createIndZEL(const std::string& projectPath, const std::string& projectName,
+                                                  const std::string& snapshotName);
 NOL_ENGINE_API void destroyIndZEL();
 }

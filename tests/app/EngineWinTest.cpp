@@ -125,10 +125,10 @@ TEST_F(EngineDllTest, ExportsItsEntryPointsAndDocumentInfoByPlainNames) {
 // built from.
 TEST_F(EngineDllTest, ExportsItsMarkedClassesAndNotItsImplementation) {
     const std::set<std::string> names = exportedNames(module);
-    for (const char* name :
-         {"CNOLApp", "CNOLProject", "CCmdDispatcher", "CCmdDispatcherEx", "CNOLCommand", "CNOLCommandVoyager",
-          "CNOLActionHandler", "CNOLCmdOpenProject", "CNOLCmdRipNet", "CNOLBaseDocument", "CNOLDocument",
-          "CNOLEditDocument", "IDocInstance", "IGridView", "CGridViewImpl", "IPrintingManager", "IPrinting"})
+    for (const char* name : {"CNOLApp", "CNOLProject", "CCmdDispatcher", "CCmdDispatcherEx", "CNOLCommand",
+                             "CNOLCommandVoyager", "CNOLActionHandler", "CNOLCmdOpenProject", "CNOLCmdRipNet",
+                             "CNOLBaseDocument", "CNOLDocument", "CNOLEditDocument", "IDocInstance", "IGridView",
+                             "CGridViewImpl", "IPrintingManager", "IPrinting", "CNOLIndZEL"})
         EXPECT_TRUE(mentionsClass(names, name)) << name << " is exported";
     for (const char* name : {"CNOLData", "CNOLController", "CNOLHistory", "CNOLGView", "CNOLBusContents"})
         EXPECT_FALSE(namesClass(names, name)) << name << " stays inside the engine";
