@@ -113,7 +113,8 @@ public:
 // Counts the viewports painted and whether the data-busy lock was held while each painted.
 class CCountingGrid : public CNOLGridCtrl {
 public:
-    CCountingGrid(HWND parent, bool viewer, NOL::NOLTHREAD::CNOLBusyLock* busy) : CNOLGridCtrl(parent, viewer), m_busy(busy) {}
+    CCountingGrid(HWND parent, bool viewer, NOL::NOLTHREAD::CNOLBusyLock* busy)
+        : CNOLGridCtrl(parent, viewer), m_busy(busy) {}
 
     bool onBeforeViewportPaint(int viewport) override {
         const bool granted = CNOLGridCtrl::onBeforeViewportPaint(viewport);
