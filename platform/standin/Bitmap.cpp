@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace Standin {
 namespace {
@@ -47,7 +46,7 @@ bool writeBitmap(const std::string& file, const SBitmap& picture, std::string& e
     }
     const std::uint32_t imageBytes = static_cast<std::uint32_t>(picture.pixels.size() * 4);
     std::string out;
-    out.reserve(kFileHeader + kInfoHeader + imageBytes);
+    out.reserve(kFileHeader + kInfoHeader);
     out += "BM";
     put32(out, static_cast<std::uint32_t>(kFileHeader + kInfoHeader) + imageBytes);
     put32(out, 0);
@@ -63,9 +62,20 @@ bool writeBitmap(const std::string& file, const SBitmap& picture, std::string& e
     put32(out, 2835);
     put32(out, 0);
     put32(out, 0);
-    for (int y = picture.height - 1; y >= 0; --y)
-        for (int x = 0; x < picture.width; ++x)
-            put32(out, picture.pixels[static_cast<std::size_t>(y) * picture.width + x] & 0xFFFFFF);
+    // The pixels little-endian, the bottom row first.
+    const std::size_t header = out.size();
+    out.resize(header + imageBytes);
+    unsigned char* at = reinterpret_cast<unsigned char*>(out.data()) + header;
+    for (int y = picture.height - 1; y >= 0; --y) {
+        const std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t pixel = row[x];
+            *at++ = static_cast<unsigned char>(pixel & 0xFF);
+            *at++ = static_cast<unsigned char>((pixel >> 8) & 0xFF);
+            *at++ = static_cast<unsigned char>((pixel >> 16) & 0xFF);
+            *at++ = 0;
+        }
+    }
     std::ofstream stream(NProjectTools::utf8ToPath(file), std::ios::binary | std::ios::trunc);
     stream.write(out.data(), static_cast<std::streamsize>(out.size()));
     stream.close();
@@ -77,12 +87,14 @@ bool writeBitmap(const std::string& file, const SBitmap& picture, std::string& e
 }
 
 bool readBitmap(const std::string& file, SBitmap& picture, std::string& error) {
-    std::ifstream stream(NProjectTools::utf8ToPath(file), std::ios::binary);
+    std::ifstream stream(NProjectTools::utf8ToPath(file), std::ios::binary | std::ios::ate);
     if (!stream) {
         error = "cannot read " + file;
         return false;
     }
-    const std::string in((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    std::string in(static_cast<std::size_t>(std::max<std::streamoff>(0, stream.tellg())), '\0');
+    stream.seekg(0);
+    stream.read(in.data(), static_cast<std::streamsize>(in.size()));
     if (in.size() < kFileHeader + kInfoHeader || in.compare(0, 2, "BM") != 0) {
         error = file + " is not a BMP file";
         return false;
@@ -105,11 +117,13 @@ bool readBitmap(const std::string& file, SBitmap& picture, std::string& error) {
     out.width = width;
     out.height = rows;
     out.pixels.resize(static_cast<std::size_t>(width) * rows);
+    const unsigned char* from = reinterpret_cast<const unsigned char*>(in.data()) + offset;
     for (int row = 0; row < rows; ++row) {
         const int y = height < 0 ? row : rows - 1 - row;
-        for (int x = 0; x < width; ++x)
-            out.pixels[static_cast<std::size_t>(y) * width + x] =
-                get32(in, offset + (static_cast<std::size_t>(row) * width + x) * 4) & 0xFFFFFF;
+        std::uint32_t* to = out.pixels.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x, from += 4)
+            to[x] = static_cast<std::uint32_t>(from[0]) | static_cast<std::uint32_t>(from[1]) << 8 |
+                    static_cast<std::uint32_t>(from[2]) << 16;
     }
     picture = std::move(out);
     return true;

@@ -59,7 +59,7 @@ using NProjectTools::pathToUtf8;
 using NProjectTools::utf8ToPath;
 
 constexpr UINT kRunStep = WM_APP + 1;
-constexpr UINT kRunAction = WM_APP + 2; // the next piece of posted input
+constexpr UINT kRunAction = WM_APP + 2; // the next posted input
 constexpr UINT_PTR kSettleTimer = 1;
 constexpr UINT_PTR kWaitTimer = 2;
 constexpr UINT kSettleQuiet = 150;   // ms without a message or a pane line
@@ -449,7 +449,7 @@ private:
     std::optional<UINT> m_commandAwaited;
     bool m_commandRan = false;
     bool m_commandHeld = false;
-    // Posted input still to come, one piece per turn of the loop.
+    // Posted input still to come, one message per turn of the loop.
     std::deque<std::function<void()>> m_actions;
     // The polled wait.
     Condition m_waitCondition;
@@ -1044,7 +1044,6 @@ CStandinHost::Outcome CStandinHost::openDocument(const Standin::SStep& step) {
     m_documents.push_back(std::move(opened));
     SDocument& shown = *m_documents.back();
     activate(shown);
-    updateWindowMenu();
 
     const Standin::CTableText table(Standin::engineTableText(shown.instance));
     RECT client{};
@@ -1066,6 +1065,7 @@ void CStandinHost::activate(SDocument& shown) {
             ShowWindow(other->window(), SW_HIDE);
     m_active = &shown;
     Standin::engineActivateDocument(shown.instance, true);
+    updateWindowMenu();
 }
 
 CStandinHost::Outcome CStandinHost::activateDocument(const Standin::SStep& step) {
@@ -1157,7 +1157,6 @@ void CStandinHost::onCommand(UINT id) {
         const std::size_t at = id - Standin::kFirstWindowCommand;
         if (at < m_documents.size())
             activate(*m_documents[at]);
-        updateWindowMenu();
         held = true;
     } else {
         try {
@@ -1234,7 +1233,7 @@ CStandinHost::Outcome CStandinHost::commandStatus(const Standin::SStep& step) {
 
 // ---- input -----------------------------------------------------------------------------------------------------
 
-// Each piece of input is posted in a turn of the loop of its own, after what the previous piece set off was
+// Each input message is posted in a turn of the loop of its own, after what the previous one set off was
 // dispatched: a key's character, which TranslateMessage posts, comes before the key's release.
 void CStandinHost::queuePost(std::function<HWND()> target, UINT message, WPARAM wParam, LPARAM lParam) {
     m_actions.push_back([target = std::move(target), message, wParam, lParam] {
@@ -1603,7 +1602,8 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "stand-in host: %s\nusage: standin-host --demo DIR [--open-only] [--timing] [--raw-output]\n"
-                     "       standin-host --script FILE [--data DIR] [--raw-output]\n",
+                     "       standin-host --script FILE [--data DIR] [--raw-output]\n"
+                     "       standin-host PROJECT [--quit-after-open]\n",
                      error.c_str());
         return kCannotRun;
     }
