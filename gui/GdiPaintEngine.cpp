@@ -286,4 +286,8 @@ std::unique_ptr<IPaintEngine> makeWindowEngine(HDC dc) {
     return dc != nullptr ? std::make_unique<CGdiPaintEngine>(dc) : nullptr;
 }
 
+std::shared_ptr<IPaintEngine> printEngine(HDC dc) {
+    return dc != nullptr ? std::make_shared<CGdiPaintEngine>(dc) : nullptr;
+}
+
 } // namespace lt::gui::native

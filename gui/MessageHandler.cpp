@@ -27,6 +27,10 @@ LRESULT CAbstractMessageHandler::onPaint(HWND window, UINT message, WPARAM wPara
     return m_wrapped != nullptr ? m_wrapped->onPaint(window, message, wParam, lParam) : 0;
 }
 
+LRESULT CAbstractMessageHandler::onPrintClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return m_wrapped != nullptr ? m_wrapped->onPrintClient(window, message, wParam, lParam) : 0;
+}
+
 LRESULT CAbstractMessageHandler::onUnrouted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return m_wrapped != nullptr ? m_wrapped->onUnrouted(window, message, wParam, lParam) : 0;
 }

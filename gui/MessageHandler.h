@@ -25,6 +25,7 @@ public:
 
     LRESULT onTimer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onPaint(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT onPrintClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onUnrouted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onEraseBackground(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onSetFocus(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -132,6 +132,9 @@ NOL_GUI_API bool releaseDC(HWND window, HDC dc);
 NOL_GUI_API int takenDCs();
 // The paint engine a widget draws with on its window's context: GDI on Windows, a recording engine headless.
 NOL_GUI_API std::unique_ptr<IPaintEngine> makeWindowEngine(HDC dc);
+// The engine a widget paints with into a context WM_PRINTCLIENT gives: GDI on it on Windows; headless, the engine of
+// the pixmap whose context it is, or a fresh recording engine for another. Null for no context.
+NOL_GUI_API std::shared_ptr<IPaintEngine> printEngine(HDC dc);
 
 // Asks for WM_MOUSEHOVER and WM_MOUSELEAVE; the hover request ends with the hover message, both with the leave one.
 NOL_GUI_API bool trackMouse(HWND window);

@@ -33,6 +33,7 @@ struct SRoute {
 const SRoute routes[] = {
     {WM_TIMER, &IMessageHandler::onTimer},
     {WM_PAINT, &IMessageHandler::onPaint},
+    {WM_PRINTCLIENT, &IMessageHandler::onPrintClient},
     {WM_ERASEBKGND, &IMessageHandler::onEraseBackground},
     {WM_SETFOCUS, &IMessageHandler::onSetFocus},
     {WM_KILLFOCUS, &IMessageHandler::onKillFocus},
@@ -443,6 +444,23 @@ LRESULT CWidgetImpl::onPaint(HWND window, UINT, WPARAM, LPARAM) {
     CPaintEvent event(paint.rect, paint.erase);
     deliverEvent(m_widget, event, &CWidget::onPaintEvent, &CWidget::paintSignal);
     native::endPaint(window, paint);
+    return 0;
+}
+
+// Painted as on WM_PAINT, over the whole client area, into the context the message gives: the widget's engine is
+// that context's while the event runs. The update region is left as it was; a later WM_PAINT still comes.
+LRESULT CWidgetImpl::onPrintClient(HWND window, UINT, WPARAM wParam, LPARAM) {
+    const std::shared_ptr<IPaintEngine> engine = native::printEngine(reinterpret_cast<HDC>(wParam));
+    if (engine == nullptr)
+        return 0;
+    struct SRestore {
+        IPaintEngine*& current;
+        IPaintEngine* previous;
+        ~SRestore() { current = previous; }
+    } restore{m_printEngine, m_printEngine};
+    m_printEngine = engine.get();
+    CPaintEvent event(native::clientRect(window), false);
+    deliverEvent(m_widget, event, &CWidget::onPaintEvent, &CWidget::paintSignal);
     return 0;
 }
 

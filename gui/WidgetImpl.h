@@ -26,6 +26,8 @@ public:
     virtual ~IMessageHandler() = default;
     virtual LRESULT onTimer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
     virtual LRESULT onPaint(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // WM_PRINTCLIENT: paints into the context in wParam.
+    virtual LRESULT onPrintClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
     // No message is routed to it.
     virtual LRESULT onUnrouted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
     virtual LRESULT onEraseBackground(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
@@ -100,7 +102,8 @@ public:
     std::uint64_t childId() const { return m_childId; }
     DWORD style() const { return m_style; }
     HDC deviceContext() const { return m_dc; }
-    IPaintEngine* paintEngine() const { return m_engine.get(); }
+    // The engine on the window's context, or the one on a WM_PRINTCLIENT's context while the widget paints into it.
+    IPaintEngine* paintEngine() const { return m_printEngine != nullptr ? m_printEngine : m_engine.get(); }
     IMessageHandler* setMessageHandler(IMessageHandler* handler);
     IMessageHandler* messageHandler() const { return m_handler; }
     void trackMouse();
@@ -126,6 +129,7 @@ public:
 
     LRESULT onTimer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onPaint(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT onPrintClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onUnrouted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onEraseBackground(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onSetFocus(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -186,6 +190,7 @@ private:
     // The copy of the text handed to the tooltip control, which keeps its characters valid.
     std::string m_toolTipBuffer;
     std::unique_ptr<IPaintEngine> m_engine;
+    IPaintEngine* m_printEngine = nullptr;
     CPalette m_palette;
     bool m_flag = false;
     bool m_updatesEnabled = true;

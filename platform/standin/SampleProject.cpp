@@ -78,6 +78,15 @@ const std::vector<SDefinition>& definitions() {
           {"5", ePinInput},
           {"6", ePinOutput}}},
         {"RES", {{"1", ePinAnalog}, {"2", ePinAnalog}}},
+        {"HDR8",
+         {{"1", ePinBidirectional},
+          {"2", ePinBidirectional},
+          {"3", ePinBidirectional},
+          {"4", ePinBidirectional},
+          {"5", ePinBidirectional},
+          {"6", ePinBidirectional},
+          {"7", ePinBidirectional},
+          {"8", ePinBidirectional}}},
     };
     return list;
 }
@@ -90,13 +99,14 @@ struct SPort {
 const std::vector<SPort> childPorts{{"CLK_IN", ePinInput}, {"CLK_OUT", ePinOutput}, {"EN", ePinInput}};
 const std::vector<SPort> topPorts{{"TX", ePinOutput}, {"RX", ePinInput}};
 
-// Instance, definition, and per net the pins ("instance.pin") and ports it connects.
+// Instance, definition, and per net the pins ("instance.pin") and ports it connects. The two headers J2 and J3 stay
+// unconnected: the controller refuses to connect a wired pin, so a connection typed or imported needs their free pins.
 struct SInstance {
     const char* label;
     const char* definition;
 };
-const std::vector<SInstance> instances{{"U1", "MCU"}, {"U2", "MEM"}, {"J1", "CONN"},
-                                       {"R1", "RES"}, {"R2", "RES"}, {"X1", "SUB"}};
+const std::vector<SInstance> instances{{"U1", "MCU"}, {"U2", "MEM"}, {"J1", "CONN"}, {"R1", "RES"},
+                                       {"R2", "RES"}, {"X1", "SUB"}, {"J2", "HDR8"}, {"J3", "HDR8"}};
 
 std::vector<std::pair<std::string, std::vector<std::string>>> topNets() {
     std::vector<std::pair<std::string, std::vector<std::string>>> nets{
@@ -306,10 +316,12 @@ std::string partList() {
     return text + "</parts>\n";
 }
 
-const char* const settingsText = "<settings>\n"
-                                 "  <key name=\"NOL_AUTOFIT\"><item>1</item></key>\n"
-                                 "  <key name=\"NOL_COMPONENTS_IN_COLUMNS\"><item>1</item></key>\n"
-                                 "</settings>\n";
+std::string settingsText() {
+    std::string text = "<settings>\n";
+    for (const auto& [key, value] : CSampleProject::settings())
+        text += "  <key name=\"" + key + "\"><item>" + value + "</item></key>\n";
+    return text + "</settings>\n";
+}
 
 // Writes every file of the sample into the empty folder `into`.
 void writeSample(const fs::path& into, bool large) {
@@ -323,7 +335,7 @@ void writeSample(const fs::path& into, bool large) {
         writeText(into / "symbols" / "SYM" / name, text);
     if (!large)
         writeText(into / CSampleProject::partListFile, partList());
-    writeText(into / Kestrel::CSettingsStore::fileName, settingsText);
+    writeText(into / Kestrel::CSettingsStore::fileName, settingsText());
     writeText(into / CSampleProject::missingDescriptionFile, description("missing", "missing", false, false));
     writeText(into / CSampleProject::descriptionFile, description("demo", CSampleProject::designName, true, !large));
 }
@@ -345,6 +357,13 @@ void moveInto(const fs::path& from, const fs::path& to) {
 }
 
 } // namespace
+
+// Instance heads show the name alone: one line per head, so the table text keeps one line per row.
+const std::vector<std::pair<std::string, std::string>>& CSampleProject::settings() {
+    static const std::vector<std::pair<std::string, std::string>> values{
+        {"NOL_AUTOFIT", "1"}, {"NOL_COMPONENTS_IN_COLUMNS", "1"}, {"NOL_SYMBOL_FORMAT", "$(Name)"}};
+    return values;
+}
 
 std::string SDesignCounts::describe() const {
     return counted(topBlocks, "top block", "top blocks") + ", " + counted(childBlocks, "child block", "child blocks") +

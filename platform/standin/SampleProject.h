@@ -3,10 +3,10 @@
 // The stand-in host's sample project, written into a folder:
 //   demo.prj          a project description of the design "demo", snapshot "main", symbol library "demo"
 //   missing.prj       a description whose design file does not exist (design "missing")
-//   design/demo.qdb   the design: top block TOP with a microcontroller, a memory, a connector, two resistors and
-//                     a child block SUB; nets with the bus DATA[7:0], the differential pair USB_P/USB_N, global
-//                     VCC and GND; ports on both blocks. With `large`, the benchmarks' generated design instead
-//                     (GeneratedDesign.h).
+//   design/demo.qdb   the design: top block TOP with a microcontroller, a memory, a connector, two resistors,
+//                     two unconnected eight-pin headers J2 and J3 and a child block SUB; nets with the bus DATA[7:0],
+//                     the differential pair USB_P/USB_N, global VCC and GND; ports on both blocks. With `large`, the
+//                     benchmarks' generated design instead (GeneratedDesign.h).
 //   symbols/SYM/      the symbol library the description names: one symbol file per definition of the design and
 //                     the supply symbols VCC and GND (platform/host/SymbolFile.h)
 //   parts.xml         the part list the description names: a part of each definition, the resistor a two-slot
@@ -16,6 +16,8 @@
 // in afterwards, demo.prj last: a run that was cut short leaves no demo.prj, and the next run starts over.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Standin {
 
@@ -29,7 +31,7 @@ struct SDesignCounts {
     int buses = 0;
     int diffPairs = 0;
 
-    // "1 top block, 1 child block, 6 instances, 52 pins, 31 nets, 1 bus, 1 diff pair"
+    // "1 top block, 1 child block, 8 instances, 63 pins, 27 nets, 1 bus, 1 diff pair"
     std::string describe() const;
     friend bool operator==(const SDesignCounts&, const SDesignCounts&) = default;
 };
@@ -50,6 +52,9 @@ public:
     // Writes the sample into `folder` (UTF-8) unless demo.prj is there; counts the design either way. False with
     // the reason in `error` when it cannot.
     static bool generate(const std::string& folder, bool large, SSampleResult& result, std::string& error);
+
+    // The settings file's keys and values (one item each).
+    static const std::vector<std::pair<std::string, std::string>>& settings();
 
     // Counts the records of a design file, opened read-only for this call.
     static bool countDesign(const std::string& file, SDesignCounts& counts, std::string& error);

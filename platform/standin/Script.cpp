@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string_view>
@@ -15,7 +16,9 @@ struct SStepKind {
     std::size_t maxArgs;
 };
 
-constexpr std::array<SStepKind, 8> steps{{
+constexpr std::size_t kAny = 1000;
+
+constexpr std::array<SStepKind, 24> steps{{
     {"generate-sample", 1, 2},
     {"open-project", 1, 1},
     {"close-project", 0, 0},
@@ -24,13 +27,48 @@ constexpr std::array<SStepKind, 8> steps{{
     {"expect-no-error", 0, 0},
     {"raise-box", 1, 1},
     {"quit", 0, 0},
+    {"open-document", 1, 2},
+    {"activate-document", 1, 1},
+    {"close-document", 1, 1},
+    {"run-command", 1, 1},
+    {"command-status", 3, 4},
+    {"click", 2, 3},
+    {"key", 1, 5},
+    {"type", 1, 1},
+    {"answer-box", 1, 1},
+    {"answer-file", 1, 1},
+    {"answer-popup", 1, 1},
+    {"select", 2, kAny},
+    {"expect-cell", 4, 4},
+    {"write-table", 2, 2},
+    {"write-image", 2, 2},
+    {"expect-image", 1, 3},
 }};
 
-// Steps the host learns with its documents and commands; named so that a script written for them fails clearly.
-constexpr std::array<std::string_view, 12> laterSteps{
-    "open-document", "close-document", "select",      "run-command", "command-status", "answer-box",
-    "answer-file",   "answer-popup",   "write-table", "write-image", "print",          "compare",
+// Steps the host learns with printing and comparing; named so that a script written for them fails clearly.
+constexpr std::array<std::string_view, 2> laterSteps{"print", "compare"};
+
+struct SKeyName {
+    std::string_view name;
+    int virtualKey;
 };
+
+constexpr std::array<SKeyName, 14> keyNames{{
+    {"Return", 0x0D},
+    {"Tab", 0x09},
+    {"Escape", 0x1B},
+    {"Delete", 0x2E},
+    {"Home", 0x24},
+    {"End", 0x23},
+    {"PageUp", 0x21},
+    {"PageDown", 0x22},
+    {"Left", 0x25},
+    {"Right", 0x27},
+    {"Up", 0x26},
+    {"Down", 0x28},
+    {"F2", 0x71},
+    {"Apps", 0x5D},
+}};
 
 std::string lineError(int line, const std::string& what) {
     return "line " + std::to_string(line) + ": " + what;
@@ -66,21 +104,125 @@ bool splitWords(std::string_view line, std::vector<std::string>& words, std::str
     return true;
 }
 
-// The arguments' own checks; empty when they hold.
-std::string checkArguments(const SStep& step) {
-    if (step.name == "generate-sample" && step.args.size() == 2 && step.args[1] != "large")
-        return "\"generate-sample\" takes a folder and optionally \"large\", not " + quoted(step.args[1]);
-    if (step.name == "expect-output") {
-        try {
-            std::regex check(step.args[0], std::regex::ECMAScript);
-        } catch (const std::regex_error& e) {
-            return "the expression " + quoted(step.args[0]) + " does not read: " + e.what();
+// A whole decimal number in [low, high].
+std::optional<int> numberIn(const std::string& word, int low, int high) {
+    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int value = std::stoi(word);
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::string checkExpression(const std::string& expression) {
+    try {
+        std::regex check(expression, std::regex::ECMAScript);
+    } catch (const std::regex_error& e) {
+        return "the expression " + quoted(expression) + " does not read: " + e.what();
+    }
+    return {};
+}
+
+std::string notACommand(const std::string& word) {
+    return quoted(word) + " is not a command id (1 to 65535)";
+}
+
+std::string checkKey(const SStep& step) {
+    if (!virtualKeyOf(step.args[0])) {
+        std::string names;
+        for (const SKeyName& key : keyNames)
+            names += (names.empty() ? "" : ", ") + std::string(key.name);
+        return "there is no key " + quoted(step.args[0]) + " (keys: " + names + ")";
+    }
+    bool shift = false;
+    bool ctrl = false;
+    bool times = false;
+    for (std::size_t i = 1; i < step.args.size(); ++i) {
+        const std::string& word = step.args[i];
+        if (word == "shift" && !shift && !times) {
+            shift = true;
+        } else if (word == "ctrl" && !ctrl && !times) {
+            ctrl = true;
+        } else if (word == "times" && !times && i + 2 == step.args.size()) {
+            if (!numberIn(step.args[i + 1], 1, 1000))
+                return "\"times\" takes a count from 1 to 1000, not " + quoted(step.args[i + 1]);
+            times = true;
+            ++i;
+        } else {
+            return "\"key\" takes a key name, then shift, ctrl and \"times N\" at the end, not " + quoted(word);
         }
     }
     return {};
 }
 
+// The arguments' own checks; empty when they hold.
+std::string checkArguments(const SStep& step) {
+    const std::string& name = step.name;
+    const std::vector<std::string>& args = step.args;
+    if (name == "generate-sample" && args.size() == 2 && args[1] != "large")
+        return "\"generate-sample\" takes a folder and optionally \"large\", not " + quoted(args[1]);
+    if (name == "expect-output")
+        return checkExpression(args[0]);
+    if (name == "expect-cell")
+        return checkExpression(args[3]);
+    if (name == "open-document" && args.size() == 2 && args[1] != "read-only")
+        return "\"open-document\" takes a block and optionally \"read-only\", not " + quoted(args[1]);
+    if (name == "run-command" && !numberIn(args[0], 1, 65535))
+        return notACommand(args[0]);
+    if (name == "command-status") {
+        if (!numberIn(args[0], 1, 65535))
+            return notACommand(args[0]);
+        if (args[1] != "expect")
+            return "\"command-status\" takes ID expect enabled|disabled [checked|unchecked], not " + quoted(args[1]);
+        if (args[2] != "enabled" && args[2] != "disabled")
+            return "the status " + quoted(args[2]) + " is neither enabled nor disabled";
+        if (args.size() == 4 && args[3] != "checked" && args[3] != "unchecked")
+            return "the mark " + quoted(args[3]) + " is neither checked nor unchecked";
+    }
+    if (name == "click") {
+        for (std::size_t i = 0; i < 2; ++i)
+            if (!numberIn(args[i], 0, 30000))
+                return "the coordinate " + quoted(args[i]) + " is not a number of pixels";
+        if (args.size() == 3 && args[2] != "right" && args[2] != "double")
+            return "\"click\" takes X Y and optionally right or double, not " + quoted(args[2]);
+    }
+    if (name == "key")
+        return checkKey(step);
+    if (name == "type" && args[0].empty())
+        return "\"type\" takes a text that is not empty";
+    if (name == "answer-box" && args[0] != "ok" && args[0] != "cancel" && args[0] != "yes" && args[0] != "no")
+        return "\"answer-box\" takes ok, cancel, yes or no, not " + quoted(args[0]);
+    if (name == "answer-popup" && args[0] != "cancel" && !numberIn(args[0], 1, 65535))
+        return notACommand(args[0]);
+    if (name == "write-image" && (args[1].size() < 5 || args[1].substr(args[1].size() - 4) != ".bmp"))
+        return "the picture " + quoted(args[1]) + " is not a .bmp file";
+    if (name == "expect-image" && args.size() != 1 && (args.size() != 3 || args[1] != "differs-from"))
+        return "\"expect-image\" takes FILE and optionally \"differs-from FILE2\"";
+    return {};
+}
+
 } // namespace
+
+std::optional<int> virtualKeyOf(const std::string& name) {
+    for (const SKeyName& key : keyNames)
+        if (key.name == name)
+            return key.virtualKey;
+    return std::nullopt;
+}
+
+SKeyPress keyPressOf(const SStep& step) {
+    SKeyPress press;
+    press.virtualKey = virtualKeyOf(step.args.at(0)).value_or(0);
+    for (std::size_t i = 1; i < step.args.size(); ++i) {
+        if (step.args[i] == "shift")
+            press.shift = true;
+        else if (step.args[i] == "ctrl")
+            press.ctrl = true;
+        else if (step.args[i] == "times" && i + 1 < step.args.size())
+            press.times = std::stoi(step.args[++i]);
+    }
+    return press;
+}
 
 std::string SStep::describe() const {
     std::string out = name;
@@ -114,9 +256,11 @@ std::vector<SStep> parseScript(const std::string& text, std::string& error) {
             return {};
         }
         if (step.args.size() < kind->minArgs || step.args.size() > kind->maxArgs) {
-            const std::string wanted = kind->minArgs == kind->maxArgs
-                                           ? std::to_string(kind->minArgs)
-                                           : std::to_string(kind->minArgs) + " or " + std::to_string(kind->maxArgs);
+            const std::string wanted = kind->minArgs == kind->maxArgs ? std::to_string(kind->minArgs)
+                                       : kind->maxArgs == kAny        ? std::to_string(kind->minArgs) + " or more"
+                                       : kind->maxArgs == kind->minArgs + 1
+                                           ? std::to_string(kind->minArgs) + " or " + std::to_string(kind->maxArgs)
+                                           : std::to_string(kind->minArgs) + " to " + std::to_string(kind->maxArgs);
             error = lineError(number, quoted(step.name) + " takes " + wanted + " argument" +
                                           (kind->maxArgs == 1 ? "" : "s") + ", " + std::to_string(step.args.size()) +
                                           " given");

@@ -5,6 +5,7 @@
 // that an unknown step, a step of a later stage or a missing argument stops the run with its line before anything
 // happened.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,19 @@ struct SStep {
     // The step as a script would write it (words with blanks quoted).
     std::string describe() const;
 };
+
+// A key step's press: the virtual key, the modifiers held and how often.
+struct SKeyPress {
+    int virtualKey = 0;
+    bool shift = false;
+    bool ctrl = false;
+    int times = 1;
+};
+
+// The virtual key of a key name of the "key" step (Return, Tab, ... Apps); none for a name it does not know.
+std::optional<int> virtualKeyOf(const std::string& name);
+// The press of a "key" step that parseScript accepted.
+SKeyPress keyPressOf(const SStep& step);
 
 // The steps in order; on a fault, nothing and the fault in `error` as "line N: ...".
 std::vector<SStep> parseScript(const std::string& text, std::string& error);

@@ -13,6 +13,12 @@ endif()
 
 if(MODE MATCHES "^--demo")
     string(REPLACE "--demo" "--demo;${DATA}" args "${MODE}")
+elseif(MODE MATCHES "^--project")
+    # The sample first, by a script of one step; then the project as a user opens it.
+    file(WRITE "${DATA}/generate.script" "generate-sample .\n")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEDEBUG=-all wine "${HOST}" --script "${DATA}/generate.script"
+                    --data "${DATA}" OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
+    string(REPLACE "--project" "${DATA}/demo.prj;--quit-after-open" args "${MODE}")
 else()
     set(args ${MODE} --data "${DATA}")
 endif()

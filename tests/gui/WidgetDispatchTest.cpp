@@ -2,6 +2,9 @@
 #include "gui/HeadlessSystem.h"
 #include "gui/NativeSystem.h"
 #include "gui/NativeWindow.h"
+#include "gui/Painter.h"
+#include "gui/Pixmap.h"
+#include "gui/RecordingPaintEngine.h"
 #include "tests/gui/WidgetProbe.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +152,45 @@ TEST_F(WidgetDispatchTest, PaintGetsTheUpdateRegion) {
     EXPECT_FALSE(native::updateRect(child->hwnd(), pending));
     child->repaint();
     EXPECT_EQ(1u, child->log.size());
+}
+
+// WM_PRINTCLIENT paints the whole client area into the context it gives, here a pixmap's recording engine, as
+// WM_PAINT would into the window; the window's own engine draws nothing and the update region waits for its paint.
+TEST_F(WidgetDispatchTest, PrintClientPaintsIntoTheGivenContextAndLeavesTheUpdateRegion) {
+    struct SFiller : CWidget {
+        explicit SFiller(CWidget* parent) : CWidget(parent, 0) {}
+        void onPaintEvent(CPaintEvent* event) override {
+            CPainter painter(this);
+            painter.fillRect(event->rect(), CBrush(CColor(10, 20, 30), CBrushStyle::SolidPattern));
+        }
+    };
+    SFiller filler(top.get());
+    filler.setGeometry(5, 5, 60, 30);
+    filler.show();
+    native::pumpMessages();
+    auto* own = static_cast<CRecordingPaintEngine*>(filler.paintEngine());
+    ASSERT_NE(own, nullptr);
+    own->clearOps();
+    filler.update(CRect(1, 1, 5, 5), false);
+
+    CPixmap target(60, 30);
+    auto* recorded = static_cast<CRecordingPaintEngine*>(target.paintEngine());
+    ASSERT_NE(recorded, nullptr);
+    recorded->clearOps();
+    const HDC context = target.impl()->deviceContext();
+    EXPECT_EQ(
+        0, native::sendMessage(filler.impl()->hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(context), PRF_CLIENT));
+
+    std::vector<CRect> fills;
+    for (const SPaintOp& op : recorded->ops())
+        if (op.kind == EPaintOp::FillRect)
+            fills.push_back(op.rect);
+    EXPECT_EQ(fills, (std::vector<CRect>{CRect(0, 0, 60, 30)})) << "the whole client area, into the given context";
+    EXPECT_TRUE(own->ops().empty()) << "nothing on the window's own context";
+    EXPECT_EQ(filler.paintEngine(), own) << "the window's engine is its own again";
+    CRect pending;
+    ASSERT_TRUE(native::updateRect(filler.impl()->hwnd(), pending));
+    EXPECT_EQ(pending, CRect(1, 1, 5, 5));
 }
 
 // Timers fire on the manual clock in the order they fall due, from id 1 up across widgets.

@@ -5,9 +5,15 @@
 // at shut-down. Kept apart from the program's Windows code: the engine's headers and <windows.h> disagree on names
 // (SEVERITY_ERROR is a macro there and an enumerator here).
 
+#include "platform/quarry/QuarryValues.h"
+
 #include <string>
+#include <vector>
 
 struct IDispatch;
+class CCmdUI;
+class CWnd;
+class IDocInstance;
 
 namespace Standin {
 
@@ -23,5 +29,20 @@ void engineEnd();
 // Has the engine's open project load the named block into its model, as a document of it would first; false when
 // the engine has no open project or the block cannot be loaded.
 bool engineOpenBlock(const std::string& name);
+
+// nol_cmd_msg for a command (code 0) and for its status (code -1, answered through the CCmdUI); false when the
+// engine holds no handler for the id.
+bool engineRunCommand(unsigned id);
+bool engineCommandStatus(unsigned id, CCmdUI& cmdUI);
+
+// A block document in the host's view: nol_create_doc_instance with the empty path; null when the engine made none.
+IDocInstance* engineOpenDocument(CWnd& view, const Quarry::Index& block, const std::string& name, bool readOnly);
+void engineCloseDocument(IDocInstance* document);
+// activate (the flag) and, when it is set, setFocus (true).
+void engineActivateDocument(IDocInstance* document, bool active);
+std::string engineTableText(IDocInstance* document);
+// True when the document shows instances in the columns; false without a grid view.
+bool engineInstanceView(IDocInstance* document);
+bool engineSelect(IDocInstance* document, const std::vector<Quarry::Index>& objects);
 
 } // namespace Standin

@@ -1,7 +1,10 @@
 // standin-host.exe: a host application of our own for the engine DLL. It holds the host's objects over COM, hands
 // the engine the host object, opens projects from description files (the design opened in the database as the
-// host's client) and shows the output pane; a script, or the built-in demo, says what to do. Exit codes: 0 every
-// step ran and every expectation held, 1 an expectation failed, 2 a step could not run, 3 a crash.
+// host's client), shows the output pane and the engine's block documents in windows of its frame, and runs the
+// engine's menu commands and their status through the C entry points. Mouse, keys and typed text reach the
+// documents as posted input through the real message loop. A script, the built-in demo, or a user (the interactive
+// mode) says what to do. Exit codes: 0 every step ran and every expectation held, 1 an expectation failed, 2 a step
+// could not run, 3 a crash.
 
 #include "platform/standin/win/EngineLink.h"
 #include "platform/standin/win/ProcessClock.h"
@@ -17,19 +20,27 @@
 #include "platform/mfc/Failure.h"
 #include "platform/mfc/ScriptedUi.h"
 #include "platform/mfc/UiServices.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/quarry/Quarry.h"
+#include "platform/standin/Bitmap.h"
 #include "platform/standin/PaneText.h"
 #include "platform/standin/RunRecord.h"
 #include "platform/standin/SampleProject.h"
 #include "platform/standin/Script.h"
+#include "platform/standin/TableText.h"
+#include "platform/standin/win/MenuBar.h"
+#include "platform/standin/win/WindowPicture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,10 +59,21 @@ using NProjectTools::pathToUtf8;
 using NProjectTools::utf8ToPath;
 
 constexpr UINT kRunStep = WM_APP + 1;
+constexpr UINT kRunAction = WM_APP + 2; // the next posted input
 constexpr UINT_PTR kSettleTimer = 1;
+constexpr UINT_PTR kWaitTimer = 2;
 constexpr UINT kSettleQuiet = 150;   // ms without a message or a pane line
 constexpr UINT kSettleLimit = 10000; // ms before settling is a step that cannot run
+constexpr DWORD kStatusLimit = 1000; // ms a status step polls: the engine's status cache lags up to 300 ms
+constexpr DWORD kCommandLimit = 5000;
 constexpr int kPaneIdBase = 100;
+constexpr int kDocumentIdBase = 1000;
+// The document windows' client area, above the output pane.
+constexpr int kDocumentWidth = 1200;
+constexpr int kDocumentHeight = 800;
+constexpr int kPaneHeight = 160;
+// The engine's refresh message to a view.
+constexpr UINT kRefreshMessage = WM_USER + 200;
 
 enum ExitCode { kDone = 0, kExpectationFailed = 1, kCannotRun = 2, kCrashed = 3 };
 
@@ -128,11 +150,65 @@ private:
     fs::path m_file;
 };
 
+// ---- documents ---------------------------------------------------------------------------------------------------
+
+// The window of a block document: a framework view, so that the engine recognises it and posts its refresh to it.
+class CDocumentView : public CView {
+public:
+    explicit CDocumentView(std::string block) : m_block(std::move(block)) {
+        OnMessage(kRefreshMessage, [this](WPARAM, LPARAM) -> LRESULT {
+            say("view     " + m_block + ": refresh asked (" + std::to_string(kRefreshMessage) + ")");
+            return 0;
+        });
+    }
+
+private:
+    std::string m_block;
+};
+
+struct SDocument {
+    std::string block;
+    std::unique_ptr<CDocumentView> view;
+    IDocInstance* instance = nullptr;
+
+    HWND window() const { return view->GetSafeHwnd(); }
+};
+
+// The lParam of a key message: one press, the key's scan code, the extended flag of the keys off the main block.
+LPARAM keyParameter(UINT key, bool up) {
+    LPARAM value = 1 | (static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16);
+    switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_DELETE:
+    case VK_APPS:
+        value |= 1 << 24;
+        break;
+    default:
+        break;
+    }
+    if (up)
+        value |= static_cast<LPARAM>(0xC0000000u);
+    return value;
+}
+
+std::string keyName(const Standin::SStep& step) {
+    return step.args[0];
+}
+
 // ---- the program -----------------------------------------------------------------------------------------------
 
 struct SOptions {
     std::string workFolder; // as given
     std::string script;     // empty for the demo
+    std::string project;    // the interactive mode's project
+    bool quitAfterOpen = false;
     bool demo = false;
     bool openOnly = false;
     bool timing = false;
@@ -168,14 +244,30 @@ std::optional<SOptions> parseOptions(int argc, char** argv, std::string& error) 
             options.timing = true;
         } else if (arg == "--raw-output") {
             options.rawOutput = true;
+        } else if (arg == "--quit-after-open") {
+            options.quitAfterOpen = true;
+        } else if (!arg.empty() && arg[0] != '-' && options.project.empty()) {
+            options.project = arg;
         } else {
             error = "unknown argument " + arg;
             return std::nullopt;
         }
     }
-    if (options.demo == !options.script.empty()) {
-        error = "give --demo DIR or --script FILE (the interactive mode is not here yet)";
+    const int modes = (options.demo ? 1 : 0) + (options.script.empty() ? 0 : 1) + (options.project.empty() ? 0 : 1);
+    if (modes != 1) {
+        error = "give --demo DIR, --script FILE or a project";
         return std::nullopt;
+    }
+    if (options.quitAfterOpen && options.project.empty()) {
+        error = "--quit-after-open goes with a project";
+        return std::nullopt;
+    }
+    if (!options.project.empty()) {
+        if (options.workFolder.empty())
+            options.workFolder = pathToUtf8(utf8ToPath(options.project).parent_path());
+        if (options.workFolder.empty())
+            options.workFolder = ".";
+        return options;
     }
     if ((options.openOnly || options.timing) && !options.demo) {
         error = "--open-only and --timing go with --demo";
@@ -188,6 +280,13 @@ std::optional<SOptions> parseOptions(int argc, char** argv, std::string& error) 
     return options;
 }
 
+// Where the demo clicks and how far it moves from there with keys: the first body cell, then to the cell of RESET's
+// row and J2's column. The sample's nets and instances (SampleProject.cpp) fix both; the heads' sizes the point.
+#define DEMO_FIRST_CELL "145 70"
+#define DEMO_DOWN "9"
+#define DEMO_RIGHT "6"
+#define DEMO_MOVES_NOTE "the first body cell is DATA[7:0] and TOP, RESET the 10th row, J2 the 7th column"
+
 // The built-in demo script; the folder is the work folder.
 std::string demoScript(bool openOnly) {
     if (openOnly)
@@ -199,6 +298,27 @@ std::string demoScript(bool openOnly) {
            "open-project demo.prj\n"
            "settle\n"
            "expect-no-error\n"
+           "open-document TOP\n"
+           "settle\n"
+           "write-image TOP out/TOP.bmp\n"
+           "command-status 57643 expect disabled\n"
+           "# the first body cell\n"
+           "click " DEMO_FIRST_CELL "\n"
+           "settle\n"
+           "# the sample fixes where RESET's row and J2's column lie: " DEMO_MOVES_NOTE "\n"
+           "key Down times " DEMO_DOWN "\n"
+           "key Right times " DEMO_RIGHT "\n"
+           "settle\n"
+           "type 1\n"
+           "key Return\n"
+           "settle\n"
+           "expect-cell TOP RESET J2 \"^1 : BI$\"\n"
+           "write-image TOP out/TOP-connected.bmp\n"
+           "run-command 57643\n"
+           "settle\n"
+           "expect-cell TOP RESET J2 \"^$\"\n"
+           "write-table TOP out/TOP.txt\n"
+           "close-document TOP\n"
            "close-project\n";
 }
 
@@ -210,6 +330,7 @@ public:
 
 private:
     enum class Outcome { next, wait, stop };
+    using Condition = std::function<bool()>;
 
     bool start();
     void shutDown();
@@ -228,6 +349,51 @@ private:
     void onSettleTimer();
     void cannotRun(const Standin::SStep& step, const std::string& why);
     void expectationFailed(const Standin::SStep& step, const std::string& seen);
+
+    // Documents.
+    Outcome openDocument(const Standin::SStep& step);
+    Outcome activateDocument(const Standin::SStep& step);
+    Outcome closeDocument(const Standin::SStep& step);
+    void closeDocuments();
+    void closeDocument(SDocument& document);
+    void activate(SDocument& document);
+    void layoutWindows();
+    void updateWindowMenu();
+    SDocument* document(const std::string& block);
+    // The document a step names, or none after the step was reported as one that cannot run.
+    SDocument* documentOf(const Standin::SStep& step);
+    // The block's index in the host's design, or none.
+    std::optional<Quarry::Index> blockIndex(const std::string& block, Quarry::ContainerT<const Quarry::IBlock>* found);
+
+    // Menus and commands.
+    void onInitMenuPopup(HMENU popup);
+    void onCommand(UINT id);
+    Outcome runCommand(const Standin::SStep& step);
+    Outcome commandStatus(const Standin::SStep& step);
+
+    // Input through the loop.
+    Outcome click(const Standin::SStep& step);
+    Outcome key(const Standin::SStep& step);
+    Outcome type(const Standin::SStep& step);
+    void queuePress(UINT key, bool shift, bool ctrl);
+    void queuePost(std::function<HWND()> target, UINT message, WPARAM wParam, LPARAM lParam);
+    void runNextAction();
+
+    // What a document shows.
+    Outcome expectCell(const Standin::SStep& step);
+    Outcome writeTable(const Standin::SStep& step);
+    Outcome writeImage(const Standin::SStep& step);
+    Outcome expectImage(const Standin::SStep& step);
+    Outcome select(const Standin::SStep& step);
+
+    Outcome answer(const Standin::SStep& step);
+    // Answers queued and never taken fail the run, each named with its line.
+    void checkUnusedAnswers();
+
+    // Polls the condition, pumping messages, until it holds (the next step) or the time is up (`late` says what
+    // then).
+    Outcome waitUntil(Condition condition, DWORD limit, std::function<Outcome()> late);
+    void onWaitTimer();
 
     void onPaneMessage(const std::string& tab, const std::string& message);
     HWND paneWindow(const std::string& tab);
@@ -270,8 +436,30 @@ private:
 
     // The open project: the design the host holds as its client and the project data it offers the engine.
     std::string m_projectName;
+    std::string m_snapshotName;
     std::unique_ptr<Quarry::QRYPI> m_design;
     std::unique_ptr<SkR::CInterfaceRegistration> m_projectData;
+
+    // Documents in the order they opened; the active one is on top.
+    std::vector<std::unique_ptr<SDocument>> m_documents;
+    SDocument* m_active = nullptr;
+    int m_nextDocumentId = kDocumentIdBase;
+    HMENU m_menuBar = nullptr;
+    // A command step's WM_COMMAND: whether the frame's handler ran it and whether the engine held it.
+    std::optional<UINT> m_commandAwaited;
+    bool m_commandRan = false;
+    bool m_commandHeld = false;
+    // Posted input still to come, one message per turn of the loop.
+    std::deque<std::function<void()>> m_actions;
+    // The polled wait.
+    Condition m_waitCondition;
+    std::function<Outcome()> m_waitLate;
+    DWORD m_waitStarted = 0;
+    DWORD m_waitLimit = 0;
+    // The queued answers' steps, in the order the modals take them.
+    std::deque<Standin::SStep> m_answerSteps;
+    // Each picture written, by its full path: the size of the document window it shows.
+    std::map<std::string, std::pair<int, int>> m_pictures;
 };
 
 CStandinHost* theHost = nullptr;
@@ -292,6 +480,10 @@ bool CStandinHost::start() {
     std::string scriptText;
     if (m_options.demo) {
         scriptText = demoScript(m_options.openOnly);
+    } else if (!m_options.project.empty()) {
+        // The project from the command line and the document of its first top block ("*").
+        scriptText =
+            "open-project \"" + pathToUtf8(utf8ToPath(m_options.project).filename()) + "\"\nopen-document \"*\"\n";
     } else {
         std::ifstream in(utf8ToPath(m_options.script), std::ios::binary);
         if (!in) {
@@ -338,20 +530,29 @@ bool CStandinHost::start() {
     frameClass.lpszClassName = "StandinHostFrame";
     frameClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClassA(&frameClass);
-    m_frame = CreateWindowExA(0, "StandinHostFrame", "stand-in host", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                              900, 600, nullptr, nullptr, frameClass.hInstance, nullptr);
+    // The frame holds the documents' client area above the output pane.
+    m_menuBar = Standin::buildMenuBar();
+    RECT outer{0, 0, kDocumentWidth, kDocumentHeight + kPaneHeight};
+    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, TRUE);
+    m_frame = CreateWindowExA(0, "StandinHostFrame", "stand-in host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                              outer.right - outer.left, outer.bottom - outer.top, nullptr, m_menuBar,
+                              frameClass.hInstance, nullptr);
     if (!m_frame) {
         say("stand-in host: cannot create the main window");
         return false;
     }
     Mfc::setMainWindow(m_frame);
+    ShowWindow(m_frame, SW_SHOW);
+    layoutWindows();
 
-    // Headless: a modal nobody answered ends the run as a step that cannot run.
-    m_scripted.setFailureListener([this](const Mfc::ModalRecord& record) {
-        if (!m_modalFailure)
-            m_modalFailure = record.describe();
-    });
-    Mfc::setUiServices(&m_scripted);
+    // Headless: a modal nobody answered ends the run as a step that cannot run. A user answers the system's own.
+    if (m_options.project.empty()) {
+        m_scripted.setFailureListener([this](const Mfc::ModalRecord& record) {
+            if (!m_modalFailure)
+                m_modalFailure = record.describe();
+        });
+        Mfc::setUiServices(&m_scripted);
+    }
     Mfc::setFailureReporter([](const std::string& text) { say("framework: " + text); });
 
     m_paneListener = application.output().addListener(
@@ -372,6 +573,8 @@ bool CStandinHost::start() {
 }
 
 void CStandinHost::shutDown() {
+    // The documents go before the project, the project before the engine.
+    closeDocuments();
     if (m_host && m_host->application().project())
         closeProject();
     if (m_engineCreated)
@@ -398,6 +601,8 @@ void CStandinHost::shutDown() {
     }
     m_host.reset();
     m_stringLists.reset();
+    // What the engine left on the clipboard stays readable after the host ends.
+    OleFlushClipboard();
     OleUninitialize();
 }
 
@@ -409,6 +614,7 @@ int CStandinHost::run() {
     }
     PostMessageA(m_frame, kRunStep, 0, 0);
     loop();
+    checkUnusedAnswers();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
     shutDown();
     say(m_record.summary(m_stepsRun, seconds));
@@ -439,15 +645,42 @@ LRESULT CStandinHost::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             runNextStep();
             return 0;
         }
+        if (message == kRunAction) {
+            runNextAction();
+            return 0;
+        }
         if (message == WM_TIMER && wParam == kSettleTimer) {
             onSettleTimer();
             return 0;
         }
+        if (message == WM_TIMER && wParam == kWaitTimer) {
+            onWaitTimer();
+            return 0;
+        }
         if (message == WM_SIZE) {
-            RECT area;
-            GetClientRect(window, &area);
-            for (const auto& entry : m_panes)
-                MoveWindow(entry.second, 0, 0, area.right, area.bottom, FALSE);
+            layoutWindows();
+            return 0;
+        }
+        if (message == WM_GETMINMAXINFO) {
+            // The frame holds documents larger than the screen of a headless display.
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMaxTrackSize = {32000, 32000};
+            limits->ptMaxSize = {32000, 32000};
+            return 0;
+        }
+        if (message == WM_INITMENUPOPUP) {
+            onInitMenuPopup(reinterpret_cast<HMENU>(wParam));
+            return 0;
+        }
+        if (message == WM_COMMAND && lParam == 0) {
+            onCommand(LOWORD(wParam));
+            return 0;
+        }
+        if (message == WM_CLOSE) {
+            // The documents, the project and the frame go in shutDown, after the loop.
+            m_stopped = true;
+            PostQuitMessage(0);
+            return 0;
         }
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -457,6 +690,11 @@ void CStandinHost::runNextStep() {
     if (m_stopped)
         return;
     if (m_next >= m_steps.size()) {
+        // The interactive mode runs on until the frame closes.
+        if (!m_options.project.empty() && !m_options.quitAfterOpen && m_exit == kDone) {
+            m_stopped = true;
+            return;
+        }
         m_stopped = true;
         PostQuitMessage(0);
         return;
@@ -513,6 +751,27 @@ CStandinHost::Outcome CStandinHost::runStep(const Standin::SStep& step) {
         --m_stepsRun;
         return Outcome::stop;
     }
+    using Handler = Outcome (CStandinHost::*)(const Standin::SStep&);
+    static const std::map<std::string, Handler> handlers{
+        {"open-document", &CStandinHost::openDocument},
+        {"activate-document", &CStandinHost::activateDocument},
+        {"close-document", &CStandinHost::closeDocument},
+        {"run-command", &CStandinHost::runCommand},
+        {"command-status", &CStandinHost::commandStatus},
+        {"click", &CStandinHost::click},
+        {"key", &CStandinHost::key},
+        {"type", &CStandinHost::type},
+        {"answer-box", &CStandinHost::answer},
+        {"answer-file", &CStandinHost::answer},
+        {"answer-popup", &CStandinHost::answer},
+        {"select", &CStandinHost::select},
+        {"expect-cell", &CStandinHost::expectCell},
+        {"write-table", &CStandinHost::writeTable},
+        {"write-image", &CStandinHost::writeImage},
+        {"expect-image", &CStandinHost::expectImage},
+    };
+    if (const auto handler = handlers.find(step.name); handler != handlers.end())
+        return (this->*handler->second)(step);
     cannotRun(step, "this host does not run it");
     return Outcome::stop;
 }
@@ -525,6 +784,11 @@ CStandinHost::Outcome CStandinHost::generateSample(const Standin::SStep& step) {
         cannotRun(step, error);
         return Outcome::stop;
     }
+    // The host read its settings before the sample wrote them into its folder: it takes the sample's now.
+    std::error_code ignored;
+    if (result.generated && fs::equivalent(resolve(step.args[0]), m_work, ignored))
+        for (const auto& [key, value] : Standin::CSampleProject::settings())
+            m_host->application().settings().set(key, {value});
     say("sample   " + shown(pathToUtf8(utf8ToPath(step.args[0]) / Standin::CSampleProject::descriptionFile)) + " " +
         (result.generated ? "generated" : "reused") + ": " + result.counts.describe());
     return Outcome::next;
@@ -541,6 +805,7 @@ CStandinHost::Outcome CStandinHost::openProject(const Standin::SStep& step) {
     Kestrel::CHostApplication& application = m_host->application();
     // Another project: "BeforeProjectChanged" for the one that goes, its design closed, then the new one.
     if (application.project()) {
+        closeDocuments();
         for (const Automation::Error& failure : application.closeProject())
             say("event    BeforeProjectChanged: a sink failed: " + failure.text);
         releaseProject();
@@ -575,6 +840,7 @@ CStandinHost::Outcome CStandinHost::openProject(const Standin::SStep& step) {
     for (const Automation::Error& failure : failures.value())
         say("event    ProjectChanged: a sink failed: " + failure.text);
     m_projectName = description->getProjectName();
+    m_snapshotName = file ? file->getSnapshotName() : std::string();
     if (!problem.empty()) {
         say("project  \"" + m_projectName + "\" made current; " + problem);
     } else {
@@ -595,6 +861,7 @@ CStandinHost::Outcome CStandinHost::closeProject() {
         say("close    no project is open");
         return Outcome::next;
     }
+    closeDocuments();
     for (const Automation::Error& failure : application.closeProject())
         say("event    BeforeProjectChanged: a sink failed: " + failure.text);
     for (const Automation::Error& failure : application.fireShutdown())
@@ -694,6 +961,634 @@ HWND CStandinHost::paneWindow(const std::string& tab) {
     return pane;
 }
 
+// ---- documents -------------------------------------------------------------------------------------------------
+
+SDocument* CStandinHost::document(const std::string& block) {
+    for (const auto& open : m_documents)
+        if (open->block == block)
+            return open.get();
+    return nullptr;
+}
+
+SDocument* CStandinHost::documentOf(const Standin::SStep& step) {
+    SDocument* found = document(step.args[0]);
+    if (!found)
+        cannotRun(step, "no document of " + step.args[0] + " is open");
+    return found;
+}
+
+std::optional<Quarry::Index> CStandinHost::blockIndex(const std::string& block,
+                                                      Quarry::ContainerT<const Quarry::IBlock>* found) {
+    if (!m_design)
+        return std::nullopt;
+    Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+    if (!m_design->GetSnapshotByName(snapshot, m_snapshotName).IsOk())
+        return std::nullopt;
+    for (auto each : snapshot->GetIterBlocks()) {
+        Quarry::String name;
+        bool top = false;
+        each->GetName(name);
+        each->IsTopLevel(top);
+        // "*": the first top block.
+        if (block == "*" ? top : name.str() == block) {
+            Quarry::Index index;
+            if (!each->GetIndex(index).IsOk())
+                return std::nullopt;
+            if (found)
+                *found = each;
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
+CStandinHost::Outcome CStandinHost::openDocument(const Standin::SStep& step) {
+    if (!m_host->application().project() || !m_design) {
+        cannotRun(step, "no project with a design is open");
+        return Outcome::stop;
+    }
+    Quarry::ContainerT<const Quarry::IBlock> found;
+    const std::optional<Quarry::Index> index = blockIndex(step.args[0], &found);
+    if (!index) {
+        cannotRun(step, "the design holds no block " + step.args[0]);
+        return Outcome::stop;
+    }
+    Quarry::String name;
+    found->GetName(name);
+    const std::string block = name.str();
+    if (document(block)) {
+        cannotRun(step, "a document of " + block + " is open already");
+        return Outcome::stop;
+    }
+    const bool readOnly = step.args.size() == 2;
+
+    auto opened = std::make_unique<SDocument>();
+    opened->block = block;
+    opened->view = std::make_unique<CDocumentView>(block);
+    const char* viewClass =
+        AfxRegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_WINDOW));
+    const RECT area{0, 0, kDocumentWidth, kDocumentHeight};
+    if (!viewClass ||
+        !opened->view->CreateEx(0, viewClass, block.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                area, m_frame, static_cast<UINT>(m_nextDocumentId++))) {
+        cannotRun(step, "the document window cannot be made");
+        return Outcome::stop;
+    }
+    SetWindowPos(opened->window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    opened->instance = Standin::engineOpenDocument(*opened->view, *index, block, readOnly);
+    if (!opened->instance) {
+        opened->view->DestroyWindow();
+        cannotRun(step, "the engine made no document of " + block);
+        return Outcome::stop;
+    }
+    m_documents.push_back(std::move(opened));
+    SDocument& shown = *m_documents.back();
+    activate(shown);
+
+    const Standin::CTableText table(Standin::engineTableText(shown.instance));
+    RECT client{};
+    GetClientRect(shown.window(), &client);
+    say("document " + block + ": " + std::to_string(client.right) + " x " + std::to_string(client.bottom) + ", " +
+        std::to_string(table.bodyRows()) + " rows x " + std::to_string(table.bodyColumns()) + " columns, " +
+        (Standin::engineInstanceView(shown.instance) ? "instances" : "signals") + " in columns" +
+        (readOnly ? ", read-only" : ""));
+    return Outcome::next;
+}
+
+void CStandinHost::activate(SDocument& shown) {
+    for (const auto& other : m_documents)
+        if (other.get() != &shown)
+            Standin::engineActivateDocument(other->instance, false);
+    SetWindowPos(shown.window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    for (const auto& other : m_documents)
+        if (other.get() != &shown)
+            ShowWindow(other->window(), SW_HIDE);
+    m_active = &shown;
+    Standin::engineActivateDocument(shown.instance, true);
+    updateWindowMenu();
+}
+
+CStandinHost::Outcome CStandinHost::activateDocument(const Standin::SStep& step) {
+    SDocument* doc = documentOf(step);
+    if (!doc)
+        return Outcome::stop;
+    activate(*doc);
+    say("activate document " + doc->block);
+    return Outcome::next;
+}
+
+CStandinHost::Outcome CStandinHost::closeDocument(const Standin::SStep& step) {
+    SDocument* closing = documentOf(step);
+    if (!closing)
+        return Outcome::stop;
+    const std::string block = closing->block;
+    closeDocument(*closing);
+    say("close    document " + block);
+    return Outcome::next;
+}
+
+void CStandinHost::closeDocument(SDocument& closing) {
+    Standin::engineCloseDocument(closing.instance);
+    closing.instance = nullptr;
+    closing.view->DestroyWindow();
+    const bool wasActive = m_active == &closing;
+    m_documents.erase(std::find_if(m_documents.begin(), m_documents.end(),
+                                   [&](const std::unique_ptr<SDocument>& open) { return open.get() == &closing; }));
+    m_active = nullptr;
+    if (wasActive && !m_documents.empty())
+        activate(*m_documents.back());
+    updateWindowMenu();
+}
+
+void CStandinHost::closeDocuments() {
+    while (!m_documents.empty())
+        closeDocument(*m_documents.back());
+}
+
+void CStandinHost::layoutWindows() {
+    RECT area{};
+    GetClientRect(m_frame, &area);
+    for (const auto& open : m_documents)
+        MoveWindow(open->window(), 0, 0, kDocumentWidth, kDocumentHeight, FALSE);
+    const int paneTop = std::min<int>(kDocumentHeight, std::max<LONG>(0, area.bottom - kPaneHeight));
+    for (const auto& entry : m_panes)
+        MoveWindow(entry.second, 0, paneTop, area.right, std::max<LONG>(0, area.bottom - paneTop), FALSE);
+}
+
+void CStandinHost::updateWindowMenu() {
+    const HMENU menu = Standin::windowMenu(m_menuBar);
+    while (GetMenuItemCount(menu) > 0)
+        DeleteMenu(menu, 0, MF_BYPOSITION);
+    UINT id = Standin::kFirstWindowCommand;
+    for (const auto& open : m_documents) {
+        if (id > Standin::kLastWindowCommand)
+            break;
+        AppendMenuA(menu, MF_STRING | (open.get() == m_active ? MF_CHECKED : 0), id++, open->block.c_str());
+    }
+    DrawMenuBar(m_frame);
+}
+
+// ---- menus and commands ----------------------------------------------------------------------------------------
+
+// Each engine item asks the engine; an item it holds no handler for is greyed, as a framework greys a command
+// nobody handles.
+void CStandinHost::onInitMenuPopup(HMENU popup) {
+    const int count = GetMenuItemCount(popup);
+    for (int i = 0; i < count; ++i) {
+        const UINT id = GetMenuItemID(popup, i);
+        if (id == 0 || id == static_cast<UINT>(-1) || Standin::isHostCommand(id))
+            continue;
+        Standin::CMenuItemCmdUI cmdUI(popup, id);
+        if (!Standin::engineCommandStatus(id, cmdUI))
+            EnableMenuItem(popup, id, MF_BYCOMMAND | MF_GRAYED);
+    }
+}
+
+void CStandinHost::onCommand(UINT id) {
+    bool held = false;
+    if (id == Standin::kExitCommand) {
+        PostMessageA(m_frame, WM_CLOSE, 0, 0);
+        held = true;
+    } else if (id == Standin::kCloseProjectCommand) {
+        if (m_host->application().project())
+            closeProject();
+        held = true;
+    } else if (id >= Standin::kFirstWindowCommand && id <= Standin::kLastWindowCommand) {
+        const std::size_t at = id - Standin::kFirstWindowCommand;
+        if (at < m_documents.size())
+            activate(*m_documents[at]);
+        held = true;
+    } else {
+        try {
+            held = Standin::engineRunCommand(id);
+        } catch (const std::exception& e) {
+            say("command  " + std::to_string(id) + ": " + e.what());
+        }
+    }
+    if (m_commandAwaited && *m_commandAwaited == id) {
+        m_commandRan = true;
+        m_commandHeld = held;
+        if (!held) {
+            cannotRun(m_steps[m_next - 1], "the engine holds no command " + std::to_string(id));
+            m_stopped = true;
+            PostQuitMessage(0);
+        }
+    }
+}
+
+CStandinHost::Outcome CStandinHost::runCommand(const Standin::SStep& step) {
+    const UINT id = static_cast<UINT>(std::stoul(step.args[0]));
+    say("command  " + step.args[0]);
+    m_commandAwaited = id;
+    m_commandRan = false;
+    m_commandHeld = false;
+    PostMessageA(m_frame, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    return waitUntil([this] { return m_commandRan; }, kCommandLimit,
+                     [this, &step, id] {
+                         m_commandAwaited.reset();
+                         cannotRun(step, "the frame never handled command " + std::to_string(id));
+                         return Outcome::stop;
+                     });
+}
+
+CStandinHost::Outcome CStandinHost::commandStatus(const Standin::SStep& step) {
+    const UINT id = static_cast<UINT>(std::stoul(step.args[0]));
+    const bool wantEnabled = step.args[2] == "enabled";
+    const std::optional<bool> wantChecked =
+        step.args.size() == 4 ? std::optional<bool>(step.args[3] == "checked") : std::nullopt;
+    // Asked as the menu asks it: WM_INITMENUPOPUP for the popup that holds the item (a popup of its own for a
+    // command the menu bar lacks), then read back from the item.
+    auto state = std::make_shared<std::string>();
+    auto matches = [this, id, wantEnabled, wantChecked, state] {
+        int position = 0;
+        HMENU popup = Standin::popupHolding(m_menuBar, id, position);
+        HMENU own = nullptr;
+        if (!popup) {
+            own = popup = CreatePopupMenu();
+            AppendMenuA(own, MF_STRING, id, "status");
+        }
+        SendMessageA(m_frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(position, FALSE));
+        const UINT flags = GetMenuState(popup, id, MF_BYCOMMAND);
+        if (own)
+            DestroyMenu(own);
+        const bool enabled = (flags & (MF_GRAYED | MF_DISABLED)) == 0;
+        const bool checked = (flags & MF_CHECKED) != 0;
+        *state = std::string(enabled ? "enabled" : "disabled") + (checked ? " checked" : " unchecked");
+        return enabled == wantEnabled && (!wantChecked || *wantChecked == checked);
+    };
+    const std::string shownWanted = step.args[2] + (wantChecked ? " " + step.args[3] : std::string());
+    return waitUntil(
+        [this, matches, id, shownWanted] {
+            if (!matches())
+                return false;
+            say("status   " + std::to_string(id) + " " + shownWanted);
+            return true;
+        },
+        kStatusLimit,
+        [this, &step, state] {
+            expectationFailed(step, *state + " after " + std::to_string(kStatusLimit) + " ms");
+            return Outcome::next;
+        });
+}
+
+// ---- input -----------------------------------------------------------------------------------------------------
+
+// Each input message is posted in a turn of the loop of its own, after what the previous one set off was
+// dispatched: a key's character, which TranslateMessage posts, comes before the key's release.
+void CStandinHost::queuePost(std::function<HWND()> target, UINT message, WPARAM wParam, LPARAM lParam) {
+    m_actions.push_back([target = std::move(target), message, wParam, lParam] {
+        if (const HWND window = target())
+            PostMessageA(window, message, wParam, lParam);
+    });
+}
+
+void CStandinHost::runNextAction() {
+    if (m_stopped)
+        return;
+    if (m_actions.empty()) {
+        PostMessageA(m_frame, kRunStep, 0, 0);
+        return;
+    }
+    const std::function<void()> action = std::move(m_actions.front());
+    m_actions.pop_front();
+    try {
+        action();
+    } catch (const std::exception& e) {
+        m_actions.clear();
+        cannotRun(m_steps[m_next - 1], e.what());
+        m_stopped = true;
+        PostQuitMessage(0);
+        return;
+    }
+    PostMessageA(m_frame, kRunAction, 0, 0);
+}
+
+CStandinHost::Outcome CStandinHost::click(const Standin::SStep& step) {
+    if (!m_active) {
+        cannotRun(step, "no document is open");
+        return Outcome::stop;
+    }
+    POINT at{std::stoi(step.args[0]), std::stoi(step.args[1])};
+    RECT client{};
+    GetClientRect(m_active->window(), &client);
+    if (at.x >= client.right || at.y >= client.bottom) {
+        cannotRun(step, "the point lies outside the document window");
+        return Outcome::stop;
+    }
+    // The deepest visible child window under the point.
+    HWND target = m_active->window();
+    for (;;) {
+        const HWND child = ChildWindowFromPointEx(target, at, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+        if (!child || child == target)
+            break;
+        MapWindowPoints(target, child, &at, 1);
+        target = child;
+    }
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    const std::string how = step.args.size() == 3 ? step.args[2] : std::string();
+    auto window = [target] { return IsWindow(target) ? target : nullptr; };
+    queuePost(window, WM_MOUSEMOVE, 0, where);
+    if (how == "right") {
+        queuePost(window, WM_RBUTTONDOWN, MK_RBUTTON, where);
+        queuePost(window, WM_RBUTTONUP, 0, where);
+    } else {
+        queuePost(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+        queuePost(window, WM_LBUTTONUP, 0, where);
+        if (how == "double") {
+            queuePost(window, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+            queuePost(window, WM_LBUTTONUP, 0, where);
+        }
+    }
+    say("click    " + m_active->block + " " + step.args[0] + " " + step.args[1] + (how.empty() ? "" : " " + how));
+    PostMessageA(m_frame, kRunAction, 0, 0);
+    return Outcome::wait;
+}
+
+// A press of the focused window's key: the modifiers held in the thread's key state from the press to the release,
+// so that TranslateMessage and the handlers' key-state questions see them.
+void CStandinHost::queuePress(UINT key, bool shift, bool ctrl) {
+    auto focused = std::make_shared<HWND>(nullptr);
+    m_actions.push_back([focused, key, shift, ctrl] {
+        BYTE state[256];
+        GetKeyboardState(state);
+        state[VK_SHIFT] = state[VK_LSHIFT] = shift ? 0x80 : 0;
+        state[VK_CONTROL] = state[VK_LCONTROL] = ctrl ? 0x80 : 0;
+        state[key] = 0x80;
+        SetKeyboardState(state);
+        *focused = GetFocus();
+        if (*focused)
+            PostMessageA(*focused, WM_KEYDOWN, key, keyParameter(key, false));
+    });
+    m_actions.push_back([focused, key] {
+        if (*focused && IsWindow(*focused))
+            PostMessageA(*focused, WM_KEYUP, key, keyParameter(key, true));
+    });
+    m_actions.push_back([key] {
+        BYTE state[256];
+        GetKeyboardState(state);
+        state[VK_SHIFT] = state[VK_LSHIFT] = state[VK_CONTROL] = state[VK_LCONTROL] = 0;
+        state[key] = 0;
+        SetKeyboardState(state);
+    });
+}
+
+CStandinHost::Outcome CStandinHost::key(const Standin::SStep& step) {
+    if (!GetFocus()) {
+        cannotRun(step, "no window has the keyboard focus");
+        return Outcome::stop;
+    }
+    const Standin::SKeyPress press = Standin::keyPressOf(step);
+    for (int i = 0; i < press.times; ++i)
+        queuePress(static_cast<UINT>(press.virtualKey), press.shift, press.ctrl);
+    say("key      " + keyName(step) + (press.shift ? " shift" : "") + (press.ctrl ? " ctrl" : "") +
+        (press.times > 1 ? " x " + std::to_string(press.times) : ""));
+    PostMessageA(m_frame, kRunAction, 0, 0);
+    return Outcome::wait;
+}
+
+CStandinHost::Outcome CStandinHost::type(const Standin::SStep& step) {
+    if (!GetFocus()) {
+        cannotRun(step, "no window has the keyboard focus");
+        return Outcome::stop;
+    }
+    std::vector<std::pair<UINT, bool>> presses;
+    for (const char c : step.args[0]) {
+        const SHORT scan = VkKeyScanA(c);
+        // A character the keyboard has no key for, or one it needs more than shift for.
+        if (scan == -1 || (HIBYTE(scan) & ~1) != 0) {
+            cannotRun(step, "the keyboard has no key for \"" + std::string(1, c) + "\"");
+            return Outcome::stop;
+        }
+        presses.emplace_back(LOBYTE(scan), (HIBYTE(scan) & 1) != 0);
+    }
+    for (const auto& [key, shift] : presses)
+        queuePress(key, shift, false);
+    say("type     \"" + step.args[0] + "\"");
+    PostMessageA(m_frame, kRunAction, 0, 0);
+    return Outcome::wait;
+}
+
+// ---- what a document shows -------------------------------------------------------------------------------------
+
+CStandinHost::Outcome CStandinHost::expectCell(const Standin::SStep& step) {
+    SDocument* doc = documentOf(step);
+    if (!doc)
+        return Outcome::stop;
+    const Standin::CTableText table(Standin::engineTableText(doc->instance));
+    std::string problem;
+    const std::optional<std::string> text = table.cell(step.args[1], step.args[2], problem);
+    if (!text) {
+        expectationFailed(step, problem);
+        return Outcome::next;
+    }
+    say("cell     " + step.args[1] + " / " + step.args[2] + ": \"" + *text + "\"");
+    if (!std::regex_search(*text, std::regex(step.args[3], std::regex::ECMAScript)))
+        expectationFailed(step, "\"" + *text + "\"");
+    return Outcome::next;
+}
+
+CStandinHost::Outcome CStandinHost::writeTable(const Standin::SStep& step) {
+    SDocument* doc = documentOf(step);
+    if (!doc)
+        return Outcome::stop;
+    const std::string text = Standin::engineTableText(doc->instance);
+    const fs::path file = resolve(step.args[1]);
+    std::error_code ignored;
+    fs::create_directories(file.parent_path(), ignored);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        cannotRun(step, "cannot write " + pathToUtf8(file));
+        return Outcome::stop;
+    }
+    say("table    " + shown(step.args[1]) + "  " + std::to_string(Standin::CTableText(text).lines()) + " lines");
+    return Outcome::next;
+}
+
+CStandinHost::Outcome CStandinHost::writeImage(const Standin::SStep& step) {
+    SDocument* shownDocument = documentOf(step);
+    if (!shownDocument)
+        return Outcome::stop;
+    Standin::SBitmap picture;
+    std::string error;
+    const fs::path file = resolve(step.args[1]);
+    std::error_code ignored;
+    fs::create_directories(file.parent_path(), ignored);
+    if (!Standin::pictureOfWindow(shownDocument->window(), picture, error) ||
+        !Standin::writeBitmap(pathToUtf8(file), picture, error)) {
+        cannotRun(step, error);
+        return Outcome::stop;
+    }
+    m_pictures[pathToUtf8(file.lexically_normal())] = {picture.width, picture.height};
+    say("image    " + shown(step.args[1]) + "  " + std::to_string(picture.width) + " x " +
+        std::to_string(picture.height));
+    return Outcome::next;
+}
+
+CStandinHost::Outcome CStandinHost::expectImage(const Standin::SStep& step) {
+    const std::string file = pathToUtf8(resolve(step.args[0]).lexically_normal());
+    Standin::SBitmap picture;
+    std::string error;
+    if (!Standin::readBitmap(file, picture, error)) {
+        expectationFailed(step, error);
+        return Outcome::next;
+    }
+    // The size of the window it shows: the one it was written from, else the active document's.
+    std::pair<int, int> wanted{kDocumentWidth, kDocumentHeight};
+    if (const auto written = m_pictures.find(file); written != m_pictures.end())
+        wanted = written->second;
+    else if (m_active) {
+        RECT client{};
+        GetClientRect(m_active->window(), &client);
+        wanted = {client.right, client.bottom};
+    }
+    const std::string size = std::to_string(picture.width) + " x " + std::to_string(picture.height);
+    if (std::pair{picture.width, picture.height} != wanted) {
+        expectationFailed(step, size + ", not " + std::to_string(wanted.first) + " x " + std::to_string(wanted.second));
+        return Outcome::next;
+    }
+    if (picture.singleColour()) {
+        expectationFailed(step, "a picture of one colour");
+        return Outcome::next;
+    }
+    std::string line = "image    " + shown(step.args[0]) + "  " + size + ", not of one colour";
+    if (step.args.size() == 3) {
+        Standin::SBitmap other;
+        if (!Standin::readBitmap(pathToUtf8(resolve(step.args[2])), other, error)) {
+            expectationFailed(step, error);
+            return Outcome::next;
+        }
+        if (other.width == picture.width && other.height == picture.height && other.pixels == picture.pixels) {
+            expectationFailed(step, "the same pixels as " + step.args[2]);
+            return Outcome::next;
+        }
+        line += ", differs from " + shown(step.args[2]);
+    }
+    say(line);
+    return Outcome::next;
+}
+
+CStandinHost::Outcome CStandinHost::select(const Standin::SStep& step) {
+    SDocument* shownDocument = documentOf(step);
+    if (!shownDocument)
+        return Outcome::stop;
+    Quarry::ContainerT<const Quarry::IBlock> block;
+    if (!blockIndex(shownDocument->block, &block)) {
+        cannotRun(step, "the host's design holds no block " + shownDocument->block);
+        return Outcome::stop;
+    }
+    // The objects by name: instances by their labels, nets and ports by their names.
+    std::map<std::string, Quarry::Index> byName;
+    Quarry::IteratorT<const Quarry::IComp> comps;
+    if (block->GetIterComps(comps, {Quarry::eCompAll}).IsOk())
+        for (auto comp : comps) {
+            Quarry::String label;
+            Quarry::Index index;
+            if (comp->GetLabel(label).IsOk() && comp->GetIndex(index).IsOk())
+                byName.emplace(label.str(), index);
+        }
+    Quarry::IteratorT<const Quarry::INet> nets;
+    if (block->GetIterNets(nets).IsOk())
+        for (auto net : nets) {
+            Quarry::String name;
+            Quarry::Index index;
+            if (net->GetName(name).IsOk() && net->GetIndex(index).IsOk())
+                byName.emplace(name.str(), index);
+        }
+    Quarry::IteratorT<const Quarry::IPort> ports;
+    if (block->GetIterPorts(ports).IsOk())
+        for (auto port : ports) {
+            Quarry::String name;
+            Quarry::Index index;
+            if (port->GetName(name).IsOk() && port->GetIndex(index).IsOk())
+                byName.emplace(name.str(), index);
+        }
+    std::vector<Quarry::Index> objects;
+    for (std::size_t i = 1; i < step.args.size(); ++i) {
+        const auto found = byName.find(step.args[i]);
+        if (found == byName.end()) {
+            cannotRun(step, shownDocument->block + " holds no object " + step.args[i]);
+            return Outcome::stop;
+        }
+        objects.push_back(found->second);
+    }
+    const bool selected = Standin::engineSelect(shownDocument->instance, objects);
+    std::string names;
+    for (std::size_t i = 1; i < step.args.size(); ++i)
+        names += " " + step.args[i];
+    say("select   " + shownDocument->block + names + (selected ? "" : " (the document refused)"));
+    return Outcome::next;
+}
+
+// ---- scripted answers --------------------------------------------------------------------------------------------
+
+CStandinHost::Outcome CStandinHost::answer(const Standin::SStep& step) {
+    const std::string& word = step.args[0];
+    if (step.name == "answer-box") {
+        static const std::map<std::string, int> buttons{
+            {"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+        m_scripted.queue(Mfc::ScriptedAnswer::box(buttons.at(word)));
+    } else if (step.name == "answer-file") {
+        m_scripted.queue(word == "cancel" ? Mfc::ScriptedAnswer::fileCancel()
+                                          : Mfc::ScriptedAnswer::file(pathToUtf8(resolve(word))));
+    } else {
+        m_scripted.queue(Mfc::ScriptedAnswer::popup(word == "cancel" ? 0 : static_cast<UINT>(std::stoul(word))));
+    }
+    m_answerSteps.push_back(step);
+    return Outcome::next;
+}
+
+void CStandinHost::checkUnusedAnswers() {
+    const std::size_t unused = m_scripted.pending().size();
+    m_scripted.clear();
+    for (std::size_t i = m_answerSteps.size() - std::min(unused, m_answerSteps.size()); i < m_answerSteps.size(); ++i)
+        expectationFailed(m_answerSteps[i], "no modal window took the answer");
+    m_answerSteps.clear();
+}
+
+// ---- waiting -----------------------------------------------------------------------------------------------------
+
+CStandinHost::Outcome CStandinHost::waitUntil(Condition condition, DWORD limit, std::function<Outcome()> late) {
+    if (condition())
+        return Outcome::next;
+    m_waitCondition = std::move(condition);
+    m_waitLate = std::move(late);
+    m_waitStarted = GetTickCount();
+    m_waitLimit = limit;
+    SetTimer(m_frame, kWaitTimer, 10, nullptr);
+    return Outcome::wait;
+}
+
+void CStandinHost::onWaitTimer() {
+    if (!m_waitCondition || m_stopped) {
+        KillTimer(m_frame, kWaitTimer);
+        return;
+    }
+    Outcome outcome = Outcome::wait;
+    if (m_modalFailure) {
+        cannotRun(m_steps[m_next - 1], "a modal window nobody answered: " + *m_modalFailure);
+        m_modalFailure.reset();
+        outcome = Outcome::stop;
+    } else if (m_waitCondition()) {
+        outcome = Outcome::next;
+    } else if (GetTickCount() - m_waitStarted > m_waitLimit) {
+        outcome = m_waitLate();
+    }
+    if (outcome == Outcome::wait)
+        return;
+    KillTimer(m_frame, kWaitTimer);
+    m_waitCondition = nullptr;
+    m_waitLate = nullptr;
+    m_commandAwaited.reset();
+    if (outcome == Outcome::next) {
+        PostMessageA(m_frame, kRunStep, 0, 0);
+    } else {
+        m_stopped = true;
+        PostQuitMessage(0);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -707,7 +1602,8 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "stand-in host: %s\nusage: standin-host --demo DIR [--open-only] [--timing] [--raw-output]\n"
-                     "       standin-host --script FILE [--data DIR] [--raw-output]\n",
+                     "       standin-host --script FILE [--data DIR] [--raw-output]\n"
+                     "       standin-host PROJECT [--quit-after-open]\n",
                      error.c_str());
         return kCannotRun;
     }

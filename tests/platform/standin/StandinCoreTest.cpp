@@ -5,17 +5,21 @@
 #include "platform/host/SymbolConversion.h"
 #include "platform/host/Utf8Path.h"
 #include "platform/quarry/Quarry.h"
+#include "platform/standin/Bitmap.h"
 #include "platform/standin/PaneText.h"
 #include "platform/standin/RunRecord.h"
 #include "platform/standin/SampleProject.h"
 #include "platform/standin/Script.h"
+#include "platform/standin/TableText.h"
 #include "tests/platform/host/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,7 +108,71 @@ TEST(ScriptTest, ReadsStepsAndStopsAtTheFirstFaultWithItsLine) {
         {"settle\nfrobnicate x\n", {}, "line 2: unknown step \"frobnicate\""},
         {"settle\n\nopen-project\n", {}, "line 3: \"open-project\" takes 1 argument, 0 given"},
         {"close-project now\n", {}, "line 1: \"close-project\" takes 0 arguments, 1 given"},
-        {"# a later stage\nopen-document TOP\n", {}, "line 2: \"open-document\" is not a step of this host yet"},
+        {"# a later stage\nprint TOP out.ps\n", {}, "line 2: \"print\" is not a step of this host yet"},
+        // Documents, commands and input.
+        {"open-document TOP read-only\nactivate-document TOP\nclose-document TOP\n",
+         {{1, "open-document", {"TOP", "read-only"}},
+          {2, "activate-document", {"TOP"}},
+          {3, "close-document", {"TOP"}}},
+         ""},
+        {"open-document TOP locked\n",
+         {},
+         "line 1: \"open-document\" takes a block and optionally \"read-only\", not \"locked\""},
+        {"run-command 57643\ncommand-status 57643 expect disabled unchecked\n",
+         {{1, "run-command", {"57643"}}, {2, "command-status", {"57643", "expect", "disabled", "unchecked"}}},
+         ""},
+        {"run-command undo\n", {}, "line 1: \"undo\" is not a command id (1 to 65535)"},
+        {"run-command 70000\n", {}, "line 1: \"70000\" is not a command id (1 to 65535)"},
+        {"command-status 57643 expect greyed\n", {}, "line 1: the status \"greyed\" is neither enabled nor disabled"},
+        {"command-status 57643 is enabled\n",
+         {},
+         "line 1: \"command-status\" takes ID expect enabled|disabled [checked|unchecked], not \"is\""},
+        {"command-status 57643 expect enabled ticked\n",
+         {},
+         "line 1: the mark \"ticked\" is neither checked nor unchecked"},
+        {"command-status 57643\n", {}, "line 1: \"command-status\" takes 3 or 4 arguments, 1 given"},
+        {"click 140 65\nclick 5 5 double\n", {{1, "click", {"140", "65"}}, {2, "click", {"5", "5", "double"}}}, ""},
+        {"click 140 -3\n", {}, "line 1: the coordinate \"-3\" is not a number of pixels"},
+        {"click 1 2 middle\n", {}, "line 1: \"click\" takes X Y and optionally right or double, not \"middle\""},
+        {"key Down times 22\nkey Tab shift ctrl\n",
+         {{1, "key", {"Down", "times", "22"}}, {2, "key", {"Tab", "shift", "ctrl"}}},
+         ""},
+        {"key Enter\n",
+         {},
+         "line 1: there is no key \"Enter\" (keys: Return, Tab, Escape, Delete, Home, End, PageUp, PageDown, Left, "
+         "Right, "
+         "Up, Down, F2, Apps)"},
+        {"key Down times 0\n", {}, "line 1: \"times\" takes a count from 1 to 1000, not \"0\""},
+        {"key Down times\n",
+         {},
+         "line 1: \"key\" takes a key name, then shift, ctrl and \"times N\" at the end, not \"times\""},
+        {"key Down times 2 shift\n",
+         {},
+         "line 1: \"key\" takes a key name, then shift, ctrl and \"times N\" at the end, not \"times\""},
+        {"key Down shift shift\n",
+         {},
+         "line 1: \"key\" takes a key name, then shift, ctrl and \"times N\" at the end, not \"shift\""},
+        {"type \"A : B\"\n", {{1, "type", {"A : B"}}}, ""},
+        {"type \"\"\n", {}, "line 1: \"type\" takes a text that is not empty"},
+        // Scripted answers to modal windows.
+        {"answer-box yes\nanswer-file cancel\nanswer-popup 34309\n",
+         {{1, "answer-box", {"yes"}}, {2, "answer-file", {"cancel"}}, {3, "answer-popup", {"34309"}}},
+         ""},
+        {"answer-box maybe\n", {}, "line 1: \"answer-box\" takes ok, cancel, yes or no, not \"maybe\""},
+        {"answer-popup first\n", {}, "line 1: \"first\" is not a command id (1 to 65535)"},
+        {"select TOP\n", {}, "line 1: \"select\" takes 2 or more arguments, 1 given"},
+        // What a document shows.
+        {"expect-cell TOP RESET J2 \"^1 : \"\nwrite-table TOP out/TOP.txt\n",
+         {{1, "expect-cell", {"TOP", "RESET", "J2", "^1 : "}}, {2, "write-table", {"TOP", "out/TOP.txt"}}},
+         ""},
+        {"write-image TOP out/TOP.bmp\nexpect-image out/b.bmp differs-from out/a.bmp\n",
+         {{1, "write-image", {"TOP", "out/TOP.bmp"}}, {2, "expect-image", {"out/b.bmp", "differs-from", "out/a.bmp"}}},
+         ""},
+        {"write-image TOP out/TOP.png\n", {}, "line 1: the picture \"out/TOP.png\" is not a .bmp file"},
+        {"expect-image out/b.bmp like out/a.bmp\n",
+         {},
+         "line 1: \"expect-image\" takes FILE and optionally \"differs-from FILE2\""},
+        {"expect-image\n", {}, "line 1: \"expect-image\" takes 1 to 3 arguments, 0 given"},
         {"generate-sample out small\n",
          {},
          "line 1: \"generate-sample\" takes a folder and optionally \"large\", not "
@@ -122,10 +190,116 @@ TEST(ScriptTest, ReadsStepsAndStopsAtTheFirstFaultWithItsLine) {
             EXPECT_EQ(steps[i].args, c.steps[i].args) << c.text;
         }
     }
+    for (const char* unreadable : {"expect-output \"(unclosed\"\n", "expect-cell TOP RESET J2 \"(unclosed\"\n"}) {
+        std::string error;
+        EXPECT_TRUE(parseScript(unreadable, error).empty());
+        EXPECT_EQ(error.rfind("line 1: the expression \"(unclosed\" does not read", 0), 0u) << error;
+    }
     std::string error;
-    EXPECT_TRUE(parseScript("expect-output \"(unclosed\"\n", error).empty());
-    EXPECT_EQ(error.rfind("line 1: the expression \"(unclosed\" does not read", 0), 0u) << error;
+    const std::vector<SStep> keys = parseScript("key Right shift ctrl times 7\nkey F2\n", error);
+    ASSERT_EQ(keys.size(), 2u) << error;
+    const SKeyPress right = keyPressOf(keys[0]);
+    EXPECT_EQ(right.virtualKey, 0x27);
+    EXPECT_TRUE(right.shift && right.ctrl);
+    EXPECT_EQ(right.times, 7);
+    const SKeyPress f2 = keyPressOf(keys[1]);
+    EXPECT_EQ(f2.virtualKey, 0x71);
+    EXPECT_FALSE(f2.shift || f2.ctrl);
+    EXPECT_EQ(f2.times, 1);
     EXPECT_EQ((SStep{1, "raise-box", {"Cannot convert!"}}.describe()), "raise-box \"Cannot convert!\"");
+}
+
+std::string fileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// ---- table text ------------------------------------------------------------------------------------------------
+
+TEST(TableTextTest, FindsACellByItsRowAndColumnHeadsCutAtTheirFirstBlank) {
+    // Heads carry more after a blank; a second RESET row and a second J2 column are never reached; the row of CLK
+    // is shorter than the heads.
+    const CTableText table("\"\"\t\"TOP\"\t\"J2 (HDR8)\"\t\"J2\"\t\"U1 MCU\"\n"
+                           "\"RESET (2)\"\t\"\"\t\"1 : BI\"\t\"other\"\t\"RESET : IN\"\n"
+                           "\"RESET\"\t\"\"\t\"second\"\t\"\"\t\"\"\n"
+                           "\"CLK\"\t\"x\"\n");
+    EXPECT_EQ(table.lines(), 4);
+    EXPECT_EQ(table.bodyRows(), 3);
+    EXPECT_EQ(table.bodyColumns(), 4);
+    struct SCase {
+        const char* row;
+        const char* column;
+        std::optional<std::string> text;
+        const char* problem;
+    };
+    const SCase cases[] = {
+        {"RESET", "J2", "1 : BI", ""},
+        {"RESET", "U1", "RESET : IN", ""},
+        {"RESET", "TOP", "", ""},
+        {"CLK", "TOP", "x", ""},
+        {"CLK", "U1", "", ""},
+        {"RESET (2)", "J2", std::nullopt, "no row \"RESET (2)\""},
+        {"EN", "J2", std::nullopt, "no row \"EN\""},
+        {"RESET", "J9", std::nullopt, "no column \"J9\""},
+        {"EN", "J9", std::nullopt, "no row \"EN\" and no column \"J9\""},
+        {"", "J2", std::nullopt, "no row \"\""},
+    };
+    for (const SCase& c : cases) {
+        std::string problem;
+        EXPECT_EQ(table.cell(c.row, c.column, problem), c.text) << c.row << " / " << c.column;
+        EXPECT_EQ(problem, c.problem) << c.row << " / " << c.column;
+    }
+
+    const CTableText empty("");
+    std::string problem;
+    EXPECT_EQ(empty.lines(), 0);
+    EXPECT_EQ(empty.bodyRows(), 0);
+    EXPECT_EQ(empty.bodyColumns(), 0);
+    EXPECT_FALSE(empty.cell("RESET", "J2", problem));
+}
+
+// ---- pictures --------------------------------------------------------------------------------------------------
+
+TEST(BitmapTest, AWrittenPictureReadsBackWithItsHeadersAndPixels) {
+    NOL::TEST::TempDir temp;
+    const std::string file = (temp.path() / "p.bmp").string();
+    const SBitmap picture{3, 2, {0x112233, 0x445566, 0x778899, 0xAABBCC, 0xDDEEFF, 0x000001}};
+    std::string error;
+    ASSERT_TRUE(writeBitmap(file, picture, error)) << error;
+
+    const std::string bytes = fileText(file);
+    ASSERT_EQ(bytes.size(), 14u + 40u + 6u * 4u);
+    auto word = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(word(2), bytes.size()) << "the file's size";
+    EXPECT_EQ(word(10), 54u) << "the pixels' offset";
+    EXPECT_EQ(word(14), 40u) << "the information header's size";
+    EXPECT_EQ(word(18), 3u);
+    EXPECT_EQ(word(22), 2u) << "positive: bottom-up";
+    EXPECT_EQ(word(26), 1u | (32u << 16)) << "one plane of 32 bits";
+    EXPECT_EQ(word(30), 0u) << "uncompressed";
+    EXPECT_EQ(word(54), 0xAABBCCu) << "the bottom row first";
+    EXPECT_EQ(word(54 + 5 * 4), 0x778899u);
+
+    SBitmap back;
+    ASSERT_TRUE(readBitmap(file, back, error)) << error;
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.pixels, picture.pixels);
+    EXPECT_FALSE(back.singleColour());
+    EXPECT_TRUE((SBitmap{2, 1, {7, 7}}.singleColour()));
+
+    EXPECT_FALSE(writeBitmap(file, SBitmap{3, 2, {1, 2}}, error));
+    std::ofstream(temp.path() / "text.bmp") << "not a picture";
+    EXPECT_FALSE(readBitmap((temp.path() / "text.bmp").string(), back, error));
+    EXPECT_EQ(error, (temp.path() / "text.bmp").string() + " is not a BMP file");
 }
 
 // ---- the sample project --------------------------------------------------------------------------------------
@@ -250,13 +424,6 @@ std::string dumpDesign(const std::string& file) {
     return out.str();
 }
 
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The sample's text files, by name relative to the folder: all but the design's (the design file and the database's
 // writer lock beside it).
 std::map<std::string, std::string> textFiles(const fs::path& folder) {
@@ -286,11 +453,26 @@ TEST_F(SampleProjectTest, TwoRunsWriteTheSameRecordsAndBytesAndASecondRunReusesT
     EXPECT_NE(dump.find("net"), std::string::npos);
     EXPECT_EQ(dump, dumpDesign(design(folder("two"))));
     EXPECT_EQ(textFiles(folder("one")), textFiles(folder("two")));
-    EXPECT_EQ(textFiles(folder("one")).size(), 11u)
-        << "demo.prj, missing.prj, seven symbol files, the part list and the settings file";
+    EXPECT_EQ(textFiles(folder("one")).size(), 12u)
+        << "demo.prj, missing.prj, eight symbol files, the part list and the settings file";
+    EXPECT_NE(textFiles(folder("one")).count("symbols/SYM/HDR8"), 0u);
+    // The headers' sixteen pins are free: a typed connection needs one. Every other pin is wired.
+    std::istringstream lines(dump);
+    std::string owner;
+    std::vector<std::string> free;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  instance ", 0) == 0)
+            owner = line.substr(line.find(' ', 11) + 1, line.find(" of ") - line.find(' ', 11) - 1);
+        else if (line.rfind("    pin ", 0) == 0 && line.find(" ~") == std::string::npos)
+            free.push_back(owner + "." + line.substr(line.rfind(' ') + 1));
+    }
+    EXPECT_EQ(free.size(), 16u) << dump;
+    EXPECT_TRUE(std::all_of(free.begin(), free.end(), [](const std::string& pin) {
+        return pin.rfind("J2.", 0) == 0 || pin.rfind("J3.", 0) == 0;
+    })) << dump;
 
     // What the transcript prints, and what reopening the design counts.
-    EXPECT_EQ(first.counts.describe(), "1 top block, 1 child block, 6 instances, 47 pins, 27 nets, 1 bus, 1 diff pair");
+    EXPECT_EQ(first.counts.describe(), "1 top block, 1 child block, 8 instances, 63 pins, 27 nets, 1 bus, 1 diff pair");
     SDesignCounts counted;
     ASSERT_TRUE(CSampleProject::countDesign(design(folder("one")), counted, error)) << error;
     EXPECT_EQ(counted, first.counts);
@@ -338,7 +520,7 @@ TEST_F(SampleProjectTest, EverySymbolConvertsIntoTheOpenedDesignAndThePartListRe
         EXPECT_TRUE(conversion.holds(symbol));
         converted.push_back(symbol);
     }
-    EXPECT_EQ(converted.size(), 7u);
+    EXPECT_EQ(converted.size(), 8u);
     EXPECT_TRUE(host.CloseQRY().IsOk());
 
     const auto& file = demo->getFileData();
