@@ -12,6 +12,7 @@
 #include "controller/NOLController.h"
 #include "datastore/NOLData.h"
 #include "grid/NOLGridAdapter.h"
+#include "grid/NOLGridContextMenu.h"
 #include "grid/NOLGridCtrl.h"
 #include "grid/NOLSelectionHandler.h"
 #include "gridcmd/NOLConnectionCommand.h"
@@ -212,7 +213,8 @@ public:
     CNOLGridAdapter* adapter;
     // Later: the test-tool handler (the GUI test tool's messages).
     std::unique_ptr<CNOLReplaceSym> replaceSym;
-    // Later: the context menu and the HDL manager.
+    std::unique_ptr<CNOLGridContextMenu> contextMenu;
+    // Later: the HDL manager.
 };
 
 // Each command class's slot calls its handler. Only the test tool's slot acts on the answer: a message its handler
@@ -343,9 +345,11 @@ CNOLGridExecutor::Impl::Impl(CNOLGridExecutor* owner, CNOLGridCtrl* gridCtrl, NO
     editVoyager = std::make_unique<CEditCommandsVoyager>(gridCtrl);
     // Later: the HDL manager, which the status of the HDL commands asks.
     statusVoyager = std::make_unique<CStatusVoyager>(gridCtrl, owner, view, adapter, controller(), nullptr);
+    contextMenu = std::make_unique<CNOLGridContextMenu>(adapter);
 }
 
 CNOLGridExecutor::Impl::~Impl() {
+    contextMenu.reset();
     editSession.reset();
     replaceSym.reset();
     execVoyager.reset();
@@ -839,9 +843,9 @@ bool CNOLGridExecutor::dropPartAt(const SCellId&, void*) {
     return m_impl->pending();
 }
 
-void CNOLGridExecutor::showContextMenu(const SCellId&, const lt::gui::CPoint&) {
+void CNOLGridExecutor::showContextMenu(const SCellId& cell, const lt::gui::CPoint& screenPoint) {
     invalidateCommandStatus(true);
-    // Later: the grid's context menu opens at the point.
+    m_impl->contextMenu->show(cell, screenPoint);
 }
 
 // Later: the host's replace-symbol dialog (hierarchy, symbol and reuse commands).
