@@ -201,7 +201,7 @@ void CNOLGridAutoFillMarker::chooseMode(NGrid::KController& engine, int viewport
 
 void CNOLGridAutoFillMarker::setState(NGrid::KController& engine, int state, int viewport) {
     engine.setProperty(code::markerState, TVariant(), state);
-    engine.setProperty(code::repaint, viewport, TVariant());
+    engine.setProperty(code::repaint, viewport, NGrid::TCellsPtr());
 }
 
 void CNOLGridAutoFillMarker::hideForEditing(NGrid::KController& engine) {

@@ -40,6 +40,9 @@ public:
     bool setProperty(NGrid::KController& engine, int code, const NGrid::TVariant& argument,
                      const NGrid::TVariant& value) override;
 
+    // The options menu closed on the last press: the next press or move only clears it.
+    bool isMenuJustClosed() const { return m_menuJustClosed; }
+
     // An edit begins: a shown marker hides for it.
     void hideForEditing(NGrid::KController& engine);
     // An edit ended cancelled: a marker hidden for it shows again.

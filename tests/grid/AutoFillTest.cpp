@@ -1,10 +1,9 @@
 // The auto-fill: numbered names split and counted, and the fill of a released drag on a table widget, down a column
 // and (mirrored) along a row, in each fill mode.
 
-#include "TableWindow.h"
+#include "FillTable.h"
 
 #include "grid/NOLGridAutoFillMarker.h"
-#include "platform/ngrid/core/PropertySource.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,8 @@
 
 using NGrid::SCellId;
 using NGrid::TVariant;
+using NOLGridTest::CFillDoneLog;
+using NOLGridTest::CFillTable;
 
 namespace {
 
@@ -59,75 +60,17 @@ TEST(NumberedName, IncrementWritesTheAbsoluteSumWithoutLeadingZeros) {
         EXPECT_EQ(NOL::GRIDCTRL::incrementNumberedText(text, delta), expected) << text << " by " << delta;
 }
 
-// A 6 x 6 table over texts it keeps: rows 100.., columns 1.., every write recorded.
-class CFillTable : public NOL::GRIDCTRL::CNOLTable {
-public:
-    using CNOLTable::CNOLTable;
-    unsigned getRowCount() override { return 6; }
-    unsigned getColumnCount() override { return 6; }
-    std::string getCellText(const SCellId& cell) override {
-        const auto found = texts.find(cell);
-        return found == texts.end() ? std::string() : found->second;
-    }
-    void setCellText(const SCellId& cell, const std::string& text) override {
-        written.emplace_back(cell, text);
-        texts[cell] = text;
-    }
-    bool canAutoFill() override {
-        calls.push_back("canAutoFill");
-        return allowed;
-    }
-    bool onAutoFillDone() override {
-        calls.push_back("onAutoFillDone");
-        return true;
-    }
-
-    std::map<SCellId, std::string> texts;
-    std::vector<std::pair<SCellId, std::string>> written;
-    std::vector<std::string> calls;
-    bool allowed = true;
-};
-
-// Hears the end of a fill (148).
-class CFillDoneLog : public NGrid::IPropertySource {
-public:
-    bool provides(NGrid::KController&, int code) override { return code == 148; }
-    bool setProperty(NGrid::KController&, int, const TVariant&, const TVariant&) override {
-        ++count;
-        return false;
-    }
-    int count = 0;
-};
-
 class AutoFill : public testing::TestWithParam<bool> {
 protected:
     AutoFill() { w.engine().registerSource(&done); }
 
     bool vertical() const { return GetParam(); }
     // The cell at an index along the fill in the first line (column 1 down, or row 100 across).
-    SCellId at(int index) const { return vertical() ? SCellId(100 + index, 1) : SCellId(100, 1 + index); }
+    SCellId at(int index) const { return NOLGridTest::fillCell(vertical(), index); }
     CFillTable& table() { return *w.table; }
 
-    // Sources at indexes 0.., targets right after them; the drag released in the mode.
     void fill(const std::vector<std::string>& sources, int targets, int mode) {
-        for (std::size_t i = 0; i < sources.size(); ++i)
-            table().texts[at(static_cast<int>(i))] = sources[i];
-        const int n = static_cast<int>(sources.size());
-        // Positions count the header row and column as 0.
-        const auto point = [this](int index) {
-            return vertical() ? lt::gui::CPoint(1, index + 1) : lt::gui::CPoint(index + 1, 1);
-        };
-        NGrid::SCompactSelectionExecuteInfo record;
-        record.sourceTopLeft = point(0);
-        record.sourceBottomRight = point(n - 1);
-        record.targetTopLeft = point(n);
-        record.targetBottomRight = point(n + targets - 1);
-        record.current = at(0);
-        record.anchor = at(n + targets - 1);
-        record.vertical = vertical();
-        w.engine().setProperty(71, TVariant(), record);
-        w.engine().setProperty(73, TVariant(), mode);
-        w.engine().setProperty(125, false, false);
+        NOLGridTest::releaseFill(table(), vertical(), sources, targets, mode);
     }
     std::vector<std::string> textsFrom(int first, int count) {
         std::vector<std::string> out;
