@@ -1,5 +1,5 @@
-#include "grid/NOLGridContextMenu.h"
-
+// The data layer's headers come before the Windows headers, whose macros (SEVERITY_ERROR and the like) would
+// replace its names.
 #include "datastore/NOLDataView.h"
 #include "grid/NOLGridAdapter.h"
 #include "gui/Application.h"
@@ -14,9 +14,12 @@
 #include "model/NOLDsgnPin.h"
 #include "model/NOLDsgnPort.h"
 #include "model/NOLDsgnSymbol.h"
+#include "views/NOLGView.h"
+
+#include "grid/NOLGridContextMenu.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/UiServices.h"
 #include "platform/mfc/WinApp.h"
-#include "views/NOLGView.h"
 
 namespace NOL::GRIDCTRL {
 
@@ -56,7 +59,7 @@ void removeAt(CMenu& menu, int position) {
 
 } // namespace
 
-bool removeMenuCommand(CMenu& menu, UINT id) {
+bool removeMenuCommand(CMenu& menu, unsigned id) {
     const int count = menu.GetMenuItemCount();
     for (int i = 0; i < count; ++i)
         if (menu.GetMenuItemID(i) == id && !menu.GetSubMenu(i)) {
@@ -91,7 +94,7 @@ CNOLGridContextMenu::CNOLGridContextMenu(CNOLGridAdapter* adapter)
 
 CNOLGridContextMenu::~CNOLGridContextMenu() = default;
 
-UINT CNOLGridContextMenu::chooseMenu(const NGrid::SCellId& cell) const {
+unsigned CNOLGridContextMenu::chooseMenu(const NGrid::SCellId& cell) const {
     if (!m_adapter || !cell.isValid() || cell.isCorner())
         return 0;
     if (!cell.isHeader())
@@ -116,7 +119,7 @@ void CNOLGridContextMenu::trimMenu(CMenu& popup, const NGrid::SCellId& cell) con
 }
 
 int CNOLGridContextMenu::show(const NGrid::SCellId& cell, const lt::gui::CPoint& screenPoint) {
-    const UINT id = chooseMenu(cell);
+    const unsigned id = chooseMenu(cell);
     if (id == 0)
         return -1;
     CMenu menu;
