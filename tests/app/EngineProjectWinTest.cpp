@@ -555,8 +555,9 @@ TEST_F(EngineDocumentTest, CellsPaintInsideTheirRectanglesAndAClickSelectsOne) {
     EXPECT_FALSE(grid->isCellSelected(NGrid::SCellId(cell.row, geometry.colHandle(top.second))));
 }
 
-// The engine DLL's compiled menus of the corner's status icons, in both languages, equal their tables.
-TEST(EngineMenus, TheStatusIconMenusEqualTheirTables) {
+// The engine DLL's compiled menus (the corner's status icons, the grid's cells, the auto-fill options), in both
+// languages, equal their tables.
+TEST(EngineMenus, TheCompiledMenusEqualTheirTables) {
     HMODULE engine = nullptr;
     ASSERT_TRUE(
         GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
