@@ -46,6 +46,11 @@ public:
     virtual TMouseResult onDoubleClick(NGrid::KController& engine, const NGrid::SCellEventId& event,
                                        const NGrid::SCellEventData& data) = 0;
     virtual bool setEditContext(int handle, int value) = 0;
+    // The auto-fill: asked before a fill (false: nothing is written), told after it; the numbered names it counts.
+    virtual bool canAutoFill() = 0;
+    virtual bool onAutoFillDone() = 0;
+    virtual std::string incrementName(const std::string& text, int delta) = 0;
+    virtual bool splitNumberedName(const std::string& text, std::string& prefix, std::string& suffix, int& number) = 0;
 
     // Cells and the clipboard's text.
     // The engine's current cell, an invalid part made -2.
@@ -72,6 +77,8 @@ public:
 
     // The widget.
     virtual void focusViewport(int viewport) = 0;
+    // A viewport's point on the screen.
+    virtual lt::gui::CPoint mapToScreen(int viewport, const lt::gui::CPoint& point) = 0;
     virtual void updateViews() = 0;
     virtual CNOLGridAutoFillMarker& getAutoFillMarker() = 0;
 

@@ -100,13 +100,12 @@ bool CNOLTableBase::setEditContext(int, int) {
 
 void CNOLTableBase::onRefresh() {}
 
-// Numbered names join with the auto-fill's series; until then a name is not counted on.
-std::string CNOLTableBase::incrementName(const std::string& text, int) {
-    return text;
+std::string CNOLTableBase::incrementName(const std::string& text, int delta) {
+    return incrementNumberedText(text, delta);
 }
 
-bool CNOLTableBase::splitNumberedName(const std::string&, std::string&, std::string&, int&) {
-    return false;
+bool CNOLTableBase::splitNumberedName(const std::string& text, std::string& prefix, std::string& suffix, int& number) {
+    return splitNumberedText(text, prefix, suffix, number);
 }
 
 // ---- The grid widget's own ----
@@ -249,6 +248,11 @@ void CNOLTableBase::focusViewport(int viewport) {
     if (widget)
         widget->setFocus();
     m_focusedViewport = widget ? viewport : NGrid::kInvalidHandle;
+}
+
+lt::gui::CPoint CNOLTableBase::mapToScreen(int viewport, const lt::gui::CPoint& point) {
+    const lt::gui::CWidget* widget = getViewPort(viewport);
+    return widget ? widget->mapToGlobal(point) : point;
 }
 
 void CNOLTableBase::focusActiveWidget() {

@@ -67,8 +67,9 @@ public:
     std::string getCellText(int rowPosition, int columnPosition) override;
     // Every cell between double quotes, cells by tabs, rows by line feeds; the flag is not used.
     virtual std::string getTableText(bool includeHidden);
-    virtual bool canAutoFill();
-    virtual bool onAutoFillDone();
+    // Every fill runs, and nothing follows it.
+    bool canAutoFill() override;
+    bool onAutoFillDone() override;
     // The base passes every click on: (true, false).
     TMouseResult onRightButtonPress(NGrid::KController& engine, const NGrid::SCellEventId& event,
                                     const NGrid::SCellEventData& data) override;
@@ -82,8 +83,9 @@ public:
                                const NGrid::SCellEventData& data) override;
     bool setEditContext(int handle, int value) override;
     virtual void onRefresh();
-    virtual std::string incrementName(const std::string& text, int delta);
-    virtual bool splitNumberedName(const std::string& text, std::string& prefix, std::string& suffix, int& number);
+    // The numbered names of NOLGridAutoFillMarker.h.
+    std::string incrementName(const std::string& text, int delta) override;
+    bool splitNumberedName(const std::string& text, std::string& prefix, std::string& suffix, int& number) override;
 
     // The grid widget's own: the engine's polish, then 114 set with neither argument nor value; the engine's timer
     // handling, then the start-edit timer.
@@ -128,6 +130,7 @@ public:
     // Focus. focusViewport also serves the grid widget when the engine hands the focus back to a viewport.
     void rememberFocusedViewport();
     void focusViewport(int viewport) override;
+    lt::gui::CPoint mapToScreen(int viewport, const lt::gui::CPoint& point) override;
     void focusActiveWidget();
     int focusedViewport() const { return m_focusedViewport; }
 

@@ -13,6 +13,7 @@
 #include "controller/NOLController.h"
 #include "datastore/NOLData.h"
 #include "grid/NOLGridAdapter.h"
+#include "grid/NOLGridContextMenu.h"
 #include "grid/NOLGridCtrl.h"
 #include "grid/NOLSelectionHandler.h"
 #include "gridcmd/NOLConnectionCommand.h"
@@ -202,9 +203,11 @@ CNOLGridExecutor::Impl::Impl(CNOLGridExecutor* owner, CNOLGridCtrl* gridCtrl, NO
     editVoyager = std::make_unique<CEditCommandsVoyager>(gridCtrl);
     // Later: the HDL manager, which the status of the HDL commands asks.
     statusVoyager = std::make_unique<CStatusVoyager>(gridCtrl, owner, view, adapter, controller(), nullptr);
+    contextMenu = std::make_unique<CNOLGridContextMenu>(adapter);
 }
 
 CNOLGridExecutor::Impl::~Impl() {
+    contextMenu.reset();
     editSession.reset();
     replaceSym.reset();
     execVoyager.reset();
@@ -697,9 +700,9 @@ bool CNOLGridExecutor::dropPartAt(const SCellId&, void*) {
     return m_impl->pending();
 }
 
-void CNOLGridExecutor::showContextMenu(const SCellId&, const lt::gui::CPoint&) {
+void CNOLGridExecutor::showContextMenu(const SCellId& cell, const lt::gui::CPoint& screenPoint) {
     invalidateCommandStatus(true);
-    // Later: the grid's context menu opens at the point.
+    m_impl->contextMenu->show(cell, screenPoint);
 }
 
 // Later: the host's replace-symbol dialog (hierarchy, symbol and reuse commands).

@@ -11,6 +11,7 @@
 #include "app/NOLHeadBlock.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLData.h"
+#include "grid/NOLGridContextMenu.h"
 #include "grid/NOLGridCtrl.h"
 #include "gridcmd/NOLGridEditSession.h"
 #include "gridcmd/NOLGridExecutor.h"
@@ -220,7 +221,8 @@ public:
     CNOLGridAdapter* adapter;
     // Later: the test-tool handler (the GUI test tool's messages).
     std::unique_ptr<CNOLReplaceSym> replaceSym;
-    // Later: the context menu and the HDL manager.
+    std::unique_ptr<CNOLGridContextMenu> contextMenu;
+    // Later: the HDL manager.
 };
 
 } // namespace NOL::GRIDCTRL

@@ -25,6 +25,8 @@
 #include "platform/hostapp/NavigatorItem.h"
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/ScriptedUi.h"
+#include "platform/mfc/UiServices.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ngrid/core/Controller.h"
@@ -553,8 +555,9 @@ TEST_F(EngineDocumentTest, CellsPaintInsideTheirRectanglesAndAClickSelectsOne) {
     EXPECT_FALSE(grid->isCellSelected(NGrid::SCellId(cell.row, geometry.colHandle(top.second))));
 }
 
-// The engine DLL's compiled menus of the corner's status icons, in both languages, equal their tables.
-TEST(EngineMenus, TheStatusIconMenusEqualTheirTables) {
+// The engine DLL's compiled menus (the corner's status icons, the grid's cells, the auto-fill options), in both
+// languages, equal their tables.
+TEST(EngineMenus, TheCompiledMenusEqualTheirTables) {
     HMODULE engine = nullptr;
     ASSERT_TRUE(
         GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -633,6 +636,77 @@ TEST_F(EngineDocumentTest, AResizedColumnUndoesAndRedoesThroughTheHost) {
     EXPECT_TRUE(pumpUntil([&] { return width() == before; })) << width();
     nol_run_cmd(57644);
     EXPECT_TRUE(pumpUntil([&] { return width() == after; })) << width();
+}
+
+// Records the popups tracked and answers them from the script.
+class CPopupRecorder : public Mfc::IUiServices {
+public:
+    int messageBox(const std::string& text, const std::string& caption, UINT style) noexcept override {
+        return script.messageBox(text, caption, style);
+    }
+    std::optional<std::string> fileDialog(const Mfc::FileDialogRequest& request) noexcept override {
+        return script.fileDialog(request);
+    }
+    UINT trackPopup(const CMenu& menu, UINT flags, int x, int y, HWND owner) noexcept override {
+        tracked.push_back({menu.toTable(), flags, owner});
+        return script.trackPopup(menu, flags, x, y, owner);
+    }
+    void showWaitCursor() noexcept override {}
+    void showArrowCursor() noexcept override {}
+
+    struct STracked {
+        MenuTable table;
+        UINT flags;
+        HWND owner;
+    };
+    Mfc::CScriptedUiServices script;
+    std::vector<STracked> tracked;
+};
+
+// The host's frame: it keeps the commands it receives.
+std::vector<WPARAM> frameCommands;
+LRESULT CALLBACK frameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND)
+        frameCommands.push_back(wParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A right-button release on a column head tracks the head's menu for the main window; the chosen item comes back
+// to the frame as a command.
+TEST_F(EngineDocumentTest, ARightClickOnAHeadTracksItsMenuForTheMainWindow) {
+    SHostDesign design("engine-context-menu-win");
+    ASSERT_NO_FATAL_FAILURE(open(design));
+    WNDCLASSA frameClass{};
+    frameClass.lpfnWndProc = frameProc;
+    frameClass.hInstance = GetModuleHandleA(nullptr);
+    frameClass.lpszClassName = "NOLTestFrame";
+    RegisterClassA(&frameClass);
+    const HWND frame = CreateWindowExA(0, "NOLTestFrame", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                       nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(frame, nullptr);
+    frameCommands.clear();
+    const HWND previousMain = Mfc::setMainWindow(frame);
+    CPopupRecorder ui;
+    Mfc::IUiServices* previous = Mfc::setUiServices(&ui);
+    ui.script.queue(Mfc::ScriptedAnswer::popup(34212));
+
+    NGrid::KGridGeometry& geometry = grid->getEngine().geometry();
+    const HWND heads = grid->getViewPort(NGrid::NViewport::columnHeader)->impl()->hwnd();
+    const POINT at{geometry.colLeft(1) + geometry.colWidth(1) / 2 - geometry.headerColWidth(),
+                   geometry.headerRowHeight() / 2};
+    PostMessageA(heads, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageA(heads, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    const bool commanded = pumpUntil([] { return !frameCommands.empty(); });
+    Mfc::setUiServices(previous);
+    Mfc::setMainWindow(previousMain);
+    DestroyWindow(frame);
+
+    ASSERT_EQ(ui.tracked.size(), 1u);
+    EXPECT_EQ(ui.tracked[0].flags, 0u);
+    EXPECT_EQ(ui.tracked[0].owner, frame);
+    EXPECT_TRUE(CMenu::fromTable(ui.tracked[0].table).holdsCommand(34212)) << "a head's menu offers Hide";
+    ASSERT_TRUE(commanded);
+    EXPECT_EQ(frameCommands, std::vector<WPARAM>{34212});
 }
 
 } // namespace

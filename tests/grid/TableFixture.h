@@ -216,6 +216,24 @@ public:
     void setLineEditText(const std::string& text) override { lineEditor->text = text; }
     void moveLineEditCaretToEnd() override { lineEditor->moveCursorToEnd(); }
     void focusViewport(int viewport) override { focused = viewport; }
+    // The screen lies 1000 pixels right of and below the grid.
+    lt::gui::CPoint mapToScreen(int, const lt::gui::CPoint& point) override {
+        return lt::gui::CPoint(point.x() + 1000, point.y() + 1000);
+    }
+    bool canAutoFill() override {
+        hooks.emplace_back("canAutoFill");
+        return autoFillAllowed;
+    }
+    bool onAutoFillDone() override {
+        hooks.emplace_back("onAutoFillDone");
+        return true;
+    }
+    std::string incrementName(const std::string& text, int delta) override {
+        return NOL::GRIDCTRL::incrementNumberedText(text, delta);
+    }
+    bool splitNumberedName(const std::string& text, std::string& prefix, std::string& suffix, int& number) override {
+        return NOL::GRIDCTRL::splitNumberedText(text, prefix, suffix, number);
+    }
     void updateViews() override {
         ++viewUpdates;
         grid.core().updateViews();
@@ -230,6 +248,7 @@ public:
     std::optional<int> timer; // the running start-edit timer's interval
     SEditPosition editPosition;
     bool editing = false;
+    bool autoFillAllowed = true;
     int focused = NGrid::kInvalidHandle;
     int viewUpdates = 0;
     std::shared_ptr<CTestLineEditor> lineEditor = std::make_shared<CTestLineEditor>();
