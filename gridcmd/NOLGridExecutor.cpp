@@ -114,7 +114,9 @@ public:
     NOL_EXEC_SLOT(CNOLCmdEditUnhide, unhideSelectedHeads)
     NOL_EXEC_SLOT(CNOLCmdEditHide, hideSelectedHeads)
     NOL_EXEC_SLOT(CNOLCmdEditSelectAll, selectAllInGrid)
-    NOL_EXEC_SLOT(CNOLCmdEditDelete, deleteSelection)
+    bool visit(NOLAPP::CNOLCmdEditDelete& command) override {
+        return m_impl.deleteSelection(&command);
+    }
     NOL_EXEC_SLOT(CNOLCmdEditPaste, pasteSelection)
     NOL_EXEC_SLOT(CNOLCmdEditCopy, copySelection)
     NOL_EXEC_SLOT(CNOLCmdEditCut, cutSelection)
@@ -148,7 +150,7 @@ public:
     NOL_EXEC_SLOT(CNOLCmdExposePins, exposePins)
     NOL_EXEC_SLOT(CNOLCmdAddPower, addPower)
     NOL_EXEC_SLOT(CNOLCmdAddGround, addGround)
-    NOL_EXEC_SLOT(CNOLCmdAddPort, addPort)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdAddPort, addPort)
     NOL_EXEC_SLOT(CNOLCmdAddBus, addBus)
     NOL_EXEC_SLOT(CNOLCmdAddNet, addNet)
     NOL_EXEC_SLOT(CNOLCmdAddFub, addFub)
@@ -529,7 +531,8 @@ bool CNOLGridExecutor::Impl::addEntryRow(const std::string& name, int headId, in
         gridCtrl->getFocusCell(focus);
         gridCtrl->resolveCell(focus.viewport, focus.viewport, port);
         adapter->headToCellId(focus.cell, emptyHead, port);
-        // Later: the empty head is ordered next to the given head (drag and drop of heads).
+        reorderHeads(headId, {emptyHead},
+                     port ? CNOLSelectionHandler::SEL_INSTANCES : CNOLSelectionHandler::SEL_SIGNALS, false);
         gridCtrl->recalcOrder();
         startCellEdit(toPosition(focus), false, editKind);
     }
@@ -653,22 +656,20 @@ bool CNOLGridExecutor::refreshData() {
     return m_impl->refreshData();
 }
 
-// Later: drag and drop of heads.
-bool CNOLGridExecutor::dropAt(const SCellId&) {
-    return m_impl->pending();
+bool CNOLGridExecutor::dropAt(const SCellId& cell) {
+    return m_impl->dropAt(cell);
 }
 
 void CNOLGridExecutor::beginDrag(int kind) {
-    m_impl->dragState = Impl::SNOLGridDragState{};
-    m_impl->dragState.kind = kind;
+    m_impl->beginDrag(kind);
 }
 
-bool CNOLGridExecutor::canDropAt(const SCellId&) {
-    return m_impl->pending();
+bool CNOLGridExecutor::canDropAt(const SCellId& cell) {
+    return m_impl->canDropAt(cell);
 }
 
 bool CNOLGridExecutor::startDrag() {
-    return m_impl->pending();
+    return m_impl->startDrag();
 }
 
 bool CNOLGridExecutor::resizeColumn(int headId, unsigned oldWidth, unsigned newWidth) {

@@ -11,6 +11,7 @@
 #include "app/NOLHeadBlock.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLData.h"
+#include "grid/NOLGridAdapter.h"
 #include "grid/NOLGridContextMenu.h"
 #include "grid/NOLGridCtrl.h"
 #include "gridcmd/NOLGridEditSession.h"
@@ -28,6 +29,24 @@ namespace NOL::GRIDCTRL {
 
 class CNOLSelectionHandler;
 
+// A group of the block's history that closes on every way out; none without a history.
+class CHistoryGroup {
+public:
+    explicit CHistoryGroup(NOLHISTORY::CNOLHistory* history) : m_history(history) {
+        if (m_history)
+            m_history->beginGroup();
+    }
+    ~CHistoryGroup() {
+        if (m_history)
+            m_history->endGroup();
+    }
+    CHistoryGroup(const CHistoryGroup&) = delete;
+    CHistoryGroup& operator=(const CHistoryGroup&) = delete;
+
+private:
+    NOLHISTORY::CNOLHistory* m_history;
+};
+
 class CNOLGridExecutor::Impl : public NOLAPP::CCmdDispatcher {
 public:
     // What a drag carries (drag and drop of heads).
@@ -36,6 +55,19 @@ public:
         bool external = false;
         bool pinsOrPorts = false;
         bool foreignEditor = false;
+    };
+
+    // What a head that heads are dropped on stands for.
+    struct SNOLGridDropTarget {
+        NOLDATALAYER::CNOLObjectUID block;
+        // The head's parent group, or the head's own group when it is an expanded group.
+        NOLDATALAYER::CNOLObjectUID group;
+        NOLDATALAYER::CNOLObjectUID target;
+        bool isBlock = false;
+        bool isGroup = false;
+        bool intoContainer = false;
+        bool isPinOrPort = false;
+        bool dropsIntoContainer() const { return isBlock || isGroup || intoContainer; }
     };
 
     // Where the first of the selected heads of one axis was shown: its row position (rows) or column position
@@ -180,22 +212,53 @@ public:
     bool pushToVhdl() { return false; }
     bool addHdlModel() { return false; }
     bool gotoHdlDesign() { return false; }
-    // Later: the creation and structure commands.
-    bool deleteSelection() { return false; }
-    bool ungroupSelection() { return false; }
-    bool groupSelection() { return false; }
-    bool ripBusIntoNets() { return false; }
-    bool addMissingBlockPorts() { return false; }
-    bool splitDiffPairs() { return false; }
-    bool createDiffPairs() { return false; }
-    bool pushDownToFub() { return false; }
-    bool disconnectAll() { return false; }
+    // The creation and structure commands (NOLGridStructureCommands.cpp).
+    // A command's status is asked first: a disabled delete does nothing. Without a command it runs as asked.
+    bool deleteSelection(NOLAPP::CNOLCommand* command);
+    bool deleteSelectedHeads(int kind);
+    bool ungroupSelection();
+    bool groupSelection();
+    bool ripBusIntoNets();
+    bool addMissingBlockPorts();
+    bool splitDiffPairs();
+    bool createDiffPairs();
+    bool pushDownToFub();
+    bool disconnectAll();
+    bool exposePins();
+    bool addPort(const NOLAPP::CNOLCmdAddPort& command);
+    bool addBus();
+    bool addNet();
+    bool addFub();
+    bool addSignal(int editKind, const NOLDATALAYER::CNOLObjectType& type);
+    // Where a new net, bus or port goes: the first selected head (its object and block) or, with nothing selected,
+    // the top block; the order head and the block's first visible head (0 when none).
+    bool getNewSignalTarget(NOLDATALAYER::CNOLObjectUID& target, NOLDATALAYER::CNOLObjectUID& block, int& orderHead,
+                            int& blockHead);
+    // The place of a command id in its family's range of 48: 0 to 47.
+    static int getCommandVariant(int commandId);
+    // The objects of the selected heads of that kind; false on a read-only view or another selection.
+    bool getSelectedObjects(int kind, CNOLGridAdapter::UIDSet& out);
+    // The objects of the selected heads of one axis without duplicates, and the axis (1 instances, 2 signals).
+    bool getUniqueSelectedObjects(int& kind, CNOLGridAdapter::UIDList& out);
+    // Later: the extended pin exposure.
     bool exposePinsExtended() { return false; }
-    bool exposePins() { return false; }
-    bool addPort() { return false; }
-    bool addBus() { return false; }
-    bool addNet() { return false; }
-    bool addFub() { return false; }
+    // Drag and drop of heads (NOLGridDragDrop.cpp).
+    bool startDrag();
+    // A part dragged in from the host.
+    void beginDrag(int kind);
+    bool canDropAt(const NGrid::SCellId& cell);
+    bool dropAt(const NGrid::SCellId& cell);
+    // 8 a matrix cell, 0 the corner, 1 an instance head, 2 a signal head.
+    int getDropCellKind(const NGrid::SCellId& cell) const;
+    bool resolveDropTarget(int headId, SNOLGridDropTarget& out);
+    // Whether dropping the heads on the target changes the hierarchy or a group rather than only their order.
+    bool isStructuralMove(const std::vector<int>& heads, int targetHead, bool intoContainer);
+    // The selected heads of the drag's kind.
+    std::vector<int> draggedHeads();
+    // The heads take the target's order (0 without a target) and their axis is sorted by order; with autofit each
+    // is fitted first.
+    void reorderHeads(int targetHead, const std::vector<int>& heads, int axis, bool autofit);
+    void setHeadOrder(int order, int headId);
     // Later: part placement.
     bool addPower() { return false; }
     bool addGround() { return false; }

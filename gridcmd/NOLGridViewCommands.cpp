@@ -67,24 +67,6 @@ T ask(NGrid::KController& engine, int code, int argument) {
     return answer;
 }
 
-// A group of the block's history that closes on every way out.
-class CHistoryGroup {
-public:
-    explicit CHistoryGroup(NOLHISTORY::CNOLHistory* history) : m_history(history) {
-        if (m_history)
-            m_history->beginGroup();
-    }
-    ~CHistoryGroup() {
-        if (m_history)
-            m_history->endGroup();
-    }
-    CHistoryGroup(const CHistoryGroup&) = delete;
-    CHistoryGroup& operator=(const CHistoryGroup&) = delete;
-
-private:
-    NOLHISTORY::CNOLHistory* m_history;
-};
-
 // The head the view owns: its expansion, visibility and graph attributes are the grid's to change.
 CNOLGViewCell* mutableHead(const CNOLGView* view, int headId) {
     return view ? const_cast<CNOLGViewCell*>(view->getHeadId(headId)) : nullptr;

@@ -10,6 +10,8 @@
 #include "app/NOLHeadBlock.h"
 #include "app/NOLSelectionSync.h"
 #include "controller/NOLController.h"
+#include "controller/NOLCtrlConfig.h"
+#include "datastore/NOLDataConfig.h"
 #include "grid/NOLGridCtrl.h"
 #include "grid/NOLSelectionHandler.h"
 #include "gui/Application.h"
@@ -107,12 +109,16 @@ protected:
     std::string describeWithPortSymbols() {
         env.folder.write("libs/demo/SYM/PIN_IN", "|R 1\r\n|T port\r\n|P P IN\r\n");
         env.folder.write("libs/demo/SYM/PIN_OUT", "|R 1\r\n|T port\r\n|P P OUT\r\n");
+        env.folder.write("libs/demo/SYM/PIN_BI", "|R 1\r\n|T port\r\n|P P BI\r\n");
         const std::string path = env.folder.write(
             "board.xml", "<project flow=\"NETLIST\" name=\"Board\">\n  <file database=\"db\" design=\"" +
                              design.designName +
                              "\" snapshot=\"main\"><symbolLibrary name=\"demo\" path=\"libs/demo\"/></file>\n"
                              "  <list key=\"0\"><item>demo:PIN_IN</item></list>\n"
-                             "  <list key=\"1\"><item>demo:PIN_OUT</item></list>\n</project>\n");
+                             "  <list key=\"1\"><item>demo:PIN_OUT</item></list>\n"
+                             // Only the fifth entry of the bidirectional list names a symbol of the library.
+                             "  <list key=\"2\"><item>demo:NO_BI</item><item>demo:NO_BI</item><item>demo:NO_BI</item>"
+                             "<item>demo:NO_BI</item><item>demo:PIN_BI</item></list>\n</project>\n");
         std::string error;
         const auto description = NProjectTools::CProjectDescription::read(path, error);
         EXPECT_TRUE(description) << error;
@@ -339,6 +345,46 @@ TEST_F(Documents, AddedPortsReachTheDesignAllOrNone) {
     EXPECT_TRUE(nol_run_cmd(undoId));
     EXPECT_EQ(portSeenByAnotherSession("P1"), -1);
     EXPECT_EQ(portSeenByAnotherSession("P2"), -1);
+    nol_destroy_doc_instance(document);
+}
+
+TEST_F(Documents, APortCommandMakesAPortPerSelectedNetOfTheVariantItsIdGives) {
+    IDocInstance* document = openTop();
+    ASSERT_NE(document, nullptr);
+    NOL::NOLAPP::CNOLHeadBlock* sheet = edit(document).getHeadBlock();
+    auto select = [&](const std::vector<Quarry::Index>& nets) {
+        NOL::GRIDCTRL::CNOLSelectionHandler::CellList heads;
+        for (const Quarry::Index& net : nets)
+            heads.push_back(NOL::NOLVIEWS::CNOLGViewCellID(0, sheet->getView()->getHeadByUID(uidOf(net))->getID()));
+        sheet->getGridCtrl()->getSelectionHandler()->changeSelection(0, {});
+        sheet->getGridCtrl()->getSelectionHandler()->changeSelection(1, heads);
+    };
+    auto run = [&](NOL::NOLAPP::CNOLCmdAddPort&& command, int id) {
+        command.setId(id);
+        sheet->execute(command);
+        EXPECT_EQ(sheet->getController()->getConfig().getValueIndex(), 0) << id;
+        EXPECT_EQ(data()->getDataConfig().getValueIndex(), 0) << id;
+    };
+    ASSERT_EQ(sheet->getView()->getCurrView(), NOL::NOLVIEWS::CNOLGView::INSTANCES_IN_COLUMNS);
+    select({design.n1, design.n2});
+    run(NOL::NOLAPP::CNOLCmdAddPortOUT(), 2551);
+    EXPECT_EQ(portSeenByAnotherSession("N1"), Quarry::ePinOutput);
+    EXPECT_EQ(portSeenByAnotherSession("N2"), Quarry::ePinOutput);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(nol_run_cmd(undoId));
+    EXPECT_EQ(portSeenByAnotherSession("N1"), -1);
+    EXPECT_EQ(portSeenByAnotherSession("N2"), -1);
+
+    // Id 2605 is the fifth of its family: the port takes the fifth entry of the list, the only one the library has.
+    select({design.n1});
+    run(NOL::NOLAPP::CNOLCmdAddPortBI(), 2605);
+    EXPECT_EQ(portSeenByAnotherSession("N1"), Quarry::ePinBidirectional);
+    EXPECT_TRUE(errors().empty());
+    // The first id of the family takes the first entry, which names no symbol: refused with one message.
+    select({design.n2});
+    run(NOL::NOLAPP::CNOLCmdAddPortBI(), 2601);
+    EXPECT_EQ(portSeenByAnotherSession("N2"), -1);
+    EXPECT_EQ(errors().size(), 1u);
     nol_destroy_doc_instance(document);
 }
 

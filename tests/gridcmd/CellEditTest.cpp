@@ -50,17 +50,6 @@ protected:
         grid->setLineEditText(text);
         endEdit(true, true);
     }
-    // The model the project's provider holds agrees with a fresh load of TOP from the database.
-    void expectModelIsDatabase(const std::string& when) {
-        SCOPED_TRACE(when);
-        // The bus contents come from the project's description, not from the records: left out.
-        std::istringstream lines(differences(databaseViewOf(data()), freshLoadOf(f)));
-        std::string differing;
-        for (std::string line; std::getline(lines, line);)
-            if (line.find(" Bus name=") == std::string::npos)
-                differing += line + "\n";
-        EXPECT_EQ(differing, "");
-    }
     // The entries of the open list editor.
     std::vector<std::string> listEntries() {
         const HWND box = grid->comboEditor().comboBox().impl()->hwnd();

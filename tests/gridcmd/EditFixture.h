@@ -21,6 +21,7 @@
 #include "gui/NativeWindow.h"
 #include "history/NOLHistory.h"
 #include "tests/platform/host/TempDir.h"
+#include "tests/support/ControllerFixture.h"
 #include "tests/support/LoadFixture.h"
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,6 +154,27 @@ protected:
                     lock.unlock();
                     return true;
                 }).get();
+    }
+    // The model the project's provider holds agrees with a fresh load of TOP from the database: what another
+    // client of the design sees.
+    void expectModelIsDatabase(const std::string& when) {
+        SCOPED_TRACE(when);
+        // The bus contents come from the project's description, not from the records: left out.
+        std::istringstream lines(differences(databaseViewOf(data()), freshLoadOf(f)));
+        std::string differing;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" Bus name=") == std::string::npos)
+                differing += line + "\n";
+        EXPECT_EQ(differing, "");
+    }
+    // Selects the header cells of the named objects' heads on one axis.
+    void selectNamedHeads(const std::vector<std::string>& names, bool instances) {
+        GRIDCTRL::CNOLSelectionHandler::CellList ids;
+        for (const std::string& name : names)
+            ids.push_back(GRIDCTRL::CNOLGridCtrl::toViewCellId(headerCell(name, instances)));
+        grid->getSelectionHandler()->changeSelection(0, {});
+        grid->getSelectionHandler()->changeSelection(1, ids);
+        grid->updateSelectionMode();
     }
     bool exists(const NOLDATALAYER::CNOLObjectUID& id) {
         const NOLDATALAYER::CNOLDsgnObj* found = data().getObject(id);

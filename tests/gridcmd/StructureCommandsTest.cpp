@@ -1,0 +1,410 @@
+// The creation and structure commands as they reach an editing sheet of TOP in its headless grid: entry rows for new
+// nets, buses, ports and ripped buses, functional blocks, groups, differential pairs, exposed pins, disconnection,
+// deletion and push-down, each written through the controller (all or nothing), undone and redone through the sheet.
+
+#include "tests/gridcmd/EditFixture.h"
+
+#include "app/NOLOutput.h"
+#include "model/NOLBusContents.h"
+#include "model/NOLDsgnBlock.h"
+#include "model/NOLDsgnBus.h"
+#include "model/NOLDsgnDiffPair.h"
+#include "model/NOLDsgnFub.h"
+#include "model/NOLDsgnGroup.h"
+#include "model/NOLDsgnNet.h"
+#include "model/NOLDsgnPin.h"
+#include "model/NOLDsgnPort.h"
+#include "platform/quarry/QuarryFaults.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace NOL::TEST {
+namespace {
+
+using GRIDCTRL::CNOLSelectionHandler;
+using NGrid::SCellId;
+using NOLDATALAYER::CNOLDsgnObj;
+using NOLDATALAYER::CNOLObjectUID;
+using Session = GRIDCTRL::CNOLGridEditSession;
+using CellID = NOLVIEWS::CNOLGViewCellID;
+
+class StructureCommands : public EditFixture {
+protected:
+    CNOLSelectionHandler& selection() { return *grid->getSelectionHandler(); }
+    NOLHISTORY::CNOLHistory& history() { return *sheet->getHistory(); }
+
+    template <class Command>
+    bool run(Command command) {
+        sheet->execute(command);
+        return command.isHandled();
+    }
+    void undo() { run(NOLAPP::CNOLCmdEditUndo()); }
+    void redo() { run(NOLAPP::CNOLCmdEditRedo()); }
+
+    // Selects the heads of the objects of that name on one axis, the first one current.
+    void selectHeads(const std::vector<std::string>& names, bool instances) {
+        selectNamedHeads(names, instances);
+        grid->setCurrentCell(headerCell(names.front(), instances));
+    }
+    void selectNothing() {
+        selection().changeSelection(0, {});
+        grid->updateSelectionMode();
+    }
+    // The live objects of a kind, by name.
+    std::vector<const CNOLDsgnObj*> live(const NOLDATALAYER::CNOLObjectType& kind) {
+        NOLDATALAYER::CNOLDsgnObjIters range;
+        data().getObjectIter(kind, range);
+        std::vector<const CNOLDsgnObj*> found;
+        for (auto it = range.first; it != range.last; ++it)
+            if ((*it)->getStateEdit() != CNOLDsgnObj::EDIT_DELETED)
+                found.push_back(*it);
+        return found;
+    }
+    const CNOLDsgnObj* named(const std::string& name, const NOLDATALAYER::CNOLObjectType& kind) {
+        for (const CNOLDsgnObj* object : live(kind))
+            if (object->getName() == name)
+                return object;
+        return nullptr;
+    }
+    bool onANet(const std::string& pin) {
+        NOLDATALAYER::CNOLDsgnObjIters range;
+        object(pin)->getConnect(range, NOLDATALAYER::CNOLDsgnNet::isType);
+        for (auto it = range.first; it != range.last; ++it)
+            if ((*it)->getStateEdit() != CNOLDsgnObj::EDIT_DELETED)
+                return true;
+        return false;
+    }
+    int rowPosition(int headId) {
+        int at = -1;
+        NGrid::askAs(engine(), 43, headId, at);
+        return at;
+    }
+    int rowAt(int position) {
+        int handle = NGrid::kInvalidHandle;
+        NGrid::askAs(engine(), 40, position, handle);
+        return handle;
+    }
+    std::string emptyHeadName() {
+        const NOLVIEWS::CNOLGViewCell* empty = view().getHeadId(view().getEmptyHead());
+        std::string name;
+        if (empty)
+            empty->getName(name);
+        return name;
+    }
+};
+
+// ---- Entry rows ----
+
+TEST_F(StructureCommands, NewNetsAndBusesOpenAnEntryRowOnTheTopBlockAndTheTypedNameIsMade) {
+    struct Case {
+        std::function<bool()> command;
+        int kind;
+        std::string typed;
+        const NOLDATALAYER::CNOLObjectType& type;
+    } cases[] = {
+        {[this] { return run(NOLAPP::CNOLCmdAddNet()); }, Session::kindAddNet, "NEWNET",
+         NOLDATALAYER::CNOLDsgnNet::isType},
+        {[this] { return run(NOLAPP::CNOLCmdAddBus()); }, Session::kindAddBus, "NB[1:0]",
+         NOLDATALAYER::CNOLDsgnBus::isType},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        selectNothing();
+        c.command();
+        ASSERT_TRUE(session().isActive());
+        EXPECT_EQ(session().getEditKind(), c.kind);
+        EXPECT_EQ(session().getAddOwner(), uid("TOP"));
+        EXPECT_NE(view().getEmptyHead(), 0);
+        EXPECT_FALSE(emptyHeadName().empty()) << "a generated name";
+        EXPECT_EQ(named(emptyHeadName(), c.type), nullptr) << "the generated name is free";
+        grid->setLineEditText(c.typed);
+        endEdit(true);
+        EXPECT_FALSE(session().isActive());
+        EXPECT_NE(named(c.typed, c.type), nullptr);
+        expectModelIsDatabase("after the new signal");
+        undo();
+        EXPECT_EQ(named(c.typed, c.type), nullptr);
+        redo();
+        EXPECT_NE(named(c.typed, c.type), nullptr);
+        expectModelIsDatabase("after the redo");
+    }
+}
+
+TEST_F(StructureCommands, ANewNetWithHeadsOfBothAxesSelectedDoesNothing) {
+    selectCells({headerCell("A", false), headerCell("U1", true)});
+    selection().changeSelection(0, {});
+    CNOLSelectionHandler::CellList both{GRIDCTRL::CNOLGridCtrl::toViewCellId(headerCell("A", false)),
+                                        GRIDCTRL::CNOLGridCtrl::toViewCellId(headerCell("U1", true))};
+    selection().changeSelection(1, both);
+    ASSERT_TRUE(selection().hasBothAxes());
+    run(NOLAPP::CNOLCmdAddNet());
+    EXPECT_FALSE(session().isActive());
+    EXPECT_EQ(view().getEmptyHead(), 0);
+}
+
+TEST_F(StructureCommands, RippingOpensTheEntryRowWithTheBusMembersOrTheNetsName) {
+    data().getBusContents().load({{"DATA[1:0]", "A,B,C"}});
+    const struct {
+        std::string head;
+        std::string text;
+    } cases[] = {{"DATA[1:0]", "A B C "}, {"A", "A"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        selectHeads({c.head}, false);
+        run(NOLAPP::CNOLCmdRipNet());
+        ASSERT_TRUE(session().isActive());
+        EXPECT_EQ(session().getEditKind(), Session::kindRipNets);
+        EXPECT_EQ(grid->getLineEditText(), c.text);
+        session().cancel();
+        session().endEdit();
+        view().endEmptyHead();
+    }
+}
+
+// ---- Groups, functional blocks and differential pairs ----
+
+TEST_F(StructureCommands, GroupingThreeNetsPlacesTheGroupAtTheFirstNetAndUngroupingTakesItBack) {
+    selectHeads({"A", "B", "CLK_N"}, false);
+    // CLK_N stands first of the three in the grid.
+    const int order = view().getHeadId(head("CLK_N"))->getOrder();
+    ASSERT_LT(order, view().getHeadId(head("B"))->getOrder());
+    run(NOLAPP::CNOLCmdGroup());
+    // The nets now lie in one new group, whose head takes the first net's order and is open for its name.
+    std::set<CNOLObjectUID> parents;
+    for (const std::string name : {"A", "B", "CLK_N"}) {
+        CNOLObjectUID parent;
+        adapter().getParentHeadUID(parent, uid(name));
+        parents.insert(parent);
+    }
+    ASSERT_EQ(parents.size(), 1u);
+    const CNOLObjectUID group = *parents.begin();
+    EXPECT_TRUE(NOLDATALAYER::CNOLDsgnGroup::isType.isUIDOfType(group));
+    const NOLVIEWS::CNOLGViewCell* groupHead = view().getHeadByUID(group);
+    ASSERT_TRUE(groupHead);
+    EXPECT_EQ(groupHead->getOrder(), order);
+    EXPECT_TRUE(session().isActive());
+    SCellId groupCell;
+    adapter().headToCellId(groupCell, groupHead->getID(), false);
+    EXPECT_EQ(session().getCellId(), groupCell);
+    session().cancel();
+    session().endEdit();
+    expectModelIsDatabase("after grouping");
+
+    selectHeads({"A", "B", "CLK_N"}, false);
+    run(NOLAPP::CNOLCmdUnGroup());
+    for (const std::string name : {"A", "B", "CLK_N"}) {
+        CNOLObjectUID parent;
+        adapter().getParentHeadUID(parent, uid(name));
+        EXPECT_EQ(parent, CNOLObjectUID()) << name;
+    }
+    expectModelIsDatabase("after ungrouping");
+    undo();
+    EXPECT_TRUE(exists(group));
+    undo();
+    EXPECT_FALSE(exists(group));
+    redo();
+    EXPECT_TRUE(exists(group));
+}
+
+TEST_F(StructureCommands, ANewFunctionalBlockTakesTheFirstInstancesPlaceAndOpensForItsName) {
+    selectHeads({"X2", "FU1"}, true);
+    const int order = view().getHeadId(head("X2"))->getOrder();
+    run(NOLAPP::CNOLCmdAddFub());
+    std::vector<const CNOLDsgnObj*> made;
+    for (const CNOLDsgnObj* fub : live(NOLDATALAYER::CNOLDsgnFub::isType))
+        if (fub->getName() != "FU1" && fub->getName() != "FB1" && fub->getName() != "FB2")
+            made.push_back(fub);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made.front()->getParent()->getUID(), uid("TOP"));
+    const NOLVIEWS::CNOLGViewCell* fubHead = view().getHeadByUID(made.front()->getUID());
+    ASSERT_TRUE(fubHead);
+    EXPECT_EQ(fubHead->getOrder(), order);
+    ASSERT_TRUE(session().isActive());
+    SCellId fubCell;
+    adapter().headToCellId(fubCell, fubHead->getID(), true);
+    EXPECT_EQ(session().getCellId(), fubCell);
+    EXPECT_EQ(session().getEditKind(), Session::kindPlain);
+    session().cancel();
+    session().endEdit();
+    expectModelIsDatabase("after the new functional block");
+    const CNOLObjectUID fub = made.front()->getUID();
+    undo();
+    EXPECT_FALSE(exists(fub));
+    expectModelIsDatabase("after the undo");
+    redo();
+    EXPECT_TRUE(exists(fub));
+}
+
+TEST_F(StructureCommands, DisconnectingAnInstanceTakesItsPinsOffEveryNet) {
+    ASSERT_TRUE(onANet("U1.A"));
+    selectHeads({"U1"}, true);
+    run(NOLAPP::CNOLCmdDisconnectAll());
+    EXPECT_FALSE(onANet("U1.A"));
+    expectModelIsDatabase("after the disconnection");
+    undo();
+    EXPECT_TRUE(onANet("U1.A"));
+}
+
+// ---- Deletion ----
+
+TEST_F(StructureCommands, DeletingRowsSelectsTheHeaderCellNowAtTheFirstDeletedPlace) {
+    ASSERT_TRUE(adapter().isInstancesView()) << "signals are the rows";
+    const std::vector<std::string> deleted = {"CLK_N", "B", "A"};
+    // The three stand together; the row after them comes up to the first one's place.
+    int last = 0;
+    for (const std::string& name : deleted)
+        last = std::max(last, rowPosition(head(name)));
+    const int successor = rowAt(last + 1);
+    ASSERT_NE(successor, NGrid::kInvalidHandle);
+    std::vector<CNOLObjectUID> uids;
+    for (const std::string& name : deleted)
+        uids.push_back(uid(name));
+    selectHeads(deleted, false);
+    run(NOLAPP::CNOLCmdEditDelete());
+    for (const CNOLObjectUID& gone : uids)
+        EXPECT_FALSE(exists(gone));
+    EXPECT_EQ(selection().getRows(), std::set<int>{successor});
+    expectModelIsDatabase("after the deletion");
+    undo();
+    for (const CNOLObjectUID& back : uids)
+        EXPECT_TRUE(exists(back));
+    expectModelIsDatabase("after the undo");
+}
+
+TEST_F(StructureCommands, DeletingMatrixCellsClearsEachInOneUndoStep) {
+    const std::vector<SCellId> cells = {cell("A", "FU1"), cell("B", "FU1")};
+    selectCells(cells);
+    ASSERT_TRUE(executor().commitCellEdit(cells.front(), "", "IN", false));
+    for (const SCellId& at : cells)
+        ASSERT_FALSE(cellText(at).empty());
+    selectCells(cells);
+    run(NOLAPP::CNOLCmdEditDelete());
+    for (const SCellId& at : cells)
+        EXPECT_EQ(cellText(at), "");
+    expectModelIsDatabase("after clearing");
+    undo();
+    for (const SCellId& at : cells)
+        EXPECT_FALSE(cellText(at).empty());
+}
+
+TEST_F(StructureCommands, ADeleteItsStatusDisablesDoesNothing) {
+    // The top block's head may not go: the status disables the command, and the handler asks it.
+    selectHeads({"TOP"}, true);
+    const std::size_t steps = history().getUndoSize();
+    run(NOLAPP::CNOLCmdEditDelete());
+    EXPECT_TRUE(exists(uid("TOP")));
+    EXPECT_EQ(history().getUndoSize(), steps);
+    EXPECT_TRUE(selection().isHeadSelected(head("TOP")));
+}
+
+// ---- Push-down ----
+
+TEST_F(StructureCommands, PushingTwoInstancesDownMakesAFunctionalBlockHoldingThem) {
+    selectHeads({"X2", "FU1"}, true);
+    run(NOLAPP::CNOLCmdPushDownToFub());
+    // TOP holds them no more: they lie in the new functional block's block.
+    for (const std::string name : {"X2", "FU1"}) {
+        for (const CNOLDsgnObj* object : live(NOLDATALAYER::CNOLObjectType())) {
+            if (object->getName() == name && object->getParent()) {
+                EXPECT_NE(object->getParent()->getUID(), uid("TOP")) << name;
+            }
+        }
+    }
+    // The new functional block's head is selected and open for its name.
+    ASSERT_TRUE(session().isActive());
+    CNOLObjectUID shown;
+    adapter().getHeadObjectUID(shown, adapter().getHeadIdAt(session().getCellId()));
+    EXPECT_TRUE(NOLDATALAYER::CNOLDsgnFub::isType.isUIDOfType(shown));
+    session().cancel();
+    session().endEdit();
+    expectModelIsDatabase("after the push-down");
+    undo();
+    for (const std::string name : {"X2", "FU1"}) {
+        const CNOLDsgnObj* back = nullptr;
+        for (const CNOLDsgnObj* object : live(NOLDATALAYER::CNOLObjectType()))
+            if (object->getName() == name && object->getParent() && object->getParent()->getUID() == uid("TOP"))
+                back = object;
+        EXPECT_TRUE(back) << name;
+    }
+    expectModelIsDatabase("after the undo");
+}
+
+// ---- Refusals ----
+
+// Every handler that writes the design leaves the model equal to the database, the history and the selection as
+// they were when the database refuses the lock or the write (the controller reports it).
+TEST_F(StructureCommands, ARefusedLockOrWriteChangesNothing) {
+    struct Case {
+        std::string what;
+        std::vector<std::string> heads;
+        bool instances;
+        std::function<void()> command;
+    };
+    const std::vector<Case> cases = {
+        {"group", {"A", "B"}, false, [this] { run(NOLAPP::CNOLCmdGroup()); }},
+        {"ungroup", {"U1"}, true, [this] { run(NOLAPP::CNOLCmdUnGroup()); }},
+        {"functional block", {"X2"}, true, [this] { run(NOLAPP::CNOLCmdAddFub()); }},
+        {"pair", {"A", "B"}, false, [this] { run(NOLAPP::CNOLCmdCreateDiffPair()); }},
+        {"expose", {"X1"}, true, [this] { run(NOLAPP::CNOLCmdExposePins()); }},
+        {"disconnect", {"U1"}, true, [this] { run(NOLAPP::CNOLCmdDisconnectAll()); }},
+        {"delete", {"A"}, false, [this] { run(NOLAPP::CNOLCmdEditDelete()); }},
+        {"push down", {"X2"}, true, [this] { run(NOLAPP::CNOLCmdPushDownToFub()); }},
+    };
+    for (const std::string fault : {"LockerT::Lock", "Storage::Write"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what + " under " + fault);
+            selectHeads(c.heads, c.instances);
+            const std::set<int> rows = selection().getRows();
+            const std::set<int> columns = selection().getColumns();
+            const std::size_t steps = history().getUndoSize();
+            Quarry::Faults::FailAlways(fault);
+            c.command();
+            Quarry::Faults::ClearAll();
+            if (session().isActive()) {
+                session().cancel();
+                session().endEdit();
+            }
+            EXPECT_EQ(history().getUndoSize(), steps);
+            EXPECT_EQ(selection().getRows(), rows);
+            EXPECT_EQ(selection().getColumns(), columns);
+            EXPECT_FALSE(busyHeld());
+            expectModelIsDatabase("after the refusal");
+        }
+}
+
+TEST_F(StructureCommands, EditingCommandsOnAReadOnlyViewDoNothing) {
+    view().setReadOnly(true);
+    const std::size_t steps = history().getUndoSize();
+    const std::vector<std::function<void()>> commands = {
+        [&] { selectNothing(), run(NOLAPP::CNOLCmdAddNet()); },
+        [&] { selectNothing(), run(NOLAPP::CNOLCmdAddPortIN()); },
+        [&] { selectHeads({"X2"}, true), run(NOLAPP::CNOLCmdAddFub()); },
+        [&] { selectHeads({"DATA[1:0]"}, false), run(NOLAPP::CNOLCmdRipNet()); },
+        [&] {
+            selectHeads({"A", "B"}, false), run(NOLAPP::CNOLCmdGroup());
+        },
+        [&] {
+            selectHeads({"A", "B"}, false), run(NOLAPP::CNOLCmdCreateDiffPair());
+        },
+        [&] { selectHeads({"X2"}, true), run(NOLAPP::CNOLCmdExposePins()); },
+        [&] { selectHeads({"U1"}, true), run(NOLAPP::CNOLCmdDisconnectAll()); },
+        [&] { selectHeads({"A"}, false), run(NOLAPP::CNOLCmdEditDelete()); },
+        [&] { selectHeads({"X2"}, true), run(NOLAPP::CNOLCmdPushDownToFub()); },
+    };
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        SCOPED_TRACE(i);
+        commands[i]();
+        EXPECT_FALSE(session().isActive());
+        EXPECT_EQ(view().getEmptyHead(), 0);
+        EXPECT_EQ(history().getUndoSize(), steps);
+    }
+    expectModelIsDatabase("after the read-only commands");
+}
+
+} // namespace
+} // namespace NOL::TEST
