@@ -10,6 +10,7 @@
 #include "app/NOLProject.h"
 #include "app/NOLSelectionSync.h"
 #include "controller/NOLController.h"
+#include "datastore/NOLLoadException.h"
 #include "grid/NOLGridAdapter.h"
 #include "grid/NOLGridCtrl.h"
 #include "grid/NOLSelectionHandler.h"
@@ -244,10 +245,26 @@ void CNOLEditDocument::selectObjects(int, const std::set<int>& objects) {
     });
 }
 
-bool CNOLEditDocument::selectByIndexes(const IndexList&, const IndexList&) {
-    // The selection channel resolves the path and the objects to the sheet's records once its resolution joins;
-    // until then nothing is selected.
-    return false;
+bool CNOLEditDocument::selectByIndexes(const IndexList& path, const IndexList& objects) {
+    return guarded("IDocInstance::selectByIndexes", false, [&] {
+        CNOLSelectionSync* channel = m_project ? m_project->getSelectionSync() : nullptr;
+        if (!channel)
+            return false;
+        CNOLCmdSelectObject command(1, "");
+        IndexList resolvedPath;
+        IndexList resolvedObjects;
+        try {
+            if (!path.empty())
+                channel->resolveIndexes(path, resolvedPath);
+            channel->resolveIndexes(objects, resolvedObjects);
+        } catch (const NOLDATALAYER::CNOLLoadException& e) {
+            reportEngineError("IDocInstance::selectByIndexes", e.getError().getMessage() + e.getError().getDetail());
+            return false;
+        }
+        command.elements.emplace_back(std::move(resolvedPath), std::move(resolvedObjects));
+        execute(command);
+        return true;
+    });
 }
 
 bool CNOLEditDocument::getSelectedObjects(std::set<int>& objects) {

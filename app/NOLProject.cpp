@@ -20,9 +20,11 @@
 #include "model/NOLBusContents.h"
 #include "platform/host/InterfaceManager.h"
 #include "platform/host/ProjectData.h"
+#include "platform/host/SelectionToolkit.h"
 #include "services/IDMDataProv.h"
 #include "views/NOLTopBlocksObserver.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <ctime>
@@ -78,6 +80,19 @@ public:
         bool visit(CNOLCmdApplySettings&) override {
             m_impl.data->onApplySettings();
             return false; // the broadcast goes on to the documents
+        }
+        bool visit(CNOLCmdSelectObject& command) override {
+            // A selection the viewer cannot place stays unhandled for the documents.
+            if (!command.elements.empty()) {
+                const auto& [path, objects] = command.elements.front();
+                m_impl.project->resolveSelection(path, objects, command.blockIndex, command.topIndex);
+            }
+            if (command.blockIndex.IsEmpty() || command.topIndex.IsEmpty())
+                return false;
+            // The viewer document shows the selection here once it exists; a selection from elsewhere than the
+            // editor then starts the notifications.
+            command.setHandled();
+            return true;
         }
 
     private:
@@ -176,7 +191,7 @@ CNOLProject::Impl::Impl(CNOLProject* project, CNOLApp* application, const CNOLCm
     topBlocksObserver = std::make_unique<NOLVIEWS::CNOLTopBlocksObserver>(data.get(), this);
     data->Refresh(false);
     notifyQueue->addListener(data.get());
-    selectionSync = std::make_unique<CNOLSelectionSync>(application);
+    selectionSync = std::make_unique<CNOLSelectionSync>(data->getQRYPI(), data->getSnapshot(), application);
     if (NOLOUTPUT::CNOLOutput* output = application->getOutput())
         output->enable(true);
     // The viewer document becomes a child of the project here once it exists.
@@ -474,6 +489,22 @@ SkR::IUpdateRequest* CNOLProject::getUpdateRequestForBlock(const std::string& bl
             return sheet->getUpdateRequest();
     }
     return m_impl->updateRequest.get();
+}
+
+void CNOLProject::resolveSelection(const Quarry::ListT<Quarry::Index>& path,
+                                   const Quarry::ListT<Quarry::Index>& objects, Quarry::Index& blockIndex,
+                                   Quarry::Index& topIndex) const {
+    blockIndex.Clear();
+    topIndex.Clear();
+    if (!m_impl->opened)
+        return;
+    const Quarry::ContainerT<const Quarry::ISnapshot>& snapshot = m_impl->data->getSnapshot();
+    topIndex = QuarrieToolkit::GetTopLevelIndex(snapshot, path, objects);
+    const auto block = std::find_if(objects.begin(), objects.end(),
+                                    [](const Quarry::Index& index) { return index.GetType() == Quarry::eObjectBlock; });
+    blockIndex = block != objects.end()
+                     ? *block
+                     : QuarrieToolkit::GetTopLevelIndex(snapshot, Quarry::ListT<Quarry::Index>(), objects);
 }
 
 CNOLSelectionSync* CNOLProject::getSelectionSync() const {

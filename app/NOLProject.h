@@ -88,6 +88,10 @@ public:
     // The project's selection cross-probing channel; null when the project failed.
     CNOLSelectionSync* getSelectionSync() const;
     bool isClosingBlock() const;
+    // A selection element's top-level block and its block: the first block among the objects, else the top-level
+    // block of the objects. Each is the empty index when there is none.
+    void resolveSelection(const Quarry::ListT<Quarry::Index>& path, const Quarry::ListT<Quarry::Index>& objects,
+                          Quarry::Index& blockIndex, Quarry::Index& topIndex) const;
     // Loads the named block into the model, as the first document of it does. False when the project failed or
     // the design holds no such block.
     bool openBlock(const std::string& name);

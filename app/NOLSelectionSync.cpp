@@ -1,29 +1,61 @@
 #include "app/NOLSelectionSync.h"
 
-#include <utility>
+#include "app/NOLCommands.h"
+#include "datastore/NOLLoadException.h"
+#include "platform/host/SelectionToolkit.h"
+#include "platform/quarry/QuarryRecords.h"
+
+#include <memory>
 
 namespace NOL::NOLAPP {
 
 namespace {
 constexpr const char* kPushTag = "NOLPUSH";
+
+[[noreturn]] void raiseObjectType(const char* detail) {
+    NOLDATALAYER::CNOLLoadException(0, 0,
+                                    NOLDATALAYER::CNOLDataLayerError(316, "Cannot get object type. ", detail,
+                                                                     NOLDATALAYER::SrcUIDPath(),
+                                                                     NOLDATALAYER::SEVERITY_ERROR, false))
+        .raise();
 }
+
+// Sets a flag for a scope and puts back what it was on every way out.
+class CFlagScope {
+public:
+    CFlagScope(bool& flag, bool value) : m_flag(flag), m_saved(flag) { m_flag = value; }
+    ~CFlagScope() { m_flag = m_saved; }
+    CFlagScope(const CFlagScope&) = delete;
+    CFlagScope& operator=(const CFlagScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_saved;
+};
+} // namespace
 
 class CNOLSelectionSync::Impl {
 public:
-    explicit Impl(CNOLApp* application) : application(application) {}
+    Impl(const Quarry::QRYPI& client, const Quarry::ContainerT<const Quarry::ISnapshot>& snapshot, CNOLApp* application)
+        : broadcaster(std::make_unique<QuarrieToolkit::SelectionBroadcaster>(client)),
+          listener(std::make_unique<QuarrieToolkit::SelectionListener>(client)), application(application),
+          snapshot(snapshot) {}
 
     Selection selection;
     bool active = true;
     bool broadcasting = false;
     bool crossProbing = true;
     std::string lastTag;
+    std::unique_ptr<QuarrieToolkit::SelectionBroadcaster> broadcaster;
+    std::unique_ptr<QuarrieToolkit::SelectionListener> listener;
     CNOLApp* application;
-    std::vector<SCall> calls;
-    Receiver receiver;
+    Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
 };
 
-CNOLSelectionSync::CNOLSelectionSync(CNOLApp* application) : m_impl(new Impl(application)) {
-    // The toolkit's broadcaster and listener, with the viewer document's sink, are built here once they join.
+CNOLSelectionSync::CNOLSelectionSync(const Quarry::QRYPI& client,
+                                     const Quarry::ContainerT<const Quarry::ISnapshot>& snapshot, CNOLApp* application)
+    : m_impl(new Impl(client, snapshot, application)) {
+    // The viewer document's sink joins the listener here once the viewer document exists.
 }
 
 CNOLSelectionSync::~CNOLSelectionSync() {
@@ -31,7 +63,6 @@ CNOLSelectionSync::~CNOLSelectionSync() {
 }
 
 bool CNOLSelectionSync::changeSelection(int kind, const IndexList& path, const IndexList& objects) {
-    m_impl->calls.push_back(SCall{SCall::CHANGE, kind, path, objects, {}});
     Selection& selection = m_impl->selection;
     switch (kind) {
     case 0:
@@ -56,22 +87,45 @@ bool CNOLSelectionSync::changeSelection(int kind, const IndexList& path, const I
 bool CNOLSelectionSync::broadcast(const std::string& tag) {
     if (!m_impl->crossProbing)
         return false;
-    m_impl->calls.push_back(SCall{SCall::BROADCAST, 0, {}, {}, tag});
-    // A broadcast made while one is delivered would reach its own sender again: only recorded.
-    if (m_impl->broadcasting)
-        return true;
-    // Delivery through the toolkit's broadcaster (and the viewer's mirror of the editor) joins here.
-    m_impl->broadcasting = true;
-    m_impl->lastTag = tag;
-    if (m_impl->receiver) {
-        // The flag must fall whatever the receiver does.
-        struct SDelivery {
-            bool& flag;
-            ~SDelivery() { flag = false; }
-        } delivery{m_impl->broadcasting};
-        m_impl->receiver(m_impl->selection, tag);
+    QuarrieToolkit::SelectionBroadcaster& broadcaster = *m_impl->broadcaster;
+    // The viewer's mirror of the editor takes this command.
+    CNOLCmdSelectObject command(1, "NOL");
+    for (const auto& [path, objects] : m_impl->selection) {
+        CNOLIndexList elementPath;
+        CNOLIndexList elementObjects;
+        // A path without objects reaches the command but not the bus: the toolkit would make it an element.
+        if (!objects.empty()) {
+            for (const Quarry::Index& index : path) {
+                broadcaster.AddHierarchicalPathElement(index);
+                elementPath.Add(index);
+            }
+            for (const Quarry::Index& index : objects) {
+                broadcaster.AddSelectionElement(index);
+                elementObjects.Add(index);
+            }
+        }
+        command.elements.emplace_back(std::move(elementPath), std::move(elementObjects));
     }
-    m_impl->broadcasting = false;
+    // Sent from within a delivery, the selection would reach its own sender again.
+    if (m_impl->broadcasting) {
+        broadcaster.Clear();
+        return true;
+    }
+    // The viewer document mirrors the editor's selection here once it exists.
+    CFlagScope delivering(m_impl->broadcasting, true);
+    m_impl->lastTag = tag;
+    broadcaster.Select(tag);
+    return true;
+}
+
+bool CNOLSelectionSync::broadcastPush(const IndexList& path, const Quarry::Index& index) {
+    if (index.IsEmpty())
+        return false;
+    // The grids' executors ignore the echo of the engine's own change.
+    CFlagScope deaf(m_impl->active, false);
+    changeSelection(0, IndexList(), IndexList());
+    changeSelection(1, path, IndexList{index});
+    broadcast(kPushTag);
     return true;
 }
 
@@ -107,20 +161,33 @@ bool CNOLSelectionSync::isLastSource(const std::string& tag) const {
     return m_impl->broadcasting && m_impl->lastTag == tag;
 }
 
+void CNOLSelectionSync::resolveIndexes(const IndexList& hostIndexes, IndexList& out) const {
+    Quarry::IUIDManager uids;
+    if (!m_impl->snapshot->GetUIDManager(uids))
+        raiseObjectType("Block ");
+    for (Quarry::Index index : hostIndexes) {
+        if (index.GetType() == Quarry::eObjectGroup) {
+            Quarry::ContainerT<const Quarry::IGroup> group;
+            if (!uids.GetGroup(group, index))
+                raiseObjectType("Block ");
+            Quarry::EGroupType type{};
+            if (!group->GetType(type))
+                raiseObjectType("Group ");
+            // A sheet stands for the block that owns it.
+            if (type == Quarry::eGroupSheet && !group->GetOwner(index))
+                raiseObjectType("Block ");
+        } else if (index.GetType() == Quarry::eObjectNetSkR) {
+            Quarry::ContainerT<const Quarry::INetSkR> hostNet;
+            Quarry::ContainerT<const Quarry::INet> net;
+            if (!uids.GetSkRNet(hostNet, index) || !hostNet->GetNet(net) || !net->GetIndex(index))
+                raiseObjectType("Block ");
+        }
+        out.Add(index);
+    }
+}
+
 const CNOLSelectionSync::Selection& CNOLSelectionSync::getSelection() const {
     return m_impl->selection;
-}
-
-const std::vector<CNOLSelectionSync::SCall>& CNOLSelectionSync::getCalls() const {
-    return m_impl->calls;
-}
-
-void CNOLSelectionSync::clearCalls() {
-    m_impl->calls.clear();
-}
-
-void CNOLSelectionSync::setReceiver(Receiver receiver) {
-    m_impl->receiver = std::move(receiver);
 }
 
 } // namespace NOL::NOLAPP

@@ -1,20 +1,25 @@
 #pragma once
 
 // The project's selection cross-probing channel: the grids put the design objects they select into it, under the
-// hierarchy path they are seen by, and broadcast them with their source tag ("NOL" the editor's grids, "NOLVIEWER"
-// the viewer's, "NOLPUSH" the engine's own changes). One per open project.
+// hierarchy path they are seen by, and broadcast them on the database toolkit's selection bus with their source tag
+// ("NOL" the editor's grids, "NOLVIEWER" the viewer's, "NOLPUSH" the engine's own changes; the host's is "SkR").
+// Its listener on the same bus hands the selections of other tools to the viewer document. One per open project.
 //
-// This is the channel's grid side only: it keeps the selection to publish and every call it was given, in order,
-// and marks a broadcast as under way while it is delivered; the toolkit's broadcaster and listener join it later.
+// The toolkit delivers synchronously, to this channel's own listener too: a receiver recognises its own echo by
+// isLastSource while the broadcast is under way.
 
 #include "app/NOLExport.h"
+#include "platform/quarry/QRYPI.h"
+#include "platform/quarry/QuarryContainers.h"
 #include "platform/quarry/QuarryValues.h"
 
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
-#include <vector>
+
+namespace QuarrieToolkit {
+class SelectionListener;
+}
 
 namespace NOL::NOLAPP {
 
@@ -26,20 +31,9 @@ public:
     // Paths in element order, a path that is the prefix of another first.
     using Selection = std::map<IndexList, std::set<Quarry::Index>>;
 
-    // One call of changeSelection or broadcast, as it was given.
-    struct SCall {
-        enum enumKind { CHANGE = 0, BROADCAST = 1 };
-        enumKind call = CHANGE;
-        int kind = 0;
-        IndexList path;
-        IndexList objects;
-        std::string tag;
-    };
-
-    // What a broadcast reaches while it is delivered: the channel's own listener and its sinks.
-    using Receiver = std::function<void(const Selection& selection, const std::string& tag)>;
-
-    explicit CNOLSelectionSync(CNOLApp* application);
+    // Broadcaster and listener are built on the client's bus; the snapshot resolves the host's indexes.
+    CNOLSelectionSync(const Quarry::QRYPI& client, const Quarry::ContainerT<const Quarry::ISnapshot>& snapshot,
+                      CNOLApp* application);
     ~CNOLSelectionSync();
     CNOLSelectionSync(const CNOLSelectionSync&) = delete;
     CNOLSelectionSync& operator=(const CNOLSelectionSync&) = delete;
@@ -47,10 +41,13 @@ public:
     // Kind 0 empties the selection; 1 adds the objects under the path; 2 removes them (false when the path has no
     // entry). Other kinds do nothing. True otherwise.
     bool changeSelection(int kind, const IndexList& path, const IndexList& objects);
-    // Delivers the selection with the tag; false while cross-probing is off. A broadcast made while one is being
-    // delivered is recorded but not delivered again.
+    // Sends the selection with the tag; false while cross-probing is off. A path whose object set is empty sends
+    // nothing. A broadcast made while one is being delivered is not sent again.
     bool broadcast(const std::string& tag);
-    // Publishes an empty selection with "NOLPUSH" (a document went away).
+    // Publishes the one object under the path with "NOLPUSH", the grids' executors deaf meanwhile; false for the
+    // empty index.
+    bool broadcastPush(const IndexList& path, const Quarry::Index& index);
+    // Publishes the empty object with "NOLPUSH" (a document went away).
     bool broadcastClear();
 
     void setActive(bool active);
@@ -61,11 +58,12 @@ public:
     // A broadcast with that tag is under way: a receiver hears its own echo.
     bool isLastSource(const std::string& tag) const;
 
+    // The host's indexes as the engine knows them, appended to out: a sheet group stands for its owner, a host net
+    // for its database net, anything else for itself. Throws NOLDATALAYER::CNOLLoadException (316) when the
+    // snapshot, a group or its owner cannot be read.
+    void resolveIndexes(const IndexList& hostIndexes, IndexList& out) const;
+
     const Selection& getSelection() const;
-    // Every changeSelection and broadcast call, in order.
-    const std::vector<SCall>& getCalls() const;
-    void clearCalls();
-    void setReceiver(Receiver receiver);
 
 private:
     class Impl;

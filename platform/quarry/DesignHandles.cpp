@@ -2247,6 +2247,37 @@ Result lockRecord(const std::shared_ptr<const IObject>& in, std::shared_ptr<IObj
     return {};
 }
 
+// --- the host's nets ---
+
+// Stands for its net: every answer is the net's, so an empty one fails as an empty net does.
+class NetSkRImpl final : public INetSkR {
+public:
+    NetSkRImpl(const Index& index, ContainerT<const INet> net) : m_index(index), m_net(std::move(net)) {}
+
+    Result GetIndex(Index& out) const override {
+        if (m_net.IsEmpty())
+            return m_net->GetIndex(out);
+        out = m_index;
+        return {};
+    }
+    bool IsValid() const override { return m_net.IsValid(); }
+    Result GetName(String& out) const override { return m_net->GetName(out); }
+    Result IsLocked(bool& locked, LockInfo& info) const override { return m_net->IsLocked(locked, info); }
+    Result GetNet(ContainerT<const INet>& out) const override {
+        if (m_net.IsEmpty() || !m_net.IsValid()) {
+            Index ignored;
+            out.Release();
+            return m_net->GetIndex(ignored);
+        }
+        out = m_net;
+        return {};
+    }
+
+private:
+    Index m_index;
+    ContainerT<const INet> m_net;
+};
+
 // --- empty stand-ins ---
 
 namespace {
@@ -2283,6 +2314,10 @@ IConfig* emptyRecord(IConfig*) {
 }
 ISnapshot* emptyRecord(ISnapshot*) {
     return emptyInstance<SnapshotImpl>();
+}
+INetSkR* emptyRecord(INetSkR*) {
+    static NetSkRImpl instance{Index(), ContainerT<const INet>()};
+    return &instance;
 }
 IPath* emptyRecord(IPath*) {
     static PathImpl instance{Ref{}, 0, {}};
@@ -2386,6 +2421,28 @@ Result IUIDManager::GetGroup(ContainerT<const IGroup>& out, const Index& index) 
 }
 Result IUIDManager::GetConfig(ContainerT<const IConfig>& out, const Index& index) const {
     return uidGet(m_source, out, index, {eObjectConfig}, "IUIDManager::GetConfig", "configuration");
+}
+// The host's index of a net is the net's with the type byte 55: one per net, nothing to store.
+Result IUIDManager::GetSkRNet(ContainerT<const INetSkR>& out, const Index& index) const {
+    out.Release();
+    if (index.GetType() != eObjectNetSkR)
+        return detail::fail(ErrorCode::WrongKind, "The index " + index.ToString() + " is not a net of the host");
+    const Index netIndex(index.GetFirstWord(),
+                         (static_cast<std::uint32_t>(eObjectNet) << 24) | (index.GetSecondWord() & 0xFFFFFFu),
+                         index.GetThirdWord());
+    ContainerT<const INet> net;
+    if (Result r = GetNet(net, netIndex); !r)
+        return r;
+    out = ContainerT<const INetSkR>(std::make_shared<detail::NetSkRImpl>(index, net));
+    return {};
+}
+Result IUIDManager::CreateSkRNet(const Index& net, Index& out) const {
+    ContainerT<const INet> record;
+    if (Result r = GetNet(record, net); !r)
+        return r;
+    out = Index(net.GetFirstWord(),
+                (static_cast<std::uint32_t>(eObjectNetSkR) << 24) | (net.GetSecondWord() & 0xFFFFFFu));
+    return {};
 }
 Result IUIDManager::CreateUID(int type, Index& out) const {
     if (!m_source)

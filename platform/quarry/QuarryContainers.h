@@ -18,6 +18,7 @@ class IObject;
 class IBlock;
 class IComp;
 class INet;
+class INetSkR;
 class IBus;
 class IPin;
 class IPort;
@@ -45,6 +46,7 @@ NOL_QUARRY_API std::shared_ptr<const IObject> cursorAt(const Cursor& cursor, std
 NOL_QUARRY_API IBlock* emptyRecord(IBlock*);
 NOL_QUARRY_API IComp* emptyRecord(IComp*);
 NOL_QUARRY_API INet* emptyRecord(INet*);
+NOL_QUARRY_API INetSkR* emptyRecord(INetSkR*);
 NOL_QUARRY_API IBus* emptyRecord(IBus*);
 NOL_QUARRY_API IPin* emptyRecord(IPin*);
 NOL_QUARRY_API IPort* emptyRecord(IPort*);

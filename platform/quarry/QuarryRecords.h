@@ -201,6 +201,14 @@ public:
     virtual Result GetParentBlock(ContainerT<const IBlock>& out) const = 0;
 };
 
+// A net as the host's schematic shows it: its index (type 55) is the host's name for a net of the snapshot, made by
+// IUIDManager::CreateSkRNet; it stands for that net and keeps nothing of its own. Its name and locks are the net's.
+class INetSkR : public IObject {
+public:
+    // The database net it stands for.
+    virtual Result GetNet(ContainerT<const INet>& out) const = 0;
+};
+
 // A bus of a block: an ordered list of member nets of the same block, possibly a sub-bus of another bus.
 class IBus : public IAttributed {
 public:
@@ -399,6 +407,10 @@ public:
     virtual Result GetPort(ContainerT<const IPort>& out, const Index& index) const;
     virtual Result GetGroup(ContainerT<const IGroup>& out, const Index& index) const;
     virtual Result GetConfig(ContainerT<const IConfig>& out, const Index& index) const;
+    // The host's record of a net (type 55); fails unless the index is one and its net is in the snapshot.
+    virtual Result GetSkRNet(ContainerT<const INetSkR>& out, const Index& index) const;
+    // The index by which a host client names a net of the snapshot (type 55); the same net always gets the same.
+    virtual Result CreateSkRNet(const Index& net, Index& out) const;
     // A fresh index of that object type from this session's serials, with no record behind it.
     virtual Result CreateUID(int type, Index& out) const;
 

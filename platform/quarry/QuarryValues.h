@@ -16,7 +16,7 @@
 
 namespace Quarry {
 
-// Object type of a record, as the third byte of its index tells it. Values 5, 8, 69 and 128 are fixed by the
+// Object type of a record, as the third byte of its index tells it. Values 5, 8, 55, 69 and 128 are fixed by the
 // callers; the others are this database's own.
 enum EObjectType : std::int32_t {
     eObjectNone = 0,
@@ -31,6 +31,7 @@ enum EObjectType : std::int32_t {
     eObjectConfig = 20,
     eObjectCompOccurrence = 21, // an instance as it occurs on one hierarchy path
     eObjectPinOccurrence = 22,  // a pin as it occurs on one hierarchy path
+    eObjectNetSkR = 55,         // a net as the host's schematic shows it (IUIDManager::CreateSkRNet)
     eObjectGroup = 69,
     eObjectUID = 128, // a bare identifier made by IUIDManager::CreateUID, with no record behind it
 };

@@ -27,6 +27,7 @@
 #include "services/IDMDataProv.h"
 #include "services/IDMObjects.h"
 #include "tests/app/ProjectHost.h"
+#include "tests/support/SelectionRecorder.h"
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
 
@@ -616,21 +617,42 @@ TEST_F(Documents, ActivationAfterAReleasedViewPublishesTheSelection) {
     NOL::GRIDCTRL::CNOLSelectionHandler* selection = edit(first).getWindow().getGridCtrl()->getSelectionHandler();
     selection->changeSelection(
         1, {inColumns ? NOL::NOLVIEWS::CNOLGViewCellID(n1Head, 0) : NOL::NOLVIEWS::CNOLGViewCellID(0, n1Head)});
-    NOL::NOLAPP::CNOLSelectionSync* channel = project->getSelectionSync();
     selection->onSelectionTimer();
-    channel->clearCalls();
+    NOL::TEST::SelectionRecorder other(project->getData()->getQRYPI());
     first->activate(true);
     EXPECT_EQ(project->getActiveDocument(), &edit(first));
     selection->onSelectionTimer();
-    bool broadcast = false;
-    for (const auto& call : channel->getCalls())
-        broadcast = broadcast || call.call == NOL::NOLAPP::CNOLSelectionSync::SCall::BROADCAST;
-    EXPECT_TRUE(broadcast);
+    EXPECT_EQ(other.tags(), std::vector<std::string>{"NOL"});
     first->activate(false);
     EXPECT_EQ(project->getActiveDocument(), nullptr);
     nol_destroy_doc_instance(second);
     EXPECT_EQ(CNOLEditDocument::lastReleasedDocument(), nullptr);
     nol_destroy_doc_instance(first);
+}
+
+// The host names objects by its own indexes: a host net selects its net's head; an index that cannot be resolved is
+// reported and selects nothing.
+TEST_F(Documents, TheHostsIndexesSelectTheHeadsOfTheirObjects) {
+    IDocInstance* document = openTop();
+    ASSERT_NE(document, nullptr);
+    Quarry::IUIDManager manager;
+    ASSERT_TRUE(design.hostSnapshot()->GetUIDManager(manager).IsOk());
+    Quarry::Index hostNet;
+    ASSERT_TRUE(manager.CreateSkRNet(design.n1, hostNet).IsOk());
+    NOL::NOLVIEWS::CNOLGView* shown = edit(document).getHeadBlock()->getView();
+    int n1Head = 0;
+    ASSERT_TRUE(shown->findItemForObject(uidOf(design.n1), n1Head));
+    NOL::GRIDCTRL::CNOLSelectionHandler* selection = edit(document).getWindow().getGridCtrl()->getSelectionHandler();
+
+    const Quarry::Index unknownGroup = Quarry::Index::Make(design.n1.GetFirstWord(), Quarry::eObjectGroup, 0xABCDE);
+    EXPECT_FALSE(
+        document->selectByIndexes(Quarry::ListT<Quarry::Index>(), Quarry::ListT<Quarry::Index>{hostNet, unknownGroup}));
+    EXPECT_FALSE(selection->isHeadSelected(n1Head));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("Cannot get object type. Block "), std::string::npos) << errors()[0];
+
+    EXPECT_TRUE(document->selectByIndexes(Quarry::ListT<Quarry::Index>(), Quarry::ListT<Quarry::Index>{hostNet}));
+    EXPECT_TRUE(selection->isHeadSelected(n1Head));
 }
 
 // The document's data-access provider reads the project's data store, and goes with the document.

@@ -169,6 +169,38 @@ TEST_F(ProjectEvents, ProjectChangedOpensTheProjectOfTheHost) {
     EXPECT_TRUE(pane().empty());
 }
 
+// The project places a selection command on its block and top-level block from its first element, or leaves it to
+// others.
+TEST_F(ProjectEvents, SelectionCommandIsPlacedOnTheTopBlockOfItsFirstElement) {
+    CNOLProject* project = open(describe("board.xml", design.designName));
+    ASSERT_NE(project, nullptr);
+    ASSERT_TRUE(project->isOpen());
+    using IndexList = Quarry::ListT<Quarry::Index>;
+    const Quarry::Index unknown = Quarry::Index::Make(design.n1.GetFirstWord(), Quarry::eObjectNet, 0xABCDE);
+    struct SCase {
+        const char* name;
+        std::vector<IndexList> objects;
+        bool handled;
+        Quarry::Index block;
+    };
+    const std::vector<SCase> cases{
+        {"a net of TOP, then an unknown index", {IndexList{design.n1}, IndexList{unknown}}, true, design.top},
+        {"the block TOP", {IndexList{design.top}}, true, design.top},
+        {"an unknown index", {IndexList{unknown}}, false, {}},
+        {"no element", {}, false, {}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNOLCmdSelectObject command(1, "SkR");
+        for (const IndexList& objects : c.objects)
+            command.elements.emplace_back(IndexList(), objects);
+        project->execute(command);
+        EXPECT_EQ(command.isHandled(), c.handled);
+        EXPECT_EQ(command.blockIndex, c.block);
+        EXPECT_EQ(command.topIndex, c.block);
+    }
+}
+
 TEST_F(ProjectEvents, OpenBlockLoadsANamedBlockOfTheDesign) {
     CNOLProject* project = open(describe("board.xml", design.designName));
     ASSERT_NE(project, nullptr);

@@ -1,6 +1,6 @@
 // The selection handler of a connectivity-matrix grid over the view of TOP of the shared design, with a headless
 // grid for the engine's positions, a test listener whose selection timer runs on the manual clock, and the open
-// project's selection channel, which records what the handler published.
+// project's selection channel, whose broadcasts a second tool on the design's selection bus hears.
 
 #include "app/NOLApp.h"
 #include "app/NOLCommands.h"
@@ -19,6 +19,7 @@
 #include "tests/platform/host/TempDir.h"
 #include "tests/support/LoadFixture.h"
 #include "tests/support/MemorySettings.h"
+#include "tests/support/SelectionRecorder.h"
 #include "views/NOLGView.h"
 #include "views/NOLGViewFilter.h"
 
@@ -99,6 +100,8 @@ protected:
         NOL::NOLAPP::CNOLProject* project = NOL::NOLAPP::CNOLApp::instance()->getProject();
         EXPECT_TRUE(project && project->isOpen());
         sync = project ? project->getSelectionSync() : nullptr;
+        if (project)
+            other = std::make_unique<NOL::TEST::SelectionRecorder>(project->getData()->getQRYPI());
 
         top = f.openTop();
         view = std::make_unique<CNOLGView>(&f.data, &settings, top->getUID(), IndexList(), false);
@@ -119,6 +122,7 @@ protected:
         grid.engine().registerSource(&colOrder);
     }
     ~SelectionHandler() override {
+        other.reset();
         NOL::NOLAPP::CNOLApp::destroy();
         if (hadWorkDir)
             setenv("WDIR", savedWorkDir.c_str(), 1);
@@ -159,14 +163,15 @@ protected:
             handler.selectRows(heads);
     }
     bool itemSelected(int id) { return view->getItemByID(id)->isSelected(); }
-    std::vector<CNOLSelectionSync::SCall> calls() const { return sync->getCalls(); }
-    std::vector<std::string> broadcasts() const {
-        std::vector<std::string> tags;
-        for (const auto& call : sync->getCalls()) {
-            if (call.call == CNOLSelectionSync::SCall::BROADCAST)
-                tags.push_back(call.tag);
-        }
-        return tags;
+    std::vector<std::string> broadcasts() const { return other->tags(); }
+    // The last selection the other tool heard, by path.
+    CNOLSelectionSync::Selection heard() const {
+        CNOLSelectionSync::Selection out;
+        if (other->heard.empty())
+            return out;
+        for (const QuarrieToolkit::SelectionElement& element : other->heard.back().selection)
+            out[element.GetHierarchicalPath()].insert(element.GetSelection().begin(), element.GetSelection().end());
+        return out;
     }
     IndexList indexes(std::initializer_list<const char*> names) {
         IndexList out;
@@ -183,6 +188,7 @@ protected:
     Mfc::CManualClock clock;
     Mfc::CManualTimerService timers{clock};
     CNOLSelectionSync* sync = nullptr;
+    std::unique_ptr<NOL::TEST::SelectionRecorder> other;
     NOL::NOLDATALAYER::CNOLDsgnObj* top = nullptr;
     IndexList sheetPath;
     std::unique_ptr<CNOLGView> view;
@@ -312,22 +318,17 @@ TEST_P(SelectionHandlerOrientation, TwoColumnsThenARowPublishTheActivityCellAtTh
     // The full publication sends the cells; with none selected the grid's activity cell is selected and sent.
     listener.activityCell = cell(x2, a);
     timers.advance(200);
-    sync->clearCalls();
+    other->heard.clear();
     handler.publish();
     EXPECT_TRUE(handler.isPending());
     timers.advance(99);
-    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(other->heard.empty());
     timers.advance(1);
     EXPECT_FALSE(handler.isPending());
     EXPECT_TRUE(handler.isCellSelected(engineCell(x2, a)));
-    const auto published = calls();
-    ASSERT_EQ(published.size(), 3u);
-    EXPECT_EQ(published[0].kind, 0);
-    EXPECT_EQ(published[1].kind, 1);
-    EXPECT_EQ(published[1].path, sheetPath);
-    EXPECT_EQ(published[1].objects, indexes({"X2", "A"}));
-    EXPECT_EQ(published[2].call, CNOLSelectionSync::SCall::BROADCAST);
-    EXPECT_EQ(published[2].tag, "NOL");
+    EXPECT_EQ(broadcasts(), std::vector<std::string>{"NOL"});
+    const CNOLSelectionSync::Selection expected{{sheetPath, {f.idx["X2"], f.idx["A"]}}};
+    EXPECT_EQ(heard(), expected);
 }
 
 TEST_P(SelectionHandlerOrientation, BurstIsPublishedOnceAfterItsLastChange) {
@@ -354,7 +355,7 @@ TEST_P(SelectionHandlerOrientation, BurstIsPublishedOnceAfterItsLastChange) {
     // What the channel holds: each cell's instance and signal under the sheet's path.
     const CNOLSelectionSync::Selection expected{
         {sheetPath, {f.idx["X2"], f.idx["A"], f.idx["FU1"], f.idx["B"], f.idx["CLK_N"]}}};
-    EXPECT_EQ(sync->getSelection(), expected);
+    EXPECT_EQ(heard(), expected);
     EXPECT_EQ(handler.getSelectedCellCount(), 3u);
     CNOLGViewCellID anchor = handler.getAnchor();
     EXPECT_EQ(anchor, cell(x2, head("A")));
@@ -363,7 +364,7 @@ TEST_P(SelectionHandlerOrientation, BurstIsPublishedOnceAfterItsLastChange) {
     handler.removeCells({engineCell(fu1, head("B"))});
     timers.advance(100);
     EXPECT_EQ(broadcasts().size(), 2u);
-    EXPECT_EQ(sync->getSelection().at(sheetPath).count(f.idx["B"]), 0u);
+    EXPECT_EQ(heard().at(sheetPath).count(f.idx["B"]), 0u);
     EXPECT_EQ(handler.getSelectedCellCount(), 2u);
 }
 
@@ -384,7 +385,7 @@ TEST_P(SelectionHandlerOrientation, NestedInstancesArePublishedUnderTheirPath) {
     timers.advance(100);
     EXPECT_EQ(broadcasts(), std::vector<std::string>{"NOL"});
     const CNOLSelectionSync::Selection expected{{indexes({"X1", "M1"}), {f.idx["U7"], f.idx["CN"]}}};
-    EXPECT_EQ(sync->getSelection(), expected);
+    EXPECT_EQ(heard(), expected);
 }
 
 TEST_F(SelectionHandler, CrossProbingOffPublishesNothing) {
@@ -544,21 +545,21 @@ TEST_F(SelectionHandler, TheViewerIgnoresTheEchoOfItsOwnBroadcast) {
         SCOPED_TRACE(viewer ? "viewer" : "editor");
         TestListener own(timers);
         own.sheet = sheet.get();
-        CNOLSelectionHandler other(&own, viewer);
-        own.handler = &other;
+        CNOLSelectionHandler grid(&own, viewer);
+        own.handler = &grid;
         bool echoSelected = true;
-        sync->setReceiver([&](const CNOLSelectionSync::Selection&, const std::string&) {
-            other.selectObjects("SkR", 1, {x2});
-            echoSelected = other.isHeadSelected(head("X2"));
-        });
-        other.onSelectionTimer();
+        other->onSelect = [&](const QuarrieToolkit::SelectionT&, const std::string&) {
+            grid.selectObjects("SkR", 1, {x2});
+            echoSelected = grid.isHeadSelected(head("X2"));
+        };
+        grid.onSelectionTimer();
         EXPECT_EQ(echoSelected, !viewer);
         EXPECT_EQ(broadcasts().back(), viewer ? "NOLVIEWER" : "NOL");
         // Outside a broadcast the viewer takes the host's selection.
-        sync->setReceiver(nullptr);
-        other.selectObjects("SkR", 1, {x2});
-        EXPECT_TRUE(other.isHeadSelected(head("X2")));
-        other.clear();
+        other->onSelect = nullptr;
+        grid.selectObjects("SkR", 1, {x2});
+        EXPECT_TRUE(grid.isHeadSelected(head("X2")));
+        grid.clear();
     }
 }
 
@@ -586,11 +587,11 @@ TEST_P(SelectionHandlerOrientation, HostSelectionSelectsTheHeadsOfItsObjects) {
     EXPECT_EQ(handler.getSelectedCellCount(), 1u) << "the host's selection adds";
     EXPECT_EQ(handler.getAnchor(), instancesInColumns() ? CNOLGViewCellID(0, netsHead) : CNOLGViewCellID(netsHead, 0));
 
-    sync->clearCalls();
+    other->heard.clear();
     EXPECT_TRUE(handler.selectObjects("SkR", 0, {}));
     EXPECT_TRUE(handler.isEmpty());
     EXPECT_EQ(listener.currentCleared, 1);
-    EXPECT_TRUE(calls().empty()) << "nothing goes back to the channel";
+    EXPECT_TRUE(other->heard.empty()) << "nothing goes back to the bus";
 }
 
 TEST_P(SelectionHandlerOrientation, RangesKeepTheirExtentAfterRemovals) {

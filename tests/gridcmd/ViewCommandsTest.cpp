@@ -8,6 +8,7 @@
 #include "platform/host/PropertyMangler.h"
 #include "platform/hostapp/StringList.h"
 #include "tests/app/EngineHost.h"
+#include "tests/support/SelectionRecorder.h"
 
 #include "app/NOLSelectionSync.h"
 #include "gridcmd/NOLGridResizeFunc.h"
@@ -636,10 +637,12 @@ TEST_F(ViewCommands, UnselectAllKeepsTheSelectionOnlyForTheSenderItWouldEcho) {
         command.source = c.source;
         if (c.duringEditorBroadcast) {
             channel.setCrossProbing(true);
-            channel.setReceiver(
-                [&](const NOLAPP::CNOLSelectionSync::Selection&, const std::string&) { executor().execute(command); });
+            NOL::TEST::SelectionRecorder other(project->getData()->getQRYPI());
+            other.onSelect = [&](const QuarrieToolkit::SelectionT&, const std::string&) {
+                executor().execute(command);
+            };
             channel.broadcast("NOL");
-            channel.setReceiver(nullptr);
+            EXPECT_EQ(other.tags(), std::vector<std::string>{"NOL"});
         } else {
             executor().execute(command);
         }
