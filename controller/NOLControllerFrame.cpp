@@ -226,6 +226,8 @@ void CNOLController::Impl::RefreshData() {
 // ---- Reporting ------------------------------------------------------------------------------------------------
 
 void CNOLController::Impl::reportError(CNOLDataLayerError& error) {
+    if (error.getSeverity() == DL::SEVERITY_ERROR)
+        ++m_errorsReported;
     if (m_suppressedIds.count(error.getCode()))
         return;
     SrcUIDPath path(m_location.first, error.getPath().second);

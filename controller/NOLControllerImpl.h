@@ -127,6 +127,9 @@ public:
     // Writes one error to the output channel (unless its code is suppressed); its hierarchy path becomes the
     // location path's. During a dry run the text is kept back (see CFunc::run).
     void reportError(DL::CNOLDataLayerError& error);
+    // How many errors were reported so far (suppressed codes and held reports included): a step that failed with an
+    // error between two readings failed on the database, not on a rule.
+    std::size_t getErrorsReported() const { return m_errorsReported; }
     // An error of the controller with an empty detail and the location path.
     void reportCode(std::int32_t code, const char* message, std::int32_t severity);
     // A primitive not built yet refuses with the data layer's error.
@@ -582,6 +585,7 @@ private:
     CNOLCtrlConfig m_config;
     std::set<CNOLObjectUID> m_handledPins;
     std::set<int> m_suppressedIds;
+    std::size_t m_errorsReported = 0;
     int m_transactions = 0;
     DL::CNOLData* m_data;
     std::unique_ptr<NOLINTERPRETER::CNOLInterpreter> m_interpreter;

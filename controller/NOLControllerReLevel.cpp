@@ -133,8 +133,13 @@ bool Impl::doReLevelingBody(const UIDList& objects, const CNOLObjectUID& blockUI
                     direction == DL::CNOLDsgnSlot::SLOT_POWER || direction == DL::CNOLDsgnSlot::SLOT_GROUND;
                 if (net->isGlobal() && supply)
                     continue;
+                const std::size_t errorsBefore = getErrorsReported();
                 if (connectSignalToFub(out, netUID, direction))
                     continue;
+                // A database that refused the pin has said why: the re-level goes whole or not at all, rather than
+                // leave the new block without the pin an unrefused run gives it.
+                if (getErrorsReported() != errorsBefore)
+                    throw reLevelError(m_location);
                 // A net cut in two that no pin joins again would lose its connection: only a global one may.
                 addLocationObject(fub);
                 CNOLDataLayerError refused(333, DL::MSG_CANNOT_CONNECT + typeAndName(net), typeAndName(fub), m_location,

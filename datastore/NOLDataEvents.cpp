@@ -251,8 +251,8 @@ void CNOLData::CNOLDataImpl::DataEvents::applyChange(CNOLDataEventChange& event)
         applyEventChange<CNOLEventChangeSetOwner>(event, m_data);
         break;
     case 46:
-        // Another client's width change. A pin is read again as a rename reads it, width and instance copies
-        // included; a port takes the record's width (a width that cannot be read keeps the old one).
+        // Another client's width change. A pin is read again as a rename reads it; a port takes the record's width
+        // (a width that cannot be read keeps the old one).
         if (CNOLDsgnPort* port = CNOLDsgnPort::isType.cast(object)) {
             Quarry::ContainerT<const Quarry::IPort> record;
             int width = 0;

@@ -205,17 +205,8 @@ void CNOLEventChangeName::acceptObject(CNOLDsgnPin* object) {
             width = static_cast<int>(context.getSignals().size());
     }
     object->setWidth(width);
-    // The pins of the definition's instances follow the definition's pin.
-    if (!object->getParent())
-        return;
-    CNOLInstancesForDef instances(m_data);
-    object->getParent()->acceptVoyager(&instances);
-    for (CNOLDsgnSymbol* instance : instances.getInstances()) {
-        if (CNOLDsgnPin* pin = findConnectedByName<CNOLDsgnPin>(m_data, instance, oldName)) {
-            pin->setName(name.str());
-            pin->setWidth(width);
-        }
-    }
+    // The pins of the definition's instances are records of their own: each follows its own record's events. Renaming
+    // them here with the definition's pin would leave this model apart from the database, which keeps their names.
 }
 
 // ---- types and the global flag ----------------------------------------------------------------------------------

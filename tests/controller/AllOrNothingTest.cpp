@@ -1,5 +1,6 @@
 #include "model/NOLDsgnBus.h"
 #include "model/NOLDsgnNet.h"
+#include "model/NOLDsgnPin.h"
 #include "platform/quarry/QuarryFaults.h"
 #include "tests/support/FaultSweep.h"
 
@@ -209,6 +210,49 @@ TEST(AllOrNothingTest, AnUndoBeforeTheDeletionsEchoListsTheRevivedNetOnce) {
     const CNOLDataBusyGuard busy(&h.data);
     EXPECT_EQ(named().size(), 1u);
     expectDatabaseAgrees(h, "after the echo");
+}
+
+// A net renamed on a functional block's pin renames that instance's pin and the definition's pin; the other
+// instance's pin is a record of its own and keeps its name: a second client following the edits live sees what a
+// fresh load gives, after the rename and after its undo.
+TEST(AllOrNothingTest, ASecondClientSeesEveryCopyOfARenamedFunctionalBlockPin) {
+    SweepFixture h;
+    SecondClient second(h);
+    CNOLObjectUID net;
+    {
+        const CNOLDataBusyGuard busy(&h.data);
+        NOLCTRL::UIDList made;
+        ASSERT_TRUE(h.controller.createNets(h.uid("TOP"), {"NY"}, made)) << testing::PrintToString(h.takeOutput());
+        net = made.front();
+        ASSERT_TRUE(h.controller.connectSignalToSlot(net, h.uid("FB2"), "Y")) << testing::PrintToString(h.takeOutput());
+    }
+    const auto pinNames = [](const CNOLDsgnObj* instance) {
+        std::vector<std::string> names;
+        CNOLDsgnObjIters pins;
+        instance->getConnect(pins, CNOLDsgnPin::isType);
+        for (auto it = pins.first; it != pins.last; ++it)
+            names.push_back((*it)->getName());
+        return names;
+    };
+    const auto agree = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        h.controller.RefreshData();
+        h.sync();
+        expectDatabaseAgrees(h, when);
+        EXPECT_EQ(differences(second.follow(), h.database()), "") << "the second client";
+    };
+    {
+        const CNOLDataBusyGuard busy(&h.data);
+        ASSERT_TRUE(h.controller.renameObject(net, "NZ")) << testing::PrintToString(h.takeOutput());
+        EXPECT_EQ(pinNames(h.loaded("FB1")), std::vector<std::string>{"Y"});
+        EXPECT_EQ(pinNames(h.loaded("FB2")), std::vector<std::string>{"NZ"});
+    }
+    agree("after the rename");
+    {
+        const CNOLDataBusyGuard busy(&h.data);
+        ASSERT_TRUE(h.controller.undo()) << testing::PrintToString(h.takeOutput());
+    }
+    agree("after the undo");
 }
 
 // Texts the name reader reads as no name at all are refused by rename as create refuses them.

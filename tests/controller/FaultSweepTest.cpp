@@ -58,10 +58,17 @@ std::vector<SweepOperation> settledOperations() {
     };
 }
 
+// A re-level: every refused call leaves it whole or undone, a refused pin of a cut global net included.
+SweepOperation reLevel() {
+    return {"re-level", {}, [](F& h) {
+                NOLDATALAYER::CNOLObjectUID out;
+                return h.controller.doReLeveling(uids(h, {"U1"}), h.uid("TOP"), "SUBL", out);
+            }};
+}
+
 // Operations whose refused runs still leave the model and the database apart, or answer true with less done than an
-// unrefused run: a re-level whose new block's pin for a cut global net is refused passes over it with a warning, an
-// undone re-level whose commit is refused walks forward in memory onto a second object of its reopened block, and the
-// creation of ports below. They run with --gtest_also_run_disabled_tests until mended.
+// unrefused run: an undone re-level whose commit is refused walks forward in memory onto a second object of its
+// reopened block, and the creation of ports below. They run with --gtest_also_run_disabled_tests until mended.
 std::vector<SweepOperation> openOperations() {
     return {
         // Ports, all or none: a refused call leaves model and database together, but a refused run says the cause
@@ -83,31 +90,34 @@ std::vector<SweepOperation> openOperations() {
                  {{"Q1", NOLDATALAYER::CNOLDsgnSlot::SLOT_INPUT}, {"Q2", NOLDATALAYER::CNOLDsgnSlot::SLOT_OUTPUT}},
                  out);
          }},
-        {"re-level",
-         {},
-         [](F& h) {
-             NOLDATALAYER::CNOLObjectUID out;
-             return h.controller.doReLeveling(uids(h, {"U1"}), h.uid("TOP"), "SUBL", out);
-         }},
     };
 }
 
-void sweep(const std::vector<SweepOperation>& operations) {
+// Sweeps each operation with its undo and redo, the operation alone, and the undo and redo alone.
+void sweep(const std::vector<SweepOperation>& operations, const std::vector<SweepOperation>& alone = {},
+           const std::vector<SweepOperation>& undoAndRedoAlone = {}) {
     FaultSweep sweep;
     const char* only = std::getenv("NOL_SWEEP_ONLY"); // one operation by name, when looking into a fault
+    const auto chosen = [only](const SweepOperation& operation) { return !only || operation.what == only; };
     for (const SweepOperation& operation : operations)
-        if (!only || operation.what == only)
+        if (chosen(operation))
             sweep.sweepWithUndoAndRedo(operation);
+    for (const SweepOperation& operation : alone)
+        if (chosen(operation))
+            sweep.sweep(operation);
+    for (const SweepOperation& operation : undoAndRedoAlone)
+        if (chosen(operation))
+            sweep.sweepUndoAndRedo(operation);
     std::cout << "fault sweep: " << sweep.figures() << std::endl;
     testing::Test::RecordProperty("sweep", testing::PrintToString(sweep.figures()));
 }
 
 TEST(FaultSweepTest, EveryRefusedCallLeavesModelAndDatabaseTogether) {
-    sweep(settledOperations());
+    sweep(settledOperations(), {reLevel()});
 }
 
 TEST(FaultSweepTest, DISABLED_OperationsStillOpenUnderRefusedCalls) {
-    sweep(openOperations());
+    sweep(openOperations(), {}, {reLevel()});
 }
 
 } // namespace

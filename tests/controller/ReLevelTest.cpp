@@ -8,11 +8,14 @@
 #include "model/NOLDsgnPin.h"
 #include "model/NOLDsgnSymbol.h"
 #include "model/NOLFindConnected.h"
+#include "model/NOLTypePredicates.h"
+#include "platform/quarry/QuarryFaults.h"
 #include "tests/controller/ConnectTestSupport.h"
 #include "tests/controller/PortTestSupport.h"
 #include "tests/support/OperationHarness.h"
 #include "tests/support/SignalFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -246,6 +249,38 @@ TEST_F(ReLevelTest, RefusedWhileASecondSessionHoldsAMovedRecord) {
     controller.RefreshData();
     EXPECT_EQ(differences(modelOf(data), before), "");
     other.release();
+    expectDatabaseAgrees(*this, "after the refusal");
+}
+
+// A global net reaches the new block by its name, but a pin the database refuses it is no rule: the re-level goes
+// whole or not at all, rather than answer true with the new block short of the pin an unrefused run gives it.
+TEST_F(ReLevelTest, ARefusedPinOfACutGlobalNetUndoesTheReLevel) {
+    placeOnNet({"SA", "SB"}, Quarry::ePinInput, "GS");
+    {
+        const CNOLDataBusyGuard busy(&data);
+        ASSERT_TRUE(impl().publicCall([&] { return impl().makeNetsGlobalByName(uidOf(net(*this, "GS"))); }));
+    }
+    sync();
+    const CNOLDataBusyGuard busy(&data);
+    controller.RefreshData();
+    takeOutput();
+    const ModelState before = modelOf(data);
+    const bool couldUndo = history.canUndo();
+    CNOLObjectUID out;
+    {
+        const Quarry::ScopedFaults faults;
+        // The moved instance's pin joins the inner net; the functional block's new pin is refused its net.
+        Quarry::Faults::FailAfter("IPin::Connect", 1);
+        EXPECT_FALSE(controller.doReLeveling(list({"SA"}), uid("TOP"), "SUBS", out));
+        EXPECT_EQ(Quarry::Faults::GetHits("IPin::Connect"), 1);
+    }
+    const std::vector<std::string> texts = textsOf(takeOutput());
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.front().rfind("Error: (333) [Pin GS] Cannot connect NetGS", 0), 0u) << texts.front();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Error: (501) [Component ] Cannot re-level."), texts.end());
+    controller.RefreshData();
+    EXPECT_EQ(differences(modelOf(data), before), "");
+    EXPECT_EQ(history.canUndo(), couldUndo);
     expectDatabaseAgrees(*this, "after the refusal");
 }
 

@@ -622,9 +622,10 @@ TEST_F(Handlers, APortOrPinWhoseWidthAnotherClientChangesTakesTheNewWidth) {
     }
     apply<CNOLDataEventAfterChange>(pin->getUIDSrc(), 46, true);
     EXPECT_EQ(pin->getWidth(), 3);
+    // The instance's pin is a record of its own, which keeps its width.
     CNOLDsgnPin* instancePin = findConnectedByName<CNOLDsgnPin>(&data, loaded("U1"), "B");
     ASSERT_NE(instancePin, nullptr);
-    EXPECT_EQ(instancePin->getWidth(), 3);
+    EXPECT_EQ(instancePin->getWidth(), 1);
 }
 
 TEST_F(Handlers, AChildBlockInTheModelTakesTheInstancesOfItsDefinitionOnly) {

@@ -201,7 +201,9 @@ TEST_F(Notification, RenamesReachTheModel) {
     EXPECT_TRUE(output.drain().empty());
 }
 
-TEST_F(Notification, DefinitionPinRenameFollowsOnTheInstances) {
+// The instances' pins are records of their own: a definition's pin renamed alone leaves them as the database keeps
+// them.
+TEST_F(Notification, DefinitionPinRenameLeavesTheInstancesPinsToTheirRecords) {
     CNOLDsgnObj* definition = loaded("R");
     ASSERT_NE(definition, nullptr);
     CNOLDsgnPin* pin = findConnectedByName<CNOLDsgnPin>(&data, definition, "B");
@@ -213,8 +215,8 @@ TEST_F(Notification, DefinitionPinRenameFollowsOnTheInstances) {
     }
     sync();
     EXPECT_EQ(pin->getName(), "BB");
-    EXPECT_NE(findConnectedByName<CNOLDsgnPin>(&data, loaded("U1"), "BB"), nullptr);
-    EXPECT_EQ(findConnectedByName<CNOLDsgnPin>(&data, loaded("U1"), "B"), nullptr);
+    EXPECT_EQ(findConnectedByName<CNOLDsgnPin>(&data, loaded("U1"), "BB"), nullptr);
+    EXPECT_NE(findConnectedByName<CNOLDsgnPin>(&data, loaded("U1"), "B"), nullptr);
 }
 
 TEST_F(Notification, TypeAndGlobalFlagReachTheModel) {

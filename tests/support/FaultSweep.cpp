@@ -87,8 +87,15 @@ ModelState madeByContent(const ModelState& state, const ModelState& before) {
 
 // Whether the lines an answer of false left say why once: the cause first, then at most the summaries of the
 // operations it failed, each once, innermost first ("Cannot move instances accross hierarchy." of a re-level's move,
-// then "Cannot re-level."), and the runner's line that the transaction was not committed.
-bool saysWhyOnce(const std::vector<std::string>& said) {
+// then "Cannot re-level."), and the runner's line that the transaction was not committed. Notes (neither an error
+// nor a warning) after the cause tell what a step did on the way and are passed over.
+bool saysWhyOnce(std::vector<std::string> said) {
+    if (!said.empty())
+        said.erase(std::remove_if(said.begin() + 1, said.end(),
+                                  [](const std::string& line) {
+                                      return line.rfind("Error: ", 0) != 0 && line.rfind("Warning: ", 0) != 0;
+                                  }),
+                   said.end());
     if (said.empty() || said[0].find("(352) ") != std::string::npos)
         return said.size() == 1;
     const auto summary = [](const std::string& line) {
@@ -214,6 +221,10 @@ void FaultSweep::sweep(const SweepOperation& operation) {
 
 void FaultSweep::sweepWithUndoAndRedo(const SweepOperation& operation) {
     sweep(operation);
+    sweepUndoAndRedo(operation);
+}
+
+void FaultSweep::sweepUndoAndRedo(const SweepOperation& operation) {
     const auto done = [operation](SweepFixture& h) {
         if (operation.prepare)
             operation.prepare(h);

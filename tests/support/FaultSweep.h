@@ -47,6 +47,8 @@ public:
     void sweep(const SweepOperation& operation);
     // The operation itself, then its undo and its redo.
     void sweepWithUndoAndRedo(const SweepOperation& operation);
+    // The undo of the operation, then its redo.
+    void sweepUndoAndRedo(const SweepOperation& operation);
     const SweepFigures& figures() const { return m_figures; }
 
 private:

@@ -1,5 +1,7 @@
 #include "tests/support/OperationHarness.h"
 
+#include "model/NOLBusContents.h"
+
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -90,6 +92,49 @@ void OperationHarness::run(const OperationRow& row) {
     step(&NOLHISTORY::CNOLHistory::undo, start, "undone");
     step(&NOLHISTORY::CNOLHistory::redo, result, "redone");
     EXPECT_EQ(takeOutput(), std::vector<std::string>());
+}
+
+namespace {
+
+NOLDATALAYER::CNOLData::SNOLInit secondInit(const std::string& design) {
+    NOLDATALAYER::CNOLData::SNOLInit init;
+    init.databaseName = design;
+    init.clientName = "NOL-SECOND";
+    init.snapshotName = "main";
+    return init;
+}
+
+} // namespace
+
+SecondClient::SecondClient(LoadFixture& first) : data(secondInit(first.designName), nullptr, &output), m_first(first) {
+    const NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
+    EXPECT_TRUE(data.openProject()) << testing::PrintToString(output.drain());
+    data.getBusContents().load(TestProject::busContents());
+    NOLDATALAYER::CNOLObjectUID top;
+    EXPECT_TRUE(data.openTopBlock(first.idx.at("TOP"), top)) << testing::PrintToString(output.drain());
+    m_queue.addListener(&data);
+    m_queue.start();
+    EXPECT_TRUE(data.getSnapshot()->AddEventObserver(&m_observer));
+    EXPECT_TRUE(data.getQRYPI().AddBroadcastObserver(&m_observer, 1));
+}
+
+SecondClient::~SecondClient() {
+    m_queue.stop();
+    data.getSnapshot()->RemoveEventObserver(&m_observer);
+    data.getQRYPI().RemoveBroadcastObserver(&m_observer, 1);
+    data.closeProject();
+}
+
+ModelState SecondClient::follow() {
+    const std::string mark = "second client " + std::to_string(++m_follows);
+    EXPECT_TRUE(m_first.host.SendBroadcast(1, 0, 0, mark));
+    EXPECT_TRUE(m_queue.waitMark(mark));
+    const auto deadline = std::chrono::steady_clock::now() + notificationTimeLimit;
+    while (m_queue.getEventCount() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(m_queue.getEventCount(), 0u);
+    const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
+    return databaseViewOf(data);
 }
 
 } // namespace NOL::TEST

@@ -3,6 +3,7 @@
 #include "datastore/NOLDSNotify.h"
 #include "tests/support/ControllerFixture.h"
 #include "tests/support/MarkingQueue.h"
+#include "tests/support/ModelState.h"
 
 #include <condition_variable>
 #include <functional>
@@ -51,6 +52,31 @@ private:
     MarkingQueue m_queue{data.getDataBusy(), m_semaphore};
     NOLDATALAYER::CNOLQRYObserver m_observer{&m_queue, m_semaphore};
     int m_syncs = 0;
+};
+
+// A second client of the fixture's design, as another user's engine: its own data provider with TOP open, the
+// database observer registered and its notification thread running, so that it follows the first client's edits
+// as they are committed.
+class SecondClient {
+public:
+    explicit SecondClient(LoadFixture& first);
+    ~SecondClient();
+    SecondClient(const SecondClient&) = delete;
+    SecondClient& operator=(const SecondClient&) = delete;
+
+    // Waits until the database's events so far are applied, and answers the model as the database can give it back
+    // (databaseViewOf).
+    ModelState follow();
+
+    CapturingOutput output;
+    NOLDATALAYER::CNOLData data;
+
+private:
+    LoadFixture& m_first;
+    std::shared_ptr<NOLTHREAD::CNOLSemaphore> m_semaphore = std::make_shared<NOLTHREAD::CNOLSemaphore>(0, 1000000);
+    MarkingQueue m_queue{data.getDataBusy(), m_semaphore};
+    NOLDATALAYER::CNOLQRYObserver m_observer{&m_queue, m_semaphore};
+    int m_follows = 0;
 };
 
 } // namespace NOL::TEST
