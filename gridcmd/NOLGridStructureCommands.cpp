@@ -30,6 +30,7 @@
 #include "views/NOLObjType2IconType.h"
 #include "views/NOLViewItem.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -407,7 +408,7 @@ bool CNOLGridExecutor::Impl::createDiffPairs() {
     CNOLGridAdapter::UIDSet uids;
     if (!getSelectedObjects(Selection::SEL_SIGNALS, uids))
         return false;
-    bool any = false;
+    std::vector<CNOLObjectUID> made;
     const bool done = ctrl->runAsOne([&] {
         for (const CNOLObjectUID& uid : uids) {
             CNOLObjectUID pair;
@@ -416,19 +417,25 @@ bool CNOLGridExecutor::Impl::createDiffPairs() {
                 continue;
             if (!(net ? ctrl->createDiffPairFromNet(uid, pair) : ctrl->createDiffPairFromBus(uid, pair)))
                 return false;
-            any = true;
+            made.push_back(pair);
         }
         return true;
     });
-    if (!done || !any)
+    if (!done || made.empty())
         return false;
     refreshData();
     selection()->changeSelection(Selection::CHANGE_CLEAR, {});
+    // The heads of the pairs made: the grid's refresh after the controller's may already have cleared the view's
+    // list of recently created items.
     std::vector<int> pairs;
     for (const int id : view->getRecentlyCreatedItems())
         if (const CNOLGViewCell* head = view->getHeadId(id);
             head && DL::CNOLDsgnDiffPair::isType.isUIDOfType(head->getDsgnObjUID()))
             pairs.push_back(id);
+    for (const CNOLObjectUID& pair : made)
+        if (const CNOLGViewCell* head = view->getHeadByUID(pair);
+            head && std::find(pairs.begin(), pairs.end(), head->getID()) == pairs.end())
+            pairs.push_back(head->getID());
     if (!pairs.empty())
         gridCtrl->selectHeads(pairs, false, true);
     return true;

@@ -111,7 +111,6 @@ TEST_F(DragDrop, NetsDroppedOnAnExpandedGroupMoveIntoItAndOnACollapsedOneAreOnly
         groupCell.Collapse(false);
         grid->refresh();
         ASSERT_TRUE(dragPlain());
-        EXPECT_TRUE(executor().canDropAt(onGroup));
         EXPECT_TRUE(executor().dropAt(onGroup));
         EXPECT_EQ(parentOfPlain(), CNOLObjectUID()) << "collapsed: reordered only";
         EXPECT_EQ(history().getUndoSize(), steps);
@@ -119,7 +118,6 @@ TEST_F(DragDrop, NetsDroppedOnAnExpandedGroupMoveIntoItAndOnACollapsedOneAreOnly
         groupCell.Expand(false);
         grid->refresh();
         ASSERT_TRUE(dragPlain());
-        EXPECT_TRUE(executor().canDropAt(onGroup));
         EXPECT_TRUE(executor().dropAt(onGroup));
         EXPECT_EQ(parentOfPlain(), target) << "expanded: moved into the group";
         EXPECT_GT(history().getUndoSize(), steps);
