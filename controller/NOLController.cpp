@@ -53,6 +53,9 @@ bool CNOLController::redo() {
     return m_impl->publicCall([&] { return m_impl->walkHistory(true); });
 }
 
+bool CNOLController::runAsOne(const std::function<bool()>& body) {
+    return m_impl->publicCall([&] { return m_impl->runDirect(body); });
+}
 bool CNOLController::isTransactionActive() const {
     return m_impl->publicCall([&] { return m_impl->isTransactionActive(); });
 }

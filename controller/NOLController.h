@@ -8,6 +8,7 @@
 #include "model/NOLObjectUID.h"
 #include "platform/quarry/QuarryValues.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -98,6 +99,10 @@ public:
     bool rollbackTransaction();
     // Whether the database has a transaction open (not this controller's depth).
     bool isTransactionActive() const;
+    // Runs the operations the body calls as one: one transaction and one history group. When the body answers false
+    // (one of its operations failed) or the commit is refused, everything it did is rolled back and undone in memory,
+    // and the answer is false.
+    bool runAsOne(const std::function<bool()>& body);
     // Undoes the history's last group, or repeats its next one, with the database transaction around it as one
     // unit: when a step or the commit is refused, the model walks back, the steps stay on their stack, and the
     // answer is false with one message. False without a message when there is nothing to walk.

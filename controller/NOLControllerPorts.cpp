@@ -119,8 +119,7 @@ bool Impl::createPortIn(const CNOLObjectUID& blockUID, DL::CNOLDsgnSlot::enumSlo
         CNOLObjectUID definition;
         if (symbolPort == CNOLObjectUID()) {
             std::string symbol;
-            if (!m_data->getDataConfig().hasListSetting(type, symbol) ||
-                !m_data->convertSymbolToQRY(symbol, definition))
+            if (!getConfig().hasListSetting(type, symbol) || !m_data->convertSymbolToQRY(symbol, definition))
                 throw CNOLDataLayerError(
                     509, std::string(DL::MSG_OBJECT_CANNOT_BE_CREATED) + DL::MSG_PORT_TYPE_IS_NOT_DEFINED_IN_SETTINGS,
                     portLabel, m_location, DL::SEVERITY_ERROR, true);

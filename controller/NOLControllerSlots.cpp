@@ -180,15 +180,19 @@ bool Impl::disconnectNetsFromInstance(const CNOLObjectUID& instance) {
         std::sort(list->begin(), list->end());
         list->erase(std::unique(list->begin(), list->end()), list->end());
     }
+    // A disconnection that fails takes the others back with it: the instance keeps all its nets or none.
     return runDirect([&]() -> bool {
         for (const auto& [pin, bus] : buses)
-            disconnectBusFromPinByName(bus, instance, pin, true);
+            if (!disconnectBusFromPinByName(bus, instance, pin, true))
+                return false;
         // What a bus took with it is not noted again as already disconnected.
         for (const auto& [pin, net] : nets) {
             std::set<CNOLDsgnObj*> slots;
             collectPinsByName(m_data, object, pin, slots);
-            if (std::any_of(slots.begin(), slots.end(), [&](const CNOLDsgnObj* slot) { return slot->isConnect(net); }))
-                disconnectNetFromPin(net, instance, pin, false);
+            if (std::any_of(slots.begin(), slots.end(),
+                            [&](const CNOLDsgnObj* slot) { return slot->isConnect(net); }) &&
+                !disconnectNetFromPin(net, instance, pin, false))
+                return false;
         }
         return true;
     });

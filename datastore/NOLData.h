@@ -367,6 +367,24 @@ private:
     bool m_released = false;
 };
 
+// A data-busy request with its reason for a scope, released on every way out when it was granted.
+class CNOLDataBusyRequest {
+public:
+    CNOLDataBusyRequest(const CNOLData* data, int reason) : m_data(data) {
+        m_granted = m_data && m_data->dataBusyRequest(reason);
+    }
+    ~CNOLDataBusyRequest() {
+        if (m_granted)
+            m_data->dataBusyRelease();
+    }
+    CNOLDataBusyRequest(const CNOLDataBusyRequest&) = delete;
+    CNOLDataBusyRequest& operator=(const CNOLDataBusyRequest&) = delete;
+
+private:
+    const CNOLData* m_data;
+    bool m_granted = false;
+};
+
 // Makes a free identity the pending one, so that the next object made takes it; false when it is in use (the
 // registry keys by serial, so an identity is in use when any registered object has its serial). The object must be
 // made and registered next, with no other object made in between.

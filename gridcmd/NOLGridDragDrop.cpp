@@ -41,24 +41,6 @@ constexpr int H = NGrid::kHeaderHandle;
 constexpr int kBusyStructuralMove = 50;
 constexpr int kBusyCollectDropped = 51;
 
-// The data store's busy state for one step; released on every way out when it was granted.
-class CDataBusy {
-public:
-    CDataBusy(const DL::CNOLData* data, int reason) : m_data(data) {
-        m_granted = m_data && m_data->dataBusyRequest(reason);
-    }
-    ~CDataBusy() {
-        if (m_granted)
-            m_data->dataBusyRelease();
-    }
-    CDataBusy(const CDataBusy&) = delete;
-    CDataBusy& operator=(const CDataBusy&) = delete;
-
-private:
-    const DL::CNOLData* m_data;
-    bool m_granted = false;
-};
-
 bool isPinOrPort(const CNOLObjectUID& uid) {
     return DL::CNOLDsgnPin::isType.isUIDOfType(uid) || DL::CNOLDsgnPort::isType.isUIDOfType(uid);
 }
@@ -279,7 +261,7 @@ bool CNOLGridExecutor::Impl::dropAt(const SCellId& cell) {
         NOLCTRL::CNOLController* ctrl = controller();
         if (isReadOnly() || !ctrl)
             return false;
-        const CDataBusy busy(data(), kBusyStructuralMove);
+        const DL::CNOLDataBusyRequest busy(data(), kBusyStructuralMove);
         CNOLGridAdapter::UIDList uids;
         adapter->getHeadUIDs(uids, heads);
         if (dragState.kind == Selection::SEL_INSTANCES) {
@@ -298,7 +280,7 @@ bool CNOLGridExecutor::Impl::dropAt(const SCellId& cell) {
     reorderHeads(target.dropsIntoContainer() ? 0 : targetHead, heads, dragState.kind, false);
     std::vector<int> instances;
     {
-        const CDataBusy busy(data(), kBusyCollectDropped);
+        const DL::CNOLDataBusyRequest busy(data(), kBusyCollectDropped);
         for (const int id : heads) {
             CNOLObjectUID uid;
             adapter->getHeadObjectUID(uid, id);

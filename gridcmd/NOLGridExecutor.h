@@ -16,6 +16,7 @@
 #include "platform/host/UpdateRequest.h"
 #include "platform/ngrid/core/Types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ namespace NOL::NOLAPP {
 class CNOLHeadBlock;
 }
 namespace NOL::NOLVIEWS {
+class CNOLExExposeView;
 class CNOLGView;
 class CNOLGViewCellID;
 } // namespace NOL::NOLVIEWS
@@ -110,6 +112,11 @@ public:
     void focusActivityCell(std::vector<NOLVIEWS::CNOLGViewCellID>& cells);
     void invalidateCommandStatus(bool now);
     CNOLReplaceSym* getReplaceSymbolCallback() const;
+
+    // The expose-pins dialog over the built view, run modally; true when the user ended it with OK. The application
+    // installs it (an empty runner removes it); without one the extended pin exposure stops once the view is built.
+    using ExposeDialogRunner = std::function<bool(NOLVIEWS::CNOLExExposeView&)>;
+    static void setExposeDialogRunner(ExposeDialogRunner runner);
 
 protected:
     // An executor over nothing, for a grid's tests: every operation finds no part and does nothing.

@@ -240,8 +240,10 @@ public:
     bool getSelectedObjects(int kind, CNOLGridAdapter::UIDSet& out);
     // The objects of the selected heads of one axis without duplicates, and the axis (1 instances, 2 signals).
     bool getUniqueSelectedObjects(int& kind, CNOLGridAdapter::UIDList& out);
-    // Later: the extended pin exposure.
-    bool exposePinsExtended() { return false; }
+    // The expose-pins view of the selected instances of one block, the dialog over it, and on its OK the chosen
+    // exposure; false in every case.
+    bool exposePinsExtended();
+    static CNOLGridExecutor::ExposeDialogRunner& exposeDialogRunner();
     // Drag and drop of heads (NOLGridDragDrop.cpp).
     bool startDrag();
     // A part dragged in from the host.

@@ -5,6 +5,7 @@
 
 // The view (and with it the data layer) before the window system's headers, whose SEVERITY_ERROR macro its error
 // header would meet.
+#include "views/NOLExExposeView.h"
 #include "views/NOLGView.h"
 
 #include "gridcmd/NOLGridExecutorImpl.h"
@@ -12,6 +13,7 @@
 #include "app/CmdDispatcher.h"
 #include "controller/NOLCtrlConfig.h"
 #include "datastore/NOLDataConfig.h"
+#include "grid/NOLExtExposeData.h"
 #include "grid/NOLGridAdapter.h"
 #include "grid/NOLSelectionHandler.h"
 #include "model/NOLBusContents.h"
@@ -28,7 +30,10 @@
 #include "views/NOLObjType2IconType.h"
 #include "views/NOLViewItem.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NOL::GRIDCTRL {
@@ -46,6 +51,8 @@ using Selection = CNOLSelectionHandler;
 // The first id of the port, power and ground command ranges, and the size of each family's range.
 constexpr int kVariantBase = 2500;
 constexpr int kVariantRange = 50;
+// Data-busy reason of the refresh after the extended pin exposure.
+constexpr int kBusyExposeRefresh = 53;
 
 // The selection's publication is off while objects go and cells clear, and always comes back on.
 class CSyncOff {
@@ -65,28 +72,19 @@ private:
     Selection* m_handler;
 };
 
-// The port variant the configuration hands the controller while a port is made; 0 again on every way out. The
-// controller's configuration carries it, and so does the data provider's, whose lists the port creation reads.
+// The port variant the controller's configuration gives the port creation while a port is made; 0 again on every
+// way out.
 class CPortVariant {
 public:
-    CPortVariant(NOLCTRL::CNOLController* controller, DL::CNOLData* data, int variant)
-        : m_controller(controller), m_data(data) {
-        set(variant);
+    CPortVariant(NOLCTRL::CNOLController* controller, int variant) : m_controller(controller) {
+        m_controller->getConfig().setValueIndex(variant);
     }
-    ~CPortVariant() { set(0); }
+    ~CPortVariant() { m_controller->getConfig().setValueIndex(0); }
     CPortVariant(const CPortVariant&) = delete;
     CPortVariant& operator=(const CPortVariant&) = delete;
 
 private:
-    void set(int variant) {
-        if (m_controller)
-            m_controller->getConfig().setValueIndex(variant);
-        if (m_data)
-            m_data->getDataConfig().setValueIndex(variant);
-    }
-
     NOLCTRL::CNOLController* m_controller;
-    DL::CNOLData* m_data;
 };
 
 // The blocks the object belongs to, in set order; none for a missing object.
@@ -209,8 +207,7 @@ bool CNOLGridExecutor::Impl::addPort(const NOLAPP::CNOLCmdAddPort& command) {
     }
     CNOLGridAdapter::UIDList uids;
     adapter->getHeadUIDs(uids, signals);
-    {
-        CHistoryGroup group(history());
+    ctrl->runAsOne([&] {
         for (const CNOLObjectUID& uid : uids) {
             const DL::CNOLDsgnObj* object = data()->getObject(uid);
             if (!object || !DL::CNOLIsSignal(object))
@@ -218,11 +215,13 @@ bool CNOLGridExecutor::Impl::addPort(const NOLAPP::CNOLCmdAddPort& command) {
             const CNOLObjectUID block = firstBlockOf(data(), uid);
             if (block == CNOLObjectUID())
                 continue;
-            CPortVariant portVariant(ctrl, data(), variant);
+            const CPortVariant portVariant(ctrl, variant);
             CNOLObjectUID port;
-            ctrl->createPort(block, type, object->getName(), port);
+            if (!ctrl->createPort(block, type, object->getName(), port))
+                return false;
         }
-    }
+        return true;
+    });
     ctrl->RefreshData();
     return true;
 }
@@ -409,23 +408,34 @@ bool CNOLGridExecutor::Impl::createDiffPairs() {
     CNOLGridAdapter::UIDSet uids;
     if (!getSelectedObjects(Selection::SEL_SIGNALS, uids))
         return false;
-    bool any = false;
-    for (const CNOLObjectUID& uid : uids) {
-        CNOLObjectUID pair;
-        if (DL::CNOLDsgnNet::isType.isUIDOfType(uid))
-            any = ctrl->createDiffPairFromNet(uid, pair) || any;
-        else if (DL::CNOLDsgnBus::isType.isUIDOfType(uid))
-            any = ctrl->createDiffPairFromBus(uid, pair) || any;
-    }
-    if (!any)
+    std::vector<CNOLObjectUID> made;
+    const bool done = ctrl->runAsOne([&] {
+        for (const CNOLObjectUID& uid : uids) {
+            CNOLObjectUID pair;
+            const bool net = DL::CNOLDsgnNet::isType.isUIDOfType(uid);
+            if (!net && !DL::CNOLDsgnBus::isType.isUIDOfType(uid))
+                continue;
+            if (!(net ? ctrl->createDiffPairFromNet(uid, pair) : ctrl->createDiffPairFromBus(uid, pair)))
+                return false;
+            made.push_back(pair);
+        }
+        return true;
+    });
+    if (!done || made.empty())
         return false;
     refreshData();
     selection()->changeSelection(Selection::CHANGE_CLEAR, {});
+    // The heads of the pairs made: the grid's refresh after the controller's may already have cleared the view's
+    // list of recently created items.
     std::vector<int> pairs;
     for (const int id : view->getRecentlyCreatedItems())
         if (const CNOLGViewCell* head = view->getHeadId(id);
             head && DL::CNOLDsgnDiffPair::isType.isUIDOfType(head->getDsgnObjUID()))
             pairs.push_back(id);
+    for (const CNOLObjectUID& pair : made)
+        if (const CNOLGViewCell* head = view->getHeadByUID(pair);
+            head && std::find(pairs.begin(), pairs.end(), head->getID()) == pairs.end())
+            pairs.push_back(head->getID());
     if (!pairs.empty())
         gridCtrl->selectHeads(pairs, false, true);
     return true;
@@ -436,11 +446,14 @@ bool CNOLGridExecutor::Impl::splitDiffPairs() {
     CNOLGridAdapter::UIDSet uids;
     if (!getSelectedObjects(Selection::SEL_SIGNALS, uids))
         return false;
-    bool any = false;
-    for (const CNOLObjectUID& uid : uids) {
-        CNOLObjectUID made;
-        any = ctrl->createFromDiffPair(uid, made) || any;
-    }
+    const bool any = !uids.empty() && ctrl->runAsOne([&] {
+        for (const CNOLObjectUID& uid : uids) {
+            CNOLObjectUID made;
+            if (!ctrl->createFromDiffPair(uid, made))
+                return false;
+        }
+        return true;
+    });
     if (any)
         refreshData();
     return any;
@@ -454,10 +467,17 @@ bool CNOLGridExecutor::Impl::addMissingBlockPorts() {
     if (!getSelectedObjects(Selection::SEL_INSTANCES, uids))
         return false;
     bool any = false;
-    for (const CNOLObjectUID& uid : uids)
-        if (DL::CNOLDsgnBlock::isType.isUIDOfType(uid))
-            any = ctrl->addMissingPorts(uid) || any;
-    if (any)
+    const bool done = ctrl->runAsOne([&] {
+        for (const CNOLObjectUID& uid : uids) {
+            if (!DL::CNOLDsgnBlock::isType.isUIDOfType(uid))
+                continue;
+            if (!ctrl->addMissingPorts(uid))
+                return false;
+            any = true;
+        }
+        return true;
+    });
+    if (done && any)
         refreshData();
     return true;
 }
@@ -467,14 +487,61 @@ bool CNOLGridExecutor::Impl::exposePins() {
     CNOLGridAdapter::UIDSet uids;
     if (!getSelectedObjects(Selection::SEL_INSTANCES, uids))
         return false;
-    bool any = false;
-    {
-        CHistoryGroup group(history());
+    const bool any = !uids.empty() && ctrl->runAsOne([&] {
         for (const CNOLObjectUID& uid : uids)
-            any = ctrl->exposeComponentPins(uid, true) || any;
-    }
+            if (!ctrl->exposeComponentPins(uid, true))
+                return false;
+        return true;
+    });
     refreshData();
     return any;
+}
+
+CNOLGridExecutor::ExposeDialogRunner& CNOLGridExecutor::Impl::exposeDialogRunner() {
+    static CNOLGridExecutor::ExposeDialogRunner runner;
+    return runner;
+}
+
+void CNOLGridExecutor::setExposeDialogRunner(ExposeDialogRunner runner) {
+    Impl::exposeDialogRunner() = std::move(runner);
+}
+
+bool CNOLGridExecutor::Impl::exposePinsExtended() {
+    Selection* handler = selection();
+    NOLCTRL::CNOLController* ctrl = controller();
+    DL::CNOLData* provider = data();
+    std::vector<int> heads;
+    if (isReadOnly() || !handler || !ctrl || !provider || !handler->isSelectionType(Selection::SEL_INSTANCES) ||
+        !handler->getSelectedHeads(Selection::SEL_INSTANCES, heads))
+        return false;
+    CNOLGridAdapter::UIDList objects;
+    adapter->getHeadUIDs(objects, heads);
+    std::set<CNOLObjectUID> parents;
+    for (const CNOLObjectUID& uid : objects) {
+        const DL::CNOLDsgnObj* object = provider->getObject(uid);
+        parents.insert(object && object->getParent() ? object->getParent()->getUID() : CNOLObjectUID());
+    }
+    if (objects.empty() || parents.size() != 1)
+        return false;
+    const CNOLObjectUID primary = currentHeadUID();
+    std::vector<CNOLObjectUID> auxiliary;
+    for (const CNOLObjectUID& uid : objects)
+        if (uid != primary)
+            auxiliary.push_back(uid);
+    NOLVIEWS::CNOLExExposeView exposeView(provider, primary, auxiliary);
+    if (!exposeView.createView())
+        return false;
+    const ExposeDialogRunner& runDialog = exposeDialogRunner();
+    if (!runDialog || !runDialog(exposeView))
+        return false;
+    CExtExposeData run(&exposeView);
+    if (run.prepareView())
+        run.apply(ctrl, provider);
+    {
+        const DL::CNOLDataBusyRequest busy(provider, kBusyExposeRefresh);
+        refreshData();
+    }
+    return false;
 }
 
 bool CNOLGridExecutor::Impl::disconnectAll() {
@@ -482,9 +549,12 @@ bool CNOLGridExecutor::Impl::disconnectAll() {
     CNOLGridAdapter::UIDSet uids;
     if (!getSelectedObjects(Selection::SEL_INSTANCES, uids))
         return false;
-    bool any = false;
-    for (const CNOLObjectUID& uid : uids)
-        any = ctrl->disconnectNetsFromInstance(uid) || any;
+    const bool any = !uids.empty() && ctrl->runAsOne([&] {
+        for (const CNOLObjectUID& uid : uids)
+            if (!ctrl->disconnectNetsFromInstance(uid))
+                return false;
+        return true;
+    });
     refreshData();
     return any;
 }
@@ -511,10 +581,20 @@ bool CNOLGridExecutor::Impl::deleteSelection(NOLAPP::CNOLCommand* command) {
     handler->getBodyCells(cells);
     bool any = false;
     {
-        CSyncOff syncOff(handler);
-        CHistoryGroup group(history());
-        for (const auto& cell : cells)
-            any = changeConnectionCell(Selection::toCellId(cell), "") || any;
+        const CSyncOff syncOff(handler);
+        const bool done = ctrl->runAsOne([&] {
+            for (const auto& cell : cells) {
+                const SCellId at = Selection::toCellId(cell);
+                // A cell the user cannot change stays as it is; it does not stop the others.
+                if (adapter->isReadOnlyCell(at))
+                    continue;
+                if (!changeConnectionCell(at, ""))
+                    return false;
+                any = true;
+            }
+            return true;
+        });
+        any = done && any;
     }
     if (any)
         refreshData();

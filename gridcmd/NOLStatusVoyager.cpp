@@ -72,7 +72,9 @@ const std::string& reuseBlockAttribute() {
 CStatusVoyager::CStatusVoyager(CNOLGridCtrl* gridCtrl, CNOLGridExecutor* owner, NOLVIEWS::CNOLGView* view,
                                CNOLGridAdapter* adapter, NOLCTRL::CNOLController* controller, CHdlManager* hdlManager)
     : m_owner(owner), m_view(view), m_adapter(adapter), m_controller(controller), m_grid(gridCtrl),
-      m_hdlManager(hdlManager) {}
+      m_hdlManager(hdlManager) {
+    m_projectData.setHdlManager(hdlManager);
+}
 
 CStatusVoyager::~CStatusVoyager() = default;
 

@@ -10,6 +10,7 @@
 
 #include "app/NOLCommandVoyager.h"
 #include "app/NOLExport.h"
+#include "grid/NOLProjectDataInfo.h"
 #include "model/NOLObjectUID.h"
 
 #include <vector>
@@ -180,7 +181,8 @@ private:
     CNOLGridAdapter* m_adapter;
     NOLCTRL::CNOLController* m_controller;
     CNOLGridCtrl* m_grid;
-    // Later: the shared project-data record (its integer takes part in no rule).
+    // The shared project-data record (its integer takes part in no rule); it carries the HDL manager too.
+    CProjectDataInfo m_projectData;
     CHdlManager* m_hdlManager;
 };
 

@@ -14,9 +14,12 @@
 #include "datastore/NOLDataConfig.h"
 #include "grid/NOLGridCtrl.h"
 #include "grid/NOLSelectionHandler.h"
+#include "gridcmd/NOLGridExecutor.h"
 #include "gui/Application.h"
 #include "gui/NativeWindow.h"
 #include "history/NOLHistory.h"
+#include "model/NOLDsgnDiffPair.h"
+#include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnObj.h"
 #include "model/NOLDsgnPort.h"
 #include "platform/host/SymbolConversion.h"
@@ -386,6 +389,47 @@ TEST_F(Documents, APortCommandMakesAPortPerSelectedNetOfTheVariantItsIdGives) {
     run(NOL::NOLAPP::CNOLCmdAddPortBI(), 2601);
     EXPECT_EQ(portSeenByAnotherSession("N2"), -1);
     EXPECT_EQ(errors().size(), 1u);
+    nol_destroy_doc_instance(document);
+}
+
+TEST_F(Documents, ANetBecomesAPairThroughTheGridAndThePairSplitsBack) {
+    IDocInstance* document = openTop();
+    ASSERT_NE(document, nullptr);
+    NOL::NOLAPP::CNOLHeadBlock* sheet = edit(document).getHeadBlock();
+    NOL::NOLCTRL::UIDList made;
+    ASSERT_TRUE(sheet->getController()->createNets(uidOf(design.top), {"USB"}, made));
+    sheet->getExecutor()->refreshData();
+    auto selectSignal = [&](const CNOLObjectUID& uid) {
+        const NOL::NOLVIEWS::CNOLGViewCell* head = sheet->getView()->getHeadByUID(uid);
+        ASSERT_NE(head, nullptr);
+        auto* selection = sheet->getGridCtrl()->getSelectionHandler();
+        selection->changeSelection(0, {});
+        selection->changeSelection(1, {NOL::NOLVIEWS::CNOLGViewCellID(0, head->getID())});
+    };
+    auto named = [&](const std::string& name, const NOL::NOLDATALAYER::CNOLObjectType& kind) -> CNOLObjectUID {
+        const NOL::NOLDATALAYER::CNOLDataBusyGuard busy(data());
+        NOL::NOLDATALAYER::CNOLDsgnObjIters range;
+        data()->getObjectIter(kind, range);
+        for (auto it = range.first; it != range.last; ++it)
+            if ((*it)->getName() == name && (*it)->getStateEdit() != NOL::NOLDATALAYER::CNOLDsgnObj::EDIT_DELETED)
+                return (*it)->getUID();
+        return {};
+    };
+    ASSERT_EQ(sheet->getView()->getCurrView(), NOL::NOLVIEWS::CNOLGView::INSTANCES_IN_COLUMNS);
+    selectSignal(made.front());
+    NOL::NOLAPP::CNOLCmdCreateDiffPair pair;
+    sheet->execute(pair);
+    const CNOLObjectUID madePair = named("USB", NOL::NOLDATALAYER::CNOLDsgnDiffPair::isType);
+    ASSERT_FALSE(madePair.isNull()) << ::testing::PrintToString(errors());
+    EXPECT_FALSE(named("USB_p", NOL::NOLDATALAYER::CNOLDsgnNet::isType).isNull());
+    EXPECT_FALSE(named("USB_n", NOL::NOLDATALAYER::CNOLDsgnNet::isType).isNull());
+    selectSignal(madePair);
+
+    NOL::NOLAPP::CNOLCmdCreateFromDiffPair split;
+    sheet->execute(split);
+    EXPECT_FALSE(exists(madePair));
+    EXPECT_TRUE(named("USB", NOL::NOLDATALAYER::CNOLDsgnDiffPair::isType).isNull());
+    EXPECT_TRUE(errors().empty());
     nol_destroy_doc_instance(document);
 }
 

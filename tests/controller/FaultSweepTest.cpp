@@ -93,6 +93,30 @@ std::vector<SweepOperation> openOperations() {
     };
 }
 
+// The grid's commands over several objects run their operations as one: a refused call anywhere leaves every object
+// as it was. (Pin exposure passes over a pin it cannot make, as the single expose above shows, so its runs over
+// several instances are left out.)
+std::vector<SweepOperation> commandsAsOne() {
+    return {
+        {"disconnect two instances as one",
+         {},
+         [](F& h) {
+             return h.controller.runAsOne([&] {
+                 return h.controller.disconnectNetsFromInstance(h.uid("U1")) &&
+                        h.controller.disconnectNetsFromInstance(h.uid("X1"));
+             });
+         }},
+        {"clear and fill two cells as one",
+         {},
+         [](F& h) {
+             return h.controller.runAsOne([&] {
+                 return h.controller.disconnectSignalFromSlot(h.uid("N1"), h.uid("U1"), "A") &&
+                        h.controller.connectSignalToSlot(h.uid("A"), h.uid("U1"), "B");
+             });
+         }},
+    };
+}
+
 // Sweeps each operation with its undo and redo, the operation alone, and the undo and redo alone.
 void sweep(const std::vector<SweepOperation>& operations, const std::vector<SweepOperation>& alone = {},
            const std::vector<SweepOperation>& undoAndRedoAlone = {}) {
@@ -114,6 +138,10 @@ void sweep(const std::vector<SweepOperation>& operations, const std::vector<Swee
 
 TEST(FaultSweepTest, EveryRefusedCallLeavesModelAndDatabaseTogether) {
     sweep(settledOperations(), {reLevel()});
+}
+
+TEST(FaultSweepTest, CommandsOverSeveralObjectsAreWholeOrNotAtAll) {
+    sweep(commandsAsOne());
 }
 
 TEST(FaultSweepTest, DISABLED_OperationsStillOpenUnderRefusedCalls) {

@@ -76,6 +76,58 @@ TEST_F(DragDrop, NetsDroppedOnANetOfTheirParentAreOnlyReordered) {
     EXPECT_EQ(history().getUndoSize(), steps) << "no controller call";
 }
 
+TEST_F(DragDrop, NetsDroppedOnAnExpandedGroupMoveIntoItAndOnACollapsedOneAreOnlyReordered) {
+    // The fixture's group G1 and a signal group made by the group command, as the user makes one. The net dragged
+    // is a plain one: a net of a pair is shown under its pair, and a move out of a pair into a group is refused.
+    selectNamedHeads({"A", "B"}, false);
+    NOLAPP::CNOLCmdGroup group;
+    sheet->execute(group);
+    executor().getEditSession()->cancel();
+    executor().getEditSession()->endEdit();
+    const CNOLObjectUID made = parentHead("A");
+    ASSERT_FALSE(made.isNull());
+    NOLCTRL::UIDList plain;
+    ASSERT_TRUE(sheet->getController()->createNets(uid("TOP"), {"PLAIN"}, plain));
+    executor().refreshData();
+    const auto parentOfPlain = [&] {
+        CNOLObjectUID parent;
+        adapter().getParentHeadUID(parent, plain.front());
+        return parent;
+    };
+    const auto dragPlain = [&] {
+        const CNOLGViewCell* net = view().getHeadByUID(plain.front());
+        selection().changeSelection(0, {});
+        selection().changeSelection(1, {NOLVIEWS::CNOLGViewCellID(0, net ? net->getID() : 0)});
+        return executor().startDrag();
+    };
+    for (const CNOLObjectUID& target : {uid("G1"), made}) {
+        SCOPED_TRACE(target == made ? "made" : "G1");
+        const CNOLGViewCell* groupHead = view().getHeadByUID(target);
+        ASSERT_NE(groupHead, nullptr);
+        CNOLGViewCell& groupCell = const_cast<CNOLGViewCell&>(*groupHead);
+        NGrid::SCellId onGroup;
+        adapter().headToCellId(onGroup, groupCell.getID(), false);
+        const std::size_t steps = history().getUndoSize();
+        groupCell.Collapse(false);
+        grid->refresh();
+        ASSERT_TRUE(dragPlain());
+        EXPECT_TRUE(executor().dropAt(onGroup));
+        EXPECT_EQ(parentOfPlain(), CNOLObjectUID()) << "collapsed: reordered only";
+        EXPECT_EQ(history().getUndoSize(), steps);
+
+        groupCell.Expand(false);
+        grid->refresh();
+        ASSERT_TRUE(dragPlain());
+        EXPECT_TRUE(executor().dropAt(onGroup));
+        EXPECT_EQ(parentOfPlain(), target) << "expanded: moved into the group";
+        EXPECT_GT(history().getUndoSize(), steps);
+        expectModelIsDatabase("after the move into the group");
+        ASSERT_TRUE(sheet->getController()->undo());
+        executor().refreshData();
+        EXPECT_EQ(parentOfPlain(), CNOLObjectUID()) << "one undo takes it out again";
+    }
+}
+
 TEST_F(DragDrop, InstancesDroppedOnAnInstanceOfAnotherBlockMoveThereSelected) {
     ASSERT_TRUE(drag({"FU1"}, true));
     ASSERT_TRUE(canDrop("U9", true));

@@ -4,6 +4,12 @@
 
 #include "tests/gridcmd/EditFixture.h"
 
+#include "controller/NOLCtrlConfig.h"
+#include "grid/NOLExtExposeData.h"
+#include "views/NOLCellSortType.h"
+#include "views/NOLExExposeItems.h"
+#include "views/NOLExExposeView.h"
+
 #include "app/NOLOutput.h"
 #include "model/NOLBusContents.h"
 #include "model/NOLDsgnBlock.h"
@@ -334,6 +340,166 @@ TEST_F(StructureCommands, PushingTwoInstancesDownMakesAFunctionalBlockHoldingThe
     expectModelIsDatabase("after the undo");
 }
 
+TEST_F(StructureCommands, APortWithNothingSelectedOpensTheEntryRowAtTheBlockHead) {
+    selectNothing();
+    NOLAPP::CNOLCmdAddPortIN command;
+    command.setId(2503);
+    run(command);
+    ASSERT_TRUE(session().isActive());
+    EXPECT_EQ(session().getEditKind(), Session::kindAddPort);
+    EXPECT_EQ(session().getPrefix(), "IN: ");
+    EXPECT_EQ(session().getAddOwner(), uid("TOP"));
+    EXPECT_FALSE(emptyHeadName().empty());
+    // The variant waits for the commit in the controller's own configuration, which its port creation reads.
+    EXPECT_EQ(controller().getConfig().getValueIndex(), 2);
+    endEdit(false);
+    EXPECT_FALSE(session().isActive());
+    EXPECT_EQ(controller().getConfig().getValueIndex(), 0);
+    EXPECT_EQ(view().getEmptyHead(), 0);
+}
+
+TEST_F(StructureCommands, DeletingTheLastRowsSelectsTheLastRemainingRow) {
+    ASSERT_TRUE(adapter().isInstancesView()) << "signals are the rows";
+    // Two plain nets made last in the grid's order, so that nothing else goes with them.
+    NOLCTRL::UIDList made;
+    ASSERT_TRUE(controller().createNets(uid("TOP"), {"ZZ1", "ZZ2"}, made));
+    executor().refreshData();
+    CNOLSelectionHandler::CellList rows;
+    std::set<int> heads;
+    for (const CNOLObjectUID& net : made) {
+        const NOLVIEWS::CNOLGViewCell* found = view().getHeadByUID(net);
+        ASSERT_NE(found, nullptr);
+        const_cast<NOLVIEWS::CNOLGViewCell*>(found)->setOrder(1000000);
+        heads.insert(found->getID());
+        rows.push_back(CellID(0, found->getID()));
+    }
+    view().sortSignals(NOLVIEWS::CCellSortByOrder());
+    grid->recalcOrder();
+    int last = 1;
+    while (rowAt(last + 1) != NGrid::kInvalidHandle)
+        ++last;
+    ASSERT_EQ(std::set<int>({rowAt(last), rowAt(last - 1)}), heads);
+    const int remaining = rowAt(last - 2);
+    selection().changeSelection(0, {});
+    selection().changeSelection(1, rows);
+    run(NOLAPP::CNOLCmdEditDelete());
+    for (const CNOLObjectUID& net : made)
+        EXPECT_FALSE(exists(net));
+    EXPECT_EQ(selection().getRows(), std::set<int>{remaining});
+    expectModelIsDatabase("after deleting the last rows");
+}
+
+// ---- Extended pin exposure ----
+
+class ExtendedExposure : public StructureCommands {
+protected:
+    ~ExtendedExposure() override { GRIDCTRL::CNOLGridExecutor::setExposeDialogRunner({}); }
+    // The primary item of the pin of that name.
+    static NOLVIEWS::CNOLExExposedPrimaryItem* primaryItem(NOLVIEWS::CNOLExExposeView& view, const std::string& pin) {
+        int group = 0;
+        view.getPrimary(group);
+        std::vector<NOLVIEWS::CNOLViewItem*> items;
+        GRIDCTRL::CExtExposeData::collectPrimaryItems(items, group, view);
+        for (NOLVIEWS::CNOLViewItem* item : items) {
+            std::string name;
+            item->getName(name);
+            if (name == pin)
+                return dynamic_cast<NOLVIEWS::CNOLExExposedPrimaryItem*>(item);
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(ExtendedExposure, InstancesOfTwoBlocksOpenNoDialog) {
+    ASSERT_TRUE(executor().expandChildren(head("X1"), 0));
+    executor().refreshData();
+    int dialogs = 0;
+    GRIDCTRL::CNOLGridExecutor::setExposeDialogRunner([&](NOLVIEWS::CNOLExExposeView&) { return ++dialogs, true; });
+    selectHeads({"X2", "U9"}, true);
+    run(NOLAPP::CNOLCmdExtExposePins());
+    EXPECT_EQ(dialogs, 0);
+    selectHeads({"U1", "X2"}, true);
+    run(NOLAPP::CNOLCmdExtExposePins());
+    EXPECT_EQ(dialogs, 1) << "instances of one block";
+}
+
+TEST_F(ExtendedExposure, TheDialogsChoiceIsExposedAsOneUndoStepAndACancelChangesNothing) {
+    const std::size_t steps = history().getUndoSize();
+    bool accept = false;
+    GRIDCTRL::CNOLGridExecutor::setExposeDialogRunner([&](NOLVIEWS::CNOLExExposeView& exposeView) {
+        // U1.B has no net: the user names one for it.
+        NOLVIEWS::CNOLExExposedPrimaryItem* item = primaryItem(exposeView, "B");
+        EXPECT_NE(item, nullptr);
+        if (item)
+            item->setNetName("EXNET");
+        return accept;
+    });
+    selectHeads({"U1"}, true);
+    run(NOLAPP::CNOLCmdExtExposePins());
+    EXPECT_EQ(named("EXNET", NOLDATALAYER::CNOLDsgnNet::isType), nullptr) << "cancelled";
+    EXPECT_EQ(history().getUndoSize(), steps);
+
+    accept = true;
+    run(NOLAPP::CNOLCmdExtExposePins());
+    EXPECT_NE(named("EXNET", NOLDATALAYER::CNOLDsgnNet::isType), nullptr);
+    EXPECT_TRUE(onANet("U1.B"));
+    EXPECT_GT(history().getUndoSize(), steps);
+    EXPECT_FALSE(busyHeld());
+    expectModelIsDatabase("after the exposure");
+    undo();
+    EXPECT_EQ(named("EXNET", NOLDATALAYER::CNOLDsgnNet::isType), nullptr);
+    EXPECT_FALSE(onANet("U1.B"));
+    expectModelIsDatabase("after the undo");
+}
+
+TEST_F(ExtendedExposure, TheViewIsReadIntoOneRecordPerVisiblePinWithANetName) {
+    // U2, a second instance of U1's symbol, is the auxiliary symbol whose pins match U1's by name.
+    CNOLObjectUID u2;
+    ASSERT_TRUE(controller().putComponentOnBlock("U2", uid("TOP"), uid("R"), u2, false, false));
+    controller().RefreshData();
+    NOLVIEWS::CNOLExExposeView exposeView(&data(), uid("U1"), {u2});
+    ASSERT_TRUE(exposeView.createView());
+    NOLVIEWS::CNOLExExposedPrimaryItem* a = primaryItem(exposeView, "A"); // on N1
+    NOLVIEWS::CNOLExExposedPrimaryItem* b = primaryItem(exposeView, "B"); // no net
+    ASSERT_TRUE(a && b);
+    const auto matchesOf = [&](const GRIDCTRL::CExtExposeData& run, const NOLVIEWS::CNOLViewItem* primary) {
+        std::vector<std::string> out;
+        const auto found = run.getFrozenMatches().find(primary->getDsgnObjUID());
+        if (found != run.getFrozenMatches().end())
+            for (const CNOLObjectUID& pin : found->second)
+                out.push_back(data().getObject(pin)->getParent()->getName() + "." + data().getObject(pin)->getName());
+        return out;
+    };
+    b->setNetName("");
+    a->Hide();
+    {
+        // A hidden and B without a net name: no record, nothing to apply (the controller is not even asked).
+        GRIDCTRL::CExtExposeData run(&exposeView);
+        ASSERT_TRUE(run.prepareView());
+        EXPECT_TRUE(run.getPrimaryPins().empty());
+        EXPECT_FALSE(a->isSelected()) << "hidden: neither recorded nor selected";
+        EXPECT_TRUE(b->isSelected());
+        EXPECT_EQ(matchesOf(run, b), std::vector<std::string>{"U2.B"}) << "listed without a record";
+        EXPECT_TRUE(matchesOf(run, a).empty());
+        EXPECT_TRUE(run.apply(nullptr, &data()));
+    }
+    a->Show();
+    b->setNetName("EXB");
+    GRIDCTRL::CExtExposeData run(&exposeView);
+    ASSERT_TRUE(run.prepareView());
+    ASSERT_EQ(run.getPrimaryPins().size(), 2u);
+    const NOLCTRL::SNOLExExPrimaryPin& onA = run.getPrimaryPins().at(a->getDsgnObjUID());
+    const NOLCTRL::SNOLExExPrimaryPin& onB = run.getPrimaryPins().at(b->getDsgnObjUID());
+    EXPECT_EQ(onA.currentNetName, "N1");
+    EXPECT_EQ(onA.netName, "N1");
+    EXPECT_EQ(onB.currentNetName, "");
+    EXPECT_EQ(onB.netName, "EXB");
+    EXPECT_EQ(std::set<int>({onA.order, onB.order}), std::set<int>({0, 1})) << "the items' order";
+    EXPECT_FALSE(onB.globalSymbol.found);
+    EXPECT_EQ(matchesOf(run, a), std::vector<std::string>{"U2.A"});
+    EXPECT_TRUE(run.getDynamicPins().empty());
+}
+
 // ---- Refusals ----
 
 // Every handler that writes the design leaves the model equal to the database, the history and the selection as
@@ -354,6 +520,9 @@ TEST_F(StructureCommands, ARefusedLockOrWriteChangesNothing) {
         {"disconnect", {"U1"}, true, [this] { run(NOLAPP::CNOLCmdDisconnectAll()); }},
         {"delete", {"A"}, false, [this] { run(NOLAPP::CNOLCmdEditDelete()); }},
         {"push down", {"X2"}, true, [this] { run(NOLAPP::CNOLCmdPushDownToFub()); }},
+        {"ports", {"A", "B"}, false, [this] { run(NOLAPP::CNOLCmdAddPortOUT()); }},
+        {"disconnect two", {"U1", "X1"}, true, [this] { run(NOLAPP::CNOLCmdDisconnectAll()); }},
+        {"expose two", {"X1", "X2"}, true, [this] { run(NOLAPP::CNOLCmdExposePins()); }},
     };
     for (const std::string fault : {"LockerT::Lock", "Storage::Write"})
         for (const Case& c : cases) {
@@ -395,6 +564,10 @@ TEST_F(StructureCommands, EditingCommandsOnAReadOnlyViewDoNothing) {
         [&] { selectHeads({"U1"}, true), run(NOLAPP::CNOLCmdDisconnectAll()); },
         [&] { selectHeads({"A"}, false), run(NOLAPP::CNOLCmdEditDelete()); },
         [&] { selectHeads({"X2"}, true), run(NOLAPP::CNOLCmdPushDownToFub()); },
+        [&] {
+            selectHeads({"X1", "X2"}, true), run(NOLAPP::CNOLCmdExtExposePins());
+        },
+        [&] { selectHeads({"TOP"}, true), run(NOLAPP::CNOLCmdAddMissingPorts()); },
     };
     for (std::size_t i = 0; i < commands.size(); ++i) {
         SCOPED_TRACE(i);
