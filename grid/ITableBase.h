@@ -33,7 +33,8 @@ using TMouseResult = std::pair<bool, bool>;
 class ITableBase {
 public:
     // The hooks a table refines.
-    virtual void setCellText(const NGrid::SCellId& cell, const std::string& text) = 0;
+    // False when the text was not taken (the design refused it): what writes several cells stops there.
+    virtual bool setCellText(const NGrid::SCellId& cell, const std::string& text) = 0;
     virtual std::string getCellText(int rowPosition, int columnPosition) = 0;
     virtual TMouseResult onRightButtonPress(NGrid::KController& engine, const NGrid::SCellEventId& event,
                                             const NGrid::SCellEventData& data) = 0;

@@ -226,10 +226,9 @@ void CNOLGridAutoFillMarker::runAutoFill(NGrid::KController& engine) {
     engine.property(code::fillMode).toInt(mode);
     const TVariant held = engine.property(code::fillRecord);
     const NGrid::SCompactSelectionExecuteInfo* record = held.getIf<NGrid::SCompactSelectionExecuteInfo>();
-    if (record) {
-        fillPass(engine, *record, mode, true);
+    // A refused cell ends the fill; onAutoFillDone takes back what was written before it.
+    if (record && fillPass(engine, *record, mode, true))
         fillPass(engine, *record, mode, false);
-    }
     m_table.onAutoFillDone();
     if (record) {
         engine.setProperty(code::currentCell, TVariant(), record->current);
@@ -239,7 +238,7 @@ void CNOLGridAutoFillMarker::runAutoFill(NGrid::KController& engine) {
 }
 
 // Described for a vertical fill (along the rows of each column); a horizontal one exchanges rows and columns.
-void CNOLGridAutoFillMarker::fillPass(NGrid::KController& engine, const NGrid::SCompactSelectionExecuteInfo& record,
+bool CNOLGridAutoFillMarker::fillPass(NGrid::KController& engine, const NGrid::SCompactSelectionExecuteInfo& record,
                                       int mode, bool clearing) {
     const bool vertical = record.vertical;
     // (line, step) as positions: a line is a column of a vertical fill, a row of a horizontal one.
@@ -251,7 +250,7 @@ void CNOLGridAutoFillMarker::fillPass(NGrid::KController& engine, const NGrid::S
     const int sourceFirst = along(record.sourceTopLeft);
     const int n = along(record.sourceBottomRight) - sourceFirst + 1;
     if (n <= 0)
-        return;
+        return true;
     for (int line = across(record.targetTopLeft); line <= across(record.targetBottomRight); ++line) {
         int step = 1;
         int period = 1;
@@ -273,8 +272,9 @@ void CNOLGridAutoFillMarker::fillPass(NGrid::KController& engine, const NGrid::S
             if (!source.isValid())
                 continue;
             const std::string text = textOf(engine, source);
-            if (const std::string plain = m_table.incrementName(text, 0); plain != text)
-                engine.setProperty(code::cellText, source, plain);
+            if (const std::string plain = m_table.incrementName(text, 0);
+                plain != text && !engine.setProperty(code::cellText, source, plain))
+                return false;
         }
         if (mode == NAutoFillMode::copy)
             step = 0;
@@ -293,12 +293,15 @@ void CNOLGridAutoFillMarker::fillPass(NGrid::KController& engine, const NGrid::S
             const std::string current = textOf(engine, target);
             if (current == next)
                 continue;
-            if (!clearing)
-                engine.setProperty(code::cellText, target, next);
-            else if (!current.empty())
-                engine.setProperty(code::cellText, target, std::string());
+            if (!clearing) {
+                if (!engine.setProperty(code::cellText, target, next))
+                    return false;
+            } else if (!current.empty() && !engine.setProperty(code::cellText, target, std::string())) {
+                return false;
+            }
         }
     }
+    return true;
 }
 
 } // namespace NOL::GRIDCTRL

@@ -58,8 +58,9 @@ private:
     // The options menu below the marker; another mode than the current one refills.
     void chooseMode(NGrid::KController& engine, int viewport, const lt::gui::CRect& marker);
     void setState(NGrid::KController& engine, int state, int viewport);
-    // One pass over the target: clearing (texts that will change emptied) or writing.
-    void fillPass(NGrid::KController& engine, const NGrid::SCompactSelectionExecuteInfo& record, int mode,
+    // One pass over the target: clearing (texts that will change emptied) or writing; false at the first text the
+    // table refused.
+    bool fillPass(NGrid::KController& engine, const NGrid::SCompactSelectionExecuteInfo& record, int mode,
                   bool clearing);
 
     ITableBase& m_table;

@@ -14,6 +14,7 @@
 #include "gui/Font.h"
 #include "model/NOLQueryVisitors.h"
 #include "model/NOLTypePredicates.h"
+#include "platform/mfc/UiServices.h"
 #include "platform/ngrid/core/Controller.h"
 #include "platform/ngrid/core/Convert.h"
 #include "views/NOLGViewCell.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 namespace NOL::GRIDCTRL {
 
@@ -62,6 +64,13 @@ constexpr int kSizes[] = {25, 26};
 
 constexpr int kPress = 2;
 constexpr int kRelease = 3;
+
+constexpr const char* kAutoFillCaption = "Auto Fill";
+constexpr const char* kAutoFillUndone =
+    "The auto-fill stopped at a cell that could not be written. Nothing was changed; the output window says why.";
+constexpr const char* kAutoFillNotUndone =
+    "The auto-fill stopped at a cell that could not be written, and the cells written before it could not be taken "
+    "back. The output window says why.";
 
 constexpr unsigned kMeasureMargin = 4;
 constexpr unsigned kMeasureMinimum = 20;
@@ -186,6 +195,9 @@ public:
     SFocusCell hover;
     bool dataLocked = false;
     std::pair<unsigned, unsigned> headerSize{0, 0};
+    // Between canAutoFill and onAutoFillDone; a refused cell marks the fill failed.
+    bool filling = false;
+    bool fillFailed = false;
 };
 
 // ---- Construction and binding ----
@@ -623,12 +635,16 @@ void CNOLGridCtrl::setEditStartArmed(bool armed) {
 
 // ---- Table hooks ----
 
-void CNOLGridCtrl::setCellText(const SCellId& cell, const std::string& text) {
-    if (!beginBusy(kBusyCellText))
-        return;
-    if (CNOLGridExecutor* exec = getExecutor())
-        exec->changeConnectionCell(cell, text);
-    endBusy();
+bool CNOLGridCtrl::setCellText(const SCellId& cell, const std::string& text) {
+    bool written = false;
+    if (beginBusy(kBusyCellText)) {
+        if (CNOLGridExecutor* exec = getExecutor())
+            written = exec->changeConnectionCell(cell, text);
+        endBusy();
+    }
+    if (!written && m_impl->filling)
+        m_impl->fillFailed = true;
+    return written;
 }
 
 std::string CNOLGridCtrl::getTableText(bool includeHidden) {
@@ -714,15 +730,27 @@ std::string CNOLGridCtrl::viewerTableText() {
 bool CNOLGridCtrl::canAutoFill() {
     if (CNOLGridExecutor* exec = getExecutor())
         exec->beginUndoGroup();
+    m_impl->filling = true;
+    m_impl->fillFailed = false;
     return true;
 }
 
+// A fill is one step of the history, whole or not at all: the cells written before a refused one are taken back.
 bool CNOLGridCtrl::onAutoFillDone() {
+    const bool failed = std::exchange(m_impl->fillFailed, false);
+    m_impl->filling = false;
+    bool undone = true;
     if (CNOLGridExecutor* exec = getExecutor()) {
-        exec->endUndoGroup();
+        if (failed)
+            undone = exec->cancelUndoGroup();
+        else
+            exec->endUndoGroup();
         exec->refreshData();
     }
-    return true;
+    if (failed)
+        Mfc::uiServices().messageBox(undone ? kAutoFillUndone : kAutoFillNotUndone, kAutoFillCaption,
+                                     MB_OK | MB_ICONWARNING);
+    return !failed;
 }
 
 TMouseResult CNOLGridCtrl::onRightButtonPress(NGrid::KController&, const NGrid::SCellEventId& event,

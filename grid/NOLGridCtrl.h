@@ -194,7 +194,8 @@ public:
     void setEditStartArmed(bool armed);
 
     // The table widget's hooks.
-    void setCellText(const NGrid::SCellId& cell, const std::string& text) override;
+    // False when the busy state or the design refused the text; inside a fill the refusal marks the fill failed.
+    bool setCellText(const NGrid::SCellId& cell, const std::string& text) override;
     std::string getTableText(bool includeHidden) override;
     bool canAutoFill() override;
     bool onAutoFillDone() override;

@@ -51,7 +51,9 @@ CNOLTableBase::~CNOLTableBase() {
 
 // ---- Hooks ----
 
-void CNOLTableBase::setCellText(const SCellId&, const std::string&) {}
+bool CNOLTableBase::setCellText(const SCellId&, const std::string&) {
+    return true;
+}
 
 std::string CNOLTableBase::getCellText(int rowPosition, int columnPosition) {
     return cellTextAt(getEngine(), rowPosition, columnPosition);

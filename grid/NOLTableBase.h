@@ -61,8 +61,8 @@ public:
     ~CNOLTableBase() override;
 
     // The hooks, in their slot order.
-    // Does nothing: the base keeps no cells.
-    void setCellText(const NGrid::SCellId& cell, const std::string& text) override;
+    // Does nothing (and answers true): the base keeps no cells.
+    bool setCellText(const NGrid::SCellId& cell, const std::string& text) override;
     // 94 of the cell at the positions.
     std::string getCellText(int rowPosition, int columnPosition) override;
     // Every cell between double quotes, cells by tabs, rows by line feeds; the flag is not used.

@@ -109,8 +109,8 @@ bool CNOLTableBaseHandler::setProperty(KController& engine, int c, const TVarian
         const std::string* text = value.getIf<std::string>();
         if (!cell || !text)
             return false;
-        m_table.setCellText(*cell, *text);
-        return true;
+        // A refused text leaves the change unconsumed, so that the fill that set it stops.
+        return m_table.setCellText(*cell, *text);
     }
     case code::rowResizeStart:
     case code::columnResizeStart:

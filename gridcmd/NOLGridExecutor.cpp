@@ -628,8 +628,8 @@ bool CNOLGridExecutor::commitCellEdit(const SCellId& cell, const std::string& ol
     return m_impl->commitCellEdit(cell, oldText, newText, entryRow);
 }
 
-void CNOLGridExecutor::changeConnectionCell(const SCellId& cell, const std::string& text) {
-    m_impl->changeConnectionCell(cell, text);
+bool CNOLGridExecutor::changeConnectionCell(const SCellId& cell, const std::string& text) {
+    return m_impl->changeConnectionCell(cell, text);
 }
 
 bool CNOLGridExecutor::changeSelectedConnectionCells(const std::string& text) {
@@ -717,6 +717,18 @@ void CNOLGridExecutor::beginUndoGroup() {
 void CNOLGridExecutor::endUndoGroup() {
     if (NOLHISTORY::CNOLHistory* history = m_impl->history())
         history->endGroup();
+}
+
+bool CNOLGridExecutor::cancelUndoGroup() {
+    NOLHISTORY::CNOLHistory* history = m_impl->history();
+    if (!history)
+        return true;
+    // Inside an open group the controller's undo walks back only what that group recorded, in one transaction,
+    // and drops it instead of offering it for redo.
+    NOLCTRL::CNOLController* ctrl = m_impl->controller();
+    const bool undone = !ctrl || !history->canUndo() || ctrl->undo();
+    history->endGroup();
+    return undone;
 }
 
 void CNOLGridExecutor::focusActivityCell(std::vector<CNOLGViewCellID>& cells) {

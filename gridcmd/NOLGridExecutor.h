@@ -74,7 +74,9 @@ public:
     void openFilterList(const SEditPosition& position);
     bool commitCellEdit(const NGrid::SCellId& cell, const std::string& oldText, const std::string& newText,
                         bool entryRow);
-    virtual void changeConnectionCell(const NGrid::SCellId& cell, const std::string& text);
+    // False when the cell takes no text (read-only, no matrix cell) or the design refused it (the controller has
+    // said why and undone its part).
+    virtual bool changeConnectionCell(const NGrid::SCellId& cell, const std::string& text);
     bool changeSelectedConnectionCells(const std::string& text);
     bool addEntryRow(const std::string& name, int headId, int editKind, const NOLDATALAYER::CNOLObjectUID& owner);
     bool editHeadName(int headId, bool instanceAxis);
@@ -108,6 +110,9 @@ public:
     // A group of the block's history around the following changes (the grid's auto-fill).
     void beginUndoGroup();
     void endUndoGroup();
+    // Takes back what the open group recorded, in the design and the model, and closes the group, which leaves no
+    // step behind; false when the design refused the take-back (the controller said why).
+    bool cancelUndoGroup();
     // Makes the first head's header cell of the instance axis the focus cell and appends its view coordinates.
     void focusActivityCell(std::vector<NOLVIEWS::CNOLGViewCellID>& cells);
     void invalidateCommandStatus(bool now);

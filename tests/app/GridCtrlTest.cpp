@@ -75,7 +75,10 @@ public:
         calls.push_back("edit " + std::to_string(key) + std::to_string(how) + std::to_string(modifiers));
         editPosition = position;
     }
-    void changeConnectionCell(const SCellId&, const std::string& text) override { calls.push_back("text " + text); }
+    bool changeConnectionCell(const SCellId&, const std::string& text) override {
+        calls.push_back("text " + text);
+        return true;
+    }
 
     // Commands: the status answer given, and the commands run.
     void handleUpdate(NOL::NOLAPP::CNOLCommand& command, NOL::NOLAPP::IActionUpdate* target) override {
@@ -553,6 +556,24 @@ TEST_F(GridCtrl, AfterShutdownNothingPaintsAndASecondShutdownDoesNothing) {
     ASSERT_EQ(edits.heard.size(), 1u) << "the open edit is ended once";
     EXPECT_EQ(edits.heard[0].value, TVariant(NGrid::SEditEndInfo{false, false}));
     EXPECT_TRUE(freeForOtherThreads(project->getData()->getDataBusy()));
+}
+
+// A column resize that ends at the width it started from records nothing, but the widget still lays out and repaints
+// every viewport, as after any resize.
+TEST_F(GridCtrl, AResizeEndingAtItsStartSizeStillRepaintsTheContents) {
+    openProject();
+    build();
+    const int column = head("U1");
+    unsigned width = 0;
+    ASSERT_TRUE(NGrid::askAs(engine(), 26, column, width));
+    grid->painted = 0;
+    engine().setProperty(120, column, width);
+    engine().setProperty(122, column, width);
+    native::pumpMessages();
+    EXPECT_EQ(grid->painted, NGrid::NViewport::count);
+    unsigned after = 0;
+    NGrid::askAs(engine(), 26, column, after);
+    EXPECT_EQ(after, width);
 }
 
 // A cell text is applied inside the lock; refused, the executor hears nothing.

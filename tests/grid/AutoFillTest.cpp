@@ -128,6 +128,23 @@ TEST_P(AutoFill, EndsWithTheRecordsCellsAndTheDoneNotice) {
     EXPECT_EQ(done.count, 1);
 }
 
+// The table's refusal of one text ends the fill in either pass; the table is still told the fill is done, so that
+// it can take back what was written.
+TEST_P(AutoFill, StopsAtTheFirstRefusedText) {
+    table().texts[at(4)] = "old";
+    table().refused = at(3);
+    fill({"N1", "N2"}, 3, 2);
+    EXPECT_EQ(table().written,
+              (std::vector<std::pair<SCellId, std::string>>{{at(4), ""}, {at(2), "N3"}, {at(3), "N4"}}));
+    EXPECT_EQ(table().calls, (std::vector<std::string>{"canAutoFill", "onAutoFillDone"}));
+    EXPECT_EQ(done.count, 1);
+
+    table().written.clear();
+    table().texts[at(3)] = "old";
+    fill({"N1", "N2"}, 3, 2);
+    EXPECT_EQ(table().written, (std::vector<std::pair<SCellId, std::string>>{{at(3), ""}}));
+}
+
 TEST_P(AutoFill, ARefusedFillWritesNothing) {
     table().allowed = false;
     fill({"X5"}, 3, 2);

@@ -23,9 +23,12 @@ public:
         const auto found = texts.find(cell);
         return found == texts.end() ? std::string() : found->second;
     }
-    void setCellText(const NGrid::SCellId& cell, const std::string& text) override {
+    bool setCellText(const NGrid::SCellId& cell, const std::string& text) override {
         written.emplace_back(cell, text);
+        if (cell == refused)
+            return false;
         texts[cell] = text;
+        return true;
     }
     bool canAutoFill() override {
         calls.push_back("canAutoFill");
@@ -40,6 +43,7 @@ public:
     std::vector<std::pair<NGrid::SCellId, std::string>> written;
     std::vector<std::string> calls;
     bool allowed = true;
+    NGrid::SCellId refused; // a cell whose texts are refused
 };
 
 // Hears the end of a fill (148).

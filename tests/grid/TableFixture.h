@@ -149,7 +149,10 @@ public:
     }
 
     // The table's operations.
-    void setCellText(const NGrid::SCellId& cell, const std::string& text) override { written.push_back({cell, text}); }
+    bool setCellText(const NGrid::SCellId& cell, const std::string& text) override {
+        written.push_back({cell, text});
+        return true;
+    }
     std::string getCellText(int row, int column) override { return NOL::GRIDCTRL::cellTextAt(engine(), row, column); }
     // The self-contained table consumes right clicks and starts edits with left clicks; the bare base passes
     // everything on. An answer the test sets wins.

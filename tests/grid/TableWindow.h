@@ -21,7 +21,10 @@ namespace NOLGridTest {
 class CRecordingTable : public NOL::GRIDCTRL::CNOLTable {
 public:
     using CNOLTable::CNOLTable;
-    void setCellText(const NGrid::SCellId& cell, const std::string& text) override { written.emplace_back(cell, text); }
+    bool setCellText(const NGrid::SCellId& cell, const std::string& text) override {
+        written.emplace_back(cell, text);
+        return true;
+    }
     std::uint32_t getCellColour(const NGrid::SCellId& cell) override {
         return cell == NGrid::SCellId(101, 2) ? 0 : CNOLTable::getCellColour(cell);
     }

@@ -6,6 +6,7 @@
 #include "controller/NOLControllerImpl.h"
 #include "grid/NOLGridDataCmdHandler.h"
 #include "gui/ComboBox.h"
+#include "gui/HeadlessSystem.h"
 #include "gui/WidgetImpl.h"
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnPin.h"
@@ -398,6 +399,105 @@ TEST_F(CellEdit, TheFilterListOfANameColumnListsEachWordOnceAfterAll) {
     endEdit(false);
 }
 
+// ---- Lists, editor choice and pins ----
+
+// A chosen entry replaces a FUB cell's names (kind 6), cut before its " : "; the shown name is not offered.
+TEST_F(CellEdit, AChosenListEntryReplacesAFubCell) {
+    // U1.B on A: the cell shows B, which neither list offers.
+    ASSERT_TRUE(controller().connectSignalToSlot(uid("A"), uid("U1"), "B"));
+    executor().refreshData();
+    struct SCase {
+        const char* what;
+        SCellId at;
+        int kind;
+        std::vector<std::string> values;
+        std::string offered;
+        std::string value;
+    };
+    const SCase cases[] = {
+        {"FUB list over a cell showing B", cell("A", "U1"), Session::kindFubValueList, {"A : IN", "B : OUT"}, "A", "A"},
+        {"FUB cell, an entry with direction and number",
+         cell("A", "FU1"),
+         Session::kindFubValueList,
+         {"P1 : IN #3"},
+         "",
+         "P1"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        selectCells({c.at});
+        ASSERT_TRUE(session().startList({kBody, c.at}, c.kind, c.values));
+        EXPECT_FALSE(session().isLineEditor());
+        const std::vector<std::string> entries = listEntries();
+        ASSERT_EQ(entries.size(), 1u) << testing::PrintToString(entries) << " [" << cellText(c.at) << "]";
+        if (!c.offered.empty()) {
+            EXPECT_EQ(entries.front().substr(0, 1), c.offered);
+        }
+        lt::gui::native::headless::chooseComboItem(grid->comboEditor().comboBox().impl()->hwnd(), 0);
+        EXPECT_EQ(session().getEditedValue(), c.value);
+        EXPECT_TRUE(session().cancel());
+        session().endEdit();
+    }
+}
+
+// Where there is nothing to choose from, the list commands open a line editor: a head's name, a cell of an instance
+// with one pin.
+TEST_F(CellEdit, WithoutAChoiceTheListCommandOpensALineEditor) {
+    NOLAPP::CNOLCmdEditStartComboBox combo;
+    selectCells({headerCell("A", false)});
+    sheet->execute(combo);
+    ASSERT_TRUE(session().isActive());
+    EXPECT_TRUE(session().isLineEditor());
+    EXPECT_EQ(grid->getLineEditText(), "A");
+    endEdit(false);
+
+    // Every pin of U1 on a net: its cells offer only the empty entry.
+    ASSERT_TRUE(controller().connectSignalToSlot(uid("A"), uid("U1"), "B"));
+    executor().refreshData();
+    const SCellId one = cell("CLK_N", "U1");
+    ASSERT_EQ(adapter().getCellAt(one)->getNumValues(), 1u);
+    selectCells({one});
+    sheet->execute(combo);
+    ASSERT_TRUE(session().isActive());
+    EXPECT_TRUE(session().isLineEditor());
+    endEdit(false);
+
+    // An empty entry and X1's free pin: the list.
+    selectCells({cell("A", "X1")});
+    sheet->execute(combo);
+    ASSERT_TRUE(session().isActive());
+    EXPECT_FALSE(session().isLineEditor());
+    endEdit(false);
+}
+
+TEST_F(CellEdit, TogglingPinsOverPlusCellsEmptiesEverySelectedCell) {
+    ASSERT_TRUE(controller().disconnectSignalFromSlot(uid("N1"), uid("U1"), "A"));
+    ASSERT_TRUE(controller().connectSignalToSlot(uid("B"), uid("U1"), "A"));
+    ASSERT_TRUE(controller().connectSignalToSlot(uid("A"), uid("U1"), "B"));
+    executor().refreshData();
+    const SCellId a = cell("B", "U1.A");
+    const SCellId b = cell("A", "U1.B");
+    ASSERT_TRUE(adapter().isConnectPinCell(a));
+    ASSERT_TRUE(adapter().isConnectPinCell(b));
+    ASSERT_EQ(cellText(a), "+");
+    ASSERT_EQ(cellText(b), "+");
+    const std::size_t steps = sheet->getHistory()->getUndoSize();
+    selectCells({a, b});
+    NOLAPP::CNOLCmdConnectPin toggle;
+    sheet->execute(toggle);
+    EXPECT_NE(cellText(a), "+");
+    EXPECT_NE(cellText(b), "+");
+    EXPECT_TRUE(u1PinsOn("B").empty());
+    EXPECT_TRUE(u1PinsOn("A").empty());
+    expectModelIsDatabase("after the toggle");
+    // One step takes both back.
+    NOLAPP::CNOLCmdEditUndo undo;
+    sheet->execute(undo);
+    EXPECT_EQ(sheet->getHistory()->getUndoSize(), steps);
+    EXPECT_EQ(u1PinsOn("B"), std::vector<std::string>{"A"});
+    EXPECT_EQ(u1PinsOn("A"), std::vector<std::string>{"B"});
+}
+
 // ---- The command frame ----
 
 TEST_F(CellEdit, ACommandWhileTheGridClosesDoesNothing) {
@@ -458,6 +558,32 @@ TEST_F(CellEdit, AnInstanceHeadSelectionBecomesTheControllersLocation) {
     Quarry::ListT<Quarry::Index> indexes;
     data().convertUIDsToIndexes(uids, indexes);
     EXPECT_EQ(controller().getImpl()->getLocationPath().first, indexes);
+}
+
+// On a sheet of CHILD reached through X1 the location of an instance of the sheet's own block is the sheet's path.
+TEST_F(CellEdit, OnANestedSheetTheLocationIsTheSheetsPath) {
+    grid->setSheet(nullptr);
+    sheet.reset();
+    NOLAPP::SNOLPathRecord record;
+    record.path.Add(f.idx["X1"]);
+    record.blockIndex = f.idx["CHILD"];
+    ASSERT_TRUE(data().openTopBlock(record.blockIndex, record.topBlockUID));
+    data().Refresh(false);
+    sheet =
+        std::make_unique<NOLAPP::CNOLHeadBlock>(false, NOLAPP::CNOLHeadBlock::kindMatrix, grid.get(), record, project);
+    sheet->CCmdDispatcher::activate();
+    grid->setSheet(sheet.get());
+    grid->refresh();
+    controller().setLocationPath({Quarry::ListT<Quarry::Index>{f.idx["X2"]}, {}});
+    ASSERT_TRUE(grid->selectHeads({head("M1")}, true, false));
+    NOLAPP::CNOLCmdEditStartEditLine start;
+    sheet->execute(start);
+    if (session().isActive())
+        endEdit(false);
+    // A stale location first: the command's saved place replaces it.
+    Quarry::ListT<Quarry::Index> expected;
+    expected.Add(f.idx["X1"]);
+    EXPECT_EQ(controller().getImpl()->getLocationPath().first, expected);
 }
 
 TEST_F(CellEdit, TheReplaceSymbolCallbackAnswersWhetherAHandlerTookTheCommand) {
