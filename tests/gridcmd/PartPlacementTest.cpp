@@ -463,3 +463,65 @@ TEST_F(PartPlacement, SupplyCommandsPlaceTheProjectsSymbolAtTheFirstSelectedInst
 
 } // namespace
 } // namespace NOL::TEST
+
+namespace NOL::TEST {
+namespace {
+
+// Every call the placement makes to the database refused in turn: the placement is whole (instance, properties, pin
+// numbers) or not there at all, the model equals what a second client reads, and nothing stays held or open.
+TEST_F(PartPlacement, EveryRefusedDatabaseCallLeavesThePlacementWholeOrUndone) {
+    SNOLPartDropRequest request = part("demo:RN");
+    request.partNumber = "RN-2";
+    request.slot = 1;
+    request.propertyPairs = {{"VALUE", "10k"}};
+    request.propertyText = "x y COLOR=red\r";
+    const auto place = [&] { return executor().placeParts(head("X2"), request, false); };
+    const auto whole = [&](const CNOLObjectUID& instance) {
+        std::map<std::string, std::string> got = properties(instance);
+        return got["Part Number"] == "RN-2" && got["VALUE"] == "10k" && got["COLOR"] == "red" &&
+               pinNumbers(instance) == std::map<std::string, std::string>{{"A", "2"}, {"B", "7"}};
+    };
+    // The host converts the symbol the first time only: the runs that follow make the same calls.
+    ASSERT_TRUE(place());
+    ASSERT_TRUE(controller().undo());
+    controller().RefreshData();
+    Quarry::Faults::StartCounting();
+    ASSERT_TRUE(place());
+    const int calls = Quarry::Faults::StopCounting();
+    ASSERT_TRUE(controller().undo());
+    controller().RefreshData();
+    ASSERT_GT(calls, 0);
+
+    int refusedRuns = 0;
+    for (int n = 1; n <= calls; ++n) {
+        bool placed = false;
+        std::string refused;
+        {
+            Quarry::ScopedFaults faults;
+            Quarry::Faults::FailNth(n);
+            placed = place();
+            refused = Quarry::Faults::GetRefusedCall();
+        }
+        SCOPED_TRACE("call " + std::to_string(n) + " refused: " + refused);
+        controller().RefreshData();
+        const std::vector<CNOLObjectUID> instances = instancesOf("demo", "RN");
+        ASSERT_EQ(instances.size(), placed ? 1u : 0u);
+        if (placed)
+            EXPECT_TRUE(whole(instances[0]));
+        else
+            ++refusedRuns;
+        EXPECT_TRUE(noGroupOpen());
+        EXPECT_FALSE(busyHeld());
+        EXPECT_FALSE(controller().isTransactionActive());
+        expectSecondClientAgrees("after the run");
+        if (placed) {
+            ASSERT_TRUE(controller().undo());
+            controller().RefreshData();
+        }
+    }
+    EXPECT_GT(refusedRuns, 0);
+    RecordProperty("calls", calls);
+}
+
+} // namespace
+} // namespace NOL::TEST
