@@ -134,6 +134,14 @@ private:
     bool m_granted = false;
 };
 
+// Sets the instance's property. A value the project refuses is reported by the controller and passed over, the
+// placement going on; any other refusal (the database's) fails the placement.
+bool setPlacedProperty(NOLCTRL::CNOLController& ctrl, const CNOLObjectUID& instance, const std::string& name,
+                       const std::string& value, bool force) {
+    const bool accepted = force || ctrl.getConfig().isPropertyValueValid(name, value);
+    return ctrl.setObjectAttributeOnBlock(instance, name, value, force) || !accepted;
+}
+
 // What a reuse-block placement does to files once the design took the placement: the buses and borders merged into
 // the project's own file, a layout template given to the project's design. Files are outside the design's
 // transaction, so they change only after it committed.
@@ -259,15 +267,15 @@ bool CNOLGridExecutor::Impl::placeParts(int headId, const SNOLPartDropRequest& r
                 if (merge && blocks.first != blocks.last) {
                     const DL::CNOLDsgnObj* reuseBlock = *blocks.first;
                     const std::string reuseName = reuseBlock->getName();
-                    if (!ctrl->setObjectAttributeOnBlock(instance, kRefDesRenumber, "True", true))
+                    if (!setPlacedProperty(*ctrl, instance, kRefDesRenumber, "True", true))
                         return false;
                     if (merge->sourceProjectFile.find(kReusableBlocksLibrary) != std::string::npos &&
-                        !ctrl->setObjectAttributeOnBlock(instance, kReuseCellName, reuseName, true))
+                        !setPlacedProperty(*ctrl, instance, kReuseCellName, reuseName, true))
                         return false;
                     const std::size_t equals = merge->propertyAssignment.find('=');
                     if (equals != std::string::npos &&
-                        !ctrl->setObjectAttributeOnBlock(instance, merge->propertyAssignment.substr(0, equals),
-                                                         merge->propertyAssignment.substr(equals + 1), false))
+                        !setPlacedProperty(*ctrl, instance, merge->propertyAssignment.substr(0, equals),
+                                           merge->propertyAssignment.substr(equals + 1), false))
                         return false;
                     ReuseBlock::SetReuseBlockCopyOverwriteConstraints(
                         provider->getDataConfig().getCopyConstraintsOverwritesValues());
@@ -352,7 +360,7 @@ bool CNOLGridExecutor::Impl::copyPartProperties(const CNOLObjectUID& instance, c
     DL::CNOLData* provider = data();
     if (!ctrl || !provider)
         return false;
-    if (!partNumber.empty() && !ctrl->setObjectAttributeOnBlock(instance, kPartNumber, partNumber, false))
+    if (!partNumber.empty() && !setPlacedProperty(*ctrl, instance, kPartNumber, partNumber, false))
         return false;
 
     std::map<std::string, std::string> inherited;
@@ -360,20 +368,20 @@ bool CNOLGridExecutor::Impl::copyPartProperties(const CNOLObjectUID& instance, c
     if (!reuse) {
         const std::string& refDes = provider->getDataConfig().getRefDesAttrName();
         if (const auto found = inherited.find(refDes);
-            found != inherited.end() && !ctrl->setObjectAttributeOnBlock(instance, refDes, found->second, true))
+            found != inherited.end() && !setPlacedProperty(*ctrl, instance, refDes, found->second, true))
             return false;
     }
     for (const auto& [stored, value] : inherited) {
         std::string plain;
         const int type = SkR::Utils::CPropertyMangler::Unmangle(stored, plain);
-        if ((type == 2 || type == 3) && !ctrl->setObjectAttributeOnBlock(instance, stored, value, true))
+        if ((type == 2 || type == 3) && !setPlacedProperty(*ctrl, instance, stored, value, true))
             return false;
     }
 
     std::map<std::string, std::string> own;
     provider->getAttrsOnBlock(instance, "", own, false);
     for (const auto& [name, value] : pairs)
-        if (!own.count(name) && !ctrl->setObjectAttributeOnBlock(instance, name, value, false))
+        if (!own.count(name) && !setPlacedProperty(*ctrl, instance, name, value, false))
             return false;
 
     std::map<std::string, std::string> parsed;
@@ -382,7 +390,7 @@ bool CNOLGridExecutor::Impl::copyPartProperties(const CNOLObjectUID& instance, c
         std::string stored = name;
         if (!ctrl->getConfig().isPropertyValueValid(name, value))
             SkR::Utils::CPropertyMangler::Mangle(name, 1, stored);
-        if (!ctrl->setObjectAttributeOnBlock(instance, stored, value, true))
+        if (!setPlacedProperty(*ctrl, instance, stored, value, true))
             return false;
     }
     return numberPins(instance, partNumber, slot, projectFile, partName);
@@ -393,8 +401,10 @@ bool CNOLGridExecutor::Impl::numberPins(const CNOLObjectUID& instance, const std
     NOLCTRL::CNOLController* ctrl = controller();
     if (!ctrl)
         return false;
+    // Pin numbers are the pins' properties: a project that refuses them has the numbering reported and passed over.
+    const bool accepted = ctrl->getConfig().isPropertyValueValid(DL::CNOLDataConfig::getPinNumberKey(), "1");
     if (slot == -1)
-        return ctrl->setPinsNumberFromSlot(instance, slot, {});
+        return ctrl->setPinsNumberFromSlot(instance, slot, {}) || !accepted;
     if (slot < 0 || partNumber.empty())
         return true;
     std::map<std::string, std::string> numbers;
@@ -438,7 +448,7 @@ bool CNOLGridExecutor::Impl::numberPins(const CNOLObjectUID& instance, const std
                 output->post(NOLOUTPUT::CNOLOutputFmtError().format(failure.what()), "");
         return true;
     }
-    return ctrl->setPinsNumberFromSlot(instance, slot, numbers);
+    return ctrl->setPinsNumberFromSlot(instance, slot, numbers) || !accepted;
 }
 
 // ---- Selecting what was placed ----

@@ -13,6 +13,7 @@
 #include "model/NOLDsgnSymbol.h"
 #include "model/NOLQueryVisitors.h"
 #include "platform/automation/DispatchTable.h"
+#include "platform/host/ProjectFileUtilities.h"
 #include "platform/host/PropertyMangler.h"
 #include "platform/host/ReuseMerge.h"
 #include "platform/host/SymbolConversion.h"
@@ -23,6 +24,7 @@
 #include "platform/quarry/QuarryFaults.h"
 #include "tests/app/EngineHost.h"
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,13 +39,15 @@ using NOLDATALAYER::CNOLDsgnObj;
 using NOLDATALAYER::CNOLObjectUID;
 
 // The project file of the fixture's design: its symbol library, its part list, the supply symbols (two power, one
-// ground) and the properties SPEED (fast or slow), "Part Number", VALUE, COLOR and "Pin Number" (any text).
+// ground), TOP's design (no layout template) and the properties SPEED (fast or slow), "Part Number", VALUE, COLOR and
+// "Pin Number" (any text).
 std::string describeProject(const TempDir& dir, const LoadFixture& design) {
     dir.write("project/libs/demo/SYM/MCU", "|R rev 1\r\n|P VCC POWER\r\n|P RX IN\r\n");
     dir.write("project/libs/demo/SYM/RN", "|R rev 1\r\n|P A IN\r\n|P B OUT\r\n");
     dir.write("project/libs/demo/SYM/VCC", "|R rev 1\r\n|P V POWER\r\n");
     dir.write("project/libs/demo/SYM/VCC2", "|R rev 1\r\n|P V POWER\r\n");
     dir.write("project/libs/demo/SYM/GND", "|R rev 1\r\n|P G GROUND\r\n");
+    dir.write("project/libs/demo/SYM/HB", "|R rev 1\r\n|T hierarchical placeable\r\n");
     dir.write("project/parts.xml",
               "<parts>\n"
               "  <part number=\"RN-2\" symbol=\"demo:RN\" slots=\"2\">\n"
@@ -69,7 +73,39 @@ std::string describeProject(const TempDir& dir, const LoadFixture& design) {
             "    <property name=\"COLOR\"/>\n"
             "    <property name=\"Pin Number\"/>\n"
             "  </propertyDefinitions>\n"
+            "  <design name=\"top_design\" block=\"TOP\"/>\n"
             "</project>\n");
+}
+
+// A reuse block's source among the reusable blocks: a design whose one top-level block SUB, drawn, holds the net S,
+// and its project file, which gives SUB's design a layout template. Answers the project file's path.
+std::string writeReusableBlock(const TempDir& dir) {
+    static int counter = 0;
+    const std::string location = dir.write("ReusableBlocksLP/SUB/db/src.qdb", "");
+    std::filesystem::remove(location);
+    Quarry::QRYPI client;
+    Quarry::ProjectData data;
+    data.location = location;
+    data.databaseName = "reusable-" + std::to_string(++counter) + "-" + dir.path().filename().string();
+    EXPECT_TRUE(client.CreateQRY(data));
+    EXPECT_TRUE(client.CreateSnapshot("main"));
+    {
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        client.GetSnapshotByName(snapshot, "main");
+        Quarry::MutableContainerT<Quarry::ISnapshot> writable;
+        EXPECT_TRUE(Quarry::LockerT<Quarry::ISnapshot>::Lock(snapshot, writable));
+        Quarry::MutableContainerT<Quarry::IBlock> block;
+        EXPECT_TRUE(writable->AddBlock(block, "SUB", true));
+        EXPECT_TRUE(block->SetType({Quarry::eBlockLogical, Quarry::eBlockDrawn}));
+        Quarry::MutableContainerT<Quarry::INet> net;
+        EXPECT_TRUE(block->AddNet(net, "S", Quarry::eNetSignal));
+    }
+    EXPECT_TRUE(client.CloseQRY());
+    return dir.write("ReusableBlocksLP/SUB/source.xml",
+                     "<project flow=\"NETLIST\" name=\"Source\">\n  <file database=\"db\" design=\"" +
+                         data.databaseName +
+                         "\" snapshot=\"main\"/>\n  <design name=\"sub_design\" block=\"SUB\" "
+                         "layoutTemplate=\"templates/sub.tpl\"/>\n</project>\n");
 }
 
 // A part library whose part is always found and whose pins cannot be had.
@@ -406,7 +442,7 @@ TEST_F(PartPlacement, PropertiesComeFromTheComponentTheRequestAndItsText) {
 
     SNOLPartDropRequest request = part("demo:MCU");
     request.partNumber = "MCU-1";
-    request.propertyPairs = {{"VALUE", "10k"}, {refDes, "from the pair"}};
+    request.propertyPairs = {{"VALUE", "10k"}, {refDes, "from the pair"}, {"MOOD", "calm"}};
     request.propertyText = "x y SPEED=warp\rx y COLOR=red\r";
     ASSERT_TRUE(drop("X2", request));
     const std::vector<CNOLObjectUID> placed = instancesOf("demo", "MCU");
@@ -421,7 +457,38 @@ TEST_F(PartPlacement, PropertiesComeFromTheComponentTheRequestAndItsText) {
     EXPECT_EQ(got["COLOR"], "red");
     EXPECT_EQ(got[refused], "warp");
     EXPECT_EQ(got.count("SPEED"), 0u);
+    EXPECT_EQ(got.count("MOOD"), 0u) << "a value the project refuses is passed over, the placement goes on";
     expectSecondClientAgrees("after the drop with properties");
+}
+
+TEST_F(PartPlacement, AReuseBlockDropCopiesTheBlockAndMergesItInOrder) {
+    ReuseBlock::MergeData merge;
+    merge.sourceProjectFile = writeReusableBlock(workDir);
+    merge.propertyAssignment = "SPEED=fast";
+    const std::size_t constraintsBefore = ReuseBlock::GetCopiedConstraints().size();
+    const std::size_t bordersBefore = ReuseBlock::GetMergedBorders().size();
+    SNOLPartDropRequest request = part("demo:HB");
+    request.mergeData = &merge;
+    ASSERT_TRUE(drop("X2", request));
+    const std::vector<CNOLObjectUID> placed = instancesOf("demo", "HB");
+    ASSERT_EQ(placed.size(), 1u);
+    std::map<std::string, std::string> got = properties(placed[0]);
+    EXPECT_EQ(got["RefDes Renumber"], "True");
+    EXPECT_EQ(got["Reuse Cell Name"], "SUB");
+    EXPECT_EQ(got["SPEED"], "fast");
+
+    const std::vector<ReuseBlock::SCopiedConstraints> copied = ReuseBlock::GetCopiedConstraints();
+    ASSERT_EQ(copied.size(), constraintsBefore + 1) << "TOP's window is TOP: one copy";
+    EXPECT_EQ(copied.back().reuseBlockName, "SUB");
+    EXPECT_EQ(copied.back().targetName, "TOP");
+    const std::vector<ReuseBlock::SMergedBorders> borders = ReuseBlock::GetMergedBorders();
+    ASSERT_EQ(borders.size(), bordersBefore + 1) << "a drawn reuse block merges its borders";
+    EXPECT_EQ(borders.back().mergeDataPath, merge.sourceProjectFile);
+    NProjectTools::CProjectFileUtilitiesLight own;
+    ASSERT_TRUE(own.openProjectFile((workDir.path() / "project" / "board.xml").string()));
+    EXPECT_EQ(borders.back().projectFilePath, own.getProjectFilePath());
+    EXPECT_EQ(own.getLayoutTemplate("top_design"), "templates/sub.tpl") << "the empty template takes the source's";
+    expectSecondClientAgrees("after the reuse drop");
 }
 
 TEST_F(PartPlacement, SupplyCommandsPlaceTheProjectsSymbolAtTheFirstSelectedInstance) {
