@@ -203,8 +203,9 @@ protected:
     }
 
     NOL::TEST::SEngineHost env;
-    // What the description's <file> holds (libraries).
+    // What the description's <file> holds (libraries), and what the project holds besides when a document opens.
     std::string fileLines;
+    std::string projectLines;
     std::unique_ptr<SkR::CInterfaceRegistration> projectData;
     Automation::ComPtr<IDispatch> host;
 };
@@ -377,7 +378,7 @@ protected:
     void open(SHostDesign& design, bool withInstance = true, bool connected = false) {
         ASSERT_TRUE(design.created);
         ASSERT_TRUE(!withInstance || design.addInstance(connected));
-        const auto opened = env.host->application().openProject(bindOverCom(design));
+        const auto opened = env.host->application().openProject(bindOverCom(design, projectLines));
         ASSERT_TRUE(opened) << opened.error().text;
         window = CreateWindowExA(0, "STATIC", "host view", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
@@ -718,8 +719,8 @@ TEST_F(EngineDocumentTest, ARightClickOnAHeadTracksItsMenuForTheMainWindow) {
 
 namespace {
 
-// The host drops a part on U1's head: its record, sent with the drop message to the column header, places the part
-// next to U1, its pins numbered by the part library the engine creates by class id over COM.
+// The host drops a part on TOP's head: its record, sent with the drop message to the column header, places the part
+// in TOP, its pins numbered by the part library the engine creates by class id over COM.
 TEST_F(EngineDocumentTest, AHostDropMessageOnAHeadPlacesThePartNumberedByThePartLibraryOverCom) {
     SHostDesign design("engine-drop-win");
     env.folder.write("libs/demo/SYM/RN", "|R rev 1\r\n|P A IN\r\n|P B OUT\r\n");
@@ -728,6 +729,8 @@ TEST_F(EngineDocumentTest, AHostDropMessageOnAHeadPlacesThePartNumberedByThePart
                      "<slot index=\"1\"><pin name=\"A\" number=\"2\"/><pin name=\"B\" number=\"7\"/></slot>"
                      "</part></parts>\n");
     fileLines = "<symbolLibrary name=\"demo\" path=\"libs/demo\"/><partLibrary path=\"parts.xml\"/>";
+    projectLines = "  <propertyDefinitions source=\"primary\"><property name=\"Part Number\"/>"
+                   "<property name=\"Pin Number\"/></propertyDefinitions>\n";
     const auto registration = Kestrel::registerPartLibraryClass();
     ASSERT_TRUE(registration) << registration.error().text;
     ASSERT_NO_FATAL_FAILURE(open(design));
@@ -738,9 +741,9 @@ TEST_F(EngineDocumentTest, AHostDropMessageOnAHeadPlacesThePartNumberedByThePart
     env.host->application().setSymbolConversion(
         std::make_shared<NProjectTools::CSymbolConversion>(description, design.client));
 
-    // The cursor over U1's column head, where the host drops.
-    const auto at = positionOf([](const std::string& row) { return row == "N1"; },
-                               [](const std::string& column) { return column.find("U1") != std::string::npos; });
+    // The cursor over TOP's column head, where the host drops.
+    const auto at = positionOf([](const std::string& row) { return row.rfind("N1", 0) == 0; },
+                               [](const std::string& column) { return column == "TOP"; });
     NGrid::KGridGeometry& geometry = grid->getEngine().geometry();
     const HWND heads = grid->getViewPort(NGrid::NViewport::columnHeader)->impl()->hwnd();
     POINT point{geometry.colLeft(at.second) + geometry.colWidth(at.second) / 2 - geometry.headerColWidth(),
