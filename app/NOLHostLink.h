@@ -26,10 +26,14 @@ Automation::ObjectPtr hostObjectOf(IDispatch* host);
 // An instance of the class registered under the ProgID: on Windows through COM with every class context allowed;
 // natively from the classes the program holding the host model registered.
 Automation::Result<Automation::ObjectPtr> createHostObject(const std::string& progId);
+// The same by class id: on Windows CoCreateInstance with every class context; natively the class registered under the
+// class id's text.
+Automation::Result<Automation::ObjectPtr> createHostObject(const Automation::Guid& classId);
 
 #ifndef _WIN32
 // Natively only: registers (or, with an empty factory, removes) the class created under the ProgID.
 void registerHostClass(const std::string& progId, std::function<Automation::ObjectPtr()> factory);
+void registerHostClass(const Automation::Guid& classId, std::function<Automation::ObjectPtr()> factory);
 #endif
 
 // The path separator that ends the work directory: "\" on Windows, "/" natively.

@@ -29,12 +29,20 @@ Automation::Result<Automation::ObjectPtr> createHostObject(const std::string& pr
     return factory();
 }
 
+Automation::Result<Automation::ObjectPtr> createHostObject(const Automation::Guid& classId) {
+    return createHostObject(classId.toString());
+}
+
 void registerHostClass(const std::string& progId, std::function<Automation::ObjectPtr()> factory) {
     const std::lock_guard lock(classesLock);
     if (factory)
         hostClasses()[progId] = std::move(factory);
     else
         hostClasses().erase(progId);
+}
+
+void registerHostClass(const Automation::Guid& classId, std::function<Automation::ObjectPtr()> factory) {
+    registerHostClass(classId.toString(), std::move(factory));
 }
 
 void initialiseHostCom() noexcept {}

@@ -148,8 +148,8 @@ public:
     NOL_EXEC_SLOT(CNOLCmdDisconnectAll, disconnectAll)
     NOL_EXEC_SLOT(CNOLCmdExtExposePins, exposePinsExtended)
     NOL_EXEC_SLOT(CNOLCmdExposePins, exposePins)
-    NOL_EXEC_SLOT(CNOLCmdAddPower, addPower)
-    NOL_EXEC_SLOT(CNOLCmdAddGround, addGround)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdAddPower, addPower)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdAddGround, addGround)
     NOL_EXEC_COMMAND_SLOT(CNOLCmdAddPort, addPort)
     NOL_EXEC_SLOT(CNOLCmdAddBus, addBus)
     NOL_EXEC_SLOT(CNOLCmdAddNet, addNet)
@@ -696,9 +696,16 @@ bool CNOLGridExecutor::collapseChildren(int headId, int pins) {
     return m_impl->collapseChildren(headId, pins != 0);
 }
 
-// Later: part placement.
-bool CNOLGridExecutor::dropPartAt(const SCellId&, void*) {
-    return m_impl->pending();
+bool CNOLGridExecutor::dropPartAt(const SCellId& cell, void* request) {
+    return request && m_impl->dropPartAt(cell, *static_cast<const SNOLPartDropRequest*>(request));
+}
+
+bool CNOLGridExecutor::placePartByName(int headId, const std::string& name, bool select) {
+    return m_impl->placePartByName(headId, name, select);
+}
+
+bool CNOLGridExecutor::placeParts(int headId, const SNOLPartDropRequest& request, bool select) {
+    return m_impl->placeParts(headId, request, select);
 }
 
 void CNOLGridExecutor::showContextMenu(const SCellId& cell, const lt::gui::CPoint& screenPoint) {

@@ -17,6 +17,7 @@
 #include "platform/ngrid/core/Types.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ class CNOLGridAdapter;
 class CNOLGridCtrl;
 class CNOLGridEditSession;
 class CNOLGridExecutor;
+struct SNOLPartDropRequest;
 
 // The host's replace-selected callback: runs the dialog's choice as a command through the executor.
 class NOL_ENGINE_API CNOLReplaceSym : public SkR::IReplaceSelected {
@@ -102,7 +104,18 @@ public:
     // that is always expanded.
     bool expandChildren(int headId, int pins);
     bool collapseChildren(int headId, int pins);
+    // A part the host dropped on the cell (request: an SNOLPartDropRequest): placed next to the cell's head.
     bool dropPartAt(const NGrid::SCellId& cell, void* request);
+    // Part placement: the part is converted by the host, imported, placed as an instance in the head's block with its
+    // properties and pin numbers (and, for a reuse block, the block copied and merged) as one operation of the
+    // controller; with select the new heads are ordered next to the head and selected. False changes nothing.
+    bool placePartByName(int headId, const std::string& name, bool select);
+    bool placeParts(int headId, const SNOLPartDropRequest& request, bool select);
+    // The name cut at its first ":": partition before, symbol after; without ":" the partition is empty.
+    static void splitPartName(const std::string& name, std::string& partition, std::string& symbol);
+    // The property text's lines ("<token> <token> NAME=VALUE", each ending with CR): name to value, the first
+    // occurrence of a name kept; a line with fewer tokens gives nothing.
+    static void parsePropertyText(std::map<std::string, std::string>& out, const std::string& text);
 
     // The status cache is made dirty and due, then the cell's context menu opens at the screen point.
     virtual void showContextMenu(const NGrid::SCellId& cell, const lt::gui::CPoint& screenPoint);

@@ -17,6 +17,7 @@
 #include "gridcmd/NOLGridEditSession.h"
 #include "gridcmd/NOLGridExecutor.h"
 #include "gridcmd/NOLGridResizeFunc.h"
+#include "gridcmd/NOLPartDropRequest.h"
 #include "gridcmd/NOLStatusVoyager.h"
 #include "history/NOLHistory.h"
 
@@ -261,9 +262,26 @@ public:
     // is fitted first.
     void reorderHeads(int targetHead, const std::vector<int>& heads, int axis, bool autofit);
     void setHeadOrder(int order, int headId);
-    // Later: part placement.
-    bool addPower() { return false; }
-    bool addGround() { return false; }
+    // Part placement (NOLGridPartPlacement.cpp).
+    bool dropPartAt(const NGrid::SCellId& cell, const SNOLPartDropRequest& request);
+    bool placePartByName(int headId, const std::string& name, bool select);
+    bool placeParts(int headId, const SNOLPartDropRequest& request, bool select);
+    bool putPartOnBlock(NOLDATALAYER::CNOLObjectUID& instance, const NOLDATALAYER::CNOLObjectUID& block,
+                        const NOLDATALAYER::CNOLObjectUID& component, bool flagAOrB, bool flagB);
+    // False when the controller refused a write: the placement is then undone whole.
+    bool copyPartProperties(const NOLDATALAYER::CNOLObjectUID& instance, const NOLDATALAYER::CNOLObjectUID& component,
+                            const std::string& partNumber, int slot,
+                            const std::vector<std::pair<std::string, std::string>>& pairs,
+                            const std::string& propertyText, const std::string& projectFile,
+                            const std::string& partName, bool reuse);
+    bool numberPins(const NOLDATALAYER::CNOLObjectUID& instance, const std::string& partNumber, int slot,
+                    const std::string& projectFile, const std::string& partName);
+    bool placeCreatedInstances(const std::list<NOLDATALAYER::CNOLObjectUID>& instances, int targetHead);
+    bool addPower(const NOLAPP::CNOLCmdAddPower& command);
+    bool addGround(const NOLAPP::CNOLCmdAddGround& command);
+    bool addSupplySymbol(int commandId, int listKey);
+    // The host project's supply symbol of the kind (9 power, 8 ground) at the position; empty when there is none.
+    static std::string getSupplySymbolName(int listKey, int variant);
     // Later: the GUI test tool's messages (a message its handler answers is handled).
     bool testToolMessage() { return false; }
     // The executor's operations whose behaviour joins later answer false.

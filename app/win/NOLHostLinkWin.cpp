@@ -22,4 +22,8 @@ Automation::Result<Automation::ObjectPtr> createHostObject(const std::string& pr
     return Automation::createObject(progId);
 }
 
+Automation::Result<Automation::ObjectPtr> createHostObject(const Automation::Guid& classId) {
+    return Automation::createObject(classId);
+}
+
 } // namespace NOL::NOLAPP

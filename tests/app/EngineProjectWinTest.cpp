@@ -18,11 +18,14 @@
 #include "app/NOLProject.h"
 #include "grid/NOLGridCtrl.h"
 #include "grid/NOLGridMarkersHandler.h"
+#include "gridcmd/NOLPartDropRequest.h"
 #include "gui/WidgetImpl.h"
 #include "platform/automation/win/Variant.h"
 #include "platform/host/DescribedProjectData.h"
+#include "platform/host/SymbolConversion.h"
 #include "platform/host/UpdateRequest.h"
 #include "platform/hostapp/NavigatorItem.h"
+#include "platform/hostapp/win/PartLibraryClass.h"
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/ScriptedUi.h"
@@ -184,10 +187,10 @@ protected:
     // Writes the host's description of the design, with the lines given inside the project, registers it as the
     // host's project data and binds the engine to the host shown over COM. Answers the description's path.
     std::string bindOverCom(const SHostDesign& design, const std::string& inside = {}) {
-        const std::string path =
-            env.folder.write("board.xml", "<project flow=\"NETLIST\" name=\"Board\">\n"
-                                          "  <file database=\"db\" design=\"" +
-                                              design.name + "\" snapshot=\"main\"/>\n" + inside + "</project>\n");
+        const std::string path = env.folder.write("board.xml", "<project flow=\"NETLIST\" name=\"Board\">\n"
+                                                               "  <file database=\"db\" design=\"" +
+                                                                   design.name + "\" snapshot=\"main\">" + fileLines +
+                                                                   "</file>\n" + inside + "</project>\n");
         std::string error;
         const auto description = NProjectTools::CProjectDescription::read(path, error);
         EXPECT_TRUE(description) << error;
@@ -200,6 +203,9 @@ protected:
     }
 
     NOL::TEST::SEngineHost env;
+    // What the description's <file> holds (libraries), and what the project holds besides when a document opens.
+    std::string fileLines;
+    std::string projectLines;
     std::unique_ptr<SkR::CInterfaceRegistration> projectData;
     Automation::ComPtr<IDispatch> host;
 };
@@ -372,7 +378,7 @@ protected:
     void open(SHostDesign& design, bool withInstance = true, bool connected = false) {
         ASSERT_TRUE(design.created);
         ASSERT_TRUE(!withInstance || design.addInstance(connected));
-        const auto opened = env.host->application().openProject(bindOverCom(design));
+        const auto opened = env.host->application().openProject(bindOverCom(design, projectLines));
         ASSERT_TRUE(opened) << opened.error().text;
         window = CreateWindowExA(0, "STATIC", "host view", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
@@ -707,6 +713,79 @@ TEST_F(EngineDocumentTest, ARightClickOnAHeadTracksItsMenuForTheMainWindow) {
     EXPECT_TRUE(CMenu::fromTable(ui.tracked[0].table).holdsCommand(34212)) << "a head's menu offers Hide";
     ASSERT_TRUE(commanded);
     EXPECT_EQ(frameCommands, std::vector<WPARAM>{34212});
+}
+
+} // namespace
+
+namespace {
+
+// The host drops a part on TOP's head: its record, sent with the drop message to the column header, places the part
+// in TOP, its pins numbered by the part library the engine creates by class id over COM.
+TEST_F(EngineDocumentTest, AHostDropMessageOnAHeadPlacesThePartNumberedByThePartLibraryOverCom) {
+    SHostDesign design("engine-drop-win");
+    env.folder.write("libs/demo/SYM/RN", "|R rev 1\r\n|P A IN\r\n|P B OUT\r\n");
+    env.folder.write("parts.xml",
+                     "<parts><part number=\"RN-2\" symbol=\"demo:RN\" slots=\"2\">"
+                     "<slot index=\"1\"><pin name=\"A\" number=\"2\"/><pin name=\"B\" number=\"7\"/></slot>"
+                     "</part></parts>\n");
+    fileLines = "<symbolLibrary name=\"demo\" path=\"libs/demo\"/><partLibrary path=\"parts.xml\"/>";
+    projectLines = "  <propertyDefinitions source=\"primary\"><property name=\"Part Number\"/>"
+                   "<property name=\"Pin Number\"/></propertyDefinitions>\n";
+    const auto registration = Kestrel::registerPartLibraryClass();
+    ASSERT_TRUE(registration) << registration.error().text;
+    ASSERT_NO_FATAL_FAILURE(open(design));
+    std::string error;
+    const auto description =
+        NProjectTools::CProjectDescription::read((env.folder.path() / "board.xml").string(), error);
+    ASSERT_TRUE(description) << error;
+    env.host->application().setSymbolConversion(
+        std::make_shared<NProjectTools::CSymbolConversion>(description, design.client));
+
+    // The cursor over TOP's column head, where the host drops.
+    const auto at = positionOf([](const std::string& row) { return row.rfind("N1", 0) == 0; },
+                               [](const std::string& column) { return column == "TOP"; });
+    NGrid::KGridGeometry& geometry = grid->getEngine().geometry();
+    const HWND heads = grid->getViewPort(NGrid::NViewport::columnHeader)->impl()->hwnd();
+    POINT point{geometry.colLeft(at.second) + geometry.colWidth(at.second) / 2 - geometry.headerColWidth(),
+                geometry.headerRowHeight() / 2};
+    ASSERT_TRUE(ClientToScreen(heads, &point));
+    ASSERT_TRUE(SetCursorPos(point.x, point.y));
+
+    NOL::GRIDCTRL::SNOLPartDropRequest request;
+    request.partName = "demo:RN";
+    request.partNumber = "RN-2";
+    request.slot = 1;
+    EXPECT_EQ(SendMessageA(heads, WM_USER + 108, 0, reinterpret_cast<LPARAM>(&request)), 1);
+    settle();
+
+    // A second session of the design reads the new instance of RN on TOP with the numbers of slot 1.
+    Quarry::QRYPI reader;
+    Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+    Quarry::ContainerT<const Quarry::IBlock> top;
+    Quarry::IteratorT<const Quarry::IComp> comps;
+    ASSERT_TRUE(reader.AttachSubClient(Quarry::String(design.name), "second session").IsOk());
+    ASSERT_TRUE(reader.GetSnapshotByName(snapshot, "main").IsOk() && snapshot->GetBlock(top, design.top).IsOk() &&
+                top->GetIterComps(comps, {}).IsOk());
+    // U1 has the pin A alone: the instance of RN is the one with B.
+    std::map<std::string, std::string> numbers;
+    for (std::size_t i = 0; i < comps.GetCount(); ++i) {
+        Quarry::IteratorT<const Quarry::IPin> pins;
+        std::map<std::string, std::string> found;
+        if (!comps.GetAt(i)->GetIterPins(pins).IsOk())
+            continue;
+        for (std::size_t p = 0; p < pins.GetCount(); ++p) {
+            Quarry::String name;
+            Quarry::String number;
+            pins.GetAt(p)->GetName(name);
+            pins.GetAt(p)->GetAttribute(Quarry::String("Pin Number"), number);
+            found[name.str()] = number.str();
+        }
+        if (found.count("B"))
+            numbers = found;
+    }
+    reader.DetachSubClient();
+    EXPECT_EQ(numbers, (std::map<std::string, std::string>{{"A", "2"}, {"B", "7"}}));
+    env.host->application().setSymbolConversion(nullptr);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "gui/Application.h"
 #include "gui/NativeWindow.h"
 #include "history/NOLHistory.h"
+#include "platform/host/DescribedProjectData.h"
 #include "tests/platform/host/TempDir.h"
 #include "tests/support/ControllerFixture.h"
 #include "tests/support/LoadFixture.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
 #include <sstream>
@@ -43,7 +45,10 @@ protected:
     static constexpr int kBody = NGrid::NViewport::body;
     static constexpr int H = NGrid::kHeaderHandle;
 
-    EditFixture() {
+    EditFixture() : EditFixture(nullptr) {}
+    // With the project file the describer writes for the design: the open project's parameters 2 and 4, and the
+    // host's project data while the fixture lives.
+    explicit EditFixture(const std::function<std::string(LoadFixture&)>& describe) {
         const char* wdir = std::getenv("WDIR");
         hadWorkDir = wdir != nullptr;
         savedWorkDir = wdir ? wdir : "";
@@ -52,6 +57,14 @@ protected:
         open.param1 = "Board";
         open.param3 = f.designName;
         open.param5 = "main";
+        if (describe) {
+            open.param2 = open.param4 = describe(f);
+            std::string error;
+            const auto description = NProjectTools::CProjectDescription::read(open.param4, error);
+            EXPECT_TRUE(description) << error;
+            projectData = std::make_unique<SkR::CInterfaceRegistration>(
+                "IProjectData", std::make_shared<SkR::CDescribedProjectDataFactory>(description));
+        }
         NOLAPP::CNOLApp::instance()->execute(open);
         project = NOLAPP::CNOLApp::instance()->getProject();
         EXPECT_TRUE(project && project->isOpen());
@@ -63,6 +76,15 @@ protected:
         record.blockIndex = f.idx["TOP"];
         EXPECT_TRUE(project->getData()->openTopBlock(record.blockIndex, record.topBlockUID));
         project->getData()->Refresh(false);
+        makeSheet(record);
+        lt::gui::native::showWindow(parent, true);
+        grid->show();
+        lt::gui::native::pumpMessages();
+    }
+    // The editing sheet of the block in the grid, in place of the one there was (whose controller took the settings
+    // of the host attached then).
+    void makeSheet(const NOLAPP::SNOLPathRecord record) {
+        grid->setSheet(nullptr);
         sheet = std::make_unique<NOLAPP::CNOLHeadBlock>(false, NOLAPP::CNOLHeadBlock::kindMatrix, grid.get(), record,
                                                         project);
         sheet->CCmdDispatcher::activate();
@@ -70,9 +92,6 @@ protected:
         // U1 and X1 lie in the group GI, shown collapsed: opened, so that their cells can be selected.
         const_cast<NOLVIEWS::CNOLGViewCell*>(view().getHeadByUID(uid("GI")))->Expand(false);
         grid->refresh();
-        lt::gui::native::showWindow(parent, true);
-        grid->show();
-        lt::gui::native::pumpMessages();
     }
     ~EditFixture() override {
         grid->setSheet(nullptr);
@@ -182,6 +201,7 @@ protected:
     }
 
     TempDir workDir;
+    std::unique_ptr<SkR::CInterfaceRegistration> projectData;
     bool hadWorkDir = false;
     std::string savedWorkDir;
     LoadFixture f;
