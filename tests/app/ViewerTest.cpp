@@ -259,14 +259,36 @@ TEST_F(Viewer, TheHostsSelectionOpensItsBlocksAndTheHierarchyTabFollows) {
     // Both blocks are kept; the windows end on the last one shown.
     EXPECT_EQ(window(CZELViewerTabs::tabNets).getSheetCount(), 2u);
     EXPECT_EQ(shownBlock(CZELViewerTabs::tabNets), sch);
+
+    // The host's empty selection unselects and shows nothing else.
+    hostSelects({});
+    EXPECT_FALSE(objectSelected(CZELViewerTabs::tabHierarchy, s1));
+    EXPECT_EQ(shownBlock(CZELViewerTabs::tabHierarchy), sch);
 }
 
-// A block deleted in the database leaves the viewer's windows (the notification thread tells them).
-TEST_F(Viewer, ABlockDeletedInTheDatabaseLeavesTheViewersWindows) {
+// Another client's changes reach the viewer through the notification thread: a new net shows in the sheet of its
+// block, a deleted block leaves the viewer's windows.
+TEST_F(Viewer, TheViewerFollowsAnotherClientsChanges) {
     openProject();
     wrapper->onShowWindow(true);
     hostSelects({{IndexList(), IndexList{s1}}});
     ASSERT_EQ(window(CZELViewerTabs::tabHierarchy).getSheetCount(), 1u);
+    // The host adds a net to SCH: the viewer's sheet of it follows.
+    Quarry::Index s2;
+    {
+        Quarry::MutableContainerT<Quarry::INet> net;
+        ASSERT_TRUE(design.hostBlock(sch)->AddNet(net, "S2", Quarry::eNetSignal).IsOk());
+        ASSERT_TRUE(net->GetIndex(s2).IsOk());
+    }
+    EXPECT_TRUE(NOL::TEST::eventually([&] {
+        NOL::NOLDATALAYER::CNOLData* data = project->getData();
+        const NOL::NOLDATALAYER::CNOLDataBusyGuard busy(data);
+        int head = 0;
+        return window(CZELViewerTabs::tabHierarchy)
+            .getActiveHeadBlock()
+            ->getView()
+            ->findItemForObject(data->getObjectBySourceUID(s2), head);
+    }));
     {
         Quarry::MutableContainerT<Quarry::ISnapshot> snapshot;
         ASSERT_TRUE(Quarry::LockerT<Quarry::ISnapshot>::Lock(design.hostSnapshot(), snapshot).IsOk());
