@@ -22,6 +22,7 @@
 #include "platform/host/InterfaceManager.h"
 #include "platform/host/ProjectData.h"
 #include "platform/host/SelectionToolkit.h"
+#include "platform/mfc/UiServices.h"
 #include "services/IDMDataProv.h"
 #include "views/NOLTopBlocksObserver.h"
 
@@ -38,6 +39,14 @@ constexpr std::int64_t semaphoreMaximum = 1000000;
 constexpr int busyReasonCommand = 10;
 // The design flow in which no block converts to a table block.
 constexpr int boardFlow = 3;
+// MB_YESNO | MB_DEFBUTTON2: the conversion's question defaults to No.
+constexpr UINT convertQuestionStyle = 260;
+
+int askUser(const std::string& text, UINT style) {
+    std::string title;
+    CNOLApp::getProductTitle(title);
+    return Mfc::uiServices().messageBox(text, title, style);
+}
 } // namespace
 
 class CNOLProject::Impl : public NOLVIEWS::CNOLTopBlocksObserverReceiver, public CCmdDispatcherEx {
@@ -67,6 +76,8 @@ public:
     bool startNotifications();
     bool stopNotifications();
     bool loadBusContents();
+    // Turns a drawn block into a table block after the user agreed; the model and the viewer follow.
+    void convertToTableBlock(const Quarry::Index& block);
 
     // The project's command visitor.
     class CVoyager : public CNOLCommandVoyager {
@@ -101,6 +112,12 @@ public:
                 m_impl.startNotifications();
             command.setHandled();
             return true;
+        }
+        bool visit(CNOLCmdConvertToZELBlock& command) override {
+            // The navigator's caller goes on with the command: it is never marked handled.
+            if (!command.objects.empty())
+                m_impl.convertToTableBlock(command.objects.GetHead());
+            return false;
         }
 
     private:
@@ -282,6 +299,37 @@ bool CNOLProject::Impl::stopNotifications() {
     notifyQueue->applyPending();
     data->closeProject();
     return true;
+}
+
+void CNOLProject::Impl::convertToTableBlock(const Quarry::Index& block) {
+    if (data->isAlterableByNOL(block))
+        return;
+    startNotifications();
+    NOLDATALAYER::CNOLObjectUID uid;
+    // The data store reports its own failure.
+    if (!data->openTopBlock(block, uid))
+        return;
+    const NOLDATALAYER::CNOLDsgnObj* object = data->getObject(uid);
+    if (object && object->isLocked() != NOLDATALAYER::CNOLDsgnObj::LOCK_NONE) {
+        askUser("Cannot convert!\nThe block is in the ReadOnly mode.", MB_OK);
+        return;
+    }
+    // Asked inside the command's busy bracket: the data-busy lock is recursive, so painting during the box's modal
+    // loop still works on this thread, while the notification thread waits for the answer.
+    if (askUser("If you convert block to ZEL all the graphical information will be lost. Proceed?",
+                convertQuestionStyle) != IDYES)
+        return;
+    // Destroyed in reverse order: the controller before the history it writes to.
+    NOLHISTORY::CNOLHistory temporaryHistory(application->getOutput());
+    NOLCTRL::CNOLController temporaryController(data.get(), settingsProvider, application->getOutput(),
+                                                &temporaryHistory);
+    const bool converted = temporaryController.setEditor(uid, NOLDATALAYER::CNOLDsgnObj::EDITOR_TABLE);
+    temporaryController.RefreshData();
+    if (!converted)
+        return;
+    if (viewDocument)
+        viewDocument->removeHeadBlocks(block);
+    selectionSync->broadcastPush(CNOLSelectionSync::IndexList(), block);
 }
 
 IDocInstance* CNOLProject::Impl::openBlockDocument(const SNOLDocRequest& request) {
