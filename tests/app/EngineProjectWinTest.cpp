@@ -282,7 +282,16 @@ TEST_F(EngineProjectTest, NavigatorEventsCarryTheirWordsAndTheRequestWritesTheDe
     recorder.activate();
     engine->addChild(&recorder);
     Kestrel::CNavigatorItem item(wordsOf(design.drawn), "1A");
+    // The project asks before it converts the drawn block: the user declines.
+    Mfc::CScriptedUiServices script;
+    std::vector<std::string> failures;
+    script.setFailureListener([&](const Mfc::ModalRecord& record) { failures.push_back(record.describe()); });
+    Mfc::IUiServices* previousUi = Mfc::setUiServices(&script);
+    script.queue(Mfc::ScriptedAnswer::box(IDNO));
     EXPECT_TRUE(application.navigator().fireConvertToZELBlock(item).empty());
+    Mfc::setUiServices(previousUi);
+    EXPECT_TRUE(script.pending().empty());
+    EXPECT_TRUE(failures.empty());
     engine->removeChild(&recorder);
     ASSERT_EQ(recorder.seen.size(), 1u);
     EXPECT_EQ(std::vector<Quarry::Index>(recorder.seen[0].begin(), recorder.seen[0].end()),
