@@ -11,12 +11,16 @@
 #include "app/NOLOutputTimer.h"
 #include "app/NOLProject.h"
 #include "app/NOLSkSettingsProvider.h"
+#include "app/NOLViewDocument.h"
+#include "app/NOLViewInstance.h"
 #include "grid/NOLGridBitmaps.h"
 #include "grid/NOLGridIcons.h"
+#include "gui/NativeWindow.h"
 #include "platform/host/UpdateRequest.h"
 #include "platform/hostapp/HostIds.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/TimerService.h"
+#include "platform/mfc/Wnd.h"
 
 #include <cstdlib>
 #include <memory>
@@ -94,8 +98,8 @@ public:
     std::unique_ptr<CNOLActionHandler> commandTable;
     // The pictures every grid shows; made when the engine binds to the host.
     std::unique_ptr<GRIDCTRL::CNOLGridIcons> gridIcons;
-    void* viewInstance = nullptr; // the host view wrapper, when one exists
-    std::shared_ptr<void> viewDocument;
+    CViewInstance* viewInstance = nullptr; // the host view wrapper, when one exists
+    std::shared_ptr<CNOLViewDocument> viewDocument;
     CVoyager visitor;
 };
 
@@ -126,9 +130,10 @@ void CNOLApp::Impl::openProject(const CNOLCmdOpenProject& command) {
         });
     }
     closeProject();
-    auto opened = std::make_unique<CNOLProject>(application, command, settings.get(), nullptr);
+    auto opened = std::make_unique<CNOLProject>(application, command, settings.get(), viewDocument.get());
     project = opened.release();
-    // The viewer document is told the current project here once it exists.
+    if (viewDocument)
+        viewDocument->setProject(project);
     addChild(project);
     project->activate();
     project->initProjectData();
@@ -138,7 +143,8 @@ void CNOLApp::Impl::closeProject() {
     if (!project)
         return;
     removeChild(project);
-    // The viewer document is told that no project is current here once it exists.
+    if (viewDocument)
+        viewDocument->setProject(nullptr);
     CNOLProject* closing = project;
     project = nullptr;
     delete closing;
@@ -192,7 +198,8 @@ void CNOLApp::Impl::attach(const Automation::ObjectPtr& host) {
     }
     output = std::make_unique<NOLOUTPUT::CNOLKsOutput>(hostApplication);
     output->enable(true);
-    // 8. The viewer document joins here.
+    // 8. The viewer document, for the engine's life.
+    viewDocument = std::make_shared<CNOLViewDocument>(this->application);
 }
 
 CNOLApp::CNOLApp() : m_impl(new Impl(this)) {
@@ -271,8 +278,51 @@ bool CNOLApp::dataBusyRelease() {
     return m_impl->project && m_impl->project->dataBusyRelease();
 }
 
-void CNOLApp::onHostViewActivate(bool /*active*/) {
-    // The viewer document hears the host's view activation here once it exists.
+CNOLViewDocument* CNOLApp::getViewDocument() const {
+    return m_impl->viewDocument.get();
+}
+
+void CNOLApp::attachViewInstance(CViewInstance* view) {
+    m_impl->viewInstance = view;
+    CNOLViewDocument* viewer = m_impl->viewDocument.get();
+    if (!view || !viewer)
+        return;
+    int width = 0;
+    int height = 0;
+    view->getSize(width, height);
+    const HWND window = view->getWindow() ? view->getWindow()->GetSafeHwnd() : nullptr;
+    // A wrapper not sized yet fills its window as the window stands.
+    if (window && width == 0 && height == 0) {
+        const lt::gui::CRect client = lt::gui::native::clientRect(window);
+        width = client.width();
+        height = client.height();
+    }
+    viewer->createTabs(window, width, height);
+}
+
+CViewInstance* CNOLApp::getViewInstance() const {
+    return m_impl->viewInstance;
+}
+
+void CNOLApp::onViewActivate(bool active) {
+    if (CNOLViewDocument* viewer = m_impl->viewDocument.get())
+        viewer->onActivate(active);
+}
+
+void CNOLApp::onViewShow(bool shown) {
+    if (CNOLViewDocument* viewer = m_impl->viewDocument.get())
+        viewer->setEnabled(shown);
+    m_impl->invalidate(false);
+}
+
+void CNOLApp::onViewSize(int width, int height) {
+    if (CNOLViewDocument* viewer = m_impl->viewDocument.get())
+        viewer->resize(width, height);
+}
+
+bool CNOLApp::onHostViewActivate(bool active) {
+    CNOLViewDocument* viewer = m_impl->viewDocument.get();
+    return viewer && viewer->onHostViewActivate(active);
 }
 
 void CNOLApp::getWorkDir(std::string& dir) {

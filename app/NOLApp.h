@@ -23,11 +23,13 @@ namespace SkR {
 class IUpdateRequest;
 }
 class IDocInstance;
+class CViewInstance;
 
 namespace NOL::NOLAPP {
 
 class CNOLActionHandler;
 class CNOLProject;
+class CNOLViewDocument;
 struct SNOLDocRequest;
 
 class NOL_ENGINE_API CNOLApp : public CCmdDispatcherEx {
@@ -62,8 +64,17 @@ public:
     bool dataBusyRequest(int reason);
     bool dataBusyRelease();
 
-    // The host's view became active or inactive: the viewer document's business.
-    void onHostViewActivate(bool active);
+    // The read-only viewer of the host's view window; null until the engine is bound to the host.
+    CNOLViewDocument* getViewDocument() const;
+    // Keeps the host's view wrapper and builds the viewer's tabs in its window.
+    void attachViewInstance(CViewInstance* view);
+    CViewInstance* getViewInstance() const;
+    // The host view's callbacks, for the viewer document: activation or focus, showing, sizing, the host's view
+    // activation events. False without a viewer (or, for the events, without a project).
+    void onViewActivate(bool active);
+    void onViewShow(bool shown);
+    void onViewSize(int width, int height);
+    bool onHostViewActivate(bool active);
 
     // WDIR's first ";"-separated entry followed by the path separator; an unset WDIR leaves `dir` as it was.
     static void getWorkDir(std::string& dir);

@@ -33,6 +33,8 @@ public:
     void setId(int id) { m_id = id; }
     int getId() const { return m_id; }
     void setHandled() { m_handled = true; }
+    // A command sent again (a remembered selection) travels afresh.
+    void clearHandled() { m_handled = false; }
     bool isHandled() const { return m_handled; }
     bool isBroadcast() const { return m_broadcast; }
     bool isCacheable() const { return m_cacheable; }

@@ -9,6 +9,7 @@
 #include "app/NOLHeadBlock.h"
 #include "app/NOLProject.h"
 #include "app/NOLSelectionSync.h"
+#include "app/NOLViewDocument.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLLoadException.h"
 #include "grid/NOLGridAdapter.h"
@@ -164,6 +165,10 @@ bool CNOLEditDocument::open(const Quarry::ListT<Quarry::Index>& path, const Quar
     return true;
 }
 
+CNOLViewDocument* CNOLEditDocument::viewDocument() const {
+    return m_application ? m_application->getViewDocument() : nullptr;
+}
+
 bool CNOLEditDocument::releaseSheet() {
     if (!m_project->dataBusyRequest(busyRelease))
         return false;
@@ -173,7 +178,8 @@ bool CNOLEditDocument::releaseSheet() {
         m_window.getGridCtrl()->shutdown();
         m_window.setActiveHeadBlock(nullptr);
         removeChild(m_headBlock);
-        // The viewer document's windows drop their sheets of the same record here once it joins.
+        if (CNOLViewDocument* viewer = viewDocument())
+            viewer->removeHeadBlock(m_headBlock->getPathRecord());
         delete m_headBlock;
         m_headBlock = nullptr;
     }
@@ -181,7 +187,8 @@ bool CNOLEditDocument::releaseSheet() {
 }
 
 bool CNOLEditDocument::closeSheet() {
-    // The viewer document hides its tab window here once it joins.
+    if (CNOLViewDocument* viewer = viewDocument())
+        viewer->showTabWindow(false);
     return releaseSheet();
 }
 
@@ -309,7 +316,8 @@ bool CNOLEditDocument::close() {
 bool CNOLEditDocument::releaseView() {
     return guarded("IDocInstance::releaseView", false, [&] {
         const bool released = releaseSheet();
-        // The viewer document hides its tab window here once it joins.
+        if (CNOLViewDocument* viewer = viewDocument())
+            viewer->showTabWindow(false);
         const std::lock_guard<std::mutex> lock(documents().lock);
         documents().lastReleased = this;
         return released;

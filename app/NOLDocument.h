@@ -28,6 +28,7 @@ namespace NOL::NOLAPP {
 class CNOLApp;
 class CNOLHeadBlock;
 class CNOLProject;
+class CNOLViewDocument;
 
 // What the host asks a document for: the block of that name under the hierarchy path, shown in the host's window,
 // read-only when the flag is set.
@@ -161,6 +162,8 @@ private:
     // Runs the body under the project's data-busy lock with the reason; the failure value when it is refused.
     template <class Result, class Body>
     Result underBusy(int reason, Result failure, Body&& body);
+    // The engine's viewer, which mirrors the editor; null before the engine is bound.
+    CNOLViewDocument* viewDocument() const;
 
     CNOLWindow m_window;
     CNOLHeadBlock* m_headBlock = nullptr;

@@ -13,6 +13,7 @@
 #include "app/NOLQRYUpdateRequest.h"
 #include "app/NOLSchSym2QRY.h"
 #include "app/NOLSelectionSync.h"
+#include "app/NOLViewDocument.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLDSNotify.h"
 #include "datastore/NOLData.h"
@@ -21,6 +22,7 @@
 #include "platform/host/InterfaceManager.h"
 #include "platform/host/ProjectData.h"
 #include "platform/host/SelectionToolkit.h"
+#include "platform/mfc/UiServices.h"
 #include "services/IDMDataProv.h"
 #include "views/NOLTopBlocksObserver.h"
 
@@ -37,6 +39,14 @@ constexpr std::int64_t semaphoreMaximum = 1000000;
 constexpr int busyReasonCommand = 10;
 // The design flow in which no block converts to a table block.
 constexpr int boardFlow = 3;
+// MB_YESNO | MB_DEFBUTTON2: the conversion's question defaults to No.
+constexpr UINT convertQuestionStyle = 260;
+
+int askUser(const std::string& text, UINT style) {
+    std::string title;
+    CNOLApp::getProductTitle(title);
+    return Mfc::uiServices().messageBox(text, title, style);
+}
 } // namespace
 
 class CNOLProject::Impl : public NOLVIEWS::CNOLTopBlocksObserverReceiver, public CCmdDispatcherEx {
@@ -66,6 +76,8 @@ public:
     bool startNotifications();
     bool stopNotifications();
     bool loadBusContents();
+    // Turns a drawn block into a table block after the user agreed; the model and the viewer follow.
+    void convertToTableBlock(const Quarry::Index& block);
 
     // The project's command visitor.
     class CVoyager : public CNOLCommandVoyager {
@@ -81,6 +93,12 @@ public:
             m_impl.data->onApplySettings();
             return false; // the broadcast goes on to the documents
         }
+        bool visit(CNOLCmdUnselectAll& command) override {
+            if (m_impl.viewDocument)
+                m_impl.viewDocument->execute(command);
+            command.setHandled();
+            return true;
+        }
         bool visit(CNOLCmdSelectObject& command) override {
             // A selection the viewer cannot place stays unhandled for the documents.
             if (!command.elements.empty()) {
@@ -89,10 +107,17 @@ public:
             }
             if (command.blockIndex.IsEmpty() || command.topIndex.IsEmpty())
                 return false;
-            // The viewer document shows the selection here once it exists; a selection from elsewhere than the
-            // editor then starts the notifications.
+            // The editor's own selections reach the viewer as they are broadcast.
+            if (command.source != "NOL" && m_impl.viewDocument && m_impl.viewDocument->selectObjects(command))
+                m_impl.startNotifications();
             command.setHandled();
             return true;
+        }
+        bool visit(CNOLCmdConvertToZELBlock& command) override {
+            // The navigator's caller goes on with the command: it is never marked handled.
+            if (!command.objects.empty())
+                m_impl.convertToTableBlock(command.objects.GetHead());
+            return false;
         }
 
     private:
@@ -194,7 +219,8 @@ CNOLProject::Impl::Impl(CNOLProject* project, CNOLApp* application, const CNOLCm
     selectionSync = std::make_unique<CNOLSelectionSync>(data->getQRYPI(), data->getSnapshot(), application);
     if (NOLOUTPUT::CNOLOutput* output = application->getOutput())
         output->enable(true);
-    // The viewer document becomes a child of the project here once it exists.
+    if (viewDocument)
+        addChild(viewDocument);
     history = std::make_unique<NOLHISTORY::CNOLHistory>(application->getOutput());
     controller = std::make_unique<NOLCTRL::CNOLController>(data.get(), settingsProvider, application->getOutput(),
                                                            history.get());
@@ -203,6 +229,8 @@ CNOLProject::Impl::Impl(CNOLProject* project, CNOLApp* application, const CNOLCm
 }
 
 CNOLProject::Impl::~Impl() {
+    if (viewDocument)
+        removeChild(viewDocument);
     deleteDocuments();
     // No data-access provider may outlive the data store it borrows, nor the hand-over slot keep it.
     NOL::IDM_API::detachDataProviders(data.get());
@@ -258,7 +286,9 @@ bool CNOLProject::Impl::startNotifications() {
 bool CNOLProject::Impl::stopNotifications() {
     if (!data || !data->isOpen())
         return true;
-    // The viewer document lets go of the project here once it exists.
+    // The viewer's sheets go before the model they show.
+    if (viewDocument && viewDocument->getProject() == project)
+        viewDocument->setProject(nullptr);
     // The host's close comes as a command that holds the data-busy lock: a worker waiting for that lock ends at the
     // stop request, and the events it had not applied are applied here, before the model goes.
     notifyQueue->stop();
@@ -269,6 +299,37 @@ bool CNOLProject::Impl::stopNotifications() {
     notifyQueue->applyPending();
     data->closeProject();
     return true;
+}
+
+void CNOLProject::Impl::convertToTableBlock(const Quarry::Index& block) {
+    if (data->isAlterableByNOL(block))
+        return;
+    startNotifications();
+    NOLDATALAYER::CNOLObjectUID uid;
+    // The data store reports its own failure.
+    if (!data->openTopBlock(block, uid))
+        return;
+    const NOLDATALAYER::CNOLDsgnObj* object = data->getObject(uid);
+    if (object && object->isLocked() != NOLDATALAYER::CNOLDsgnObj::LOCK_NONE) {
+        askUser("Cannot convert!\nThe block is in the ReadOnly mode.", MB_OK);
+        return;
+    }
+    // Asked inside the command's busy bracket: the data-busy lock is recursive, so painting during the box's modal
+    // loop still works on this thread, while the notification thread waits for the answer.
+    if (askUser("If you convert block to ZEL all the graphical information will be lost. Proceed?",
+                convertQuestionStyle) != IDYES)
+        return;
+    // Destroyed in reverse order: the controller before the history it writes to.
+    NOLHISTORY::CNOLHistory temporaryHistory(application->getOutput());
+    NOLCTRL::CNOLController temporaryController(data.get(), settingsProvider, application->getOutput(),
+                                                &temporaryHistory);
+    const bool converted = temporaryController.setEditor(uid, NOLDATALAYER::CNOLDsgnObj::EDITOR_TABLE);
+    temporaryController.RefreshData();
+    if (!converted)
+        return;
+    if (viewDocument)
+        viewDocument->removeHeadBlocks(block);
+    selectionSync->broadcastPush(CNOLSelectionSync::IndexList(), block);
 }
 
 IDocInstance* CNOLProject::Impl::openBlockDocument(const SNOLDocRequest& request) {
@@ -325,7 +386,8 @@ bool CNOLProject::Impl::removeDocument(CNOLEditDocument* document) {
 }
 
 void CNOLProject::Impl::activateDocument(CNOLEditDocument* document) {
-    // The viewer document's dispatcher is deactivated here once it joins.
+    if (viewDocument)
+        viewDocument->deactivate();
     for (CNOLEditDocument* other : documents)
         if (other != document && other->isActive())
             other->deactivate();
@@ -336,7 +398,8 @@ void CNOLProject::Impl::activateDocument(CNOLEditDocument* document) {
 
 void CNOLProject::Impl::deactivateDocuments() {
     deactivateChildren();
-    // The viewer document's dispatcher is activated here once it joins.
+    if (viewDocument)
+        viewDocument->activate();
     currentDocument = nullptr;
 }
 
@@ -366,7 +429,8 @@ void CNOLProject::Impl::onBlockModified(const Quarry::Index&, const std::string&
 
 void CNOLProject::Impl::onBlockDeleted(const Quarry::Index& block) {
     closingBlock = true;
-    // The viewer document's windows drop their sheets of the block here once it joins.
+    if (viewDocument)
+        viewDocument->removeHeadBlocks(block);
     for (CNOLEditDocument* document : documents)
         if (document->hasSheet() && document->getHeadBlock()->getBlockIndex() == block)
             document->setDeleted();
@@ -558,11 +622,14 @@ void CNOLProject::deactivateDocuments() {
 void CNOLProject::setDocumentActive(CNOLEditDocument* document, bool active) {
     if (active) {
         m_impl->activateDocument(document);
-        // The viewer document shows the same block here once it joins.
+        CNOLHeadBlock* sheet = document->getHeadBlock();
+        if (m_impl->viewDocument && sheet)
+            m_impl->viewDocument->showBlock(sheet->getPath(), sheet->getBlockIndex(), true);
         return;
     }
     m_impl->currentDocument = nullptr;
-    // The viewer document hides its tab window here once it joins.
+    if (m_impl->viewDocument)
+        m_impl->viewDocument->showTabWindow(false);
 }
 
 void CNOLProject::serializeDocuments() {

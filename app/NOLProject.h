@@ -42,7 +42,6 @@ class CNOLEditDocument;
 struct SNOLDocRequest;
 class CNOLQRYUpdateRequest;
 class CNOLSelectionSync;
-// The read-only viewer of the host's view window; it joins with its own class.
 class CNOLViewDocument;
 struct SNOLLayoutsProject;
 
@@ -105,6 +104,7 @@ public:
     bool startNotifications();
     // Stops the thread, removes the observer and closes the provider; true at once when the provider is not open.
     bool stopNotifications();
+    // The viewer's enabling concerns nothing of the project.
     void setViewerEnabled(bool) {}
 
     // Editor documents. Opens the named block in a document over the request's host window, made the active one;

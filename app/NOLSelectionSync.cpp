@@ -1,6 +1,16 @@
+// The data layer before the window system's headers, whose SEVERITY_ERROR macro its error header would meet; the
+// severity is named here, before that macro exists.
+#include "datastore/NOLLoadException.h"
+
+namespace {
+constexpr NOL::NOLDATALAYER::enumSeverity kErrorSeverity = NOL::NOLDATALAYER::SEVERITY_ERROR;
+} // namespace
+
 #include "app/NOLSelectionSync.h"
 
+#include "app/NOLApp.h"
 #include "app/NOLCommands.h"
+#include "app/NOLViewDocument.h"
 #include "datastore/NOLLoadException.h"
 #include "platform/host/SelectionToolkit.h"
 #include "platform/quarry/QuarryRecords.h"
@@ -11,12 +21,12 @@ namespace NOL::NOLAPP {
 
 namespace {
 constexpr const char* kPushTag = "NOLPUSH";
+constexpr const char* kEditorTag = "NOL";
 
 [[noreturn]] void raiseObjectType(const char* detail) {
     NOLDATALAYER::CNOLLoadException(0, 0,
                                     NOLDATALAYER::CNOLDataLayerError(316, "Cannot get object type. ", detail,
-                                                                     NOLDATALAYER::SrcUIDPath(),
-                                                                     NOLDATALAYER::SEVERITY_ERROR, false))
+                                                                     NOLDATALAYER::SrcUIDPath(), kErrorSeverity, false))
         .raise();
 }
 
@@ -41,6 +51,8 @@ public:
           listener(std::make_unique<QuarrieToolkit::SelectionListener>(client)), application(application),
           snapshot(snapshot) {}
 
+    CNOLViewDocument* viewDocument() const { return application ? application->getViewDocument() : nullptr; }
+
     Selection selection;
     bool active = true;
     bool broadcasting = false;
@@ -55,7 +67,8 @@ public:
 CNOLSelectionSync::CNOLSelectionSync(const Quarry::QRYPI& client,
                                      const Quarry::ContainerT<const Quarry::ISnapshot>& snapshot, CNOLApp* application)
     : m_impl(new Impl(client, snapshot, application)) {
-    // The viewer document's sink joins the listener here once the viewer document exists.
+    if (CNOLViewDocument* viewer = m_impl->viewDocument())
+        m_impl->listener->AddSink(viewer);
 }
 
 CNOLSelectionSync::~CNOLSelectionSync() {
@@ -89,7 +102,7 @@ bool CNOLSelectionSync::broadcast(const std::string& tag) {
         return false;
     QuarrieToolkit::SelectionBroadcaster& broadcaster = *m_impl->broadcaster;
     // The viewer's mirror of the editor takes this command.
-    CNOLCmdSelectObject command(1, "NOL");
+    CNOLCmdSelectObject command(1, kEditorTag);
     for (const auto& [path, objects] : m_impl->selection) {
         CNOLIndexList elementPath;
         CNOLIndexList elementObjects;
@@ -111,7 +124,13 @@ bool CNOLSelectionSync::broadcast(const std::string& tag) {
         broadcaster.Clear();
         return true;
     }
-    // The viewer document mirrors the editor's selection here once it exists.
+    if (tag == kEditorTag) {
+        if (CNOLViewDocument* viewer = m_impl->viewDocument()) {
+            CNOLCmdUnselectAll unselect;
+            viewer->execute(unselect);
+            viewer->selectObjects(command);
+        }
+    }
     CFlagScope delivering(m_impl->broadcasting, true);
     m_impl->lastTag = tag;
     broadcaster.Select(tag);
@@ -133,7 +152,8 @@ bool CNOLSelectionSync::broadcastClear() {
     changeSelection(0, IndexList(), IndexList());
     changeSelection(1, IndexList(), IndexList{Quarry::Index()});
     broadcast(kPushTag);
-    // The viewer document forgets its last selection here once it exists.
+    if (CNOLViewDocument* viewer = m_impl->viewDocument())
+        viewer->clearLastSelection();
     return true;
 }
 

@@ -4,14 +4,16 @@
 #include "app/NOLWindow.h"
 
 #include "app/NOLProject.h"
+#include "app/NOLViewDocument.h"
 #include "grid/NOLGridCtrl.h"
 
 #include <vector>
 
 namespace NOL::NOLAPP {
 
-CNOLWindow::CNOLWindow(HWND parent, bool viewer, int kind, CNOLProject* project)
-    : m_gridCtrl(new GRIDCTRL::CNOLGridCtrl(parent, viewer)), m_kind(kind), m_viewer(viewer), m_project(project) {}
+CNOLWindow::CNOLWindow(HWND parent, bool viewer, int kind, CNOLProject* project, CNOLViewDocument* viewDocument)
+    : m_gridCtrl(new GRIDCTRL::CNOLGridCtrl(parent, viewer)), m_kind(kind), m_viewer(viewer), m_project(project),
+      m_viewDocument(viewDocument) {}
 
 CNOLWindow::~CNOLWindow() {
     removeAllHeadBlocks();
@@ -43,8 +45,9 @@ void CNOLWindow::setActiveHeadBlock(CNOLHeadBlock* headBlock) {
 }
 
 bool CNOLWindow::showBlock(const SNOLPathRecord& record, bool open) {
-    // Echoes of the viewer's own selection are told apart by the viewer document, which joins with its class.
-    if (!m_viewer || record.blockIndex.IsEmpty() || !m_project)
+    if (!m_viewer || (m_viewDocument && !m_viewDocument->isNotViewerEcho()))
+        return false;
+    if (record.blockIndex.IsEmpty() || !m_project)
         return false;
     NOLDATALAYER::CNOLData* data = m_project->getData();
     const bool alterable = data->isAlterableByNOL(record.blockIndex);
@@ -52,15 +55,22 @@ bool CNOLWindow::showBlock(const SNOLPathRecord& record, bool open) {
     // Table blocks are not shown in the matrix of the hierarchy tab.
     if (!sheet && open && (m_kind != CNOLHeadBlock::kindMatrix || !alterable)) {
         SNOLPathRecord loaded = record;
-        if (loaded.topBlockUID == NOLDATALAYER::CNOLObjectUID() &&
-            !data->openTopBlock(loaded.blockIndex, loaded.topBlockUID))
-            return false;
+        {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(data);
+            if (loaded.topBlockUID == NOLDATALAYER::CNOLObjectUID() &&
+                !data->openTopBlock(loaded.blockIndex, loaded.topBlockUID))
+                return false;
+            // A block loaded only now reaches the model's views at the provider's refresh: without it the new
+            // sheet's view would show none of its heads.
+            data->Refresh(false);
+        }
         sheet = new CNOLHeadBlock(true, m_kind, m_gridCtrl, loaded, m_project);
         addChild(sheet);
         m_sheets.emplace(record, sheet);
     }
     setActiveHeadBlock(sheet);
-    // The viewer shows its hierarchy tab exactly when the block is not a table block; it joins with its class.
+    if (m_kind == CNOLHeadBlock::kindMatrix && m_viewDocument)
+        m_viewDocument->setHierarchyTabVisible(!alterable);
     return false;
 }
 

@@ -18,18 +18,22 @@ class CNOLGridCtrl;
 namespace NOL::NOLAPP {
 
 class CNOLProject;
+class CNOLViewDocument;
 
 class NOL_ENGINE_API CNOLWindow : public CCmdDispatcherEx {
 public:
-    // The grid widget is built under the parent window with the viewer flag; kind as the head block's.
-    CNOLWindow(HWND parent, bool viewer, int kind, CNOLProject* project);
+    // The grid widget is built under the parent window with the viewer flag; kind as the head block's. A viewer
+    // window is made before a project opens and told each project (setProject); it answers to its viewer document.
+    CNOLWindow(HWND parent, bool viewer, int kind, CNOLProject* project, CNOLViewDocument* viewDocument = nullptr);
     // Removes every sheet, then hides and deletes the grid widget.
     ~CNOLWindow() override;
 
     // Binds the grid widget to the sheet (unbinds it with null) and activates it; the previous sheet is
     // deactivated. Without a sheet the widget hides, unless the project is reacting to a deleted top block.
     void setActiveHeadBlock(CNOLHeadBlock* headBlock);
-    // Viewer windows: shows the record's sheet, made on first showing when `open` is set. Always false.
+    void setProject(CNOLProject* project) { m_project = project; }
+    // Viewer windows: shows the record's sheet, made on first showing when `open` is set (never in the matrix for a
+    // block this program edits). Nothing during the viewer's own broadcast. Always false.
     bool showBlock(const SNOLPathRecord& record, bool open);
     // False when the window has no sheet for the record.
     bool removeHeadBlock(const SNOLPathRecord& record);
@@ -56,6 +60,7 @@ private:
     std::map<SNOLPathRecord, CNOLHeadBlock*> m_sheets;
     CNOLHeadBlock* m_activeSheet = nullptr;
     CNOLProject* m_project;
+    CNOLViewDocument* m_viewDocument;
 };
 
 } // namespace NOL::NOLAPP

@@ -16,8 +16,12 @@
 #include "app/NOLHeadBlock.h"
 #include "app/NOLOutput.h"
 #include "app/NOLProject.h"
+#include "app/NOLViewDocument.h"
+#include "app/NOLViewInstance.h"
+#include "app/NOLWindow.h"
 #include "grid/NOLGridCtrl.h"
 #include "grid/NOLGridMarkersHandler.h"
+#include "grid/NOLSelectionHandler.h"
 #include "gridcmd/NOLPartDropRequest.h"
 #include "gui/WidgetImpl.h"
 #include "platform/automation/win/Variant.h"
@@ -41,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <commctrl.h>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -283,7 +288,16 @@ TEST_F(EngineProjectTest, NavigatorEventsCarryTheirWordsAndTheRequestWritesTheDe
     recorder.activate();
     engine->addChild(&recorder);
     Kestrel::CNavigatorItem item(wordsOf(design.drawn), "1A");
+    // The project asks before it converts the drawn block: the user declines.
+    Mfc::CScriptedUiServices script;
+    std::vector<std::string> failures;
+    script.setFailureListener([&](const Mfc::ModalRecord& record) { failures.push_back(record.describe()); });
+    Mfc::IUiServices* previousUi = Mfc::setUiServices(&script);
+    script.queue(Mfc::ScriptedAnswer::box(IDNO));
     EXPECT_TRUE(application.navigator().fireConvertToZELBlock(item).empty());
+    Mfc::setUiServices(previousUi);
+    EXPECT_TRUE(script.pending().empty());
+    EXPECT_TRUE(failures.empty());
     engine->removeChild(&recorder);
     ASSERT_EQ(recorder.seen.size(), 1u);
     EXPECT_EQ(std::vector<Quarry::Index>(recorder.seen[0].begin(), recorder.seen[0].end()),
@@ -296,6 +310,106 @@ TEST_F(EngineProjectTest, NavigatorEventsCarryTheirWordsAndTheRequestWritesTheDe
 
     NOL::NOLAPP::CNOLApp::destroy();
     EXPECT_TRUE(source->connections().empty());
+}
+
+// The host's view window wrapped as the viewer: the system tab strip, a click on a tab, the host's view events and a
+// host selection on the design's bus.
+TEST_F(EngineProjectTest, TheViewerFillsTheHostsViewWindowAndFollowsTheHost) {
+    SHostDesign design("engine-viewer-win");
+    ASSERT_TRUE(design.created);
+    // A top-level drawn block with a net: the Hierarchy tab shows such blocks.
+    Quarry::Index sch;
+    Quarry::Index s1;
+    {
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::MutableContainerT<Quarry::ISnapshot> locked;
+        Quarry::MutableContainerT<Quarry::IBlock> block;
+        Quarry::MutableContainerT<Quarry::INet> net;
+        ASSERT_TRUE(design.client.GetSnapshotByName(snapshot, "main").IsOk() &&
+                    Quarry::LockerT<Quarry::ISnapshot>::Lock(snapshot, locked).IsOk() &&
+                    locked->AddBlock(block, "SCH", true).IsOk() && block->GetIndex(sch).IsOk() &&
+                    block->SetType({Quarry::eBlockLogical, Quarry::eBlockDrawn}).IsOk() &&
+                    block->AddNet(net, "S1", Quarry::eNetSignal).IsOk() && net->GetIndex(s1).IsOk());
+    }
+    const std::string path = bindOverCom(design);
+    Kestrel::CHostApplication& application = env.host->application();
+
+    CWnd hostView;
+    const HWND window = CreateWindowExA(0, "STATIC", "host viewer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(hostView.Attach(window));
+    auto wrapper = std::make_unique<CViewInstance>(host.get(), &hostView, "viewer");
+    NOL::NOLAPP::CNOLApp* engine = NOL::NOLAPP::CNOLApp::instance();
+    ASSERT_TRUE(engine->isAttached());
+    NOL::NOLAPP::CNOLViewDocument* viewer = engine->getViewDocument();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->getTabs(), nullptr);
+    const HWND tabs = viewer->getTabs()->getTabWindow().getWindow();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(GetParent(tabs), window);
+    const HWND strip = FindWindowExA(tabs, nullptr, WC_TABCONTROLA, nullptr);
+    ASSERT_NE(strip, nullptr);
+    std::vector<std::string> names;
+    const int count = static_cast<int>(SendMessageA(strip, TCM_GETITEMCOUNT, 0, 0));
+    for (int index = 0; index < count; ++index) {
+        char text[64] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(strip, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        names.emplace_back(text);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Hierarchy", "Net Properties", "Symbol Properties"}));
+
+    // A click on "Net Properties" selects its tab and activates its window.
+    viewer->showTabWindow(true);
+    wrapper->onSize(800, 600);
+    RECT tab{};
+    ASSERT_TRUE(SendMessageA(strip, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab)));
+    const LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    PostMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(strip, WM_LBUTTONUP, 0, at);
+    EXPECT_TRUE(pumpUntil([&] { return viewer->getCurrentTab() == 2; }));
+    EXPECT_TRUE(viewer->getWindow(2)->isActive());
+    EXPECT_FALSE(viewer->getWindow(0)->isActive());
+    EXPECT_TRUE(IsWindowVisible(viewer->getTabs()->getPage(2)));
+
+    const auto opened = application.openProject(path);
+    ASSERT_TRUE(opened) << opened.error().text;
+    ASSERT_NE(engine->getProject(), nullptr);
+    ASSERT_EQ(viewer->getProject(), engine->getProject());
+    wrapper->onShowWindow(true);
+    viewer->showTabWindow(false);
+    EXPECT_FALSE(IsWindowVisible(tabs));
+    EXPECT_TRUE(application.fireActivateView().empty());
+    EXPECT_TRUE(IsWindowVisible(tabs)) << "the host's ActivateView shows the tab window";
+
+    // The host selects S1: its block opens in the Hierarchy window with its head selected.
+    {
+        QuarrieToolkit::SelectionBroadcaster broadcaster(design.client);
+        broadcaster.AddSelectionElement(s1);
+        EXPECT_TRUE(broadcaster.Select("SkR"));
+    }
+    NOL::NOLAPP::CNOLHeadBlock* sheet = viewer->getWindow(0)->getActiveHeadBlock();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->getBlockIndex(), sch);
+    std::vector<int> heads;
+    viewer->getWindow(0)->getGridCtrl()->getSelectionHandler()->getSelectedHeads(3, heads);
+    EXPECT_EQ(heads.size(), 1u);
+
+    // Deleting the wrapper ends the engine; a second wrapper builds a fresh one.
+    wrapper.reset();
+    EXPECT_FALSE(NOL::NOLAPP::CNOLApp::exists());
+    wrapper = std::make_unique<CViewInstance>(host.get(), &hostView, "viewer");
+    EXPECT_TRUE(NOL::NOLAPP::CNOLApp::exists());
+    EXPECT_TRUE(NOL::NOLAPP::CNOLApp::instance()->isAttached());
+    EXPECT_NE(NOL::NOLAPP::CNOLApp::instance()->getViewDocument()->getTabs(), nullptr);
+    wrapper.reset();
+    EXPECT_FALSE(NOL::NOLAPP::CNOLApp::exists());
+    hostView.Detach();
+    DestroyWindow(window);
 }
 
 // The host's document view: a framework view of the test's own that counts the engine's refresh messages.
