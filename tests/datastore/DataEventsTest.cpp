@@ -597,8 +597,17 @@ TEST_F(Handlers, APinNamedAfterADefinedBusTakesTheBusWidth) {
     apply<CNOLDataEventAfterChange>(pin->getUIDSrc(), 23, true);
     EXPECT_EQ(pin->getName(), "ADDR");
     EXPECT_EQ(pin->getWidth(), 4);
-    CNOLDsgnPin* instancePin = findConnectedByName<CNOLDsgnPin>(&data, loaded("U1"), "ADDR");
+    // The instance's pin is a record of its own: its name and width follow its own record's events.
+    EXPECT_EQ(findConnectedByName<CNOLDsgnPin>(&data, loaded("U1"), "ADDR"), nullptr);
+    CNOLDsgnPin* instancePin = findConnectedByName<CNOLDsgnPin>(&data, loaded("U1"), "B");
     ASSERT_NE(instancePin, nullptr);
+    {
+        Quarry::ContainerT<const Quarry::IPin> record;
+        ASSERT_TRUE(hostRecords().GetPin(record, instancePin->getUIDSrc()));
+        ASSERT_TRUE(hostLock(record)->SetName("ADDR"));
+    }
+    apply<CNOLDataEventAfterChange>(instancePin->getUIDSrc(), 23, true);
+    EXPECT_EQ(instancePin->getName(), "ADDR");
     EXPECT_EQ(instancePin->getWidth(), 4);
 }
 
