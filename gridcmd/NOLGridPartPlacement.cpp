@@ -116,24 +116,6 @@ bool decimalOf(const std::string& text, long& out) {
     return end != begin;
 }
 
-// The data store's busy state for one step; released on every way out when it was granted.
-class CBusyReason {
-public:
-    CBusyReason(DL::CNOLData* data, int reason) : m_data(data) {
-        m_granted = m_data && m_data->dataBusyRequest(reason);
-    }
-    ~CBusyReason() {
-        if (m_granted)
-            m_data->dataBusyRelease();
-    }
-    CBusyReason(const CBusyReason&) = delete;
-    CBusyReason& operator=(const CBusyReason&) = delete;
-
-private:
-    DL::CNOLData* m_data;
-    bool m_granted = false;
-};
-
 // Sets the instance's property. A value the project refuses is reported by the controller and passed over, the
 // placement going on; any other refusal (the database's) fails the placement.
 bool setPlacedProperty(NOLCTRL::CNOLController& ctrl, const CNOLObjectUID& instance, const std::string& name,
@@ -502,7 +484,7 @@ bool CNOLGridExecutor::Impl::addSupplySymbol(int commandId, int listKey) {
     const CHistoryGroup group(history());
     if (!placePartByName(head, name, true))
         return false;
-    const CBusyReason busy(data(), kBusyConnectSupply);
+    const DL::CNOLDataBusyRequest busy(data(), kBusyConnectSupply);
     if (ctrl->getConfig().isAutoConnectNewTap()) {
         for (const CNOLObjectUID& instance : createdInstances)
             ctrl->exposeComponentPins(instance, true);
