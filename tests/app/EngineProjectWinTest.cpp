@@ -156,6 +156,19 @@ struct SHostDesign {
                Quarry::LockerT<Quarry::IBlock>::Lock(block, lockedBlock).IsOk() &&
                lockedBlock->AddNet(net, "LATER", Quarry::eNetSignal).IsOk();
     }
+    // Whether another session of the design reads DRAWN as a drawn block.
+    bool drawnIsDrawn() const {
+        Quarry::QRYPI reader;
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::ContainerT<const Quarry::IBlock> block;
+        Quarry::BitContainerT<Quarry::EBlockType> types;
+        const bool read = reader.AttachSubClient(Quarry::String(name), "second session").IsOk() &&
+                          reader.GetSnapshotByName(snapshot, "main").IsOk() &&
+                          snapshot->GetBlock(block, drawn).IsOk() && block->GetType(types).IsOk();
+        reader.DetachSubClient();
+        EXPECT_TRUE(read) << "DRAWN read by a second session";
+        return types.Contains(Quarry::eBlockDrawn);
+    }
     // TOP's index as another session of the design reads it, and whether it holds the net LATER there.
     std::pair<Quarry::Index, bool> topWithLater() const {
         Quarry::QRYPI reader;
@@ -322,11 +335,16 @@ TEST_F(EngineProjectTest, NavigatorEventsCarryTheirWordsAndTheRequestWritesTheDe
     Mfc::IUiServices* previousUi = Mfc::setUiServices(&script);
     script.queue(Mfc::ScriptedAnswer::box(IDNO));
     EXPECT_TRUE(application.navigator().fireConvertToZELBlock(item).empty());
+    EXPECT_TRUE(design.drawnIsDrawn());
+    // Asked again, the user agrees: the design holds DRAWN as a table block.
+    script.queue(Mfc::ScriptedAnswer::box(IDYES));
+    EXPECT_TRUE(application.navigator().fireConvertToZELBlock(item).empty());
+    EXPECT_FALSE(design.drawnIsDrawn());
     Mfc::setUiServices(previousUi);
     EXPECT_TRUE(script.pending().empty());
     EXPECT_TRUE(failures.empty());
     engine->removeChild(&recorder);
-    ASSERT_EQ(recorder.seen.size(), 1u);
+    ASSERT_EQ(recorder.seen.size(), 2u);
     EXPECT_EQ(std::vector<Quarry::Index>(recorder.seen[0].begin(), recorder.seen[0].end()),
               std::vector<Quarry::Index>{design.drawn});
 
