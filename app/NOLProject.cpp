@@ -21,6 +21,7 @@
 #include "model/NOLBusContents.h"
 #include "platform/host/InterfaceManager.h"
 #include "platform/host/ProjectData.h"
+#include "platform/host/PropertyMangler.h"
 #include "platform/host/SelectionToolkit.h"
 #include "platform/mfc/UiServices.h"
 #include "services/IDMDataProv.h"
@@ -37,6 +38,9 @@ namespace {
 // The notification queue's semaphore: no count at first, room for every event a burst of changes can queue.
 constexpr std::int64_t semaphoreMaximum = 1000000;
 constexpr int busyReasonCommand = 10;
+constexpr int busyReasonRollback = 56;
+// The rollback commands' ids: the n-th id of the range goes back to the block's n-th savepoint.
+constexpr int firstRollbackId = 35425;
 // The design flow in which no block converts to a table block.
 constexpr int boardFlow = 3;
 // MB_YESNO | MB_DEFBUTTON2: the conversion's question defaults to No.
@@ -78,6 +82,25 @@ public:
     bool loadBusContents();
     // Turns a drawn block into a table block after the user agreed; the model and the viewer follow.
     void convertToTableBlock(const Quarry::Index& block);
+    // Puts the active document's block back to its savepoint of that number; true once it is restored.
+    bool rollBack(int savepoint);
+
+    // Holds the data-busy lock for a scope, when it was asked for and granted.
+    class CBusyHold {
+    public:
+        CBusyHold(Impl& impl, int reason, bool wanted = true)
+            : m_impl(impl), m_held(wanted && impl.dataBusyRequest(reason)) {}
+        ~CBusyHold() {
+            if (m_held)
+                m_impl.dataBusyRelease();
+        }
+        CBusyHold(const CBusyHold&) = delete;
+        CBusyHold& operator=(const CBusyHold&) = delete;
+
+    private:
+        Impl& m_impl;
+        bool m_held;
+    };
 
     // The project's command visitor.
     class CVoyager : public CNOLCommandVoyager {
@@ -118,6 +141,12 @@ public:
             if (!command.objects.empty())
                 m_impl.convertToTableBlock(command.objects.GetHead());
             return false;
+        }
+        bool visit(CNOLCmdRollback& command) override {
+            if (!m_impl.rollBack(command.getId() - firstRollbackId))
+                return false;
+            command.setHandled();
+            return true;
         }
 
     private:
@@ -251,14 +280,7 @@ CNOLProject::Impl::~Impl() {
 void CNOLProject::Impl::handle(CNOLCommand& command) {
     if (!opened)
         return;
-    struct SBusyBracket {
-        Impl& impl;
-        bool held;
-        ~SBusyBracket() {
-            if (held)
-                impl.dataBusyRelease();
-        }
-    } bracket{*this, command.needsBusyBracket() && dataBusyRequest(busyReasonCommand)};
+    const CBusyHold bracket(*this, busyReasonCommand, command.needsBusyBracket());
     command.accept(voyager);
 }
 
@@ -330,6 +352,52 @@ void CNOLProject::Impl::convertToTableBlock(const Quarry::Index& block) {
     if (viewDocument)
         viewDocument->removeHeadBlocks(block);
     selectionSync->broadcastPush(CNOLSelectionSync::IndexList(), block);
+}
+
+bool CNOLProject::Impl::rollBack(int savepoint) {
+    if (!activeDocument || savepoint < 0)
+        return false;
+    const CBusyHold busy(*this, busyReasonRollback);
+    // Destroyed in reverse order: the controller before the history it writes to.
+    NOLHISTORY::CNOLHistory temporaryHistory(application->getOutput());
+    NOLCTRL::CNOLController temporaryController(data.get(), settingsProvider, application->getOutput(),
+                                                &temporaryHistory);
+    const CNOLHeadBlock* sheet = activeDocument->getHeadBlock();
+    if (!sheet)
+        return false;
+    // Copied: the rollback takes the block out of the model, and the sheet may go with it.
+    const CNOLSelectionSync::IndexList path = sheet->getPath();
+    const Quarry::Index block = sheet->getBlockIndex();
+    const std::string current = sheet->getBlockName();
+    std::vector<std::string> stamps;
+    if (!data->getRollbackNames4Block(block, stamps) || static_cast<std::size_t>(savepoint) >= stamps.size())
+        return false;
+    const std::string& stamp = stamps[static_cast<std::size_t>(savepoint)];
+    std::string savedName;
+    if (!data->getBlkName4Rollback(block, stamp, savedName))
+        return false;
+    const std::shared_ptr<SkR::IProjectData> host = SkR::createInterface<SkR::IProjectData>();
+    const std::shared_ptr<SkR::IProjectDesign> design = host ? host->getDesign() : nullptr;
+    if (!design)
+        return false;
+    const bool renamed = current != savedName;
+    Quarry::Index restored;
+    // The data store reports its own failures. Once the database holds the savepoint's block (a refused rename of
+    // the savepoints or reload of the model comes after that), the rest goes on, so that the model, the project
+    // file and the other tools follow the design.
+    data->doRollbackBlock(block, stamp, restored);
+    if (restored.IsEmpty())
+        return false;
+    std::string property;
+    SkR::Utils::CPropertyMangler::Mangle("Design_Name", 4, property);
+    const bool named = temporaryController.setObjectAttributeOnBlock(data->getObjectBySourceUID(restored), property,
+                                                                     design->getDesignName(current), true);
+    // The project file's design entry follows the block to the savepoint's name.
+    if (renamed && named)
+        design->renameDesignBlock(current, savedName);
+    data->Refresh(false);
+    selectionSync->broadcastPush(path, restored);
+    return true;
 }
 
 IDocInstance* CNOLProject::Impl::openBlockDocument(const SNOLDocRequest& request) {

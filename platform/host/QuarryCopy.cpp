@@ -516,7 +516,10 @@ bool CQuarryReuse::copyBlock(const std::string& sourceName, const std::string& t
         if (Result r = copier.copyBlock(block, targetName, true, made); !r)
             return fail(r, "copy");
     }
-    const Index index = indexOf(*made);
+    // The caller finds the restored block by this index: without it nothing is replaced.
+    Index index;
+    if (Result r = made->GetIndex(index); !r)
+        return fail(r, "copy");
     made.Release();
     writable.Release();
     if (Result r = transaction.commit(); !r)
@@ -573,7 +576,10 @@ bool CQuarryReuse::replaceBlock(const std::string& currentName, const std::strin
         if (Result r = parent->SetChildBlock(made.AsConst()); !r)
             return fail(r, "setting the child block of a definition");
     }
-    const Index index = indexOf(*made);
+    // The caller finds the restored block by this index: without it nothing is replaced.
+    Index index;
+    if (Result r = made->GetIndex(index); !r)
+        return fail(r, "copy");
     made.Release();
     writable.Release();
     if (Result r = transaction.commit(); !r)

@@ -46,12 +46,14 @@
 
 #include <array>
 #include <commctrl.h>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -141,6 +143,50 @@ struct SHostDesign {
                           net->GetAttribute(Quarry::String(property), value).IsOk();
         reader.DetachSubClient();
         return read ? value.str() : "(unread)";
+    }
+
+    // Keeps the design as it is now as the engine's savepoint of TOP, then adds the net LATER to TOP.
+    bool keepSavepointThenAddLater() {
+        const std::string doc = "id" + std::to_string(static_cast<std::int64_t>(top.GetValue()));
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::MutableContainerT<Quarry::ISnapshot> locked;
+        Quarry::ContainerT<const Quarry::IBlock> block;
+        Quarry::MutableContainerT<Quarry::IBlock> lockedBlock;
+        Quarry::MutableContainerT<Quarry::INet> net;
+        return client.CopySnapshot("main", "_savepoint=ZEL,DOC=" + doc + ",BACKUP=TOP,STAMP=20260101T000000Z", true)
+                   .IsOk() &&
+               client.GetSnapshotByName(snapshot, "main").IsOk() && snapshot->GetBlock(block, top).IsOk() &&
+               Quarry::LockerT<Quarry::IBlock>::Lock(block, lockedBlock).IsOk() &&
+               lockedBlock->AddNet(net, "LATER", Quarry::eNetSignal).IsOk();
+    }
+    // Whether another session of the design reads DRAWN as a drawn block.
+    bool drawnIsDrawn() const {
+        Quarry::QRYPI reader;
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::ContainerT<const Quarry::IBlock> block;
+        Quarry::BitContainerT<Quarry::EBlockType> types;
+        const bool read = reader.AttachSubClient(Quarry::String(name), "second session").IsOk() &&
+                          reader.GetSnapshotByName(snapshot, "main").IsOk() &&
+                          snapshot->GetBlock(block, drawn).IsOk() && block->GetType(types).IsOk();
+        reader.DetachSubClient();
+        EXPECT_TRUE(read) << "DRAWN read by a second session";
+        return types.Contains(Quarry::eBlockDrawn);
+    }
+    // TOP's index as another session of the design reads it, and whether it holds the net LATER there.
+    std::pair<Quarry::Index, bool> topWithLater() const {
+        Quarry::QRYPI reader;
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::ListT<Quarry::BlockInfo> blocks;
+        Quarry::ContainerT<const Quarry::IBlock> block;
+        Quarry::ListT<Quarry::NetInfo> later;
+        const bool read = reader.AttachSubClient(Quarry::String(name), "second session").IsOk() &&
+                          reader.GetSnapshotByName(snapshot, "main").IsOk() &&
+                          snapshot->FindBlock("TOP", {}, blocks).IsOk() && !blocks.IsEmpty() &&
+                          snapshot->GetBlock(block, blocks.GetHead().GetIndex()).IsOk() &&
+                          block->FindNet("LATER", later).IsOk();
+        reader.DetachSubClient();
+        EXPECT_TRUE(read) << "TOP read by a second session";
+        return {read ? blocks.GetHead().GetIndex() : Quarry::Index(), !later.IsEmpty()};
     }
 
     // The nets another session of the design reads the pin U1.A on.
@@ -295,11 +341,16 @@ TEST_F(EngineProjectTest, NavigatorEventsCarryTheirWordsAndTheRequestWritesTheDe
     Mfc::IUiServices* previousUi = Mfc::setUiServices(&script);
     script.queue(Mfc::ScriptedAnswer::box(IDNO));
     EXPECT_TRUE(application.navigator().fireConvertToZELBlock(item).empty());
+    EXPECT_TRUE(design.drawnIsDrawn());
+    // Asked again, the user agrees: the design holds DRAWN as a table block.
+    script.queue(Mfc::ScriptedAnswer::box(IDYES));
+    EXPECT_TRUE(application.navigator().fireConvertToZELBlock(item).empty());
+    EXPECT_FALSE(design.drawnIsDrawn());
     Mfc::setUiServices(previousUi);
     EXPECT_TRUE(script.pending().empty());
     EXPECT_TRUE(failures.empty());
     engine->removeChild(&recorder);
-    ASSERT_EQ(recorder.seen.size(), 1u);
+    ASSERT_EQ(recorder.seen.size(), 2u);
     EXPECT_EQ(std::vector<Quarry::Index>(recorder.seen[0].begin(), recorder.seen[0].end()),
               std::vector<Quarry::Index>{design.drawn});
 
@@ -605,6 +656,27 @@ TEST_F(EngineDocumentTest, APinNameTypedIntoAConnectionCellIsConnectedAndUndoDis
     nol_run_cmd(57643);
     EXPECT_TRUE(pumpUntil([&] { return design.u1aNets().empty(); })) << document->getTableText();
     EXPECT_EQ(table().at(cell.first).at(cell.second), "");
+}
+
+// The host's rollback command on TOP's document brings TOP back from its one savepoint, the net added since gone;
+// a command past the savepoints does nothing.
+TEST_F(EngineDocumentTest, TheRollbackCommandBringsTopBackFromItsSavepoint) {
+    SHostDesign design("engine-rollback-win");
+    ASSERT_TRUE(design.created);
+    ASSERT_TRUE(design.keepSavepointThenAddLater());
+    ASSERT_NO_FATAL_FAILURE(open(design, false));
+    EXPECT_EQ(design.topWithLater(), std::make_pair(design.top, true));
+
+    nol_run_cmd(35426);
+    settle();
+    EXPECT_EQ(design.topWithLater(), std::make_pair(design.top, true));
+
+    nol_run_cmd(35425);
+    settle();
+    const auto [restored, later] = design.topWithLater();
+    EXPECT_FALSE(restored.IsEmpty());
+    EXPECT_NE(restored, design.top);
+    EXPECT_FALSE(later);
 }
 
 // The grid's cells painted into memory pixmaps: a head cell in its graph attributes' colour, a cell's text inside
