@@ -27,6 +27,19 @@ constexpr int kContentWidth = 96;
 // The width of a scroll bar's thumb: the list editor's drop button.
 constexpr int kThumbMetric = 10;
 
+// The names of a cell's text, the direction and number left out: the adapter keeps a name's colon ("B:") where the
+// direction is hidden, which would be compared and typed on as part of the name.
+std::string cellNames(const std::string& text) {
+    std::string names = CNOLGridAdapter::formatCellValue(text, true, false, false, false);
+    for (std::string::size_type at = names.find(':'); at != std::string::npos; at = names.find(':', at)) {
+        if (at + 1 == names.size() || names[at + 1] == ' ')
+            names.erase(at, 1);
+        else
+            ++at;
+    }
+    return names;
+}
+
 } // namespace
 
 CNOLGridEditSession::CNOLGridEditSession(NGrid::KController* engine, NOLCTRL::CNOLController* controller,
@@ -131,7 +144,7 @@ void CNOLGridEditSession::fillList(const std::vector<std::string>& values) {
     m_gridCtrl->clearComboItems();
     std::string text;
     NGrid::askAs(*m_engine, kCellText, m_cell.cell, text);
-    const std::string current = CNOLGridAdapter::formatCellValue(text, true, false, false, false);
+    const std::string current = cellNames(text);
     const CTextWidthMeter meter(*m_engine);
     bool showDirection = false;
     bool showNumber = false;
@@ -141,7 +154,7 @@ void CNOLGridEditSession::fillList(const std::vector<std::string>& values) {
         showNumber = settings.isPinsDropDownListShowPinNumber();
     }
     for (const std::string& value : values) {
-        if (m_kind != kindFilterList && CNOLGridAdapter::formatCellValue(value, true, false, false, false) == current)
+        if (m_kind != kindFilterList && cellNames(value) == current)
             continue;
         const std::string shown = CNOLGridAdapter::formatCellValue(value, true, showDirection, showNumber, true);
         m_widestEntry = std::max(m_widestEntry, static_cast<int>(meter.measure(shown)));

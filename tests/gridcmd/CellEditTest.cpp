@@ -401,8 +401,9 @@ TEST_F(CellEdit, TheFilterListOfANameColumnListsEachWordOnceAfterAll) {
 
 // ---- Lists, editor choice and pins ----
 
-// A chosen entry replaces a FUB cell's names (kind 6), cut before its " : "; the shown name is not offered.
-TEST_F(CellEdit, AChosenListEntryReplacesAFubCell) {
+// A chosen entry joins a plain cell's names (kind 5) and replaces a FUB cell's (kind 6), cut before its " : "; the
+// shown name is not offered.
+TEST_F(CellEdit, AChosenListEntryJoinsOrReplacesTheCellsNames) {
     // U1.B on A: the cell shows B, which neither list offers.
     ASSERT_TRUE(controller().connectSignalToSlot(uid("A"), uid("U1"), "B"));
     executor().refreshData();
@@ -415,6 +416,12 @@ TEST_F(CellEdit, AChosenListEntryReplacesAFubCell) {
         std::string value;
     };
     const SCase cases[] = {
+        {"plain list over a cell showing B",
+         cell("A", "U1"),
+         Session::kindValueList,
+         {"A : IN", "B : OUT"},
+         "A",
+         "B A"},
         {"FUB list over a cell showing B", cell("A", "U1"), Session::kindFubValueList, {"A : IN", "B : OUT"}, "A", "A"},
         {"FUB cell, an entry with direction and number",
          cell("A", "FU1"),
