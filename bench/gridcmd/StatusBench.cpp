@@ -11,29 +11,21 @@
 
 #include "app/NOLActionHandler.h"
 #include "app/NOLApp.h"
-#include "app/NOLCommands.h"
-#include "app/NOLDocument.h"
 #include "app/NOLEntry.h"
 #include "app/NOLHeadBlock.h"
-#include "app/NOLProject.h"
 #include "bench/support/DesignFixture.h"
+#include "bench/support/DocumentFixture.h"
 #include "grid/NOLGridAdapter.h"
 #include "grid/NOLGridCtrl.h"
 #include "grid/NOLSelectionHandler.h"
-#include "gui/Application.h"
-#include "gui/NativeWindow.h"
 #include "model/NOLTypePredicates.h"
-#include "platform/hostapp/HostApplication.h"
 #include "platform/mfc/CmdUI.h"
-#include "platform/mfc/Wnd.h"
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,7 +33,6 @@
 namespace {
 
 using namespace NOLBENCH;
-namespace native = lt::gui::native;
 using NOL::NOLAPP::CNOLApp;
 
 constexpr int kSmaller = 50;
@@ -52,52 +43,13 @@ std::filesystem::path benchDir() {
     return workDir("status-bench-");
 }
 
-std::string designFile(const char* name) {
-    return (benchDir() / (std::string(name) + ".qdb")).string();
-}
-
-// The engine's project over the design the host holds open, a document of TOP in a framework view, and the first
-// ten instance heads of the matrix selected.
+// A document of TOP with the first ten instance heads of the matrix selected.
 class COpenDocument {
 public:
-    COpenDocument(const std::string& file, const std::string& name) {
-        Quarry::ProjectData project;
-        project.application = "bench host";
-        project.location = file;
-        check(m_host.OpenQRY(project), "OpenQRY");
-        nol_create_instance(m_hostObject.get());
-        NOL::NOLAPP::CNOLCmdOpenProject open;
-        open.param1 = "Board";
-        open.param3 = name;
-        open.param5 = "main";
-        CNOLApp::instance()->execute(open);
-        NOL::NOLAPP::CNOLProject* opened = CNOLApp::instance()->getProject();
-        if (!opened || !opened->isOpen())
-            throw std::runtime_error("the engine cannot open " + name);
-        Quarry::Index top;
-        NOL::NOLDATALAYER::CNOLObjectUID topUID;
-        if (!opened->getData()->openBlock("TOP", top, topUID))
-            throw std::runtime_error("no TOP in " + name);
-        lt::gui::CApplication::getApplication()->initialize();
-        m_window = native::createWindow("STATIC", WS_POPUP, nullptr, 0);
-        native::moveWindow(m_window, 0, 0, 1000, 700);
-        m_view.Attach(m_window);
-        m_document = nol_create_doc_instance(&m_view, {}, top, "TOP", false);
-        if (!m_document)
-            throw std::runtime_error("no document of TOP in " + name);
-        selectInstances(*static_cast<NOL::NOLAPP::CNOLEditDocument*>(m_document)->getHeadBlock());
+    COpenDocument(const std::string& file, const std::string& name)
+        : m_document(file, name, benchDir() / "settings", 1000, 700) {
+        selectInstances(m_document.sheet());
     }
-    ~COpenDocument() {
-        if (m_document)
-            nol_destroy_doc_instance(m_document);
-        CNOLApp::destroy();
-        m_view.Detach();
-        if (m_window)
-            native::destroyWindow(m_window);
-        m_host.CloseQRY();
-    }
-    COpenDocument(const COpenDocument&) = delete;
-    COpenDocument& operator=(const COpenDocument&) = delete;
 
     // One round: the cache invalidated, then every id asked once. Answers the seconds; counts the enabled items.
     double round(const std::vector<unsigned>& ids, int& enabled) {
@@ -115,11 +67,6 @@ public:
     }
 
 private:
-    static void check(const Quarry::Result& result, const char* what) {
-        if (!result.IsOk())
-            throw std::runtime_error(std::string(what) + " failed");
-    }
-
     void selectInstances(NOL::NOLAPP::CNOLHeadBlock& sheet) {
         NOL::NOLVIEWS::CNOLGView& view = *sheet.getView();
         NOL::GRIDCTRL::CNOLGridAdapter& adapter = *sheet.getGridAdapter();
@@ -152,13 +99,7 @@ private:
         selection.changeSelection(1, elements);
     }
 
-    Quarry::QRYPI m_host;
-    // The host application the engine is bound to, its settings in the benchmark's folder.
-    std::shared_ptr<Kestrel::CHostObject> m_hostObject =
-        std::make_shared<Kestrel::CHostObject>((benchDir() / "settings").string());
-    HWND m_window = nullptr;
-    CView m_view;
-    IDocInstance* m_document = nullptr;
+    CDocumentFixture m_document;
 };
 
 // The mean of the measured rounds, after one round that fills the caches and the allocator's pools.
@@ -183,27 +124,14 @@ double measure(const std::string& file, const std::string& name, std::vector<uns
 } // namespace
 
 int main() {
-    int status = 0;
-    const std::string workDirectory = benchDir().string();
-    setenv("WDIR", workDirectory.c_str(), 1);
-    try {
-        const DesignShape large;
-        writeGeneratedDesign(designFile("large"), "status-large", "[7:0]", large);
-        writeGeneratedDesign(designFile("small"), "status-small", "[7:0]", large.scaled(kSmaller));
+    return runDocumentBench(benchDir(), "status", kSmaller, [](const SBenchDesign& large, const SBenchDesign& small) {
         std::vector<unsigned> ids;
         int enabledLarge = 0;
         int enabledSmall = 0;
-        const double largeTime = measure(designFile("large"), "status-large", ids, enabledLarge);
-        const double smallTime = measure(designFile("small"), "status-small", ids, enabledSmall);
+        const double largeTime = measure(large.file, large.name, ids, enabledLarge);
+        const double smallTime = measure(small.file, small.name, ids, enabledSmall);
         std::printf("\nSummary (means of %d rounds, same run; %zu command ids, %d and %d enabled):\n", kRounds,
                     ids.size(), enabledLarge, enabledSmall);
-        if (!reportRatio("status of every command, large / small", largeTime, smallTime, 2, "ms"))
-            status = 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
-        status = 1;
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(benchDir(), ec);
-    return status;
+        return reportRatio("status of every command, large / small", largeTime, smallTime, 2, "ms");
+    });
 }

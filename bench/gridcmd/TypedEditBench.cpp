@@ -1,0 +1,216 @@
+// A pin name typed into a connection cell and Return, then the cell emptied and Return, through the engine's input (the
+// key event, the line editor, the commit, the edit session's locks and refreshes, the grid's refresh and repaint), in a
+// document of TOP in a 1200 x 800 window: on the generated design (10,000 instances, 200,000 pins, 50,000 nets,
+// 2,000 buses), against in the same run:
+//   Typed / Controller   connectSignalToSlot then disconnectSignalFromSlot on the sheet's controller, each followed
+//                        by RefreshData                                                                 limit 3 x
+// The first pin of an instance whose instance and net heads are both shown (the nets of the generated buses start
+// collapsed under their buses) is freed from its net before the rounds; the cell is that net's and that instance's,
+// selected as a click selects it. The same pair is printed for the design generated 50 times smaller. The engine holds
+// one project at a time: the large design is measured, closed, then the small one. Run it from a Release build without
+// sanitizers: bench_typed_edit.
+
+#include "bench/support/DesignFixture.h"
+#include "bench/support/DocumentFixture.h"
+#include "controller/NOLController.h"
+#include "grid/NOLGridAdapter.h"
+#include "grid/NOLGridCtrl.h"
+#include "gridcmd/NOLGridEditSession.h"
+#include "gridcmd/NOLGridExecutor.h"
+#include "gui/NativeWindow.h"
+#include "model/NOLDsgnNet.h"
+#include "model/NOLDsgnPin.h"
+#include "model/NOLDsgnSymbol.h"
+#include "views/NOLGView.h"
+#include "views/NOLGViewCell.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace NOLBENCH;
+using NOL::NOLDATALAYER::CNOLDsgnObj;
+using NOL::NOLDATALAYER::CNOLObjectUID;
+using NOL::NOLVIEWS::CNOLGViewCell;
+
+constexpr int kSmaller = 50;
+constexpr int kRounds = 20;
+
+std::filesystem::path benchDir() {
+    return workDir("typed-edit-bench-");
+}
+
+struct SPair {
+    double typed = 0;
+    double controller = 0;
+};
+
+// The head is in the matrix: its own item visible and every parent showing children of its kind.
+bool isShown(const CNOLGViewCell* head) {
+    if (!head || !head->isVisible())
+        return false;
+    for (const CNOLGViewCell* parent = head->getParent(); parent; head = parent, parent = parent->getParent())
+        if ((parent->getExpandChildType() & head->getExpandType()) == 0)
+            return false;
+    return true;
+}
+
+// A document of TOP in a shown 1200 x 800 window, with the chosen pin freed.
+class COpenDocument {
+public:
+    COpenDocument(const std::string& file, const std::string& name)
+        : m_document(file, name, benchDir() / "settings", 1200, 800), m_sheet(&m_document.sheet()) {
+        m_document.show();
+        freePin(m_document.data());
+        NOL::GRIDCTRL::CNOLGridAdapter& adapter = *m_sheet->getGridAdapter();
+        const int net = head(m_net);
+        const int instance = head(m_instance);
+        m_cell = adapter.isInstancesView() ? NGrid::SCellId(net, instance) : NGrid::SCellId(instance, net);
+        lt::gui::native::pumpMessages();
+    }
+
+    // The pin name typed and Return, then the cell emptied and Return, as the engine hands the keys on; each edit
+    // measured until the window's messages are delivered, its paint among them. The cell is selected, as a click
+    // selects it, before each edit and outside the time.
+    double typedRound() {
+        NOL::GRIDCTRL::CNOLGridCtrl& grid = *m_sheet->getGridCtrl();
+        NOL::GRIDCTRL::CNOLGridEditSession& session = *m_sheet->getExecutor()->getEditSession();
+        select();
+        double time = seconds([&] {
+            typeKey(grid, m_pinName[0], m_pinName.substr(0, 1));
+            if (!session.isActive())
+                throw std::runtime_error("the typed letter opened no editor");
+            grid.setLineEditText(m_pinName);
+            pressReturn(grid);
+        });
+        expectConnected(true);
+        select();
+        time += seconds([&] {
+            NOL::NOLAPP::CNOLCmdEditStartEditLine start;
+            m_sheet->execute(start);
+            if (!session.isActive())
+                throw std::runtime_error("no editor over the connected cell");
+            grid.setLineEditText("");
+            pressReturn(grid);
+        });
+        expectConnected(false);
+        return time;
+    }
+    // The same change by the sheet's controller, each operation followed by RefreshData.
+    double controllerRound() {
+        NOL::NOLCTRL::CNOLController& controller = *m_sheet->getController();
+        const double time = seconds([&] {
+            if (!controller.connectSignalToSlot(m_net, m_instance, m_pinName))
+                throw std::runtime_error("connectSignalToSlot failed");
+            controller.RefreshData();
+            if (!controller.disconnectSignalFromSlot(m_net, m_instance, m_pinName))
+                throw std::runtime_error("disconnectSignalFromSlot failed");
+            controller.RefreshData();
+        });
+        expectConnected(false);
+        return time;
+    }
+
+private:
+    // Finds the first pin of an instance connected to a net whose instance and net heads are both shown, and takes
+    // it off the net through the sheet's controller.
+    void freePin(NOL::NOLDATALAYER::CNOLData& data) {
+        const NOL::NOLVIEWS::CNOLGView& view = *m_sheet->getView();
+        NOL::NOLDATALAYER::CNOLDsgnObjIters pins;
+        data.getObjectIter(NOL::NOLDATALAYER::CNOLDsgnPin::isType, pins);
+        for (auto it = pins.first; it != pins.last && m_net == CNOLObjectUID(); ++it) {
+            const CNOLDsgnObj* pin = *it;
+            const CNOLDsgnObj* instance = pin->getParent();
+            if (!instance || !NOL::NOLDATALAYER::CNOLDsgnSymbol::isType(instance) ||
+                !isShown(view.getHeadByUID(instance->getUID())))
+                continue;
+            NOL::NOLDATALAYER::CNOLDsgnObjIters nets;
+            pin->getConnect(nets, NOL::NOLDATALAYER::CNOLDsgnNet::isType);
+            if (nets.first == nets.last || !isShown(view.getHeadByUID((*nets.first)->getUID())))
+                continue;
+            m_pin = pin->getUID();
+            m_pinName = pin->getName();
+            m_instance = instance->getUID();
+            m_net = (*nets.first)->getUID();
+        }
+        if (m_net == CNOLObjectUID())
+            throw std::runtime_error("no connected pin with shown heads");
+        NOL::NOLCTRL::CNOLController& controller = *m_sheet->getController();
+        if (!controller.disconnectSignalFromSlot(m_net, m_instance, m_pinName))
+            throw std::runtime_error("the pin cannot be freed");
+        m_sheet->getExecutor()->refreshData();
+    }
+    int head(const CNOLObjectUID& uid) {
+        const CNOLGViewCell* found = m_sheet->getView()->getHeadByUID(uid);
+        if (!found)
+            throw std::runtime_error("no head in the sheet");
+        return found->getID();
+    }
+    // The cell selected and made current as a click does, and the window settled.
+    void select() {
+        m_sheet->getGridCtrl()->selectCell(m_cell);
+        lt::gui::native::pumpMessages();
+    }
+    static void typeKey(NOL::GRIDCTRL::CNOLGridCtrl& grid, int character, const std::string& text) {
+        NGrid::SKeyEventData event;
+        event.viewport = NGrid::NViewport::body;
+        event.character = character;
+        event.key = character;
+        event.text = text;
+        grid.getEngine().setProperty(131, NGrid::TVariant(), event);
+    }
+    // Return in the line editor: the edit ends accepted, moving on, and the window's messages are delivered.
+    static void pressReturn(NOL::GRIDCTRL::CNOLGridCtrl& grid) {
+        grid.getEngine().setProperty(124, NGrid::TVariant(), NGrid::SEditEndInfo{true, true});
+        lt::gui::native::pumpMessages();
+    }
+    void expectConnected(bool connected) {
+        const CNOLDsgnObj* pin = m_sheet->getView()->getDataProvider()->getObject(m_pin);
+        NOL::NOLDATALAYER::CNOLDsgnObjIters nets;
+        if (pin)
+            pin->getConnect(nets, NOL::NOLDATALAYER::CNOLDsgnNet::isType);
+        const bool on = pin && nets.first != nets.last && (*nets.first)->getUID() == m_net;
+        if (on != connected)
+            throw std::runtime_error(connected ? "the typed pin was not connected" : "the pin was left connected");
+    }
+
+    CDocumentFixture m_document;
+    NOL::NOLAPP::CNOLHeadBlock* m_sheet;
+    std::string m_pinName;
+    CNOLObjectUID m_pin;
+    CNOLObjectUID m_instance;
+    CNOLObjectUID m_net;
+    NGrid::SCellId m_cell;
+};
+
+// The means of the measured rounds, typed and by the controller taking turns, after one round of each that fills
+// the caches and the allocator's pools.
+SPair measure(const std::string& file, const std::string& name) {
+    COpenDocument document(file, name);
+    document.typedRound();
+    document.controllerRound();
+    std::vector<double> typed;
+    std::vector<double> controller;
+    for (int i = 0; i < kRounds; ++i) {
+        typed.push_back(document.typedRound());
+        controller.push_back(document.controllerRound());
+    }
+    return {mean(typed), mean(controller)};
+}
+
+} // namespace
+
+int main() {
+    return runDocumentBench(benchDir(), "typed", kSmaller, [](const SBenchDesign& large, const SBenchDesign& small) {
+        const SPair onLarge = measure(large.file, large.name);
+        const SPair onSmall = measure(small.file, small.name);
+        std::printf("\nSummary (means of %d rounds, same run; a round connects and disconnects one pin):\n", kRounds);
+        const bool kept = reportRatio("typed / controller, generated design", onLarge.typed, onLarge.controller, 3);
+        reportShown("typed / controller, 50 times smaller", onSmall.typed, onSmall.controller, "shown");
+        return kept;
+    });
+}
