@@ -12,6 +12,8 @@
 #include "gridcmd/NOLGridExecutor.h"
 #include "gui/Event.h"
 #include "gui/Font.h"
+#include "gui/NativeWindow.h"
+#include "gui/WidgetImpl.h"
 #include "model/NOLQueryVisitors.h"
 #include "model/NOLTypePredicates.h"
 #include "platform/mfc/UiServices.h"
@@ -20,8 +22,10 @@
 #include "views/NOLGViewCell.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <thread>
 #include <utility>
 
 namespace NOL::GRIDCTRL {
@@ -198,6 +202,10 @@ public:
     // Between canAutoFill and onAutoFillDone; a refused cell marks the fill failed.
     bool filling = false;
     bool fillFailed = false;
+    // The window's thread. A refresh reported on another one (the notification thread applying database events) is
+    // posted to it: the engine, the selection and the window belong to this thread alone.
+    std::thread::id owner = std::this_thread::get_id();
+    std::atomic<bool> refreshPosted{false};
 };
 
 // ---- Construction and binding ----
@@ -930,9 +938,36 @@ unsigned CNOLGridCtrl::getColWidth(int column) {
 void CNOLGridCtrl::onViewRefreshed(CNOLGView* view) {
     if (!hasSheet() || view != getView())
         return;
+    if (std::this_thread::get_id() == m_impl->owner) {
+        applyViewRefresh();
+        return;
+    }
+    // One message stands for any number of refreshes before it is served.
+    if (!m_impl->refreshPosted.exchange(true) &&
+        !lt::gui::native::postMessage(impl()->hwnd(), WM_USER + kViewRefreshedMessage, 0, 0))
+        m_impl->refreshPosted = false;
+}
+
+void CNOLGridCtrl::applyViewRefresh() {
     setOrderDirty();
     onRefresh();
     updateViews();
+}
+
+void CNOLGridCtrl::onUserEvent(lt::gui::CUserEvent* event) {
+    if (event->message() != kViewRefreshedMessage) {
+        CNOLTableBase::onUserEvent(event);
+        return;
+    }
+    event->accept();
+    m_impl->refreshPosted = false;
+    if (!hasSheet())
+        return;
+    // The view may be changed again by the notification thread: it waits while this reads it.
+    const bool held = beginBusy(kBusyPostedRefresh);
+    applyViewRefresh();
+    if (held)
+        endBusy();
 }
 
 } // namespace NOL::GRIDCTRL

@@ -114,6 +114,7 @@ public:
     static constexpr int kBusyPaint = 3;
     static constexpr int kBusyViewport = 4;
     static constexpr int kBusyCellText = 5;
+    static constexpr int kBusyPostedRefresh = 6;
     static constexpr unsigned kHeaderWidth = 135;
     static constexpr unsigned kHeaderHeight = 60;
     static constexpr int kSelectionDelay = 100;
@@ -219,14 +220,19 @@ public:
     unsigned getRowHeight(int row) override;
     unsigned getColWidth(int column) override;
 
-    // The view's: the matrix was refreshed.
+    // The view's: the matrix was refreshed. On another thread than the window's, the refresh is posted to the
+    // window (kViewRefreshedMessage) and applied there.
     void onViewRefreshed(NOLVIEWS::CNOLGView* view) override;
+    void onUserEvent(lt::gui::CUserEvent* event) override;
+    // The user message (offset from WM_USER) that brings a refresh of the view to the window's thread.
+    static constexpr int kViewRefreshedMessage = 0x300;
 
 private:
     void initSources();
     std::string editorTableText();
     std::string viewerTableText();
     void clampCurrentCell();
+    void applyViewRefresh();
     bool orientationIsInstances();
     int viewportAt(int rowPane, int columnPane);
     std::pair<bool, bool> viewportPanes(int viewport);

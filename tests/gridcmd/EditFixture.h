@@ -48,7 +48,11 @@ protected:
     EditFixture() : EditFixture(nullptr) {}
     // With the project file the describer writes for the design: the open project's parameters 2 and 4, and the
     // host's project data while the fixture lives.
-    explicit EditFixture(const std::function<std::string(LoadFixture&)>& describe) {
+    explicit EditFixture(const std::function<std::string(LoadFixture&)>& describe)
+        : EditFixture(describe, [](HWND window) { return std::make_unique<GRIDCTRL::CNOLGridCtrl>(window, false); }) {}
+    // With the grid control the maker builds over the parent window.
+    EditFixture(const std::function<std::string(LoadFixture&)>& describe,
+                const std::function<std::unique_ptr<GRIDCTRL::CNOLGridCtrl>(HWND)>& makeGrid) {
         const char* wdir = std::getenv("WDIR");
         hadWorkDir = wdir != nullptr;
         savedWorkDir = wdir ? wdir : "";
@@ -71,7 +75,7 @@ protected:
         lt::gui::CApplication::getApplication()->initialize();
         parent = lt::gui::native::createWindow("STATIC", WS_POPUP, nullptr, 0);
         lt::gui::native::moveWindow(parent, 0, 0, 1000, 700);
-        grid = std::make_unique<GRIDCTRL::CNOLGridCtrl>(parent, false);
+        grid = makeGrid(parent);
         NOLAPP::SNOLPathRecord record;
         record.blockIndex = f.idx["TOP"];
         EXPECT_TRUE(project->getData()->openTopBlock(record.blockIndex, record.topBlockUID));
