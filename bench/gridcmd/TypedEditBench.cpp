@@ -24,10 +24,12 @@
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -104,6 +106,8 @@ public:
     double controllerRound() {
         NOL::NOLCTRL::CNOLController& controller = *m_sheet->getController();
         const double time = seconds([&] {
+            // As the engine's commands do: the notification thread waits while the design is changed.
+            const NOL::NOLDATALAYER::CNOLDataBusyGuard busy(&m_document.data());
             if (!controller.connectSignalToSlot(m_net, m_instance, m_pinName))
                 throw std::runtime_error("connectSignalToSlot failed");
             controller.RefreshData();
@@ -119,6 +123,7 @@ private:
     // Finds the first pin of an instance connected to a net whose instance and net heads are both shown, and takes
     // it off the net through the sheet's controller.
     void freePin(NOL::NOLDATALAYER::CNOLData& data) {
+        const NOL::NOLDATALAYER::CNOLDataBusyGuard busy(&data);
         const NOL::NOLVIEWS::CNOLGView& view = *m_sheet->getView();
         NOL::NOLDATALAYER::CNOLDsgnObjIters pins;
         data.getObjectIter(NOL::NOLDATALAYER::CNOLDsgnPin::isType, pins);
@@ -168,14 +173,25 @@ private:
         grid.getEngine().setProperty(124, NGrid::TVariant(), NGrid::SEditEndInfo{true, true});
         lt::gui::native::pumpMessages();
     }
+    // The model agrees with the edit, read under the data-busy lock. The database's reports of this client's own
+    // changes come back on the notification thread and are applied there a little later: an earlier edit's report
+    // may pass through the model first, so the answer is awaited, not taken at once.
     void expectConnected(bool connected) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (isConnected() != connected) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error(connected ? "the typed pin was not connected" : "the pin was left connected");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            lt::gui::native::pumpMessages();
+        }
+    }
+    bool isConnected() {
+        const NOL::NOLDATALAYER::CNOLDataBusyGuard busy(&m_document.data());
         const CNOLDsgnObj* pin = m_sheet->getView()->getDataProvider()->getObject(m_pin);
         NOL::NOLDATALAYER::CNOLDsgnObjIters nets;
         if (pin)
             pin->getConnect(nets, NOL::NOLDATALAYER::CNOLDsgnNet::isType);
-        const bool on = pin && nets.first != nets.last && (*nets.first)->getUID() == m_net;
-        if (on != connected)
-            throw std::runtime_error(connected ? "the typed pin was not connected" : "the pin was left connected");
+        return pin && nets.first != nets.last && (*nets.first)->getUID() == m_net;
     }
 
     CDocumentFixture m_document;
