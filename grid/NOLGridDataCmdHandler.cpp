@@ -11,6 +11,7 @@
 #include "grid/SheetInfo.h"
 #include "gridcmd/NOLGridEditSession.h"
 #include "gridcmd/NOLGridExecutor.h"
+#include "gridcmd/NOLGridSilkTestHandler.h"
 #include "gui/NativeSystem.h"
 #include "model/NOLDsgnPort.h"
 #include "platform/ngrid/core/Controller.h"
@@ -65,8 +66,8 @@ constexpr int pinsColumn = 144;
 constexpr int kDragStart = 19;
 constexpr int kDragOver = 21;
 constexpr int kDragDrop = 23;
-constexpr unsigned kTestFirst = 1024;
-constexpr unsigned kTestLast = 1037;
+// The engine passes a window's user message as its offset from the first one.
+constexpr unsigned kFirstUserMessage = 1024;
 constexpr unsigned kHostDragOver = 107;
 constexpr unsigned kHostDrop = 108;
 
@@ -213,8 +214,8 @@ bool CNOLGridDataCmdHandler::Impl::userCommand(NGrid::KController& engine, const
     CNOLGridExecutor* exec = executor();
     if (!exec)
         return false;
-    const unsigned message = data.message + kTestFirst;
-    if (message >= kTestFirst && message <= kTestLast) {
+    const unsigned message = data.message + kFirstUserMessage;
+    if (CNOLGridSilkTestHandler::isSilkTestMessage(message)) {
         NOLAPP::CNOLCmdSilkTestMsg command(static_cast<int>(message), static_cast<int>(data.wParam),
                                            static_cast<int>(data.lParam), data.viewport);
         exec->execute(command);

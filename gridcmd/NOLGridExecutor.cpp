@@ -158,7 +158,7 @@ public:
 #undef NOL_EXEC_COMMAND_SLOT
 
     bool visit(NOLAPP::CNOLCmdSilkTestMsg& command) override {
-        const bool answered = m_impl.testToolMessage();
+        const bool answered = m_impl.testToolMessage(command);
         if (answered)
             command.setHandled();
         return answered;
@@ -200,17 +200,19 @@ CNOLGridExecutor::Impl::Impl(CNOLGridExecutor* owner, CNOLGridCtrl* gridCtrl, NO
         resizeRecorder = std::make_unique<NOLHISTORY::CNOLHistoryRecorder>(sheetHistory, resizeUndoCreator.get(),
                                                                            resizeRedoCreator.get());
     replaceSym = std::make_unique<CNOLReplaceSym>(owner);
+    contextMenu = std::make_unique<CNOLGridContextMenu>(adapter);
     editSession = std::make_unique<CNOLGridEditSession>(gridCtrl ? &gridCtrl->getEngine() : nullptr, controller(),
                                                         adapter, gridCtrl);
+    silkTest = std::make_unique<CNOLGridSilkTestHandler>(gridCtrl, contextMenu.get(), adapter);
     editVoyager = std::make_unique<CEditCommandsVoyager>(gridCtrl);
     // Later: the HDL manager, which the status of the HDL commands asks.
     statusVoyager = std::make_unique<CStatusVoyager>(gridCtrl, owner, view, adapter, controller(), nullptr);
-    contextMenu = std::make_unique<CNOLGridContextMenu>(adapter);
 }
 
 CNOLGridExecutor::Impl::~Impl() {
     contextMenu.reset();
     editSession.reset();
+    silkTest.reset();
     replaceSym.reset();
     execVoyager.reset();
     editVoyager.reset();
@@ -249,6 +251,10 @@ void CNOLGridExecutor::Impl::handle(CNOLCommand& command) {
     if (command.savesActivityPlace())
         saveActivityPlace();
     command.accept(*execVoyager);
+}
+
+bool CNOLGridExecutor::Impl::testToolMessage(const NOLAPP::CNOLCmdSilkTestMsg& command) {
+    return silkTest && silkTest->handleTestMessage(command);
 }
 
 void CNOLGridExecutor::Impl::handleUpdate(CNOLCommand& command, NOLAPP::IActionUpdate* target) {

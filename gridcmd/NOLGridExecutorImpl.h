@@ -17,6 +17,7 @@
 #include "gridcmd/NOLGridEditSession.h"
 #include "gridcmd/NOLGridExecutor.h"
 #include "gridcmd/NOLGridResizeFunc.h"
+#include "gridcmd/NOLGridSilkTestHandler.h"
 #include "gridcmd/NOLPartDropRequest.h"
 #include "gridcmd/NOLStatusVoyager.h"
 #include "history/NOLHistory.h"
@@ -282,8 +283,8 @@ public:
     bool addSupplySymbol(int commandId, int listKey);
     // The host project's supply symbol of the kind (9 power, 8 ground) at the position; empty when there is none.
     static std::string getSupplySymbolName(int listKey, int variant);
-    // Later: the GUI test tool's messages (a message its handler answers is handled).
-    bool testToolMessage() { return false; }
+    // The GUI test tool's messages (a message its handler answers is handled).
+    bool testToolMessage(const NOLAPP::CNOLCmdSilkTestMsg& command);
     // The executor's operations whose behaviour joins later answer false.
     bool pending() { return false; }
 
@@ -302,9 +303,9 @@ public:
     std::unique_ptr<CNOLCreateRedoFunc> resizeRedoCreator;
     std::unique_ptr<NOLHISTORY::CNOLHistoryRecorder> resizeRecorder;
     CNOLGridAdapter* adapter;
-    // Later: the test-tool handler (the GUI test tool's messages).
     std::unique_ptr<CNOLReplaceSym> replaceSym;
     std::unique_ptr<CNOLGridContextMenu> contextMenu;
+    std::unique_ptr<CNOLGridSilkTestHandler> silkTest;
     // Later: the HDL manager.
 };
 

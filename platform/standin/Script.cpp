@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -17,8 +18,11 @@ struct SStepKind {
 };
 
 constexpr std::size_t kAny = 1000;
+// A window's user messages: from WM_USER up to the application's range.
+constexpr int kFirstUserMessage = 0x0400;
+constexpr int kLastUserMessage = 0x7FFF;
 
-constexpr std::array<SStepKind, 24> steps{{
+constexpr std::array<SStepKind, 25> steps{{
     {"generate-sample", 1, 2},
     {"open-project", 1, 1},
     {"close-project", 0, 0},
@@ -43,6 +47,7 @@ constexpr std::array<SStepKind, 24> steps{{
     {"write-table", 2, 2},
     {"write-image", 2, 2},
     {"expect-image", 1, 3},
+    {"grid-message", 4, 6},
 }};
 
 // Steps the host learns with printing and comparing; named so that a script written for them fails clearly.
@@ -112,6 +117,31 @@ std::optional<int> numberIn(const std::string& word, int low, int high) {
     if (value < low || value > high)
         return std::nullopt;
     return value;
+}
+
+// A whole decimal number of an int, with an optional minus sign.
+std::optional<int> signedNumber(const std::string& word) {
+    const bool negative = !word.empty() && word[0] == '-';
+    const std::string digits = negative ? word.substr(1) : word;
+    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const long long value = std::stoll(digits) * (negative ? -1 : 1);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::string checkGridMessage(const std::vector<std::string>& args) {
+    if (!numberIn(args[1], kFirstUserMessage, kLastUserMessage))
+        return "the message " + quoted(args[1]) + " is not a user message (" + std::to_string(kFirstUserMessage) +
+               " to " + std::to_string(kLastUserMessage) + ")";
+    for (std::size_t i = 2; i < 4; ++i)
+        if (!signedNumber(args[i]))
+            return "the parameter " + quoted(args[i]) + " is not a whole number";
+    if (args.size() != 4 && (args.size() != 6 || (args[4] != "expect" && args[4] != "expect-file")))
+        return "\"grid-message\" takes BLOCK|viewer CODE P1 P2 and optionally \"expect TEXT\" or \"expect-file "
+               "FILE\"";
+    return {};
 }
 
 std::string checkExpression(const std::string& expression) {
@@ -188,6 +218,8 @@ std::string checkArguments(const SStep& step) {
     }
     if (name == "key")
         return checkKey(step);
+    if (name == "grid-message")
+        return checkGridMessage(args);
     if (name == "type" && args[0].empty())
         return "\"type\" takes a text that is not empty";
     if (name == "answer-box" && args[0] != "ok" && args[0] != "cancel" && args[0] != "yes" && args[0] != "no")
@@ -222,6 +254,19 @@ SKeyPress keyPressOf(const SStep& step) {
             press.times = std::stoi(step.args[++i]);
     }
     return press;
+}
+
+SGridMessage gridMessageOf(const SStep& step) {
+    SGridMessage message;
+    message.target = step.args.at(0);
+    message.code = static_cast<unsigned>(std::stoul(step.args.at(1)));
+    message.first = signedNumber(step.args.at(2)).value_or(0);
+    message.second = signedNumber(step.args.at(3)).value_or(0);
+    if (step.args.size() == 6) {
+        message.expectation = step.args[4];
+        message.expected = step.args[5];
+    }
+    return message;
 }
 
 std::string SStep::describe() const {

@@ -33,6 +33,18 @@ std::optional<int> virtualKeyOf(const std::string& name);
 // The press of a "key" step that parseScript accepted.
 SKeyPress keyPressOf(const SStep& step);
 
+// A grid-message step's parts: "grid-message BLOCK|viewer CODE P1 P2 [expect TEXT | expect-file FILE]".
+struct SGridMessage {
+    std::string target; // a block, or "viewer" for the viewer's active tab
+    unsigned code = 0;
+    int first = 0;
+    int second = 0;
+    std::string expectation; // empty, "expect" or "expect-file"
+    std::string expected;    // the text or the file
+};
+// The message of a "grid-message" step that parseScript accepted.
+SGridMessage gridMessageOf(const SStep& step);
+
 // The steps in order; on a fault, nothing and the fault in `error` as "line N: ...".
 std::vector<SStep> parseScript(const std::string& text, std::string& error);
 

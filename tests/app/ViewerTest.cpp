@@ -14,6 +14,7 @@
 #include "app/NOLWindow.h"
 #include "grid/NOLGridCtrl.h"
 #include "grid/NOLSelectionHandler.h"
+#include "gridcmd/NOLGridSilkTestHandler.h"
 #include "gui/Application.h"
 #include "gui/NativeWindow.h"
 #include "platform/host/SelectionToolkit.h"
@@ -211,6 +212,15 @@ TEST_F(Viewer, ASelectedTabActivatesItsWindowOnly) {
     EXPECT_FALSE(pageShown(CZELViewerTabs::tabHierarchy));
     native::sendMessage(tabWindow().getWindow(), tabSelected, 7, 0);
     EXPECT_EQ(viewer->getCurrentTab(), CZELViewerTabs::tabNets) << "no tab at that index";
+}
+
+TEST_F(Viewer, TheTestToolsTabMessageActivatesTheViewersTab) {
+    NOL::GRIDCTRL::CNOLGridSilkTestHandler handler(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(handler.handleTestMessage(NOL::NOLAPP::CNOLCmdSilkTestMsg(1037, 1, 0, 0)));
+    EXPECT_EQ(tabWindow().getKit().activeTab(), 1);
+    EXPECT_TRUE(pageShown(CZELViewerTabs::tabNets));
+    EXPECT_TRUE(handler.handleTestMessage(NOL::NOLAPP::CNOLCmdSilkTestMsg(1037, 7, 0, 0))) << "no tab there";
+    EXPECT_EQ(tabWindow().getKit().activeTab(), 1);
 }
 
 TEST_F(Viewer, AnActivatedEditorDocumentShowsItsBlock) {

@@ -1,10 +1,17 @@
 #include "platform/standin/win/EngineLink.h"
 
-// The engine's headers first: the Windows headers' macros would replace their names.
+// The engine's headers first: the Windows headers' macros would replace their names. The view (and with it the data
+// layer) before all, as the window system's SEVERITY_ERROR macro would meet its error header.
+#include "views/NOLGView.h"
+
 #include "app/NOLApp.h"
 #include "app/NOLDocInstance.h"
 #include "app/NOLEntry.h"
 #include "app/NOLProject.h"
+#include "app/NOLViewDocument.h"
+#include "app/NOLWindow.h"
+#include "grid/NOLGridCtrl.h"
+#include "gui/WidgetImpl.h"
 
 #include <windows.h>
 
@@ -82,6 +89,20 @@ bool engineSelect(IDocInstance* document, const std::vector<Quarry::Index>& obje
     for (const Quarry::Index& object : objects)
         list.Add(object);
     return document->selectByIndexes({}, list);
+}
+
+void engineFocusDocument(IDocInstance* document) {
+    document->setFocus(true);
+}
+
+HWND engineViewerViewport() {
+    if (!NOL::NOLAPP::CNOLApp::exists())
+        return nullptr;
+    const NOL::NOLAPP::CNOLViewDocument* viewer = NOL::NOLAPP::CNOLApp::instance()->getViewDocument();
+    const NOL::NOLAPP::CNOLWindow* window = viewer ? viewer->getWindow(viewer->getCurrentTab()) : nullptr;
+    NOL::GRIDCTRL::CNOLGridCtrl* grid = window ? window->getGridCtrl() : nullptr;
+    lt::gui::CWidget* body = grid ? grid->getViewPort(NGrid::NViewport::body) : nullptr;
+    return body && body->impl() ? body->impl()->hwnd() : nullptr;
 }
 
 } // namespace Standin

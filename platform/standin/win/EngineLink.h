@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+struct HWND__;
 struct IDispatch;
 class CCmdUI;
 class CWnd;
@@ -44,5 +45,9 @@ std::string engineTableText(IDocInstance* document);
 // True when the document shows instances in the columns; false without a grid view.
 bool engineInstanceView(IDocInstance* document);
 bool engineSelect(IDocInstance* document, const std::vector<Quarry::Index>& objects);
+// setFocus (true): the document's grid viewport that takes the keyboard focus.
+void engineFocusDocument(IDocInstance* document);
+// The window of the body viewport of the viewer's active tab; null without a viewer or a grid there.
+HWND__* engineViewerViewport();
 
 } // namespace Standin

@@ -385,6 +385,7 @@ private:
     Outcome writeImage(const Standin::SStep& step);
     Outcome expectImage(const Standin::SStep& step);
     Outcome select(const Standin::SStep& step);
+    Outcome gridMessage(const Standin::SStep& step);
 
     Outcome answer(const Standin::SStep& step);
     // Answers queued and never taken fail the run, each named with its line.
@@ -769,6 +770,7 @@ CStandinHost::Outcome CStandinHost::runStep(const Standin::SStep& step) {
         {"write-table", &CStandinHost::writeTable},
         {"write-image", &CStandinHost::writeImage},
         {"expect-image", &CStandinHost::expectImage},
+        {"grid-message", &CStandinHost::gridMessage},
     };
     if (const auto handler = handlers.find(step.name); handler != handlers.end())
         return (this->*handler->second)(step);
@@ -1518,6 +1520,81 @@ CStandinHost::Outcome CStandinHost::select(const Standin::SStep& step) {
     for (std::size_t i = 1; i < step.args.size(); ++i)
         names += " " + step.args[i];
     say("select   " + shownDocument->block + names + (selected ? "" : " (the document refused)"));
+    return Outcome::next;
+}
+
+// The clipboard's plain text; none when it holds no text or cannot be opened.
+std::optional<std::string> clipboardText(HWND owner) {
+    if (!OpenClipboard(owner))
+        return std::nullopt;
+    std::optional<std::string> text;
+    if (const HANDLE block = GetClipboardData(CF_TEXT)) {
+        const auto* bytes = static_cast<const char*>(GlobalLock(block));
+        if (bytes) {
+            const SIZE_T size = GlobalSize(block);
+            const void* nul = std::memchr(bytes, 0, size);
+            text.emplace(bytes, nul ? static_cast<const char*>(nul) : bytes + size);
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// A text on one line of the transcript: line ends and tabs written as escapes, a long text cut.
+std::string oneLine(const std::string& text) {
+    constexpr std::size_t kShown = 120;
+    std::string out;
+    for (const char c : text.substr(0, kShown))
+        out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : std::string(1, c);
+    if (text.size() > kShown)
+        out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+CStandinHost::Outcome CStandinHost::gridMessage(const Standin::SStep& step) {
+    const Standin::SGridMessage message = Standin::gridMessageOf(step);
+    HWND viewport = nullptr;
+    if (message.target == "viewer") {
+        viewport = Standin::engineViewerViewport();
+        if (!viewport) {
+            cannotRun(step, "the host shows no viewer with a grid in its active tab");
+            return Outcome::stop;
+        }
+    } else {
+        SDocument* shownDocument = documentOf(step);
+        if (!shownDocument)
+            return Outcome::stop;
+        Standin::engineFocusDocument(shownDocument->instance);
+        viewport = GetFocus();
+        if (!viewport || !IsChild(shownDocument->window(), viewport)) {
+            cannotRun(step, "no window of the document " + shownDocument->block + " took the focus");
+            return Outcome::stop;
+        }
+    }
+    const bool handled = SendMessageA(viewport, message.code, static_cast<WPARAM>(static_cast<INT_PTR>(message.first)),
+                                      static_cast<LPARAM>(message.second)) != 0;
+    const std::optional<std::string> text = clipboardText(m_frame);
+    const std::string shownText = text ? "\"" + oneLine(*text) + "\"" : std::string("no text");
+    say("message  " + message.target + " " + step.args[1] + " " + step.args[2] + " " + step.args[3] + ": " +
+        (handled ? "handled" : "not handled") + ", clipboard " + shownText);
+    if (message.expectation.empty())
+        return Outcome::next;
+    std::string expected = message.expected;
+    if (message.expectation == "expect-file") {
+        std::ifstream in(resolve(message.expected), std::ios::binary);
+        if (!in) {
+            cannotRun(step, "cannot read " + shown(message.expected));
+            return Outcome::stop;
+        }
+        std::ostringstream read;
+        read << in.rdbuf();
+        expected = read.str();
+    }
+    if (!handled)
+        expectationFailed(step, "the message was not handled");
+    else if (text != expected)
+        expectationFailed(step, shownText + ", not \"" + oneLine(expected) + "\"");
     return Outcome::next;
 }
 

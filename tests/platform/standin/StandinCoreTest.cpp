@@ -178,6 +178,27 @@ TEST(ScriptTest, ReadsStepsAndStopsAtTheFirstFaultWithItsLine) {
          "line 1: \"generate-sample\" takes a folder and optionally \"large\", not "
          "\"small\""},
         {"raise-box \"unclosed\n", {}, "line 1: a quote is not closed"},
+        // Messages to a grid.
+        {"grid-message TOP 1029 1 1 expect \"DATA[7:0]\"\ngrid-message viewer 1037 -1 0\n"
+         "grid-message TOP 1033 0 0 expect-file top.txt\n",
+         {{1, "grid-message", {"TOP", "1029", "1", "1", "expect", "DATA[7:0]"}},
+          {2, "grid-message", {"viewer", "1037", "-1", "0"}},
+          {3, "grid-message", {"TOP", "1033", "0", "0", "expect-file", "top.txt"}}},
+         ""},
+        {"grid-message TOP\n", {}, "line 1: \"grid-message\" takes 4 to 6 arguments, 1 given"},
+        {"grid-message TOP 1 1\n", {}, "line 1: \"grid-message\" takes 4 to 6 arguments, 3 given"},
+        {"grid-message TOP 1023 1 1\n", {}, "line 1: the message \"1023\" is not a user message (1024 to 32767)"},
+        {"grid-message TOP cells 1 1\n", {}, "line 1: the message \"cells\" is not a user message (1024 to 32767)"},
+        {"grid-message TOP 1029 1 -x\n", {}, "line 1: the parameter \"-x\" is not a whole number"},
+        {"grid-message TOP 1029 1 9999999999\n", {}, "line 1: the parameter \"9999999999\" is not a whole number"},
+        {"grid-message TOP 1029 1 1 expect\n",
+         {},
+         "line 1: \"grid-message\" takes BLOCK|viewer CODE P1 P2 and optionally \"expect TEXT\" or \"expect-file "
+         "FILE\""},
+        {"grid-message TOP 1029 1 1 like x\n",
+         {},
+         "line 1: \"grid-message\" takes BLOCK|viewer CODE P1 P2 and optionally \"expect TEXT\" or \"expect-file "
+         "FILE\""},
     };
     for (const SScriptCase& c : cases) {
         std::string error;
@@ -207,6 +228,19 @@ TEST(ScriptTest, ReadsStepsAndStopsAtTheFirstFaultWithItsLine) {
     EXPECT_FALSE(f2.shift || f2.ctrl);
     EXPECT_EQ(f2.times, 1);
     EXPECT_EQ((SStep{1, "raise-box", {"Cannot convert!"}}.describe()), "raise-box \"Cannot convert!\"");
+
+    const std::vector<SStep> messages =
+        parseScript("grid-message viewer 1037 -1 2\ngrid-message TOP 1029 1 1 expect \"a b\"\n", error);
+    ASSERT_EQ(messages.size(), 2u) << error;
+    const SGridMessage toViewer = gridMessageOf(messages[0]);
+    EXPECT_EQ(toViewer.target, "viewer");
+    EXPECT_EQ(toViewer.code, 1037u);
+    EXPECT_EQ(toViewer.first, -1);
+    EXPECT_EQ(toViewer.second, 2);
+    EXPECT_EQ(toViewer.expectation, "");
+    const SGridMessage expecting = gridMessageOf(messages[1]);
+    EXPECT_EQ(expecting.expectation, "expect");
+    EXPECT_EQ(expecting.expected, "a b");
 }
 
 std::string fileText(const fs::path& file) {
