@@ -614,8 +614,7 @@ bool Impl::connectSignalToPortByName(const CNOLObjectUID& block, const CNOLObjec
                 throw taken();
             target = first->getUID();
         }
-        CNOLObjectUID symbolUID;
-        m_data->getSymAssocWithPort(slot->getUID(), symbolUID);
+        const CNOLObjectUID symbolUID = portSymbolOf(slot);
         const CNOLDsgnObj* symbol = symbolUID.isNull() ? nullptr : m_data->getObject(symbolUID);
         // A port drawn as a symbol is connected through the symbol's pin; the port's own link is the model's.
         if (!runConnectFunc(m_data, getDispatcher(), !symbol, slot->getUID(), target) ||
@@ -624,6 +623,26 @@ bool Impl::connectSignalToPortByName(const CNOLObjectUID& block, const CNOLObjec
         const CNOLDsgnObj* pin = firstPinOf(symbol);
         return !pin || connectThroughSlot(*this, m_data->getObject(target), symbol, pin->getName(), false);
     });
+}
+
+CNOLObjectUID Impl::portSymbolOf(const CNOLDsgnObj* port) {
+    CNOLObjectUID symbol;
+    if (!port || m_data->getSymAssocWithPort(port->getUID(), symbol))
+        return symbol;
+    // The database gave nothing. Taken for "no symbol" a refused read would join a net to the port alone and
+    // answer true: a port symbol of the port's name on its block says the association is there.
+    const CNOLDsgnObj* drawn =
+        port->getParent() ? findConnectedByName(m_data, port->getParent(), port->getName(), DL::CNOLDsgnSymbol::isType)
+                          : nullptr;
+    int types = 0;
+    if (const auto* instance = asSymbol(drawn))
+        instance->getTypeComp(types);
+    if (!drawn || drawn->getStateEdit() == CNOLDsgnObj::EDIT_DELETED ||
+        (types & DL::CNOLDsgnSymbol::portComponentType) == 0)
+        return CNOLObjectUID();
+    addLocationObject(port);
+    throw CNOLDataLayerError(209, DL::MSG_INVALID_QUARRY_INDEX_FOR_OBJECT, DL::LBL_PORT + port->getName(), m_location,
+                             DL::SEVERITY_ERROR, false);
 }
 
 bool Impl::disconnectSignalFromPortByName(const CNOLObjectUID& signal, const std::string& port) {
@@ -642,8 +661,7 @@ bool Impl::disconnectSignalFromPortByName(const CNOLObjectUID& signal, const std
         if (!runDisconnectFunc(m_data, getDispatcher(), true, slot->getUID(), signal) ||
             !runDisconnectFunc(m_data, getDispatcher(), false, signal, slot->getUID()))
             return false;
-        CNOLObjectUID symbolUID;
-        m_data->getSymAssocWithPort(slot->getUID(), symbolUID);
+        const CNOLObjectUID symbolUID = portSymbolOf(slot);
         const CNOLDsgnObj* symbol = symbolUID.isNull() ? nullptr : m_data->getObject(symbolUID);
         const CNOLDsgnObj* pin = firstPinOf(symbol);
         return !pin || disconnectThroughSlot(*this, object, symbol, pin->getName());

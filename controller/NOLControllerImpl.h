@@ -377,6 +377,9 @@ public:
     bool connectSignalToPortByName(const CNOLObjectUID& block, const CNOLObjectUID& signal, const std::string& port,
                                    bool rename);
     bool disconnectSignalFromPortByName(const CNOLObjectUID& signal, const std::string& port);
+    // The symbol that draws the port, or null for a port no symbol draws. Throws CNOLDataLayerError 209 when the
+    // database does not give the association of a port whose block holds a port symbol of its name.
+    CNOLObjectUID portSymbolOf(const DL::CNOLDsgnObj* port);
     bool connectBusToPinByName(const CNOLObjectUID& bus, const CNOLObjectUID& instance, const std::string& pin);
     static bool isNetNameFree(DL::CNOLData* data, const DL::CNOLDsgnObj* block, const std::string& name,
                               const CNOLObjectUID& object);

@@ -769,8 +769,7 @@ bool Impl::removePortItself(const CNOLObjectUID& port, bool removeOrphanSignals)
             if (inGroup(slot) && !removeFromGroup({port}, false, false))
                 return false;
             // The port's symbol goes with it: a signal only its pins still hold is an orphan too.
-            CNOLObjectUID symbol;
-            m_data->getSymAssocWithPort(port, symbol);
+            const CNOLObjectUID symbol = portSymbolOf(slot);
             const auto orphan = [&](const CNOLObjectUID& signal) {
                 const CNOLDsgnObj* object = m_data->getObject(signal);
                 if (!removeOrphanSignals || isDeleted(object) || anyLive(object, DL::CNOLDsgnPort::isType))

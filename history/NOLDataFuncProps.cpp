@@ -1,6 +1,7 @@
 #include "history/NOLDataFuncProps.h"
 
 #include "datastore/NOLData.h"
+#include "datastore/NOLDataLayerError.h"
 #include "history/NOLDataFuncKinds.h"
 #include "history/NOLFunctionVoyager.h"
 #include "model/NOLDsgnBlock.h"
@@ -10,6 +11,7 @@
 #include "model/NOLDsgnPort.h"
 #include "model/NOLSrcUIDManagerCache.h"
 #include "model/NOLTypePredicates.h"
+#include "platform/quarry/QuarryErrors.h"
 
 namespace NOL::NOLDATALAYER {
 
@@ -224,18 +226,31 @@ bool CNOLSetPortFromSymbol::execute() {
     return runGuarded([&] {
         if (!CNOLDsgnSrcObj::getSrcUpdate())
             return true;
+        // A component without an associated port answers false. A read the database refuses is an error that
+        // says so: taken as "no port" it would fail the operation without a word, and a width not read would
+        // leave a wide port one bit wide.
+        const std::string detail = LBL_PORT + port->getName();
+        const int indexNotRead = 209;
         Quarry::ContainerT<const Quarry::IComp> record;
-        getData()->getSrcUIDManagerCache().getComp(record, comp->getUIDSrc());
+        const Quarry::Result compRead = getData()->getSrcUIDManagerCache().getComp(record, comp->getUIDSrc());
+        checkQuarryResult(compRead, record.IsValid(), &indexNotRead, MSG_INVALID_QUARRY_INDEX_FOR_OBJECT, detail,
+                          comp->getUIDSrc());
         Quarry::ContainerT<const Quarry::IPort> associated;
-        record->GetAssociatedPort(associated);
+        const Quarry::Result found = record->GetAssociatedPort(associated);
+        if (found.Is(Quarry::eErrorDesign, Quarry::ErrorCode::NoSuchRecord) ||
+            found.Is(Quarry::eErrorDesign, Quarry::ErrorCode::WrongKind))
+            return false;
+        checkQuarryResult(found, associated.IsValid(), &indexNotRead, MSG_INVALID_QUARRY_INDEX_FOR_OBJECT, detail,
+                          comp->getUIDSrc());
         Quarry::Index index;
-        associated->GetIndex(index);
-        // The only failure noticed: the component has no associated port.
+        checkQuarryResult(associated->GetIndex(index), true, &indexNotRead, MSG_INVALID_QUARRY_INDEX_FOR_OBJECT, detail,
+                          comp->getUIDSrc());
         if (index.IsEmpty())
             return false;
-        port->setUIDSrc(index);
         int width = 1;
-        associated->GetWidth(width);
+        const int widthNotRead = 319;
+        checkQuarryResult(associated->GetWidth(width), true, &widthNotRead, MSG_CANNOT_GET_OBJECT_WIDTH, detail, index);
+        port->setUIDSrc(index);
         port->setWidth(width);
         return true;
     });

@@ -55,26 +55,8 @@ std::vector<SweepOperation> settledOperations() {
              return h.controller.pasteObjects(h.uid("TOP"), false, false, out);
          },
          true},
-    };
-}
-
-// A re-level: every refused call leaves it whole or undone, a refused pin of a cut global net included.
-SweepOperation reLevel() {
-    return {"re-level", {}, [](F& h) {
-                NOLDATALAYER::CNOLObjectUID out;
-                return h.controller.doReLeveling(uids(h, {"U1"}), h.uid("TOP"), "SUBL", out);
-            }};
-}
-
-// Operations whose refused runs still leave the model and the database apart, or answer true with less done than an
-// unrefused run: an undone re-level whose commit is refused walks forward in memory onto a second object of its
-// reopened block, and the creation of ports below. They run with --gtest_also_run_disabled_tests until mended.
-std::vector<SweepOperation> openOperations() {
-    return {
-        // Ports, all or none: a refused call leaves model and database together, but a refused run says the cause
-        // and the port's own summary (509), and a refused read while the port symbol's pin is joined to its net
-        // leaves the pin unjoined and answers true. The host's symbol conversion, which the fixture fakes outside
-        // any transaction, is made before: a port of each direction already stands.
+        // The host's symbol conversion, which the fixture fakes outside any transaction, is made before: a port of
+        // each direction already stands.
         {"create ports",
          [](F& h) {
              NOLCTRL::UIDList out;
@@ -91,6 +73,14 @@ std::vector<SweepOperation> openOperations() {
                  out);
          }},
     };
+}
+
+// A re-level: every refused call leaves it whole or undone, a refused pin of a cut global net included.
+SweepOperation reLevel() {
+    return {"re-level", {}, [](F& h) {
+                NOLDATALAYER::CNOLObjectUID out;
+                return h.controller.doReLeveling(uids(h, {"U1"}), h.uid("TOP"), "SUBL", out);
+            }};
 }
 
 // The grid's commands over several objects run their operations as one: a refused call anywhere leaves every object
@@ -144,8 +134,11 @@ TEST(FaultSweepTest, CommandsOverSeveralObjectsAreWholeOrNotAtAll) {
     sweep(commandsAsOne());
 }
 
+// An undone re-level whose commit is refused still walks forward in memory onto a second object of its reopened
+// block: model and database apart. It runs with --gtest_also_run_disabled_tests until mended.
+
 TEST(FaultSweepTest, DISABLED_OperationsStillOpenUnderRefusedCalls) {
-    sweep(openOperations(), {}, {reLevel()});
+    sweep({}, {}, {reLevel()});
 }
 
 } // namespace

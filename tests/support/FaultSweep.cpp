@@ -87,8 +87,9 @@ ModelState madeByContent(const ModelState& state, const ModelState& before) {
 
 // Whether the lines an answer of false left say why once: the cause first, then at most the summaries of the
 // operations it failed, each once, innermost first ("Cannot move instances accross hierarchy." of a re-level's move,
-// then "Cannot re-level."), and the runner's line that the transaction was not committed. Notes (neither an error
-// nor a warning) after the cause tell what a step did on the way and are passed over.
+// then "Cannot re-level."; a port's "Object cannot be created. "), and the runner's line that the transaction was not
+// committed. Notes (neither an error nor a warning) after the cause tell what a step did on the way and are passed
+// over.
 bool saysWhyOnce(std::vector<std::string> said) {
     if (!said.empty())
         said.erase(std::remove_if(said.begin() + 1, said.end(),
@@ -98,9 +99,10 @@ bool saysWhyOnce(std::vector<std::string> said) {
                    said.end());
     if (said.empty() || said[0].find("(352) ") != std::string::npos)
         return said.size() == 1;
+    // A port that cannot be made says so after the step that refused (509 "Object cannot be created. ").
     const auto summary = [](const std::string& line) {
         return line.find("(500) ") != std::string::npos || line.find("(501) ") != std::string::npos ||
-               line.find("(502) ") != std::string::npos;
+               line.find("(502) ") != std::string::npos || line.find("(509) ") != std::string::npos;
     };
     const std::string notCommitted =
         std::string("(352) ") + NOLDATALAYER::MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION;
