@@ -1,11 +1,14 @@
-#include "app/NOLExposeDialogLogic.h"
-
-#include "grid/NOLTableExpose.h"
+// The view (and with it the data layer) before the window system's headers, whose SEVERITY_ERROR macro its error
+// header would meet.
 #include "views/NOLExExposeItems.h"
 #include "views/NOLExExposeSortType.h"
 #include "views/NOLExExposeView.h"
 #include "views/NOLObjType2IconType.h"
 #include "views/NOLViewFilter.h"
+
+#include "app/NOLExposeDialogLogic.h"
+
+#include "grid/NOLTableExpose.h"
 
 #include <memory>
 

@@ -1,3 +1,9 @@
+// The view (and with it the data layer) before the window system's headers, whose SEVERITY_ERROR macro its error
+// header would meet.
+#include "views/NOLExExposeItems.h"
+#include "views/NOLExExposeView.h"
+#include "views/NOLObjType2IconType.h"
+
 #include "grid/NOLTableExpose.h"
 
 #include "app/NOLApp.h"
@@ -8,9 +14,6 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiServices.h"
 #include "platform/mfc/WinApp.h"
-#include "views/NOLExExposeItems.h"
-#include "views/NOLExExposeView.h"
-#include "views/NOLObjType2IconType.h"
 
 namespace NOL::NOLAPP {
 
