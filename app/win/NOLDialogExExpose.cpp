@@ -6,6 +6,8 @@
 
 #include "app/NOLExposeDialog.h"
 #include "grid/NOLTableExpose.h"
+#include "gui/Application.h"
+#include "platform/mfc/WinApp.h"
 
 #include <string>
 #include <vector>
@@ -180,6 +182,8 @@ BOOL CNOLDialogExExpose::PreTranslateMessage(MSG* message) {
 }
 
 bool runExposeDialog(NOLVIEWS::CNOLExExposeView& view) {
+    // The template and the menus are the engine's own resources.
+    Mfc::CModuleStateScope scope(lt::gui::CApplication::getResourceInstance());
     CNOLDialogExExpose dialog(&view, nullptr);
     return dialog.DoModal() == IDOK;
 }
