@@ -118,6 +118,14 @@ TEST_F(ExposeDialog, OkClearsTheTextFiltersAndLeavesTheRowsByNetName) {
     EXPECT_EQ(rows(false), (Strings{"CLK", "RST", "Q", "D0", "D1"})) << "by net name (Z, RST, Q, DATA0, D1)";
 }
 
+TEST_F(ExposeDialog, SortingByAColumnKeepsTheOrderOfRowsItFindsEqual) {
+    sortBy(1, 2);
+    ASSERT_EQ(rows(false), (Strings{"RST", "Q", "D1", "D0", "CLK"}));
+    item("D1")->setPortName("P");
+    sortBy(3, 1);
+    EXPECT_EQ(rows(false), (Strings{"D1", "RST", "Q", "D0", "CLK"})) << "the row with a port first, the others kept";
+}
+
 TEST_F(ExposeDialog, HelpOpensTheAdvancedConnectTopic) {
     OlhTakeHelpCalls();
     dialog->help();
