@@ -1122,26 +1122,63 @@ std::vector<std::size_t> exposedPinNets(const SHostDesign& design) {
 // The extended expose-pins command runs the dialog from the engine's resources, driven as a user would: the rows of
 // the two free pins selected in the table, Return (the dialog stays), a typed letter whose edit Escape cancels (the
 // dialog stays), Help, Generate nets and OK; the design then holds a net on each of the two pins.
-TEST_F(EngineDocumentTest, TheExposeDialogDrivenToGenerateNetsAndOkConnectsTheSelectedPins) {
-    SHostDesign design("engine-expose-win");
-    ASSERT_TRUE(design.created);
-    ASSERT_TRUE(design.addInstance(true, {"D1", "D2"}));
-    ASSERT_NO_FATAL_FAILURE(open(design, false));
-    ASSERT_EQ(exposedPinNets(design), (std::vector<std::size_t>{0, 0}));
+// TOP's document with U1 (A on N1, D1 and D2 free), U1's head selected so that Advanced Connect is enabled.
+class ExposeDocumentTest : public EngineDocumentTest {
+protected:
+    void openWithU1Selected(SHostDesign& design) {
+        ASSERT_TRUE(design.created);
+        ASSERT_TRUE(design.addInstance(true, {"D1", "D2"}));
+        ASSERT_NO_FATAL_FAILURE(open(design, false));
+        ASSERT_EQ(exposedPinNets(design), (std::vector<std::size_t>{0, 0}));
+        const auto cell = positionOf([](const std::string&) { return true; },
+                                     [](const std::string& column) { return column != "TOP"; });
+        NGrid::KGridGeometry& geometry = grid->getEngine().geometry();
+        const HWND heads = grid->getViewPort(NGrid::NViewport::columnHeader)->impl()->hwnd();
+        click(heads, {geometry.colLeft(cell.second) + geometry.colWidth(cell.second) / 2 - geometry.headerColWidth(),
+                      geometry.headerRowHeight() / 2});
+        settle();
+        ASSERT_TRUE(pumpUntil([] { return enabledAsTheHostAsks(34308); })) << "Advanced Connect";
+    }
+    // Runs the command with the dialog driven by the script; answers what the UI services logged.
+    std::vector<Mfc::ModalRecord> runDriven(const std::vector<std::string>& words,
+                                            const std::function<void(const Mfc::ModalRecord&)>& listener = {}) {
+        Mfc::CScriptedUiServices ui;
+        std::vector<std::string> failures;
+        std::vector<Mfc::ModalRecord> log;
+        ui.setFailureListener([&](const Mfc::ModalRecord& record) { failures.push_back(record.describe()); });
+        ui.setLogListener([&](const Mfc::ModalRecord& record) {
+            log.push_back(record);
+            if (listener)
+                listener(record);
+        });
+        Mfc::DialogScript script;
+        std::string error;
+        EXPECT_TRUE(Mfc::parseDialogScript(words, script, error)) << error;
+        ui.queue(Mfc::ScriptedAnswer::dialog(664, std::move(script)));
+        Mfc::IUiServices* previous = Mfc::setUiServices(&ui);
+        nol_run_cmd(34308);
+        Mfc::setUiServices(previous);
+        EXPECT_TRUE(failures.empty()) << failures.front();
+        EXPECT_TRUE(ui.pending().empty());
+        return log;
+    }
+};
 
-    // U1's head selected in the column header.
-    const auto cell =
-        positionOf([](const std::string&) { return true; }, [](const std::string& column) { return column != "TOP"; });
-    NGrid::KGridGeometry& geometry = grid->getEngine().geometry();
-    const HWND heads = grid->getViewPort(NGrid::NViewport::columnHeader)->impl()->hwnd();
-    click(heads, {geometry.colLeft(cell.second) + geometry.colWidth(cell.second) / 2 - geometry.headerColWidth(),
-                  geometry.headerRowHeight() / 2});
+// With no cell edited, Escape cancels the dialog and the design stays as it was.
+TEST_F(ExposeDocumentTest, EscapeWithoutAnEditCancelsAndChangesNothing) {
+    SHostDesign design("engine-expose-cancel-win");
+    ASSERT_NO_FATAL_FAILURE(openWithU1Selected(design));
+    const std::vector<Mfc::ModalRecord> log = runDriven({"click", "1710", "key", "Escape"});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().result, IDCANCEL);
     settle();
-    ASSERT_TRUE(pumpUntil([] { return enabledAsTheHostAsks(34308); })) << "Advanced Connect";
+    EXPECT_EQ(exposedPinNets(design), (std::vector<std::size_t>{0, 0}));
+}
 
-    Mfc::CScriptedUiServices ui;
-    std::vector<std::string> failures;
-    std::vector<Mfc::ModalRecord> log;
+TEST_F(ExposeDocumentTest, TheExposeDialogDrivenToGenerateNetsAndOkConnectsTheSelectedPins) {
+    SHostDesign design("engine-expose-win");
+    ASSERT_NO_FATAL_FAILURE(openWithU1Selected(design));
+
     struct SSeen {
         std::string caption;
         bool placeholderShown = true;
@@ -1151,9 +1188,7 @@ TEST_F(EngineDocumentTest, TheExposeDialogDrivenToGenerateNetsAndOkConnectsTheSe
         bool editingBeforeEscape = false;
         bool editingAfterEscape = true;
     } seen;
-    ui.setFailureListener([&](const Mfc::ModalRecord& record) { failures.push_back(record.describe()); });
-    ui.setLogListener([&](const Mfc::ModalRecord& record) {
-        log.push_back(record);
+    const auto inspect = [&](const Mfc::ModalRecord& record) {
         const HWND dialog = FindWindowA(nullptr, "Add nets with ports ...");
         if (!dialog)
             return;
@@ -1203,21 +1238,12 @@ TEST_F(EngineDocumentTest, TheExposeDialogDrivenToGenerateNetsAndOkConnectsTheSe
             PostMessageA(body, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, centre(2));
             PostMessageA(body, WM_LBUTTONUP, MK_CONTROL, centre(2));
         }
-    });
-    Mfc::DialogScript script;
-    std::string error;
-    ASSERT_TRUE(Mfc::parseDialogScript({"expect-check", "1707", "on", "key", "Return", "expect-check", "1707", "on",
-                                        "key", "Escape", "click", "57670", "click", "1710", "end", "1"},
-                                       script, error))
-        << error;
-    ui.queue(Mfc::ScriptedAnswer::dialog(664, std::move(script)));
-    Mfc::IUiServices* previous = Mfc::setUiServices(&ui);
+    };
     OlhTakeHelpCalls();
-    nol_run_cmd(34308);
-    Mfc::setUiServices(previous);
-
-    EXPECT_TRUE(failures.empty()) << failures.front();
-    EXPECT_TRUE(ui.pending().empty());
+    const std::vector<Mfc::ModalRecord> log =
+        runDriven({"expect-check", "1707", "on", "key", "Return", "expect-check", "1707", "on", "key", "Escape",
+                   "click", "57670", "click", "1710", "end", "1"},
+                  inspect);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().result, IDOK);
     EXPECT_EQ(log.back().caption, "Add nets with ports ...");
