@@ -131,8 +131,8 @@ public:
     void invalidateCommandStatus(bool now);
     CNOLReplaceSym* getReplaceSymbolCallback() const;
 
-    // The expose-pins dialog over the built view, run modally; true when the user ended it with OK. The application
-    // installs it (an empty runner removes it); without one the extended pin exposure stops once the view is built.
+    // The expose-pins dialog over the built view, run modally; true when the user ended it with OK. The application's
+    // dialog runs unless a test installs another runner (an empty one brings the dialog back).
     using ExposeDialogRunner = std::function<bool(NOLVIEWS::CNOLExExposeView&)>;
     static void setExposeDialogRunner(ExposeDialogRunner runner);
 

@@ -11,6 +11,7 @@
 #include "gridcmd/NOLGridExecutorImpl.h"
 
 #include "app/CmdDispatcher.h"
+#include "app/NOLExposeDialog.h"
 #include "controller/NOLCtrlConfig.h"
 #include "datastore/NOLDataConfig.h"
 #include "grid/NOLExtExposeData.h"
@@ -498,12 +499,12 @@ bool CNOLGridExecutor::Impl::exposePins() {
 }
 
 CNOLGridExecutor::ExposeDialogRunner& CNOLGridExecutor::Impl::exposeDialogRunner() {
-    static CNOLGridExecutor::ExposeDialogRunner runner;
+    static CNOLGridExecutor::ExposeDialogRunner runner = NOLAPP::runExposeDialog;
     return runner;
 }
 
 void CNOLGridExecutor::setExposeDialogRunner(ExposeDialogRunner runner) {
-    Impl::exposeDialogRunner() = std::move(runner);
+    Impl::exposeDialogRunner() = runner ? std::move(runner) : ExposeDialogRunner(NOLAPP::runExposeDialog);
 }
 
 bool CNOLGridExecutor::Impl::exposePinsExtended() {

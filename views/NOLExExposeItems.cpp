@@ -12,10 +12,10 @@ using NOLDATALAYER::nullObjectUID;
 
 namespace {
 
-// Reorders a group's IDs with the sorter as the less-than predicate (not stable).
+// Reorders a group's IDs with the sorter as the less-than predicate; items it finds equal keep their order.
 void sortIDs(std::vector<int>& ids, const CCompareType<int>* sorter) {
     if (sorter)
-        std::sort(ids.begin(), ids.end(), CCompareTypeRef<int>(sorter));
+        std::stable_sort(ids.begin(), ids.end(), CCompareTypeRef<int>(sorter));
 }
 
 // The state shared by both kinds of auxiliary pin item.

@@ -135,7 +135,7 @@ public:
     int getItemsCount() const;
     // The ID at the index; 0 (no item) outside the list.
     const int& getItem(int index) const;
-    // Not stable: items the sorter finds equal may change places.
+    // Stable: items the sorter finds equal keep their order.
     void sortItems(const PrimaryItemsSortType* sorter);
 
 private:

@@ -19,13 +19,16 @@
 #include "app/NOLViewDocument.h"
 #include "app/NOLViewInstance.h"
 #include "app/NOLWindow.h"
+#include "app/win/NOLDialogExExpose.h"
 #include "grid/NOLGridCtrl.h"
 #include "grid/NOLGridMarkersHandler.h"
 #include "grid/NOLSelectionHandler.h"
+#include "grid/NOLTableExpose.h"
 #include "gridcmd/NOLPartDropRequest.h"
 #include "gui/WidgetImpl.h"
 #include "platform/automation/win/Variant.h"
 #include "platform/host/DescribedProjectData.h"
+#include "platform/host/HelpBridge.h"
 #include "platform/host/SymbolConversion.h"
 #include "platform/host/UpdateRequest.h"
 #include "platform/hostapp/NavigatorItem.h"
@@ -40,6 +43,7 @@
 #include "platform/ngrid/core/Geometry.h"
 #include "tests/app/EngineHost.h"
 #include "tests/platform/ngrid/ui/PaintedViewport.h"
+#include "tests/support/EngineDialogs.h"
 #include "tests/support/EngineMenus.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +52,7 @@
 #include <commctrl.h>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -97,8 +102,9 @@ struct SHostDesign {
     }
     ~SHostDesign() { client.CloseQRY(); }
 
-    // Adds the symbol definition R with the pin A and places its instance U1 on TOP, its pin free or on N1.
-    bool addInstance(bool connected = false) {
+    // Adds the symbol definition R with the pin A (then the further output pins named) and places its instance U1
+    // on TOP, A free or on N1; the further pins' records go to furtherPins.
+    bool addInstance(bool connected = false, const std::vector<std::string>& further = {}) {
         Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
         Quarry::MutableContainerT<Quarry::ISnapshot> locked;
         Quarry::ContainerT<const Quarry::IBlock> block;
@@ -107,14 +113,26 @@ struct SHostDesign {
         Quarry::MutableContainerT<Quarry::IPin> pin;
         Quarry::MutableContainerT<Quarry::IComp> instance;
         Quarry::IteratorT<const Quarry::IPin> pins;
-        return client.GetSnapshotByName(snapshot, "main").IsOk() &&
-               Quarry::LockerT<Quarry::ISnapshot>::Lock(snapshot, locked).IsOk() &&
-               locked->AddCompDefinition(definition, "lib", "R", Quarry::eCompSymbol).IsOk() &&
-               definition->AddPin(pin, "A", Quarry::ePinInput).IsOk() && snapshot->GetBlock(block, top).IsOk() &&
-               Quarry::LockerT<Quarry::IBlock>::Lock(block, lockedBlock).IsOk() &&
-               lockedBlock->AddComp(instance, definition.AsConst(), "U1").IsOk() &&
-               instance->GetIterPins(pins).IsOk() && pins.GetCount() == 1 && pins.GetAt(0)->GetIndex(u1a).IsOk() &&
-               (!connected || connectU1A());
+        bool added = client.GetSnapshotByName(snapshot, "main").IsOk() &&
+                     Quarry::LockerT<Quarry::ISnapshot>::Lock(snapshot, locked).IsOk() &&
+                     locked->AddCompDefinition(definition, "lib", "R", Quarry::eCompSymbol).IsOk() &&
+                     definition->AddPin(pin, "A", Quarry::ePinInput).IsOk();
+        for (const std::string& name : further)
+            added = added && definition->AddPin(pin, name.c_str(), Quarry::ePinOutput).IsOk();
+        added = added && snapshot->GetBlock(block, top).IsOk() &&
+                Quarry::LockerT<Quarry::IBlock>::Lock(block, lockedBlock).IsOk() &&
+                lockedBlock->AddComp(instance, definition.AsConst(), "U1").IsOk() &&
+                instance->GetIterPins(pins).IsOk() && pins.GetCount() == 1 + further.size();
+        for (std::size_t i = 0; added && i < pins.GetCount(); ++i) {
+            Quarry::String name;
+            Quarry::Index index;
+            added = pins.GetAt(i)->GetName(name).IsOk() && pins.GetAt(i)->GetIndex(index).IsOk();
+            if (name.str() == "A")
+                u1a = index;
+            else
+                furtherPins.push_back(index);
+        }
+        return added && (!connected || connectU1A());
     }
     // Connects U1.A to N1 as the host does, through the records.
     bool connectU1A() {
@@ -208,6 +226,7 @@ struct SHostDesign {
     const std::string name;
     Quarry::QRYPI client;
     Quarry::Index top, n1, drawn, u1a;
+    std::vector<Quarry::Index> furtherPins;
     bool created = false;
 };
 
@@ -972,6 +991,273 @@ TEST_F(EngineDocumentTest, AHostDropMessageOnAHeadPlacesThePartNumberedByThePart
     reader.DetachSubClient();
     EXPECT_EQ(numbers, (std::map<std::string, std::string>{{"A", "2"}, {"B", "7"}}));
     env.host->application().setSymbolConversion(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// ---- The "Add nets with ports" dialog ----
+
+// A dialog template as the resource holds it (DLGTEMPLATEEX), read back into its table.
+NOL::TEST::SDialogTable readDialogTemplate(const BYTE* data, std::size_t size) {
+    NOL::TEST::SDialogTable out{};
+    std::size_t at = 0;
+    const auto word = [&] {
+        WORD value = 0;
+        if (at + 2 <= size)
+            std::memcpy(&value, data + at, 2);
+        at += 2;
+        return value;
+    };
+    const auto dword = [&] {
+        const DWORD low = word();
+        return low | (static_cast<DWORD>(word()) << 16);
+    };
+    const auto text = [&] {
+        std::string s;
+        for (WORD c = word(); c != 0 && at <= size; c = word())
+            s.push_back(static_cast<char>(c));
+        return s;
+    };
+    // A name or an ordinal: the ordinals of the control classes by their names.
+    const auto nameOrOrdinal = [&] {
+        const WORD first = word();
+        if (first == 0)
+            return std::string();
+        if (first == 0xFFFF) {
+            switch (word()) {
+            case 0x80:
+                return std::string("Button");
+            case 0x81:
+                return std::string("Edit");
+            case 0x82:
+                return std::string("Static");
+            case 0x85:
+                return std::string("ComboBox");
+            default:
+                return std::string("?");
+            }
+        }
+        at -= 2;
+        return text();
+    };
+    if (word() != 1 || word() != 0xFFFF)
+        return out;
+    dword(); // help id
+    dword(); // extended style
+    dword(); // style
+    const WORD count = word();
+    word();
+    word();
+    out.width = static_cast<short>(word());
+    out.height = static_cast<short>(word());
+    nameOrOrdinal(); // menu
+    nameOrOrdinal(); // class
+    out.caption = text();
+    out.pointSize = word();
+    word();
+    word(); // italic, character set
+    out.font = text();
+    for (WORD i = 0; i < count && at < size; ++i) {
+        at = (at + 3) & ~std::size_t(3);
+        dword(); // help id
+        dword(); // extended style
+        dword(); // style
+        NOL::TEST::SDialogControl control{};
+        control.x = static_cast<short>(word());
+        control.y = static_cast<short>(word());
+        control.width = static_cast<short>(word());
+        control.height = static_cast<short>(word());
+        control.id = static_cast<int>(dword());
+        control.windowClass = nameOrOrdinal();
+        control.text = nameOrOrdinal();
+        at += word(); // creation data
+        out.controls.push_back(control);
+    }
+    return out;
+}
+
+HMODULE engineModule() {
+    HMODULE engine = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&nol_cmd_msg), &engine);
+    return engine;
+}
+
+TEST(EngineDialogs, TheCompiledExposeDialogEqualsItsTableInBothLanguages) {
+    const HMODULE engine = engineModule();
+    ASSERT_NE(engine, nullptr);
+    for (const LANGID language : {NOL::TEST::kMenuEnglish, NOL::TEST::kMenuJapanese}) {
+        const HRSRC found =
+            FindResourceExA(engine, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(NOL::TEST::kExposeDialog), language);
+        ASSERT_NE(found, nullptr) << language;
+        const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(engine, found)));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(NOL::TEST::describe(readDialogTemplate(data, SizeofResource(engine, found))),
+                  NOL::TEST::describe(NOL::TEST::exposeDialogTable()))
+            << language;
+    }
+}
+
+// The number of nets another session of the design reads each of U1's further pins on.
+std::vector<std::size_t> exposedPinNets(const SHostDesign& design) {
+    Quarry::QRYPI reader;
+    Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+    Quarry::IUIDManager manager;
+    std::vector<std::size_t> counts;
+    if (reader.AttachSubClient(Quarry::String(design.name), "second session").IsOk() &&
+        reader.GetSnapshotByName(snapshot, "main").IsOk() && snapshot->GetUIDManager(manager).IsOk())
+        for (const Quarry::Index& index : design.furtherPins) {
+            Quarry::ContainerT<const Quarry::IPin> pin;
+            Quarry::ListT<Quarry::Index> nets;
+            counts.push_back(manager.GetPin(pin, index).IsOk() && pin->GetListNetsConnected(nets).IsOk()
+                                 ? static_cast<std::size_t>(nets.GetCount())
+                                 : 99u);
+        }
+    reader.DetachSubClient();
+    return counts;
+}
+
+// The extended expose-pins command runs the dialog from the engine's resources, driven as a user would: the rows of
+// the two free pins selected in the table, Return (the dialog stays), a typed letter whose edit Escape cancels (the
+// dialog stays), Help, Generate nets and OK; the design then holds a net on each of the two pins.
+// TOP's document with U1 (A on N1, D1 and D2 free), U1's head selected so that Advanced Connect is enabled.
+class ExposeDocumentTest : public EngineDocumentTest {
+protected:
+    void openWithU1Selected(SHostDesign& design) {
+        ASSERT_TRUE(design.created);
+        ASSERT_TRUE(design.addInstance(true, {"D1", "D2"}));
+        ASSERT_NO_FATAL_FAILURE(open(design, false));
+        ASSERT_EQ(exposedPinNets(design), (std::vector<std::size_t>{0, 0}));
+        const auto cell = positionOf([](const std::string&) { return true; },
+                                     [](const std::string& column) { return column != "TOP"; });
+        NGrid::KGridGeometry& geometry = grid->getEngine().geometry();
+        const HWND heads = grid->getViewPort(NGrid::NViewport::columnHeader)->impl()->hwnd();
+        click(heads, {geometry.colLeft(cell.second) + geometry.colWidth(cell.second) / 2 - geometry.headerColWidth(),
+                      geometry.headerRowHeight() / 2});
+        settle();
+        ASSERT_TRUE(pumpUntil([] { return enabledAsTheHostAsks(34308); })) << "Advanced Connect";
+    }
+    // Runs the command with the dialog driven by the script; answers what the UI services logged.
+    std::vector<Mfc::ModalRecord> runDriven(const std::vector<std::string>& words,
+                                            const std::function<void(const Mfc::ModalRecord&)>& listener = {}) {
+        Mfc::CScriptedUiServices ui;
+        std::vector<std::string> failures;
+        std::vector<Mfc::ModalRecord> log;
+        ui.setFailureListener([&](const Mfc::ModalRecord& record) { failures.push_back(record.describe()); });
+        ui.setLogListener([&](const Mfc::ModalRecord& record) {
+            log.push_back(record);
+            if (listener)
+                listener(record);
+        });
+        Mfc::DialogScript script;
+        std::string error;
+        EXPECT_TRUE(Mfc::parseDialogScript(words, script, error)) << error;
+        ui.queue(Mfc::ScriptedAnswer::dialog(664, std::move(script)));
+        Mfc::IUiServices* previous = Mfc::setUiServices(&ui);
+        nol_run_cmd(34308);
+        Mfc::setUiServices(previous);
+        EXPECT_TRUE(failures.empty()) << failures.front();
+        EXPECT_TRUE(ui.pending().empty());
+        return log;
+    }
+};
+
+// With no cell edited, Escape cancels the dialog and the design stays as it was.
+TEST_F(ExposeDocumentTest, EscapeWithoutAnEditCancelsAndChangesNothing) {
+    SHostDesign design("engine-expose-cancel-win");
+    ASSERT_NO_FATAL_FAILURE(openWithU1Selected(design));
+    const std::vector<Mfc::ModalRecord> log = runDriven({"click", "1710", "key", "Escape"});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().result, IDCANCEL);
+    settle();
+    EXPECT_EQ(exposedPinNets(design), (std::vector<std::size_t>{0, 0}));
+}
+
+TEST_F(ExposeDocumentTest, TheExposeDialogDrivenToGenerateNetsAndOkConnectsTheSelectedPins) {
+    SHostDesign design("engine-expose-win");
+    ASSERT_NO_FATAL_FAILURE(openWithU1Selected(design));
+
+    struct SSeen {
+        std::string caption;
+        bool placeholderShown = true;
+        RECT tablePlace{};
+        RECT templatePlace{};
+        std::vector<std::string> directions;
+        bool editingBeforeEscape = false;
+        bool editingAfterEscape = true;
+    } seen;
+    const auto inspect = [&](const Mfc::ModalRecord& record) {
+        const HWND dialog = FindWindowA(nullptr, "Add nets with ports ...");
+        if (!dialog)
+            return;
+        auto* control = static_cast<NOL::NOLAPP::CNOLTableCtrl*>(CWnd::FromHandlePermanent(GetDlgItem(dialog, 9999)));
+        NOL::NOLAPP::CNOLTableExpose* table = control ? control->getTable() : nullptr;
+        if (!table)
+            return;
+        NGrid::KGridGeometry& at = table->getEngine().geometry();
+        const HWND body = table->getViewPort(NGrid::NViewport::body)->impl()->hwnd();
+        // The Nets column's position (42 of its handle 0).
+        int nets = 1;
+        table->getEngine().property(42, 0).toInt(nets);
+        const auto centre = [&](int row) {
+            return MAKELPARAM(at.colLeft(nets) + at.colWidth(nets) / 2 - at.headerColWidth(),
+                              at.rowTop(row) + at.rowHeight(row) / 2 - at.headerRowHeight());
+        };
+        if (record.action.find("action 1:") == 0) {
+            char caption[64] = {};
+            GetWindowTextA(dialog, caption, sizeof caption);
+            seen.caption = caption;
+            seen.placeholderShown = IsWindowVisible(GetDlgItem(dialog, 1706)) != FALSE;
+            GetWindowRect(control->GetSafeHwnd(), &seen.tablePlace);
+            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&seen.tablePlace), 2);
+            seen.templatePlace = RECT{7, 32, 7 + 250, 32 + 199};
+            MapDialogRect(dialog, &seen.templatePlace);
+            const HWND combo = GetDlgItem(dialog, 1709);
+            for (LRESULT i = 0, n = SendMessageA(combo, CB_GETCOUNT, 0, 0); i < n; ++i) {
+                char entry[32] = {};
+                SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+                seen.directions.emplace_back(entry);
+            }
+            // The first row's Nets cell current, the table focused.
+            PostMessageA(body, WM_LBUTTONDOWN, MK_LBUTTON, centre(1));
+            PostMessageA(body, WM_LBUTTONUP, 0, centre(1));
+        } else if (record.action.find("action 3:") == 0) {
+            const HWND focused = GetFocus();
+            PostMessageA(focused, WM_KEYDOWN, 'X', 1);
+            PostMessageA(focused, WM_CHAR, 'x', 1);
+            PostMessageA(focused, WM_KEYUP, 'X', 0xC0000001);
+        } else if (record.action.find("action 4:") == 0) {
+            seen.editingBeforeEscape = table->isEditActive();
+        } else if (record.action.find("action 5:") == 0) {
+            seen.editingAfterEscape = table->isEditActive();
+            // The two free pins' rows: a click, then a click with Ctrl.
+            PostMessageA(body, WM_LBUTTONDOWN, MK_LBUTTON, centre(1));
+            PostMessageA(body, WM_LBUTTONUP, 0, centre(1));
+            PostMessageA(body, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, centre(2));
+            PostMessageA(body, WM_LBUTTONUP, MK_CONTROL, centre(2));
+        }
+    };
+    OlhTakeHelpCalls();
+    const std::vector<Mfc::ModalRecord> log =
+        runDriven({"expect-check", "1707", "on", "key", "Return", "expect-check", "1707", "on", "key", "Escape",
+                   "click", "57670", "click", "1710", "end", "1"},
+                  inspect);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().result, IDOK);
+    EXPECT_EQ(log.back().caption, "Add nets with ports ...");
+    EXPECT_EQ(seen.caption, "Add nets with ports ...");
+    EXPECT_FALSE(seen.placeholderShown);
+    EXPECT_TRUE(EqualRect(&seen.tablePlace, &seen.templatePlace));
+    EXPECT_EQ(seen.directions,
+              (std::vector<std::string>{"", "IN", "OUT", "BI", "TRI", "OCL", "OEM", "POWER", "GROUND", "ANALOG"}));
+    EXPECT_TRUE(seen.editingBeforeEscape) << "the typed letter opened an edit";
+    EXPECT_FALSE(seen.editingAfterEscape) << "Escape cancelled it and left the dialog open";
+    EXPECT_EQ(OlhTakeHelpCalls(), (std::vector<SOlhHelpCall>{{"sketchor_ref", "SK_EDIT_ADVANCED_CONNECT", 0}}));
+    EXPECT_TRUE(pumpUntil([&] {
+        return exposedPinNets(design) == std::vector<std::size_t>{1, 1};
+    })) << document->getTableText();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "views/NOLExExposeItems.h"
 #include "views/NOLExExposeView.h"
 
+#include "app/NOLExposeDialogLogic.h"
 #include "app/NOLOutput.h"
 #include "model/NOLBusContents.h"
 #include "model/NOLDsgnBlock.h"
@@ -20,6 +21,7 @@
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnPin.h"
 #include "model/NOLDsgnPort.h"
+#include "platform/mfc/ScriptedUi.h"
 #include "platform/quarry/QuarryFaults.h"
 
 #include <algorithm>
@@ -450,6 +452,64 @@ TEST_F(ExtendedExposure, TheDialogsChoiceIsExposedAsOneUndoStepAndACancelChanges
     EXPECT_EQ(named("EXNET", NOLDATALAYER::CNOLDsgnNet::isType), nullptr);
     EXPECT_FALSE(onANet("U1.B"));
     expectModelIsDatabase("after the undo");
+}
+
+// The dialog's own logic as a user drives it: both of U1's pins selected, Generate nets, OK. A is on N1 and hidden
+// by the dialog, so only B gets a net, named as proposed; a database that refuses the write keeps the design.
+TEST_F(ExtendedExposure, TheDialogsChoicesReachTheDesignAndARefusedWriteChangesNothing) {
+    std::vector<std::string> shown;
+    GRIDCTRL::CNOLGridExecutor::setExposeDialogRunner([&](NOLVIEWS::CNOLExExposeView& exposeView) {
+        NOLAPP::CNOLExposeDialogLogic dialog(&exposeView);
+        dialog.open();
+        shown.clear();
+        for (const char* pin : {"A", "B"}) {
+            NOLVIEWS::CNOLExExposedPrimaryItem* item = primaryItem(exposeView, pin);
+            if (!item)
+                return false;
+            if (item->isVisible())
+                shown.push_back(pin);
+            item->Select();
+        }
+        dialog.generateNets();
+        dialog.onOK();
+        return true;
+    });
+    const std::size_t steps = history().getUndoSize();
+    selectHeads({"U1"}, true);
+    Quarry::Faults::FailAlways("Storage::Write");
+    run(NOLAPP::CNOLCmdExtExposePins());
+    Quarry::Faults::ClearAll();
+    EXPECT_EQ(shown, std::vector<std::string>{"B"});
+    EXPECT_FALSE(onANet("U1.B")) << "refused";
+    EXPECT_EQ(history().getUndoSize(), steps);
+    EXPECT_FALSE(busyHeld());
+    expectModelIsDatabase("after the refused write");
+
+    selectHeads({"U1"}, true);
+    run(NOLAPP::CNOLCmdExtExposePins());
+    EXPECT_TRUE(onANet("U1.B"));
+    EXPECT_NE(named("B", NOLDATALAYER::CNOLDsgnNet::isType), nullptr);
+    EXPECT_GT(history().getUndoSize(), steps);
+    expectModelIsDatabase("after the exposure");
+}
+
+// Without a test's runner the command runs the application's dialog through the UI services: a headless run with
+// no answer for it fails at once, naming the dialog, and nothing changes.
+TEST_F(ExtendedExposure, TheApplicationsDialogRunsThroughTheUiServices) {
+    GRIDCTRL::CNOLGridExecutor::setExposeDialogRunner({});
+    Mfc::CScriptedUiServices ui;
+    std::vector<std::string> failures;
+    ui.setFailureListener([&](const Mfc::ModalRecord& record) { failures.push_back(record.describe()); });
+    Mfc::IUiServices* previous = Mfc::setUiServices(&ui);
+    const std::size_t steps = history().getUndoSize();
+    selectHeads({"U1"}, true);
+    run(NOLAPP::CNOLCmdExtExposePins());
+    Mfc::setUiServices(previous);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("664"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("Add nets with ports ..."), std::string::npos) << failures[0];
+    EXPECT_EQ(history().getUndoSize(), steps);
+    EXPECT_FALSE(onANet("U1.B"));
 }
 
 TEST_F(ExtendedExposure, TheViewIsReadIntoOneRecordPerVisiblePinWithANetName) {

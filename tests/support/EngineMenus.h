@@ -20,6 +20,8 @@ constexpr UINT kStatFiltersMenu = 34102;
 // The menus of the grid's cells (heads by object class, matrix cells, connection points) and the auto-fill options.
 // Japanese holds the English texts; its symbol and component menus end with "Go To HDL Design".
 constexpr UINT kAutoFillOptionsMenu = 34107;
+// The expose-pins table's menu: two lists the table fills, each holding a placeholder until then.
+constexpr UINT kAdvanceConnectMenu = 34106;
 
 // The table of an engine menu in a language; empty for an id the engine does not hold.
 inline MenuTable engineMenuTable(UINT id, LANGID language) {
@@ -427,6 +429,10 @@ inline MenuTable engineMenuTable(UINT id, LANGID language) {
         return {{0,
                  "ConnectionPointMenu",
                  {{57635, "Cu&t", {}}, {57634, "Cop&y", {}}, {57637, "&Paste", {}}, {}, {32781, "&Delete", {}}}}};
+    case kAdvanceConnectMenu:
+        return {{0,
+                 "ADVANCE_CONNECT",
+                 {{0, "Global Nets", {{34437, "dummy", {}}}}, {0, "Power Supply Nets", {{34438, "dummy", {}}}}}}};
     case 34107:
         return {{0,
                  "Auto Fill Options",
@@ -453,6 +459,7 @@ inline std::vector<UINT> engineMenuIds() {
             34012,
             34104,
             34105,
+            kAdvanceConnectMenu,
             kAutoFillOptionsMenu};
 }
 
