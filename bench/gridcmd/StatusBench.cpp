@@ -17,6 +17,7 @@
 #include "app/NOLHeadBlock.h"
 #include "app/NOLProject.h"
 #include "bench/support/DesignFixture.h"
+#include "bench/support/EngineDocument.h"
 #include "grid/NOLGridAdapter.h"
 #include "grid/NOLGridCtrl.h"
 #include "grid/NOLSelectionHandler.h"
@@ -41,7 +42,6 @@
 namespace {
 
 using namespace NOLBENCH;
-namespace native = lt::gui::native;
 using NOL::NOLAPP::CNOLApp;
 
 constexpr int kSmaller = 50;
@@ -58,46 +58,13 @@ std::string designFile(const char* name) {
 
 // The engine's project over the design the host holds open, a document of TOP in a framework view, and the first
 // ten instance heads of the matrix selected.
-class COpenDocument {
+class COpenDocument : public CEngineDocument {
 public:
-    COpenDocument(const std::string& file, const std::string& name) {
-        Quarry::ProjectData project;
-        project.application = "bench host";
-        project.location = file;
-        check(m_host.OpenQRY(project), "OpenQRY");
-        nol_create_instance(m_hostObject.get());
-        NOL::NOLAPP::CNOLCmdOpenProject open;
-        open.param1 = "Board";
-        open.param3 = name;
-        open.param5 = "main";
-        CNOLApp::instance()->execute(open);
-        NOL::NOLAPP::CNOLProject* opened = CNOLApp::instance()->getProject();
-        if (!opened || !opened->isOpen())
-            throw std::runtime_error("the engine cannot open " + name);
-        Quarry::Index top;
-        NOL::NOLDATALAYER::CNOLObjectUID topUID;
-        if (!opened->getData()->openBlock("TOP", top, topUID))
-            throw std::runtime_error("no TOP in " + name);
-        lt::gui::CApplication::getApplication()->initialize();
-        m_window = native::createWindow("STATIC", WS_POPUP, nullptr, 0);
-        native::moveWindow(m_window, 0, 0, 1000, 700);
-        m_view.Attach(m_window);
-        m_document = nol_create_doc_instance(&m_view, {}, top, "TOP", false);
-        if (!m_document)
-            throw std::runtime_error("no document of TOP in " + name);
-        selectInstances(*static_cast<NOL::NOLAPP::CNOLEditDocument*>(m_document)->getHeadBlock());
+    COpenDocument(const std::string& file, const std::string& name)
+        : CEngineDocument(file, name, (benchDir() / "settings").string()) {
+        if (selectInstances(kSelected) != kSelected)
+            throw std::runtime_error("fewer than ten instance heads");
     }
-    ~COpenDocument() {
-        if (m_document)
-            nol_destroy_doc_instance(m_document);
-        CNOLApp::destroy();
-        m_view.Detach();
-        if (m_window)
-            native::destroyWindow(m_window);
-        m_host.CloseQRY();
-    }
-    COpenDocument(const COpenDocument&) = delete;
-    COpenDocument& operator=(const COpenDocument&) = delete;
 
     // One round: the cache invalidated, then every id asked once. Answers the seconds; counts the enabled items.
     double round(const std::vector<unsigned>& ids, int& enabled) {
@@ -113,52 +80,6 @@ public:
             }
         });
     }
-
-private:
-    static void check(const Quarry::Result& result, const char* what) {
-        if (!result.IsOk())
-            throw std::runtime_error(std::string(what) + " failed");
-    }
-
-    void selectInstances(NOL::NOLAPP::CNOLHeadBlock& sheet) {
-        NOL::NOLVIEWS::CNOLGView& view = *sheet.getView();
-        NOL::GRIDCTRL::CNOLGridAdapter& adapter = *sheet.getGridAdapter();
-        NOL::NOLVIEWS::CNOLGView::HeadIters heads;
-        if (adapter.isInstancesView())
-            view.getHeadsCol(heads);
-        else
-            view.getHeadsRow(heads);
-        NOL::GRIDCTRL::CNOLSelectionHandler::CellList elements;
-        const NOL::NOLDATALAYER::CNOLData& data = *view.getDataProvider();
-        // Depth first: the instances may lie under the top block's head or a group's.
-        std::vector<const NOL::NOLVIEWS::CNOLGViewCell*> pending(heads.current, heads.last);
-        std::reverse(pending.begin(), pending.end());
-        while (!pending.empty() && elements.size() < kSelected) {
-            const NOL::NOLVIEWS::CNOLGViewCell* head = pending.back();
-            pending.pop_back();
-            for (unsigned i = head->getNumChilds(); i > 0; --i)
-                pending.push_back(head->getChild(i - 1));
-            const NOL::NOLDATALAYER::CNOLDsgnObj* object = data.getObject(head->getDsgnObjUID());
-            if (!object || !NOL::NOLDATALAYER::CNOLIsInstance(object))
-                continue;
-            NGrid::SCellId cell;
-            adapter.headToCellId(cell, head->getID(), true);
-            elements.push_back(NOL::GRIDCTRL::CNOLGridCtrl::toViewCellId(cell));
-        }
-        if (elements.size() != kSelected)
-            throw std::runtime_error("fewer than ten instance heads");
-        NOL::GRIDCTRL::CNOLSelectionHandler& selection = *sheet.getGridCtrl()->getSelectionHandler();
-        selection.changeSelection(0, {});
-        selection.changeSelection(1, elements);
-    }
-
-    Quarry::QRYPI m_host;
-    // The host application the engine is bound to, its settings in the benchmark's folder.
-    std::shared_ptr<Kestrel::CHostObject> m_hostObject =
-        std::make_shared<Kestrel::CHostObject>((benchDir() / "settings").string());
-    HWND m_window = nullptr;
-    CView m_view;
-    IDocInstance* m_document = nullptr;
 };
 
 // The mean of the measured rounds, after one round that fills the caches and the allocator's pools.

@@ -310,6 +310,29 @@ TEST_F(ExchangeCommands, TheEntireTableHoldsHiddenHeadsAndTooMuchDataIsSaid) {
               std::vector<std::string>{"Error: Cannot copy entire table to clipboard becuase of huge amount of data."});
 }
 
+// In the host's read-only viewer a copy is the entire table's, hidden heads left out, and the claim stays.
+TEST_F(ExchangeCommands, TheViewerCopiesItsEntireTable) {
+    selectNamedHeads({"U1"}, true);
+    exec(NOLAPP::CNOLCmdEditCopy());
+    ASSERT_TRUE(objectClaimHeld());
+    const NOLAPP::SNOLPathRecord record = sheet->getPathRecord();
+    grid->setSheet(nullptr);
+    sheet.reset();
+    grid = std::make_unique<GRIDCTRL::CNOLGridCtrl>(parent, true);
+    sheet =
+        std::make_unique<NOLAPP::CNOLHeadBlock>(true, NOLAPP::CNOLHeadBlock::kindMatrix, grid.get(), record, project);
+    sheet->CCmdDispatcher::activate();
+    grid->setSheet(sheet.get());
+    grid->refresh();
+    selectNamedHeads({"CLK_N"}, false);
+    // A viewer's sheet has no controller.
+    NOLAPP::CNOLCmdEditCopy copy;
+    sheet->execute(copy);
+    EXPECT_EQ(clipboardText(), grid->getTableText(false));
+    EXPECT_NE(clipboardText().find("CLK_N"), std::string::npos);
+    EXPECT_TRUE(objectClaimHeld());
+}
+
 // ---- Import ----
 
 TEST_F(ExchangeCommands, APlainImportConnectsEachPinOfEverySelectedInstanceAsOneStep) {
