@@ -284,6 +284,7 @@ public:
                             const std::string& partName, bool reuse);
     bool numberPins(const NOLDATALAYER::CNOLObjectUID& instance, const std::string& partNumber, int slot,
                     const std::string& projectFile, const std::string& partName);
+    // False when the instances could not be moved into the target's group.
     bool placeCreatedInstances(const std::list<NOLDATALAYER::CNOLObjectUID>& instances, int targetHead);
     bool addPower(const NOLAPP::CNOLCmdAddPower& command);
     bool addGround(const NOLAPP::CNOLCmdAddGround& command);

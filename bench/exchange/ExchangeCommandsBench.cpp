@@ -6,7 +6,7 @@
 //                      with connectSignalToSlot in one transaction
 //   Export / Walk      limit 3 x: the export of the 25 connected instances to the clipboard against walking the same
 //                      pins and nets with getConnect and writing the same table with the clipboard writer
-// Each connecting round is taken back by one undo before the next. Run it from a Release build without sanitizers:
+// Each connecting round is taken back before the next. Run it from a Release build without sanitizers:
 // bench_exchange_commands.
 
 #include "bench/support/DesignFixture.h"
@@ -92,9 +92,16 @@ public:
 
     NOL::NOLCTRL::CNOLController& controller() const { return *sheet().getController(); }
     DL::CNOLData& data() const { return *sheet().getProject()->getData(); }
-    void undo() const {
-        if (!controller().undo())
-            throw std::runtime_error("the undo failed");
+    // Takes the connections back: every instance disconnected, as one operation.
+    void disconnect() const {
+        const bool done = controller().runAsOne([&] {
+            for (const DL::CNOLObjectUID& instance : m_instances)
+                if (!controller().disconnectNetsFromInstance(instance))
+                    return false;
+            return true;
+        });
+        if (!done)
+            throw std::runtime_error("the disconnection failed");
         controller().RefreshData();
     }
 
@@ -195,9 +202,9 @@ int main() {
             const double imported = document.import();
             const double exported = document.exportTable();
             const double walked = document.walk();
-            document.undo();
+            document.disconnect();
             const double connected = document.connect();
-            document.undo();
+            document.disconnect();
             if (round == 0)
                 continue;
             imports.push_back(imported);

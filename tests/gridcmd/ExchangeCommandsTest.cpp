@@ -208,7 +208,9 @@ TEST_F(ExchangeCommands, CopiedInstancesArePastedNextToTheSelectedHeadOfAnotherB
     ASSERT_EQ(selected.size(), 2u) << "the copies of U1 and FU1, selected";
     std::vector<int> orders;
     for (const int id : selected) {
-        EXPECT_EQ(adapter().getBlockHeadId(id), adapter().getBlockHeadId(head("U9")));
+        CNOLObjectUID block;
+        adapter().getBlockUID(block, id);
+        EXPECT_EQ(block, uid("CHILD"));
         orders.push_back(view().getHeadId(id)->getOrder());
     }
     std::sort(orders.begin(), orders.end());
