@@ -85,14 +85,14 @@ public:
     NOL_EXEC_COMMAND_SLOT(CNOLCmdSelectObjectInternal, selectHeadsInternal)
     NOL_EXEC_COMMAND_SLOT(CNOLCmdSelectObject, selectObjectsFromHost)
     NOL_EXEC_SLOT(CNOLCmdApplySettings, applySettings)
-    NOL_EXEC_SLOT(CNOLCmdExportConnectionsBackplaneClip, exportConnectivity)
-    NOL_EXEC_SLOT(CNOLCmdExportConnectionsBackplaneFile, exportConnectivity)
-    NOL_EXEC_SLOT(CNOLCmdExportConnectionsClip, exportConnectivity)
-    NOL_EXEC_SLOT(CNOLCmdExportConnectionsFile, exportConnectivity)
-    NOL_EXEC_SLOT(CNOLCmdImportConnectionsBackplaneClip, importConnectivity)
-    NOL_EXEC_SLOT(CNOLCmdImportConnectionsBackplaneFile, importConnectivity)
-    NOL_EXEC_SLOT(CNOLCmdImportConnectionsClip, importConnectivity)
-    NOL_EXEC_SLOT(CNOLCmdImportConnectionsFile, importConnectivity)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdExportConnectionsBackplaneClip, exportConnectivity)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdExportConnectionsBackplaneFile, exportConnectivity)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdExportConnectionsClip, exportConnectivity)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdExportConnectionsFile, exportConnectivity)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdImportConnectionsBackplaneClip, importConnectivity)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdImportConnectionsBackplaneFile, importConnectivity)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdImportConnectionsClip, importConnectivity)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdImportConnectionsFile, importConnectivity)
     NOL_EXEC_SLOT(CNOLCmdExpandPins, expandPins)
     NOL_EXEC_SLOT(CNOLCmdCollapsePins, collapsePins)
     NOL_EXEC_SLOT(CNOLCmdAutofitSelection, autofitSelection)
@@ -518,7 +518,10 @@ bool CNOLGridExecutor::Impl::changeConnectionCell(const SCellId& cell, const std
         return false;
     NOLOUTPUT::CNOLOutput* output = NOLAPP::CNOLApp::exists() ? NOLAPP::CNOLApp::instance()->getOutput() : nullptr;
     CNOLConnectionCommand command(ctrl, data(), output);
-    return command.apply(signal->getDsgnObjUID(), instance->getDsgnObjUID(), oldText, text);
+    const bool applied = command.apply(signal->getDsgnObjUID(), instance->getDsgnObjUID(), oldText, text);
+    if (!applied)
+        ++refusedCellChanges;
+    return applied;
 }
 
 bool CNOLGridExecutor::Impl::addEntryRow(const std::string& name, int headId, int editKind,

@@ -191,13 +191,21 @@ public:
     void restoreSelectionAnchor(const SNOLSelectionAnchor& anchor);
     // Moves the current cell to the header cell of its head's nearest visible ancestor when its head is hidden.
     void keepCurrentCellVisible(bool columns);
-    // Later: the clipboard and connectivity exchange commands.
-    bool exportConnectivity() { return false; }
-    bool importConnectivity() { return false; }
-    bool copyEntireTable() { return false; }
-    bool pasteSelection() { return false; }
-    bool copySelection() { return false; }
-    bool cutSelection() { return false; }
+    // The clipboard and connectivity exchange commands (NOLGridExchangeCommands.cpp).
+    bool exportConnectivity(const NOLAPP::CNOLCmdExportConnections& command);
+    bool importConnectivity(const NOLAPP::CNOLCmdImportConnections& command);
+    bool copyEntireTable();
+    bool pasteSelection();
+    bool copySelection();
+    // Reports false, whatever it did.
+    bool cutSelection();
+    bool copyInstances();
+    bool copyNames();
+    bool copySelectionText();
+    bool pasteInstances();
+    bool pasteClipboardText();
+    // The user's choice of a connectivity file (the flag in the middle is not read); false when cancelled.
+    static bool askConnectivityFile(bool import, bool unused, std::string& path);
     // Later: the hierarchy, symbol and reuse commands.
     bool loadIntoCatalog() { return false; }
     bool dissolveReuseBlock() { return false; }
@@ -277,6 +285,7 @@ public:
                             const std::string& partName, bool reuse);
     bool numberPins(const NOLDATALAYER::CNOLObjectUID& instance, const std::string& partNumber, int slot,
                     const std::string& projectFile, const std::string& partName);
+    // False when the instances could not be moved into the target's group.
     bool placeCreatedInstances(const std::list<NOLDATALAYER::CNOLObjectUID>& instances, int targetHead);
     bool addPower(const NOLAPP::CNOLCmdAddPower& command);
     bool addGround(const NOLAPP::CNOLCmdAddGround& command);
@@ -290,6 +299,8 @@ public:
 
     SNOLGridDragState dragState;
     std::list<NOLDATALAYER::CNOLObjectUID> createdInstances;
+    // Connection cells whose change the design refused, counted so that a paste of many cells can tell.
+    int refusedCellChanges = 0;
     CNOLGridExecutor* owner;
     std::unique_ptr<CExecVoyager> execVoyager;
     std::unique_ptr<CEditCommandsVoyager> editVoyager;

@@ -442,9 +442,11 @@ bool CNOLGridExecutor::Impl::placeCreatedInstances(const std::list<CNOLObjectUID
     if (!ctrl || !handler || !view || !resolveDropTarget(targetHead, target))
         return false;
     view->setActivityPlace(targetHead);
-    if (target.group != CNOLObjectUID())
-        ctrl->moveInstancesAcrossHierarchy(CNOLGridAdapter::UIDList(instances.begin(), instances.end()), target.block,
-                                           false, target.group);
+    // A refused move into the group answers false (the controller said why): a caller that runs the placement as
+    // one operation takes it back whole.
+    const bool moved = target.group == CNOLObjectUID() ||
+                       ctrl->moveInstancesAcrossHierarchy(CNOLGridAdapter::UIDList(instances.begin(), instances.end()),
+                                                          target.block, false, target.group);
     ctrl->RefreshData();
     const std::vector<int> heads = view->getRecentlyCreatedItems();
     handler->changeSelection(0, {});
@@ -458,7 +460,7 @@ bool CNOLGridExecutor::Impl::placeCreatedInstances(const std::list<CNOLObjectUID
     }
     if (gridCtrl)
         gridCtrl->selectHeads(shown, true, true);
-    return true;
+    return moved;
 }
 
 // ---- Supply symbols ----

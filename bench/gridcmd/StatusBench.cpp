@@ -48,7 +48,8 @@ class COpenDocument {
 public:
     COpenDocument(const std::string& file, const std::string& name)
         : m_document(file, name, benchDir() / "settings", 1000, 700) {
-        selectInstances(m_document.sheet());
+        if (selectInstances(m_document.sheet(), kSelected) != kSelected)
+            throw std::runtime_error("fewer than ten instance heads");
     }
 
     // One round: the cache invalidated, then every id asked once. Answers the seconds; counts the enabled items.
@@ -67,38 +68,6 @@ public:
     }
 
 private:
-    void selectInstances(NOL::NOLAPP::CNOLHeadBlock& sheet) {
-        NOL::NOLVIEWS::CNOLGView& view = *sheet.getView();
-        NOL::GRIDCTRL::CNOLGridAdapter& adapter = *sheet.getGridAdapter();
-        NOL::NOLVIEWS::CNOLGView::HeadIters heads;
-        if (adapter.isInstancesView())
-            view.getHeadsCol(heads);
-        else
-            view.getHeadsRow(heads);
-        NOL::GRIDCTRL::CNOLSelectionHandler::CellList elements;
-        const NOL::NOLDATALAYER::CNOLData& data = *view.getDataProvider();
-        // Depth first: the instances may lie under the top block's head or a group's.
-        std::vector<const NOL::NOLVIEWS::CNOLGViewCell*> pending(heads.current, heads.last);
-        std::reverse(pending.begin(), pending.end());
-        while (!pending.empty() && elements.size() < kSelected) {
-            const NOL::NOLVIEWS::CNOLGViewCell* head = pending.back();
-            pending.pop_back();
-            for (unsigned i = head->getNumChilds(); i > 0; --i)
-                pending.push_back(head->getChild(i - 1));
-            const NOL::NOLDATALAYER::CNOLDsgnObj* object = data.getObject(head->getDsgnObjUID());
-            if (!object || !NOL::NOLDATALAYER::CNOLIsInstance(object))
-                continue;
-            NGrid::SCellId cell;
-            adapter.headToCellId(cell, head->getID(), true);
-            elements.push_back(NOL::GRIDCTRL::CNOLGridCtrl::toViewCellId(cell));
-        }
-        if (elements.size() != kSelected)
-            throw std::runtime_error("fewer than ten instance heads");
-        NOL::GRIDCTRL::CNOLSelectionHandler& selection = *sheet.getGridCtrl()->getSelectionHandler();
-        selection.changeSelection(0, {});
-        selection.changeSelection(1, elements);
-    }
-
     CDocumentFixture m_document;
 };
 

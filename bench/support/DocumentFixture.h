@@ -14,12 +14,20 @@
 #include "app/NOLHeadBlock.h"
 #include "app/NOLProject.h"
 #include "bench/support/DesignFixture.h"
+#include "grid/NOLGridAdapter.h"
+#include "grid/NOLGridCtrl.h"
+#include "grid/NOLSelectionHandler.h"
 #include "gui/Application.h"
 #include "gui/NativeWindow.h"
+#include "model/NOLTypePredicates.h"
 #include "platform/hostapp/HostApplication.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/quarry/Quarry.h"
+#include "views/NOLGView.h"
+#include "views/NOLGViewCell.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -29,6 +37,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace NOLBENCH {
 
@@ -103,6 +112,39 @@ private:
     IDocInstance* m_document = nullptr;
     NOL::NOLAPP::CNOLHeadBlock* m_sheet = nullptr;
 };
+
+// Selects the header cells of the first instance heads of the sheet's matrix (at most `most`), depth first: the
+// instances may lie under the top block's head or a group's. Answers how many.
+inline std::size_t selectInstances(NOL::NOLAPP::CNOLHeadBlock& sheet, std::size_t most) {
+    NOL::NOLVIEWS::CNOLGView& view = *sheet.getView();
+    NOL::GRIDCTRL::CNOLGridAdapter& adapter = *sheet.getGridAdapter();
+    NOL::NOLVIEWS::CNOLGView::HeadIters heads;
+    if (adapter.isInstancesView())
+        view.getHeadsCol(heads);
+    else
+        view.getHeadsRow(heads);
+    NOL::GRIDCTRL::CNOLSelectionHandler::CellList elements;
+    const NOL::NOLDATALAYER::CNOLData& data = *view.getDataProvider();
+    std::vector<const NOL::NOLVIEWS::CNOLGViewCell*> pending(heads.current, heads.last);
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.empty() && elements.size() < most) {
+        const NOL::NOLVIEWS::CNOLGViewCell* head = pending.back();
+        pending.pop_back();
+        for (unsigned i = head->getNumChilds(); i > 0; --i)
+            pending.push_back(head->getChild(i - 1));
+        const NOL::NOLDATALAYER::CNOLDsgnObj* object = data.getObject(head->getDsgnObjUID());
+        if (!object || !NOL::NOLDATALAYER::CNOLIsInstance(object))
+            continue;
+        NGrid::SCellId cell;
+        adapter.headToCellId(cell, head->getID(), true);
+        elements.push_back(NOL::GRIDCTRL::CNOLGridCtrl::toViewCellId(cell));
+    }
+    NOL::GRIDCTRL::CNOLGridCtrl& grid = *sheet.getGridCtrl();
+    grid.getSelectionHandler()->changeSelection(0, {});
+    grid.getSelectionHandler()->changeSelection(1, elements);
+    grid.updateSelectionMode();
+    return elements.size();
+}
 
 // One of the two designs a document benchmark measures: its file and its design name.
 struct SBenchDesign {
