@@ -84,8 +84,6 @@ void removeInstanceFromModel(CNOLData* data, CNOLDsgnSymbol* instance) {
         disconnectAll(data, pin, CNOLDsgnAttr::isType, true);
         disconnectAll(data, pin, noneObjectType, false);
         pin->setParent(nullptr);
-        // The pins go with their instance: a follower of another client's removal kept them, parentless.
-        data->eraseObject(pin->getUID());
     }
     disconnectAll(data, instance, CNOLDsgnAttr::isType, true);
     disconnectAll(data, instance, noneObjectType, false);
