@@ -125,8 +125,9 @@ bool Impl::replaceSymbols(const UIDSet& instances, const CNOLObjectUID& definiti
                 continue;
             const CNOLObjectUID block = parent->getUID();
             const SConnections connections = connectionsOf(old);
+            // An instance left in place would make a replacement said to be whole.
             if (!removeObject(uid))
-                continue;
+                return false;
             CNOLObjectUID fresh;
             if (!putComponentOnBlock(name, block, definition, fresh, false, false, true))
                 throw CNOLDataLayerError(204, DL::MSG_OBJECT_CANNOT_BE_CREATED, DL::LBL_COMPONENT, m_location,

@@ -92,7 +92,7 @@ bool readAttributes(CNOLData* data, CNOLGetAttrs& reader, const CNOLDsgnObj* obj
     try {
         reader.setup(data, name, &out, path, target, unmangle);
         object->acceptVoyager(&reader);
-        return true;
+        return !reader.listRefused();
     } catch (const CNOLLoadException&) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include "gridcmd/NOLGridExecutorImpl.h"
 
 #include "app/NOLApp.h"
+#include "app/NOLBoundary.h"
 #include "app/NOLCommandVoyager.h"
 #include "app/NOLCommands.h"
 #include "app/NOLHeadBlock.h"
@@ -80,7 +81,7 @@ public:
     bool visit(NOLAPP::Class& command) override {                                                                      \
         return m_impl.handler(command);                                                                                \
     }
-    NOL_EXEC_SLOT(CNOLCmdLoadIntoCatalogix, loadIntoCatalog)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdLoadIntoCatalogix, loadIntoCatalog)
     NOL_EXEC_COMMAND_SLOT(CNOLCmdUnselectAll, unselectAll)
     NOL_EXEC_COMMAND_SLOT(CNOLCmdSelectObjectInternal, selectHeadsInternal)
     NOL_EXEC_COMMAND_SLOT(CNOLCmdSelectObject, selectObjectsFromHost)
@@ -123,14 +124,14 @@ public:
     NOL_EXEC_SLOT(CNOLCmdUnhideAll, unhideAll)
     NOL_EXEC_SLOT(CNOLCmdShowHidden, toggleShowHidden)
     NOL_EXEC_SLOT(CNOLCmdFilters, clearFilters)
-    NOL_EXEC_SLOT(CNOLCmdSmashRB, dissolveReuseBlock)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdSmashRB, dissolveReuseBlock)
     NOL_EXEC_SLOT(CNOLCmdClearBackups, clearBackups)
     NOL_EXEC_SLOT(CNOLCmdBackup, backupBlocks)
     NOL_EXEC_SLOT(CNOLCmdClearHighlights, clearHighlights)
     NOL_EXEC_SLOT(CNOLCmdAfterUpdateSymbol, afterUpdateSymbol)
-    NOL_EXEC_SLOT(CNOLCmdUpdateSym, updateSymbols)
-    NOL_EXEC_SLOT(CNOLCmdReplaceSym, replaceSelectedSymbols)
-    NOL_EXEC_SLOT(CNOLCmdReplaceSymDlgOpen, openReplaceSymbolDialog)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdUpdateSym, updateSymbols)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdReplaceSym, replaceSelectedSymbols)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdReplaceSymDlgOpen, openReplaceSymbolDialog)
     NOL_EXEC_SLOT(CNOLCmdConnectPin, toggleConnectPins)
     NOL_EXEC_SLOT(CNOLCmdUnGroup, ungroupSelection)
     NOL_EXEC_SLOT(CNOLCmdGroup, groupSelection)
@@ -138,7 +139,7 @@ public:
     NOL_EXEC_SLOT(CNOLCmdAddMissingPorts, addMissingBlockPorts)
     NOL_EXEC_SLOT(CNOLCmdCreateFromDiffPair, splitDiffPairs)
     NOL_EXEC_SLOT(CNOLCmdCreateDiffPair, createDiffPairs)
-    NOL_EXEC_SLOT(CNOLCmdPushBlock, pushIntoBlock)
+    NOL_EXEC_COMMAND_SLOT(CNOLCmdPushBlock, pushIntoBlock)
     NOL_EXEC_SLOT(CNOLCmdProperties, showProperties)
     NOL_EXEC_SLOT(CNOLCmdPushToVerilog, pushToVerilog)
     NOL_EXEC_SLOT(CNOLCmdPushToVHDL, pushToVhdl)
@@ -205,11 +206,12 @@ CNOLGridExecutor::Impl::Impl(CNOLGridExecutor* owner, CNOLGridCtrl* gridCtrl, NO
                                                         adapter, gridCtrl);
     silkTest = std::make_unique<CNOLGridSilkTestHandler>(gridCtrl, contextMenu.get(), adapter);
     editVoyager = std::make_unique<CEditCommandsVoyager>(gridCtrl);
-    // Later: the HDL manager, which the status of the HDL commands asks.
-    statusVoyager = std::make_unique<CStatusVoyager>(gridCtrl, owner, view, adapter, controller(), nullptr);
+    hdlManager = std::make_unique<CHdlManager>(view);
+    statusVoyager = std::make_unique<CStatusVoyager>(gridCtrl, owner, view, adapter, controller(), hdlManager.get());
 }
 
 CNOLGridExecutor::Impl::~Impl() {
+    hdlManager.reset();
     contextMenu.reset();
     editSession.reset();
     silkTest.reset();
@@ -722,8 +724,9 @@ void CNOLGridExecutor::showContextMenu(const SCellId& cell, const lt::gui::CPoin
     m_impl->contextMenu->show(cell, screenPoint);
 }
 
-// Later: the host's replace-symbol dialog (hierarchy, symbol and reuse commands).
-void CNOLGridExecutor::registerReplaceSymbolHandler(bool) {}
+void CNOLGridExecutor::registerReplaceSymbolHandler(bool active) {
+    m_impl->registerReplaceSymbolHandler(active);
+}
 
 void CNOLGridExecutor::beginUndoGroup() {
     if (NOLHISTORY::CNOLHistory* history = m_impl->history())
@@ -771,8 +774,11 @@ bool CNOLReplaceSym::replaceSelected(const char* symbolName, std::uint32_t, cons
     command.flag2 = flag2 != 0;
     command.flag3 = flag3 != 0;
     command.flag4 = flag4 != 0;
-    m_owner->execute(command);
-    return command.isHandled();
+    // The host calls in: nothing may leave here.
+    return NOLAPP::guarded("replace symbol", false, [&] {
+        m_owner->execute(command);
+        return command.isHandled();
+    });
 }
 
 } // namespace NOL::GRIDCTRL

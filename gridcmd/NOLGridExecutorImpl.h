@@ -8,6 +8,7 @@
 #include "views/NOLGView.h"
 
 #include "app/NOLCommands.h"
+#include "app/NOLHdlManager.h"
 #include "app/NOLHeadBlock.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLData.h"
@@ -206,22 +207,27 @@ public:
     bool pasteClipboardText();
     // The user's choice of a connectivity file (the flag in the middle is not read); false when cancelled.
     static bool askConnectivityFile(bool import, bool unused, std::string& path);
-    // Later: the hierarchy, symbol and reuse commands.
-    bool loadIntoCatalog() { return false; }
-    bool dissolveReuseBlock() { return false; }
-    bool clearBackups() { return false; }
-    bool backupBlocks() { return false; }
-    bool clearHighlights() { return false; }
-    bool afterUpdateSymbol() { return false; }
-    bool updateSymbols() { return false; }
-    bool replaceSelectedSymbols() { return false; }
-    bool openReplaceSymbolDialog() { return false; }
-    bool pushIntoBlock() { return false; }
-    bool showProperties() { return false; }
-    bool pushToVerilog() { return false; }
-    bool pushToVhdl() { return false; }
-    bool addHdlModel() { return false; }
-    bool gotoHdlDesign() { return false; }
+    // The hierarchy, symbol and reuse commands (NOLGridHierarchyCommands.cpp).
+    bool loadIntoCatalog(NOLAPP::CNOLCommand& command);
+    bool dissolveReuseBlock(NOLAPP::CNOLCommand& command);
+    bool clearBackups();
+    bool backupBlocks();
+    bool clearHighlights();
+    bool afterUpdateSymbol();
+    bool updateSymbols(NOLAPP::CNOLCommand& command);
+    bool replaceSelectedSymbols(NOLAPP::CNOLCmdReplaceSym& command);
+    bool openReplaceSymbolDialog(NOLAPP::CNOLCommand& command);
+    bool pushIntoBlock(NOLAPP::CNOLCmdPushBlock& command);
+    bool showProperties();
+    bool pushToVerilog();
+    bool pushToVhdl();
+    bool addHdlModel();
+    bool gotoHdlDesign();
+    // The definitions shown checked against the database, the controller refreshed when they were.
+    bool checkDefinitions();
+    void registerReplaceSymbolHandler(bool active);
+    // The block UIDs of the view's top block's head and every head below it.
+    void collectShownBlocks(CNOLGridAdapter::UIDSet& out);
     // The creation and structure commands (NOLGridStructureCommands.cpp).
     // A command's status is asked first: a disabled delete does nothing. Without a command it runs as asked.
     bool deleteSelection(NOLAPP::CNOLCommand* command);
@@ -317,7 +323,7 @@ public:
     std::unique_ptr<CNOLReplaceSym> replaceSym;
     std::unique_ptr<CNOLGridContextMenu> contextMenu;
     std::unique_ptr<CNOLGridSilkTestHandler> silkTest;
-    // Later: the HDL manager.
+    std::unique_ptr<CHdlManager> hdlManager;
 };
 
 } // namespace NOL::GRIDCTRL

@@ -20,6 +20,7 @@
 #include "controller/NOLControllerImpl.h"
 #include "controller/NOLCtrlConfig.h"
 #include "datastore/NOLDataConfig.h"
+#include "datastore/NOLDataLayerError.h"
 #include "grid/NOLGridAdapter.h"
 #include "grid/NOLSelectionHandler.h"
 #include "model/NOLDsgnBlock.h"
@@ -53,6 +54,8 @@ namespace {
 
 using Selection = CNOLSelectionHandler;
 
+// An error's severity: the window system's headers take the name of the data layer's constant.
+constexpr DL::enumSeverity kErrorSeverity = static_cast<DL::enumSeverity>(2);
 // The data store's busy reason of connecting new supply symbols.
 constexpr int kBusyConnectSupply = 52;
 // The host project's configuration lists of the supply symbols.
@@ -176,7 +179,7 @@ bool CNOLGridExecutor::Impl::dropPartAt(const SCellId& cell, const SNOLPartDropR
     if (request.size != sizeof(SNOLPartDropRequest) || !adapter)
         return false;
     const bool placed = placeParts(adapter->getHeadIdAt(cell), request, true);
-    // Later: the definitions check of the hierarchy, symbol and reuse commands (checkDefinitions).
+    checkDefinitions();
     return placed;
 }
 
@@ -345,8 +348,14 @@ bool CNOLGridExecutor::Impl::copyPartProperties(const CNOLObjectUID& instance, c
     if (!partNumber.empty() && !setPlacedProperty(*ctrl, instance, kPartNumber, partNumber, false))
         return false;
 
+    // A property that cannot be read would be left out of a placement said to be whole.
+    const auto read = [&](const CNOLObjectUID& uid, std::map<std::string, std::string>& out) {
+        if (!provider->getAttrsOnBlock(uid, "", out, false))
+            throw DL::CNOLDataLayerError(324, DL::MSG_CANNOT_READ_OBJECTS_ON_COMPONENT, DL::LBL_COMPONENT + partName,
+                                         DL::SrcUIDPath(), kErrorSeverity, false);
+    };
     std::map<std::string, std::string> inherited;
-    provider->getAttrsOnBlock(component, "", inherited, false);
+    read(component, inherited);
     if (!reuse) {
         const std::string& refDes = provider->getDataConfig().getRefDesAttrName();
         if (const auto found = inherited.find(refDes);
@@ -361,7 +370,7 @@ bool CNOLGridExecutor::Impl::copyPartProperties(const CNOLObjectUID& instance, c
     }
 
     std::map<std::string, std::string> own;
-    provider->getAttrsOnBlock(instance, "", own, false);
+    read(instance, own);
     for (const auto& [name, value] : pairs)
         if (!own.count(name) && !setPlacedProperty(*ctrl, instance, name, value, false))
             return false;

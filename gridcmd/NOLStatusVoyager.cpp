@@ -6,6 +6,7 @@
 
 #include "app/CmdDispatcher.h"
 #include "app/NOLCommands.h"
+#include "app/NOLHdlManager.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLData.h"
 #include "grid/NOLGridAdapter.h"
@@ -304,12 +305,10 @@ bool CStatusVoyager::canSmashReuseBlock() const {
     });
 }
 
-bool CStatusVoyager::canPushToHdl() const {
+bool CStatusVoyager::canPushToHdl(bool (CHdlManager::*test)(const CNOLObjectUID&) const) const {
     const std::vector<CNOLObjectUID> objects = uniqueHeadObjects(Sel::SEL_INSTANCES);
-    if (objects.size() != 1 || objects.front().isNull() || !m_hdlManager)
-        return false;
-    // Later: the HDL manager's test of the one object (push to Verilog, push to VHDL, go to the HDL design).
-    return false;
+    CHdlManager* manager = m_projectData.getHdlManager();
+    return objects.size() == 1 && !objects.front().isNull() && manager && (manager->*test)(objects.front());
 }
 
 bool CStatusVoyager::anyInstanceIsBlockPinOrGroup(bool fubToo) const {
@@ -498,10 +497,9 @@ NOL_STATUS_RULE(CNOLCmdCreateDiffPair,
                 }))
 NOL_STATUS_RULE(CNOLCmdPushBlock, canPushBlock(command.schematic != 0))
 NOL_STATUS_RULE(CNOLCmdProperties, isHeadSelection() && selection()->hasSingleHead())
-// Later: the HDL manager tells push to Verilog, push to VHDL and go to the HDL design apart.
-NOL_STATUS_RULE(CNOLCmdPushToVerilog, canPushToHdl())
-NOL_STATUS_RULE(CNOLCmdPushToVHDL, canPushToHdl())
-NOL_STATUS_RULE(CNOLCmdGotoHdlDesign, canPushToHdl())
+NOL_STATUS_RULE(CNOLCmdPushToVerilog, canPushToHdl(&CHdlManager::canPushToVerilog))
+NOL_STATUS_RULE(CNOLCmdPushToVHDL, canPushToHdl(&CHdlManager::canPushToVHDL))
+NOL_STATUS_RULE(CNOLCmdGotoHdlDesign, canPushToHdl(&CHdlManager::canGotoHdlDesign))
 NOL_STATUS_RULE(CNOLCmdPushDownToFub, canPushDownToFub())
 NOL_STATUS_RULE(CNOLCmdDisconnectAll, !isBlocked() && isSelectionType(Sel::SEL_INSTANCES) &&
                                           !anyInstanceIsBlockPinOrGroup(false) && !isEditing())

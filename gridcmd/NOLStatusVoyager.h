@@ -128,7 +128,7 @@ public:
     bool canUnGroup() const;
     bool canSmashReuseBlock() const;
     // The instance heads' objects are one object and the HDL manager's test holds for it.
-    bool canPushToHdl() const;
+    bool canPushToHdl(bool (CHdlManager::*test)(const NOLDATALAYER::CNOLObjectUID&) const) const;
 
 protected:
     // The data-busy bracket of one answered rule; a test's subclass records the reasons.

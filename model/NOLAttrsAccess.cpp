@@ -227,6 +227,7 @@ void CNOLGetAttrs::setup(CNOLData* data, const std::string& name, CNOLAttrMap* a
     m_path = path;
     m_target = target;
     m_unmangle = unmangle;
+    m_listRefused = false;
 }
 
 void CNOLGetAttrs::insert(const std::string& stored, const std::string& value) {
@@ -253,8 +254,10 @@ void CNOLGetAttrs::readKind(const I& record, std::int32_t kind, bool kinded) {
         return;
     }
     Quarry::ListAttribute list;
-    if (!record->GetAttributes(list))
+    if (!record->GetAttributes(list)) {
+        m_listRefused = true;
         return;
+    }
     for (const Quarry::Attribute& attribute : list)
         if (attribute.GetType() == kind)
             insert(attribute.GetName().str(), attribute.GetValue().str());
@@ -263,8 +266,10 @@ void CNOLGetAttrs::readKind(const I& record, std::int32_t kind, bool kinded) {
 template <class I>
 void CNOLGetAttrs::readAll(const I& record) {
     Quarry::ListAttribute list;
-    if (!record->GetAttributes(list))
+    if (!record->GetAttributes(list)) {
+        m_listRefused = true;
         return;
+    }
     for (const Quarry::Attribute& attribute : list)
         insert(attribute.GetName().str(), attribute.GetValue().str());
 }

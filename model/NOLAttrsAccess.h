@@ -102,6 +102,8 @@ public:
     // a list come back readable.
     void setup(CNOLData* data, const std::string& name, CNOLAttrMap* attrs, const Quarry::ListT<Quarry::Index>* path,
                std::int32_t target, bool unmangle);
+    // Whether a list of a record's attributes could not be read since the setup: what was read is then short.
+    bool listRefused() const { return m_listRefused; }
 
     using CNOLDsgnObjVoyagerConst::acceptObject;
     void acceptObject(const CNOLDsgnPort* object) override;
@@ -134,6 +136,7 @@ private:
     bool m_unmangle = false;
     std::string m_name;
     bool m_hasName = false;
+    bool m_listRefused = false;
 };
 
 // Writes the map's attributes: with target 2 as kind 2 on the record (definitions too), with target 3 as kind 3 on

@@ -6,7 +6,10 @@
 // replace its names.
 #include "datastore/NOLData.h"
 #include "model/NOLBusContents.h"
+#include "model/NOLDsgnSymbol.h"
 #include "platform/quarry/Quarry.h"
+#include "views/NOLGView.h"
+#include "views/NOLGViewCell.h"
 
 #include "app/NOLApp.h"
 #include "app/NOLCommands.h"
@@ -20,6 +23,7 @@
 #include "app/NOLViewInstance.h"
 #include "app/NOLWindow.h"
 #include "app/win/NOLDialogExExpose.h"
+#include "grid/NOLGridAdapter.h"
 #include "grid/NOLGridCtrl.h"
 #include "grid/NOLGridMarkersHandler.h"
 #include "grid/NOLSelectionHandler.h"
@@ -1258,6 +1262,84 @@ TEST_F(ExposeDocumentTest, TheExposeDialogDrivenToGenerateNetsAndOkConnectsTheSe
     EXPECT_TRUE(pumpUntil([&] {
         return exposedPinNets(design) == std::vector<std::size_t>{1, 1};
     })) << document->getTableText();
+
+// Adds the functional-block definition F without a block and its instance FU1 to TOP, as the host does.
+bool addFunctionalBlock(SHostDesign& design) {
+    Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+    Quarry::MutableContainerT<Quarry::ISnapshot> locked;
+    Quarry::ContainerT<const Quarry::IBlock> block;
+    Quarry::MutableContainerT<Quarry::IBlock> lockedBlock;
+    Quarry::MutableContainerT<Quarry::IComp> definition;
+    Quarry::MutableContainerT<Quarry::IComp> instance;
+    return design.client.GetSnapshotByName(snapshot, "main").IsOk() &&
+           Quarry::LockerT<Quarry::ISnapshot>::Lock(snapshot, locked).IsOk() &&
+           locked->AddCompDefinition(definition, "lib", "F", Quarry::eCompHierarchical).IsOk() &&
+           snapshot->GetBlock(block, design.top).IsOk() &&
+           Quarry::LockerT<Quarry::IBlock>::Lock(block, lockedBlock).IsOk() &&
+           lockedBlock->AddComp(instance, definition.AsConst(), "FU1").IsOk();
+}
+
+// The hierarchy commands reach the host's objects over COM: the catalogue's member 2 gets 0, a schematic push into
+// the block made for FU1 completes through the host's current object, a component whose HDL options name a VHDL
+// file is opened through the documents' member 4, and the dissolve question is the scripted UI's.
+TEST_F(EngineDocumentTest, HierarchyCommandsReachTheHostsObjectsOverCom) {
+    SHostDesign design("engine-hierarchy-win");
+    ASSERT_TRUE(design.created);
+    ASSERT_TRUE(addFunctionalBlock(design));
+    ASSERT_NO_FATAL_FAILURE(open(design));
+    auto current = std::make_shared<Kestrel::CCurrentObject>();
+    env.host->application().setCurrentObject(current);
+    Mfc::CScriptedUiServices ui;
+    std::vector<Mfc::ModalRecord> modals;
+    ui.setLogListener([&modals](const Mfc::ModalRecord& record) { modals.push_back(record); });
+    Mfc::IUiServices* previous = Mfc::setUiServices(&ui);
+
+    NOL::NOLAPP::CNOLHeadBlock* sheet = static_cast<NOL::NOLAPP::CNOLEditDocument*>(document)->getHeadBlock();
+    NOL::NOLDATALAYER::CNOLData& data = *NOL::NOLAPP::CNOLApp::instance()->getProject()->getData();
+    const auto instanceNamed = [&](const std::string& name) {
+        NOL::NOLDATALAYER::CNOLDsgnObjIters instances;
+        data.getObject(sheet->getView()->getTopBlockUID())->getConnect(instances, NOL::NOLDATALAYER::noneObjectType);
+        for (auto it = instances.first; it != instances.last; ++it)
+            if ((*it)->getName() == name)
+                return (*it)->getUID();
+        return NOL::NOLDATALAYER::CNOLObjectUID();
+    };
+    // Selects the instance's head and makes it the current cell.
+    const auto select = [&](const std::string& name) {
+        const NOL::NOLVIEWS::CNOLGViewCell* head = sheet->getView()->getHeadByUID(instanceNamed(name));
+        ASSERT_NE(head, nullptr) << name;
+        NGrid::SCellId cell;
+        sheet->getGridAdapter()->headToCellId(cell, head->getID(), true);
+        NOL::GRIDCTRL::CNOLSelectionHandler* selection = grid->getSelectionHandler();
+        selection->changeSelection(0, {});
+        selection->changeSelection(1, {NOL::GRIDCTRL::CNOLGridCtrl::toViewCellId(cell)});
+        grid->updateSelectionMode();
+        grid->setCurrentCell(cell);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(select("U1"));
+    nol_run_cmd(34209);
+    EXPECT_EQ(env.host->application().catalog().calls(), std::vector<std::int32_t>{0});
+
+    ASSERT_NO_FATAL_FAILURE(select("FU1"));
+    nol_run_cmd(32851);
+    settle();
+    EXPECT_EQ(current->completedPushes(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(select("U1"));
+    ui.queue(Mfc::ScriptedAnswer::edit("VHDL=top.vhd"));
+    nol_run_cmd(34389);
+    nol_run_cmd(32912);
+    EXPECT_EQ(env.host->application().documents().opened(), std::vector<std::string>{"top.vhd"});
+
+    ui.queue(Mfc::ScriptedAnswer::box(IDNO));
+    nol_run_cmd(34560);
+    ASSERT_FALSE(modals.empty());
+    EXPECT_EQ(modals.back().caption, "Dissolve RB");
+    EXPECT_EQ(modals.back().button, IDNO);
+    EXPECT_TRUE(ui.pending().empty());
+    Mfc::setUiServices(previous);
+    env.host->application().setCurrentObject(nullptr);
 }
 
 } // namespace

@@ -594,7 +594,11 @@ TEST_F(CellEdit, OnANestedSheetTheLocationIsTheSheetsPath) {
 }
 
 TEST_F(CellEdit, TheReplaceSymbolCallbackAnswersWhetherAHandlerTookTheCommand) {
-    EXPECT_FALSE(executor().getReplaceSymbolCallback()->replaceSelected("lib:R", 0, "", 0, 0, 0, 0, 0));
+    // The replacement takes the command whatever it then does (here: the symbol cannot be converted).
+    EXPECT_TRUE(executor().getReplaceSymbolCallback()->replaceSelected("lib:R", 0, "", 0, 0, 0, 0, 0));
+    grid->shutdown();
+    EXPECT_FALSE(executor().getReplaceSymbolCallback()->replaceSelected("lib:R", 0, "", 0, 0, 0, 0, 0))
+        << "a closing grid takes no command";
 }
 
 } // namespace

@@ -411,7 +411,7 @@ TEST_F(CommandStatus, PushIntoABlockFollowsTheHeadsGraphType) {
         EXPECT_EQ(enabled(pushSchematicId), schematic) << type;
         EXPECT_EQ(enabled(pushZelId), zel) << type;
     }
-    // Until the HDL manager joins, pushing to an HDL stays disabled.
+    // U1 names no VHDL file in its HDL options: pushing to VHDL stays disabled.
     EXPECT_FALSE(enabled(pushToVhdlId));
 }
 

@@ -20,6 +20,8 @@
 #include "gui/Application.h"
 #include "gui/NativeWindow.h"
 #include "history/NOLHistory.h"
+#include "model/NOLDsgnSymbol.h"
+#include "model/NOLQueryVisitors.h"
 #include "platform/host/DescribedProjectData.h"
 #include "tests/platform/host/TempDir.h"
 #include "tests/support/ControllerFixture.h"
@@ -198,6 +200,25 @@ protected:
         grid->getSelectionHandler()->changeSelection(0, {});
         grid->getSelectionHandler()->changeSelection(1, ids);
         grid->updateSelectionMode();
+    }
+    // The definition of the symbol as the model holds it once imported; null identity when the design has none.
+    NOLDATALAYER::CNOLObjectUID definitionOf(const std::string& library, const std::string& name) {
+        NOLDATALAYER::CNOLObjectUID out;
+        data().importComponent(library, name, "", out);
+        return out;
+    }
+    // The live instances of the definition.
+    std::vector<NOLDATALAYER::CNOLObjectUID> instancesOf(const std::string& library, const std::string& name) {
+        std::vector<NOLDATALAYER::CNOLObjectUID> out;
+        const NOLDATALAYER::CNOLDsgnObj* def = data().getObject(definitionOf(library, name));
+        if (!def)
+            return out;
+        NOLDATALAYER::CNOLInstancesForDef visitor(&data());
+        def->acceptVoyager(&visitor);
+        for (const NOLDATALAYER::CNOLDsgnSymbol* each : visitor.getInstances())
+            if (each->getStateEdit() != NOLDATALAYER::CNOLDsgnObj::EDIT_DELETED)
+                out.push_back(each->getUID());
+        return out;
     }
     bool exists(const NOLDATALAYER::CNOLObjectUID& id) {
         const NOLDATALAYER::CNOLDsgnObj* found = data().getObject(id);

@@ -157,7 +157,7 @@ TEST_F(PartPlacement, APartNamedWithoutAPartitionIsImportedWithAnEmptyOne) {
     const std::vector<CNOLObjectUID> placed = instancesOf("", "MCU");
     ASSERT_EQ(placed.size(), 1u);
     std::string partition = "stale";
-    ASSERT_TRUE(data().getPartitionNameForDef(definition("", "MCU"), partition));
+    ASSERT_TRUE(data().getPartitionNameForDef(definitionOf("", "MCU"), partition));
     EXPECT_EQ(partition, "");
 }
 
@@ -264,7 +264,7 @@ TEST_F(PartPlacement, AFailingPartLibraryEndsThePinNumberingWithOneErrorLine) {
 TEST_F(PartPlacement, PropertiesComeFromTheComponentTheRequestAndItsText) {
     // The component brought in first, with a reference designator and a property of type 2.
     ASSERT_TRUE(env.host->application().convertSymbol("demo:MCU"));
-    const CNOLObjectUID component = definition("demo", "MCU");
+    const CNOLObjectUID component = definitionOf("demo", "MCU");
     ASSERT_FALSE(component.isNull());
     const std::string refDes = data().getDataConfig().getRefDesAttrName();
     std::string typed;

@@ -101,25 +101,6 @@ protected:
         return command.isHandled();
     }
 
-    // The definition of the symbol as the model holds it once imported; null identity when the design has none.
-    NOLDATALAYER::CNOLObjectUID definition(const std::string& library, const std::string& name) {
-        NOLDATALAYER::CNOLObjectUID out;
-        data().importComponent(library, name, "", out);
-        return out;
-    }
-    // The live instances of the definition.
-    std::vector<NOLDATALAYER::CNOLObjectUID> instancesOf(const std::string& library, const std::string& name) {
-        std::vector<NOLDATALAYER::CNOLObjectUID> out;
-        const NOLDATALAYER::CNOLDsgnObj* def = data().getObject(definition(library, name));
-        if (!def)
-            return out;
-        NOLDATALAYER::CNOLInstancesForDef visitor(&data());
-        def->acceptVoyager(&visitor);
-        for (const NOLDATALAYER::CNOLDsgnSymbol* each : visitor.getInstances())
-            if (each->getStateEdit() != NOLDATALAYER::CNOLDsgnObj::EDIT_DELETED)
-                out.push_back(each->getUID());
-        return out;
-    }
     std::map<std::string, std::string> properties(const NOLDATALAYER::CNOLObjectUID& uid) {
         std::map<std::string, std::string> out;
         data().getAttrsOnBlock(uid, "", out, false);
@@ -167,28 +148,7 @@ protected:
     // instance on TOP uses them, a fresh load of TOP reads none of those: they are left out.
     void expectSecondClientAgrees(const std::string& when) {
         SCOPED_TRACE(when);
-        ModelState model = databaseViewOf(data());
-        const ModelState fresh = freshLoadOf(f);
-        std::vector<std::string> unused;
-        for (const auto& [key, text] : model)
-            if (!fresh.count(key) && text.find("definition name=") != std::string::npos)
-                unused.push_back(key);
-        for (auto it = model.begin(); it != model.end();) {
-            bool drop = false;
-            for (const std::string& key : unused)
-                drop = drop || it->first == key || it->second.find("parent=" + key + " ") != std::string::npos;
-            it = drop ? model.erase(it) : std::next(it);
-        }
-        for (auto& [key, text] : model)
-            for (const std::string& unusedKey : unused)
-                for (std::size_t at; (at = text.find(unusedKey + ",")) != std::string::npos;)
-                    text.erase(at, unusedKey.size() + 1);
-        std::istringstream lines(differences(model, fresh));
-        std::string differing;
-        for (std::string line; std::getline(lines, line);)
-            if (line.find(" Bus name=") == std::string::npos)
-                differing += line + "\n";
-        EXPECT_EQ(differing, "");
+        EXPECT_EQ(differencesFromFreshLoad(databaseViewOf(data()), freshLoadOf(f)), "");
     }
 
     SEngineHost env;

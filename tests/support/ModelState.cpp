@@ -13,6 +13,7 @@
 #include "model/NOLTypePredicates.h"
 
 #include <sstream>
+#include <vector>
 
 namespace NOL::TEST {
 
@@ -121,6 +122,29 @@ std::string differences(const ModelState& actual, const ModelState& expected) {
         if (!actual.count(key))
             out << key << ": (none) | " << text << "\n";
     return out.str();
+}
+
+std::string differencesFromFreshLoad(ModelState client, const ModelState& fresh) {
+    std::vector<std::string> unused;
+    for (const auto& [key, text] : client)
+        if (!fresh.count(key) && text.find("definition name=") != std::string::npos)
+            unused.push_back(key);
+    for (auto it = client.begin(); it != client.end();) {
+        bool drop = false;
+        for (const std::string& key : unused)
+            drop = drop || it->first == key || it->second.find("parent=" + key + " ") != std::string::npos;
+        it = drop ? client.erase(it) : std::next(it);
+    }
+    for (auto& [key, text] : client)
+        for (const std::string& unusedKey : unused)
+            for (std::size_t at; (at = text.find(unusedKey + ",")) != std::string::npos;)
+                text.erase(at, unusedKey.size() + 1);
+    std::istringstream lines(differences(client, fresh));
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" Bus name=") == std::string::npos)
+            kept += line + "\n";
+    return kept;
 }
 
 } // namespace NOL::TEST
