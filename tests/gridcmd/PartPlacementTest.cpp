@@ -128,28 +128,14 @@ public:
 class PartPlacement : public EditFixture {
 protected:
     PartPlacement() : EditFixture([this](LoadFixture& design) { return describeProject(workDir, design); }) {
-        std::string error;
-        const auto description =
-            NProjectTools::CProjectDescription::read((workDir.path() / "project" / "board.xml").string(), error);
-        EXPECT_TRUE(description) << error;
-        conversion = std::make_shared<NProjectTools::CSymbolConversion>(description, f.host);
-        env.host->application().setSymbolConversion(conversion);
-        // The host's settings are read as its string lists.
-        NOLAPP::registerHostClass(Kestrel::Ids::kStringListProgId,
-                                  [] { return std::make_shared<Kestrel::CStringList>(); });
-        NOLAPP::CNOLApp::instance()->attachHost(env.face);
+        attachHostConversion();
         NOLAPP::registerHostClass(Kestrel::Ids::kPartLibraryClass,
                                   [] { return std::make_shared<Kestrel::CPartLibrary>(); });
         previousUi = Mfc::setUiServices(&ui);
-        // The sheet made again: its controller reads the settings of the host now attached.
-        makeSheet(sheet->getPathRecord());
-        lt::gui::native::pumpMessages();
     }
     ~PartPlacement() override {
         Mfc::setUiServices(previousUi);
         NOLAPP::registerHostClass(Kestrel::Ids::kPartLibraryClass, {});
-        NOLAPP::registerHostClass(Kestrel::Ids::kStringListProgId, {});
-        env.host->application().setSymbolConversion(nullptr);
     }
 
     NOLHISTORY::CNOLHistory& history() { return *sheet->getHistory(); }
@@ -215,43 +201,13 @@ protected:
     std::vector<std::string> errorLines() {
         NOLAPP::CNOLApp::instance()->getOutput()->flush();
         std::vector<std::string> out;
-        for (const std::string& tab : env.host->application().output().tabs())
-            for (const std::string& line : env.host->application().output().messages(tab))
+        for (const std::string& tab : env->host->application().output().tabs())
+            for (const std::string& line : env->host->application().output().messages(tab))
                 if (line.rfind("Error: ", 0) == 0)
                     out.push_back(line);
         return out;
     }
 
-    // What a second client reads of TOP equals the model. The model keeps the definitions it imported when no
-    // instance on TOP uses them, a fresh load of TOP reads none of those: they are left out.
-    void expectSecondClientAgrees(const std::string& when) {
-        SCOPED_TRACE(when);
-        ModelState model = databaseViewOf(data());
-        const ModelState fresh = freshLoadOf(f);
-        std::vector<std::string> unused;
-        for (const auto& [key, text] : model)
-            if (!fresh.count(key) && text.find("definition name=") != std::string::npos)
-                unused.push_back(key);
-        for (auto it = model.begin(); it != model.end();) {
-            bool drop = false;
-            for (const std::string& key : unused)
-                drop = drop || it->first == key || it->second.find("parent=" + key + " ") != std::string::npos;
-            it = drop ? model.erase(it) : std::next(it);
-        }
-        for (auto& [key, text] : model)
-            for (const std::string& unusedKey : unused)
-                for (std::size_t at; (at = text.find(unusedKey + ",")) != std::string::npos;)
-                    text.erase(at, unusedKey.size() + 1);
-        std::istringstream lines(differences(model, fresh));
-        std::string differing;
-        for (std::string line; std::getline(lines, line);)
-            if (line.find(" Bus name=") == std::string::npos)
-                differing += line + "\n";
-        EXPECT_EQ(differing, "");
-    }
-
-    SEngineHost env;
-    std::shared_ptr<NProjectTools::CSymbolConversion> conversion;
     Mfc::CScriptedUiServices ui;
     Mfc::IUiServices* previousUi = nullptr;
 };
@@ -431,7 +387,7 @@ TEST_F(PartPlacement, AFailingPartLibraryEndsThePinNumberingWithOneErrorLine) {
 
 TEST_F(PartPlacement, PropertiesComeFromTheComponentTheRequestAndItsText) {
     // The component brought in first, with a reference designator and a property of type 2.
-    ASSERT_TRUE(env.host->application().convertSymbol("demo:MCU"));
+    ASSERT_TRUE(env->host->application().convertSymbol("demo:MCU"));
     const CNOLObjectUID component = definition("demo", "MCU");
     ASSERT_FALSE(component.isNull());
     const std::string refDes = data().getDataConfig().getRefDesAttrName();
@@ -492,7 +448,7 @@ TEST_F(PartPlacement, AReuseBlockDropCopiesTheBlockAndMergesItInOrder) {
 }
 
 TEST_F(PartPlacement, SupplyCommandsPlaceTheProjectsSymbolAtTheFirstSelectedInstance) {
-    ASSERT_TRUE(env.host->application().settings().set("AUTO_CONNECT_NEW_TAP", {"1"}));
+    ASSERT_TRUE(env->host->application().settings().set("AUTO_CONNECT_NEW_TAP", {"1"}));
     const auto power = [&](int id) {
         NOLAPP::CNOLCmdAddPower command;
         command.setId(id);
