@@ -9,6 +9,7 @@
 #include "app/NOLApp.h"
 #include "app/NOLCommands.h"
 #include "app/NOLHeadBlock.h"
+#include "app/NOLHostLink.h"
 #include "app/NOLProject.h"
 #include "controller/NOLController.h"
 #include "datastore/NOLData.h"
@@ -23,6 +24,9 @@
 #include "model/NOLDsgnSymbol.h"
 #include "model/NOLQueryVisitors.h"
 #include "platform/host/DescribedProjectData.h"
+#include "platform/host/SymbolConversion.h"
+#include "platform/hostapp/StringList.h"
+#include "tests/app/EngineHost.h"
 #include "tests/platform/host/TempDir.h"
 #include "tests/support/ControllerFixture.h"
 #include "tests/support/LoadFixture.h"
@@ -66,7 +70,7 @@ protected:
         if (describe) {
             open.param2 = open.param4 = describe(f);
             std::string error;
-            const auto description = NProjectTools::CProjectDescription::read(open.param4, error);
+            description = NProjectTools::CProjectDescription::read(open.param4, error);
             EXPECT_TRUE(description) << error;
             projectData = std::make_unique<SkR::CInterfaceRegistration>(
                 "IProjectData", std::make_shared<SkR::CDescribedProjectDataFactory>(description));
@@ -95,11 +99,31 @@ protected:
                                                         project);
         sheet->CCmdDispatcher::activate();
         grid->setSheet(sheet.get());
-        // U1 and X1 lie in the group GI, shown collapsed: opened, so that their cells can be selected.
-        const_cast<NOLVIEWS::CNOLGViewCell*>(view().getHeadByUID(uid("GI")))->Expand(false);
+        // U1 and X1 lie in the group GI, shown collapsed: opened, so that their cells can be selected. Other blocks'
+        // sheets have no such group.
+        if (const NOLVIEWS::CNOLGViewCell* group = view().getHeadByUID(uid("GI")))
+            const_cast<NOLVIEWS::CNOLGViewCell*>(group)->Expand(false);
         grid->refresh();
     }
+    // Attaches the host model to the engine, with the host's symbol conversion over the project file: ports and
+    // placed parts bring their symbols into the design through it. The sheet is made again, so that its controller
+    // reads the settings of the host now attached.
+    void attachHostConversion() {
+        env = std::make_unique<SEngineHost>();
+        conversion = std::make_shared<NProjectTools::CSymbolConversion>(description, f.host);
+        env->host->application().setSymbolConversion(conversion);
+        // The host's settings are read as its string lists.
+        NOLAPP::registerHostClass(Kestrel::Ids::kStringListProgId,
+                                  [] { return std::make_shared<Kestrel::CStringList>(); });
+        NOLAPP::CNOLApp::instance()->attachHost(env->face);
+        makeSheet(sheet->getPathRecord());
+        lt::gui::native::pumpMessages();
+    }
     ~EditFixture() override {
+        if (env) {
+            NOLAPP::registerHostClass(Kestrel::Ids::kStringListProgId, {});
+            env->host->application().setSymbolConversion(nullptr);
+        }
         grid->setSheet(nullptr);
         sheet.reset();
         grid.reset();
@@ -184,13 +208,38 @@ protected:
     // client of the design sees.
     void expectModelIsDatabase(const std::string& when) {
         SCOPED_TRACE(when);
+        expectSameDesign(databaseViewOf(data()), freshLoadOf(f));
+    }
+    static void expectSameDesign(const ModelState& model, const ModelState& fresh) {
         // The bus contents come from the project's description, not from the records: left out.
-        std::istringstream lines(differences(databaseViewOf(data()), freshLoadOf(f)));
+        std::istringstream lines(differences(model, fresh));
         std::string differing;
         for (std::string line; std::getline(lines, line);)
             if (line.find(" Bus name=") == std::string::npos)
                 differing += line + "\n";
         EXPECT_EQ(differing, "");
+    }
+    // What a second client reads of TOP equals the model. The model keeps the definitions it imported when no
+    // instance on TOP uses them, a fresh load of TOP reads none of those: they are left out.
+    void expectSecondClientAgrees(const std::string& when) {
+        SCOPED_TRACE(when);
+        ModelState model = databaseViewOf(data());
+        const ModelState fresh = freshLoadOf(f);
+        std::vector<std::string> unused;
+        for (const auto& [key, text] : model)
+            if (!fresh.count(key) && text.find("definition name=") != std::string::npos)
+                unused.push_back(key);
+        for (auto it = model.begin(); it != model.end();) {
+            bool drop = false;
+            for (const std::string& key : unused)
+                drop = drop || it->first == key || it->second.find("parent=" + key + " ") != std::string::npos;
+            it = drop ? model.erase(it) : std::next(it);
+        }
+        for (auto& [key, text] : model)
+            for (const std::string& unusedKey : unused)
+                for (std::size_t at; (at = text.find(unusedKey + ",")) != std::string::npos;)
+                    text.erase(at, unusedKey.size() + 1);
+        expectSameDesign(model, fresh);
     }
     // Selects the header cells of the named objects' heads on one axis.
     void selectNamedHeads(const std::vector<std::string>& names, bool instances) {
@@ -226,6 +275,7 @@ protected:
     }
 
     TempDir workDir;
+    std::shared_ptr<const NProjectTools::CProjectDescription> description;
     std::unique_ptr<SkR::CInterfaceRegistration> projectData;
     bool hadWorkDir = false;
     std::string savedWorkDir;
@@ -234,6 +284,9 @@ protected:
     HWND parent = nullptr;
     std::unique_ptr<GRIDCTRL::CNOLGridCtrl> grid;
     std::unique_ptr<NOLAPP::CNOLHeadBlock> sheet;
+    // The host attached by attachHostConversion.
+    std::unique_ptr<SEngineHost> env;
+    std::shared_ptr<NProjectTools::CSymbolConversion> conversion;
 };
 
 } // namespace NOL::TEST

@@ -98,8 +98,8 @@ protected:
     std::vector<std::string> said() {
         NOLAPP::CNOLApp::instance()->getOutput()->flush();
         std::vector<std::string> all;
-        for (const std::string& tab : env.host->application().output().tabs())
-            for (const std::string& line : env.host->application().output().messages(tab))
+        for (const std::string& tab : env->host->application().output().tabs())
+            for (const std::string& line : env->host->application().output().messages(tab))
                 if (line.rfind("Error: ", 0) == 0 || line.rfind("Warning: ", 0) == 0)
                     all.push_back(line.substr(0, line.find("<!#!>")));
         std::vector<std::string> out(all.begin() + static_cast<std::ptrdiff_t>(std::min(m_seen, all.size())),

@@ -263,7 +263,7 @@ TEST_F(PartPlacement, AFailingPartLibraryEndsThePinNumberingWithOneErrorLine) {
 
 TEST_F(PartPlacement, PropertiesComeFromTheComponentTheRequestAndItsText) {
     // The component brought in first, with a reference designator and a property of type 2.
-    ASSERT_TRUE(env.host->application().convertSymbol("demo:MCU"));
+    ASSERT_TRUE(env->host->application().convertSymbol("demo:MCU"));
     const CNOLObjectUID component = definitionOf("demo", "MCU");
     ASSERT_FALSE(component.isNull());
     const std::string refDes = data().getDataConfig().getRefDesAttrName();
@@ -324,7 +324,7 @@ TEST_F(PartPlacement, AReuseBlockDropCopiesTheBlockAndMergesItInOrder) {
 }
 
 TEST_F(PartPlacement, SupplyCommandsPlaceTheProjectsSymbolAtTheFirstSelectedInstance) {
-    ASSERT_TRUE(env.host->application().settings().set("AUTO_CONNECT_NEW_TAP", {"1"}));
+    ASSERT_TRUE(env->host->application().settings().set("AUTO_CONNECT_NEW_TAP", {"1"}));
     const auto power = [&](int id) {
         NOLAPP::CNOLCmdAddPower command;
         command.setId(id);

@@ -69,28 +69,14 @@ inline std::string describeProject(const TempDir& dir, const LoadFixture& design
 class PlacementFixture : public EditFixture {
 protected:
     PlacementFixture() : EditFixture([this](LoadFixture& design) { return describeProject(workDir, design); }) {
-        std::string error;
-        const auto description =
-            NProjectTools::CProjectDescription::read((workDir.path() / "project" / "board.xml").string(), error);
-        EXPECT_TRUE(description) << error;
-        conversion = std::make_shared<NProjectTools::CSymbolConversion>(description, f.host);
-        env.host->application().setSymbolConversion(conversion);
-        // The host's settings are read as its string lists.
-        NOLAPP::registerHostClass(Kestrel::Ids::kStringListProgId,
-                                  [] { return std::make_shared<Kestrel::CStringList>(); });
-        NOLAPP::CNOLApp::instance()->attachHost(env.face);
+        attachHostConversion();
         NOLAPP::registerHostClass(Kestrel::Ids::kPartLibraryClass,
                                   [] { return std::make_shared<Kestrel::CPartLibrary>(); });
         previousUi = Mfc::setUiServices(&ui);
-        // The sheet made again: its controller reads the settings of the host now attached.
-        makeSheet(sheet->getPathRecord());
-        lt::gui::native::pumpMessages();
     }
     ~PlacementFixture() override {
         Mfc::setUiServices(previousUi);
         NOLAPP::registerHostClass(Kestrel::Ids::kPartLibraryClass, {});
-        NOLAPP::registerHostClass(Kestrel::Ids::kStringListProgId, {});
-        env.host->application().setSymbolConversion(nullptr);
     }
 
     NOLHISTORY::CNOLHistory& history() { return *sheet->getHistory(); }
@@ -137,22 +123,13 @@ protected:
     std::vector<std::string> errorLines() {
         NOLAPP::CNOLApp::instance()->getOutput()->flush();
         std::vector<std::string> out;
-        for (const std::string& tab : env.host->application().output().tabs())
-            for (const std::string& line : env.host->application().output().messages(tab))
+        for (const std::string& tab : env->host->application().output().tabs())
+            for (const std::string& line : env->host->application().output().messages(tab))
                 if (line.rfind("Error: ", 0) == 0)
                     out.push_back(line);
         return out;
     }
 
-    // What a second client reads of TOP equals the model. The model keeps the definitions it imported when no
-    // instance on TOP uses them, a fresh load of TOP reads none of those: they are left out.
-    void expectSecondClientAgrees(const std::string& when) {
-        SCOPED_TRACE(when);
-        EXPECT_EQ(differencesFromFreshLoad(databaseViewOf(data()), freshLoadOf(f)), "");
-    }
-
-    SEngineHost env;
-    std::shared_ptr<NProjectTools::CSymbolConversion> conversion;
     Mfc::CScriptedUiServices ui;
     Mfc::IUiServices* previousUi = nullptr;
 };

@@ -43,6 +43,9 @@ using CellID = NOLVIEWS::CNOLGViewCellID;
 
 class StructureCommands : public EditFixture {
 protected:
+    StructureCommands() = default;
+    explicit StructureCommands(const std::function<std::string(LoadFixture&)>& describe) : EditFixture(describe) {}
+
     CNOLSelectionHandler& selection() { return *grid->getSelectionHandler(); }
     NOLHISTORY::CNOLHistory& history() { return *sheet->getHistory(); }
 
@@ -637,6 +640,185 @@ TEST_F(StructureCommands, EditingCommandsOnAReadOnlyViewDoNothing) {
         EXPECT_EQ(history().getUndoSize(), steps);
     }
     expectModelIsDatabase("after the read-only commands");
+}
+
+// ---- Ports, with the host's symbol conversion ----
+
+// The project file of the fixture's design, whose library holds the port symbols of inputs, outputs and
+// bidirectional ports, named by the project's port-type lists.
+std::string describePortSymbols(const TempDir& dir, const LoadFixture& design) {
+    dir.write("project/libs/demo/SYM/PIN_IN", "|R 1\r\n|T port\r\n|P P IN\r\n");
+    dir.write("project/libs/demo/SYM/PIN_OUT", "|R 1\r\n|T port\r\n|P P OUT\r\n");
+    dir.write("project/libs/demo/SYM/PIN_BI", "|R 1\r\n|T port\r\n|P P BI\r\n");
+    return dir.write("project/board.xml",
+                     "<project flow=\"NETLIST\" name=\"Board\">\n  <file design=\"" + design.designName +
+                         "\" snapshot=\"main\">\n    <symbolLibrary name=\"demo\" path=\"libs/demo\"/>\n  </file>\n"
+                         "  <list key=\"0\"><item>demo:PIN_IN</item></list>\n"
+                         "  <list key=\"1\"><item>demo:PIN_OUT</item></list>\n"
+                         "  <list key=\"2\"><item>demo:PIN_BI</item></list>\n"
+                         "</project>\n");
+}
+
+class PortCommands : public StructureCommands {
+protected:
+    PortCommands() : StructureCommands([this](LoadFixture& design) { return describePortSymbols(workDir, design); }) {
+        attachHostConversion();
+    }
+
+    // The live port of that name in the block, and its direction.
+    const NOLDATALAYER::CNOLDsgnPort* port(const std::string& name, const std::string& block) {
+        for (const CNOLDsgnObj* each : live(NOLDATALAYER::CNOLDsgnPort::isType))
+            if (each->getName() == name && each->getParent() && each->getParent()->getUID() == uid(block))
+                return NOLDATALAYER::CNOLDsgnPort::isType.cast(each);
+        return nullptr;
+    }
+    static NOLDATALAYER::CNOLDsgnSlot::enumSlotType direction(const NOLDATALAYER::CNOLDsgnPort* port) {
+        NOLDATALAYER::CNOLDsgnSlot::enumSlotType type = NOLDATALAYER::CNOLDsgnSlot::SLOT_ANY;
+        port->getTypeSlot(type);
+        return type;
+    }
+    SCellId focusCell() {
+        GRIDCTRL::SFocusCell focus;
+        grid->getFocusCell(focus);
+        return focus.cell;
+    }
+    // The sheet of FBBLK, the block of the functional block definition FB, reached through FB1.
+    void showFunctionalBlocksSheet() {
+        NOLAPP::SNOLPathRecord record;
+        record.path.Add(f.idx["FB1"]);
+        record.blockIndex = f.idx["FBBLK"];
+        ASSERT_TRUE(data().openTopBlock(record.blockIndex, record.topBlockUID));
+        data().Refresh(false);
+        makeSheet(record);
+        ASSERT_NE(view().getHeadByUID(uid("FBBLK")), nullptr);
+    }
+    // The command's id, which gives the port variant: the first of each family takes the list's first entry.
+    template <class Command>
+    static Command withId(int id) {
+        Command command;
+        command.setId(id);
+        return command;
+    }
+};
+
+TEST_F(PortCommands, ANameTypedOnThePortEntryRowMakesThePortOfTheCommandsDirectionAndSelectsIt) {
+    const struct {
+        std::function<void()> command;
+        std::string typed;
+        NOLDATALAYER::CNOLDsgnSlot::enumSlotType type;
+    } cases[] = {
+        {[this] { run(withId<NOLAPP::CNOLCmdAddPortIN>(2501)); }, "PIN1", NOLDATALAYER::CNOLDsgnSlot::SLOT_INPUT},
+        {[this] { run(withId<NOLAPP::CNOLCmdAddPortOUT>(2551)); }, "POUT1", NOLDATALAYER::CNOLDsgnSlot::SLOT_OUTPUT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        selectNothing();
+        c.command();
+        ASSERT_TRUE(session().isActive());
+        ASSERT_EQ(session().getEditKind(), Session::kindAddPort);
+        grid->setLineEditText(c.typed);
+        endEdit(true, true);
+        EXPECT_FALSE(session().isActive());
+        EXPECT_EQ(view().getEmptyHead(), 0);
+        EXPECT_EQ(controller().getConfig().getValueIndex(), 0);
+        const NOLDATALAYER::CNOLDsgnPort* made = port(c.typed, "TOP");
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(direction(made), c.type);
+        // The new port's head, hidden in the block's, is selected on the instance axis through the block's head, which
+        // is current: Return did not move on.
+        const NOLVIEWS::CNOLGViewCell* shown = view().getHeadByUID(made->getUID());
+        ASSERT_NE(shown, nullptr);
+        ASSERT_FALSE(shown->isVisible()) << "TOP's head holds its ports";
+        const int selected = head("TOP");
+        EXPECT_EQ(selection().getColumns(), std::set<int>{selected});
+        SCellId portCell;
+        adapter().headToCellId(portCell, selected, true);
+        EXPECT_EQ(focusCell(), portCell);
+        EXPECT_FALSE(busyHeld());
+        expectSecondClientAgrees("after the new port");
+        const CNOLObjectUID id = made->getUID();
+        undo();
+        EXPECT_FALSE(exists(id));
+        EXPECT_EQ(port(c.typed, "TOP"), nullptr);
+        expectSecondClientAgrees("after the undo");
+        redo();
+        EXPECT_NE(port(c.typed, "TOP"), nullptr);
+        expectSecondClientAgrees("after the redo");
+    }
+}
+
+TEST_F(PortCommands, TwoSelectedNetsGetOutputPortsOfTheirNames) {
+    selectHeads({"A", "B"}, false);
+    run(withId<NOLAPP::CNOLCmdAddPortOUT>(2551));
+    for (const std::string name : {"A", "B"}) {
+        const NOLDATALAYER::CNOLDsgnPort* made = port(name, "TOP");
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_EQ(direction(made), NOLDATALAYER::CNOLDsgnSlot::SLOT_OUTPUT) << name;
+    }
+    EXPECT_EQ(controller().getConfig().getValueIndex(), 0);
+    expectSecondClientAgrees("after the ports");
+}
+
+TEST_F(PortCommands, TheMissingPortOfAFunctionalBlocksPinIsAddedToItsBlock) {
+    showFunctionalBlocksSheet();
+    ASSERT_EQ(port("Y", "FBBLK"), nullptr);
+    selectHeads({"FBBLK"}, true);
+    const std::size_t steps = history().getUndoSize();
+    run(NOLAPP::CNOLCmdAddMissingPorts());
+    const NOLDATALAYER::CNOLDsgnPort* made = port("Y", "FBBLK");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(direction(made), NOLDATALAYER::CNOLDsgnSlot::SLOT_BIDIRECTIONAL) << "the direction of FB's pin Y";
+    EXPECT_NE(view().getHeadByUID(made->getUID()), nullptr) << "shown";
+    expectSecondClientAgrees("after the missing ports");
+    const CNOLObjectUID id = made->getUID();
+    undo();
+    EXPECT_FALSE(exists(id));
+    EXPECT_EQ(history().getUndoSize(), steps) << "one undo step";
+    expectSecondClientAgrees("after the undo");
+    redo();
+    EXPECT_NE(port("Y", "FBBLK"), nullptr);
+    expectSecondClientAgrees("after the redo");
+}
+
+// A port command the database refuses leaves the model equal to the database, the history as it was and no entry row
+// behind.
+TEST_F(PortCommands, ARefusedLockOrWriteMakesNoPort) {
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"entry row",
+         [this] {
+             selectNothing();
+             run(withId<NOLAPP::CNOLCmdAddPortIN>(2501));
+             grid->setLineEditText("PIN1");
+             endEdit(true);
+         }},
+        {"two nets",
+         [this] {
+             selectHeads({"A", "B"}, false);
+             run(withId<NOLAPP::CNOLCmdAddPortOUT>(2551));
+         }},
+        {"missing ports",
+         [this] {
+             showFunctionalBlocksSheet();
+             selectHeads({"FBBLK"}, true);
+             run(NOLAPP::CNOLCmdAddMissingPorts());
+         }},
+    };
+    // The functional block's sheet comes last: the other cases work on TOP's.
+    for (const auto& [what, command] : cases)
+        for (const std::string fault : {"LockerT::Lock", "Storage::Write"}) {
+            SCOPED_TRACE(what + " under " + fault);
+            const std::size_t ports = live(NOLDATALAYER::CNOLDsgnPort::isType).size();
+            Quarry::Faults::FailAlways(fault);
+            command();
+            Quarry::Faults::ClearAll();
+            EXPECT_FALSE(session().isActive());
+            EXPECT_EQ(view().getEmptyHead(), 0);
+            EXPECT_EQ(live(NOLDATALAYER::CNOLDsgnPort::isType).size(), ports);
+            EXPECT_EQ(history().getUndoSize(), 0u);
+            EXPECT_EQ(controller().getConfig().getValueIndex(), 0);
+            EXPECT_FALSE(busyHeld());
+            expectSecondClientAgrees("after the refusal");
+        }
 }
 
 } // namespace
