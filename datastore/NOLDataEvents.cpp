@@ -300,6 +300,11 @@ void CNOLData::CNOLDataImpl::DataEvents::applyAttributeChange(CNOLDataEventChang
     // still there.
     Quarry::ContainerT<const Quarry::INet> net;
     const bool read = static_cast<bool>(manager().GetNet(net, event.getIndex()));
+    // A pair that already joins the net to the partner the database names stays: rebuilt, it would come back as
+    // a new object, and the history, the selection and the view's head would lose the one this client made.
+    if (CNOLDsgnNet* signal = CNOLDsgnNet::isType.cast(object);
+        signal && CNOLEventChangeSetDiffpair(m_data).isPairedAsStored(signal))
+        return;
     applyEventChange<CNOLEventChangeUnDiffpair>(event, m_data);
     Quarry::String value;
     if (read && net->GetAttribute(Quarry::String(m_impl->m_diffPairAttrName), value, 2))

@@ -409,13 +409,12 @@ void CNOLEventChangeSetOwner::acceptObject(CNOLDsgnGroup* object) {
 
 // ---- differential pairs -----------------------------------------------------------------------------------------
 
-void CNOLEventChangeSetDiffpair::acceptObject(CNOLDsgnNet* object) {
-    if (firstConnected(object, CNOLDsgnDiffPair::isType))
-        return;
+// The partner the database names for the net; false when it names none the event should act on. Throws what the
+// reads throw.
+bool CNOLEventChangeSetDiffpair::storedPartner(CNOLDsgnNet* object, Quarry::Index& partnerIndex) {
     Quarry::ContainerT<const Quarry::INet> record;
     if (!m_manager.GetNet(record, object->getUIDSrc()))
         failMissing(object);
-    Quarry::Index partnerIndex;
     const int flow = m_data->getFlowType();
     if (flow == 1 || flow == 3) {
         Quarry::ContainerT<const Quarry::INet> partner;
@@ -429,11 +428,33 @@ void CNOLEventChangeSetDiffpair::acceptObject(CNOLDsgnNet* object) {
     } else if (flow == 2) {
         Quarry::String value;
         if (!record->GetAttribute(Quarry::String(m_data->getDiffPairAttrName()), value, 2))
-            return;
+            return false;
         if (!m_signalDiffPair.getDiffPair(*object, partnerIndex))
-            return;
+            return false;
     }
-    if (partnerIndex.IsEmpty())
+    return true;
+}
+
+bool CNOLEventChangeSetDiffpair::isPairedAsStored(CNOLDsgnNet* object) {
+    CNOLDsgnObj* pair = firstConnected(object, CNOLDsgnDiffPair::isType);
+    if (!pair || firstConnected(object, CNOLDsgnBus::isType))
+        return false;
+    try {
+        Quarry::Index partnerIndex;
+        if (!storedPartner(object, partnerIndex) || partnerIndex.IsEmpty())
+            return false;
+        CNOLDsgnObj* partner = objectAt(m_data, partnerIndex);
+        return partner && partner != object && firstConnected(partner, CNOLDsgnDiffPair::isType) == pair;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void CNOLEventChangeSetDiffpair::acceptObject(CNOLDsgnNet* object) {
+    if (firstConnected(object, CNOLDsgnDiffPair::isType))
+        return;
+    Quarry::Index partnerIndex;
+    if (!storedPartner(object, partnerIndex) || partnerIndex.IsEmpty())
         return;
     CNOLDsgnObj* b = objectAt(m_data, partnerIndex);
     if (!b || b == object)

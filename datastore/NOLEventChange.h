@@ -120,8 +120,13 @@ public:
     explicit CNOLEventChangeSetDiffpair(CNOLData* data) : CNOLEventChangeBase(data), m_signalDiffPair(data) {}
     using CNOLEventChangeBase::acceptObject;
     void acceptObject(CNOLDsgnNet* object) override;
+    // Whether the net's pair already joins it to the partner the database names: a report of the pair this client
+    // made itself, which has nothing to change.
+    bool isPairedAsStored(CNOLDsgnNet* object);
 
 private:
+    bool storedPartner(CNOLDsgnNet* object, Quarry::Index& partnerIndex);
+
     CNOLGetSignalDiffPair m_signalDiffPair;
 };
 

@@ -1262,6 +1262,7 @@ TEST_F(ExposeDocumentTest, TheExposeDialogDrivenToGenerateNetsAndOkConnectsTheSe
     EXPECT_TRUE(pumpUntil([&] {
         return exposedPinNets(design) == std::vector<std::size_t>{1, 1};
     })) << document->getTableText();
+}
 
 // Adds the functional-block definition F without a block and its instance FU1 to TOP, as the host does.
 bool addFunctionalBlock(SHostDesign& design) {
