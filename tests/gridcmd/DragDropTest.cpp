@@ -151,7 +151,21 @@ TEST_F(DragDrop, DropsOnADraggedHeadOrBelowOneAreRefused) {
     ASSERT_TRUE(drag({"A", "B"}, false));
     EXPECT_FALSE(canDrop("A", false));
     ASSERT_TRUE(drag({"X1"}, true));
-    EXPECT_FALSE(canDrop("U9", true)) << "below a dragged head";
+    // U9 lies in CHILD, which X1 and X2 both place: the head meant is the one under X1.
+    const NOLVIEWS::CNOLGViewCell* below = nullptr;
+    std::vector<const NOLVIEWS::CNOLGViewCell*> pending{&cellOf("X1")};
+    while (!pending.empty() && !below) {
+        const NOLVIEWS::CNOLGViewCell* head = pending.back();
+        pending.pop_back();
+        if (head->getDsgnObjUID() == uid("U9"))
+            below = head;
+        for (unsigned i = 0; i < head->getNumChilds(); ++i)
+            pending.push_back(head->getChild(i));
+    }
+    ASSERT_NE(below, nullptr);
+    SCellId at;
+    adapter().headToCellId(at, below->getID(), true);
+    EXPECT_FALSE(executor().canDropAt(at)) << "below a dragged head";
 }
 
 TEST_F(DragDrop, AHostPartIsRefusedOnlyOverAReadOnlyHead) {
