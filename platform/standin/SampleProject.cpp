@@ -333,8 +333,10 @@ void writeSample(const fs::path& into, bool large) {
         writeDemoDesign(designPath);
     for (const auto& [name, text] : symbolLibrary(large))
         writeText(into / "symbols" / "SYM" / name, text);
-    if (!large)
+    if (!large) {
         writeText(into / CSampleProject::partListFile, partList());
+        writeText(into / CSampleProject::connectivityFile, CSampleProject::connectivityText());
+    }
     writeText(into / Kestrel::CSettingsStore::fileName, settingsText());
     writeText(into / CSampleProject::missingDescriptionFile, description("missing", "missing", false, false));
     writeText(into / CSampleProject::descriptionFile, description("demo", CSampleProject::designName, true, !large));
@@ -363,6 +365,14 @@ const std::vector<std::pair<std::string, std::string>>& CSampleProject::settings
     static const std::vector<std::pair<std::string, std::string>> values{
         {"NOL_AUTOFIT", "1"}, {"NOL_COMPONENTS_IN_COLUMNS", "1"}, {"NOL_SYMBOL_FORMAT", "$(Name)"}};
     return values;
+}
+
+// Line ends LF: the engine's reader takes them on every system, where a CR would stay in a name natively.
+std::string CSampleProject::connectivityText() {
+    std::string text;
+    for (int pin = 1; pin <= 8; ++pin)
+        text += std::to_string(pin) + "\tIO" + std::to_string(pin) + "\n";
+    return text;
 }
 
 std::string SDesignCounts::describe() const {
@@ -434,6 +444,9 @@ bool CSampleProject::generate(const std::string& folder, bool large, SSampleResu
             result.generated = true;
         } else {
             result.generated = false;
+            const fs::path connectivity = target / connectivityFile;
+            if (!large && fs::exists(target / partListFile) && !fs::exists(connectivity))
+                writeText(connectivity, connectivityText());
         }
     } catch (const std::exception& e) {
         error = "cannot write the sample into " + folder + ": " + e.what();

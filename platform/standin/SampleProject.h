@@ -12,6 +12,8 @@
 //   parts.xml         the part list the description names: a part of each definition, the resistor a two-slot
 //                     part "RN-2" (platform/host/PartList.h); not with `large`
 //   KestrelSettings.xml  the host's settings file
+//   connect.nfs       connectivity text of one record without headers: pin k to net IOk for k = 1 to 8, the lines
+//                     "k<TAB>IOk"; imported onto the free headers J2 and J3. Not with `large`
 // The same records and bytes every time. Everything is written into a temporary folder beside the target and moved
 // in afterwards, demo.prj last: a run that was cut short leaves no demo.prj, and the next run starts over.
 
@@ -48,10 +50,15 @@ public:
     static constexpr const char* designFile = "design/demo.qdb";
     static constexpr const char* designName = "demo";
     static constexpr const char* partListFile = "parts.xml";
+    static constexpr const char* connectivityFile = "connect.nfs";
 
-    // Writes the sample into `folder` (UTF-8) unless demo.prj is there; counts the design either way. False with
-    // the reason in `error` when it cannot.
+    // Writes the sample into `folder` (UTF-8) unless demo.prj is there; counts the design either way. A sample
+    // reused without connect.nfs (made before the file was part of it) gains the file. False with the reason in
+    // `error` when it cannot.
     static bool generate(const std::string& folder, bool large, SSampleResult& result, std::string& error);
+
+    // The bytes of connect.nfs.
+    static std::string connectivityText();
 
     // The settings file's keys and values (one item each).
     static const std::vector<std::pair<std::string, std::string>>& settings();

@@ -22,7 +22,7 @@ constexpr std::size_t kAny = 1000;
 constexpr int kFirstUserMessage = 0x0400;
 constexpr int kLastUserMessage = 0x7FFF;
 
-constexpr std::array<SStepKind, 25> steps{{
+constexpr std::array<SStepKind, 30> steps{{
     {"generate-sample", 1, 2},
     {"open-project", 1, 1},
     {"close-project", 0, 0},
@@ -48,10 +48,12 @@ constexpr std::array<SStepKind, 25> steps{{
     {"write-image", 2, 2},
     {"expect-image", 1, 3},
     {"grid-message", 4, 6},
+    {"print", 2, 4},
+    {"print-pages", 2, 2},
+    {"compare", 2, 3},
+    {"expect-pixel", 4, 4},
+    {"expect-clipboard", 1, 1},
 }};
-
-// Steps the host learns with printing and comparing; named so that a script written for them fails clearly.
-constexpr std::array<std::string_view, 2> laterSteps{"print", "compare"};
 
 struct SKeyName {
     std::string_view name;
@@ -153,6 +155,29 @@ std::string checkExpression(const std::string& expression) {
     return {};
 }
 
+// The printed and compared files' steps, and a picture's probe.
+std::string checkPrintCompareProbe(const SStep& step) {
+    const std::vector<std::string>& args = step.args;
+    if (step.name == "print" && args.size() > 2) {
+        if (args[2] != "expect-pages")
+            return "\"print\" takes BLOCK FILE and optionally \"expect-pages N\", not " + quoted(args[2]);
+        if (args.size() != 4 || !numberIn(args[3], 1, 10000))
+            return "\"expect-pages\" takes a number of pages (1 to 10000)";
+    }
+    if (step.name == "compare" && args.size() == 3 && args[2] != "connectivity")
+        return "\"compare\" takes FILE OTHER and optionally \"connectivity\", not " + quoted(args[2]);
+    if (step.name == "expect-pixel") {
+        if (!pictureKindOf(args[0]))
+            return "the picture " + quoted(args[0]) + " is neither a .bmp nor a .png file";
+        for (std::size_t i = 1; i < 3; ++i)
+            if (!numberIn(args[i], 0, 30000))
+                return "the coordinate " + quoted(args[i]) + " is not a number of pixels";
+        if (!colourOf(args[3]))
+            return "the colour " + quoted(args[3]) + " is not six hexadecimal digits RRGGBB";
+    }
+    return {};
+}
+
 std::string notACommand(const std::string& word) {
     return quoted(word) + " is not a command id (1 to 65535)";
 }
@@ -226,14 +251,39 @@ std::string checkArguments(const SStep& step) {
         return "\"answer-box\" takes ok, cancel, yes or no, not " + quoted(args[0]);
     if (name == "answer-popup" && args[0] != "cancel" && !numberIn(args[0], 1, 65535))
         return notACommand(args[0]);
-    if (name == "write-image" && (args[1].size() < 5 || args[1].substr(args[1].size() - 4) != ".bmp"))
-        return "the picture " + quoted(args[1]) + " is not a .bmp file";
+    if (name == "write-image" && !pictureKindOf(args[1]))
+        return "the picture " + quoted(args[1]) + " is neither a .bmp nor a .png file";
+    if (name == "print" || name == "compare" || name == "expect-pixel")
+        return checkPrintCompareProbe(step);
     if (name == "expect-image" && args.size() != 1 && (args.size() != 3 || args[1] != "differs-from"))
         return "\"expect-image\" takes FILE and optionally \"differs-from FILE2\"";
     return {};
 }
 
 } // namespace
+
+std::optional<PictureKind> pictureKindOf(const std::string& file) {
+    const auto endsWith = [&](std::string_view end) {
+        return file.size() > end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0;
+    };
+    if (endsWith(".bmp"))
+        return PictureKind::bmp;
+    if (endsWith(".png"))
+        return PictureKind::png;
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> colourOf(const std::string& word) {
+    if (word.size() != 6 || word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(std::stoul(word, nullptr, 16));
+}
+
+std::optional<std::size_t> writtenArgument(const SStep& step) {
+    if (step.name == "write-table" || step.name == "write-image" || step.name == "print" || step.name == "print-pages")
+        return 1;
+    return std::nullopt;
+}
 
 std::optional<int> virtualKeyOf(const std::string& name) {
     for (const SKeyName& key : keyNames)
@@ -295,9 +345,7 @@ std::vector<SStep> parseScript(const std::string& text, std::string& error) {
         const auto kind =
             std::find_if(steps.begin(), steps.end(), [&](const SStepKind& k) { return k.name == step.name; });
         if (kind == steps.end()) {
-            const bool later = std::find(laterSteps.begin(), laterSteps.end(), step.name) != laterSteps.end();
-            error = lineError(number, later ? quoted(step.name) + " is not a step of this host yet"
-                                            : "unknown step " + quoted(step.name));
+            error = lineError(number, "unknown step " + quoted(step.name));
             return {};
         }
         if (step.args.size() < kind->minArgs || step.args.size() > kind->maxArgs) {

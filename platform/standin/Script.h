@@ -2,9 +2,10 @@
 
 // The stand-in host's scripts: one step per line, words separated by blanks, double quotes around a word that
 // holds blanks, "#" starting a comment outside quotes. The whole script is read and checked before a step runs, so
-// that an unknown step, a step of a later stage or a missing argument stops the run with its line before anything
+// that an unknown step or a missing argument stops the run with its line before anything
 // happened.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,15 @@ struct SGridMessage {
 };
 // The message of a "grid-message" step that parseScript accepted.
 SGridMessage gridMessageOf(const SStep& step);
+
+// The picture a file name asks for: by its ending, ".bmp" or ".png".
+enum class PictureKind { bmp, png };
+std::optional<PictureKind> pictureKindOf(const std::string& file);
+// A colour of six hexadecimal digits RRGGBB as 0x00RRGGBB.
+std::optional<std::uint32_t> colourOf(const std::string& word);
+// The argument of a step that names a file it writes (write-table, write-image, print, print-pages: the second);
+// none for the other steps.
+std::optional<std::size_t> writtenArgument(const SStep& step);
 
 // The steps in order; on a fault, nothing and the fault in `error` as "line N: ...".
 std::vector<SStep> parseScript(const std::string& text, std::string& error);

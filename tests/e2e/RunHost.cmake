@@ -4,6 +4,7 @@
 #   DATA   the work folder (made afresh)      EXIT  the exit code wanted
 #   SEEN / UNSEEN   "|"-separated regular expressions the output must / must not match
 #   EVENTS the host's event log wanted, "\n" for line ends      ENV  NAME=value for the run, or empty
+#   SAME   "|"-separated pairs written=golden: a file of the work folder equal byte for byte to one of FILES
 file(REMOVE_RECURSE "${DATA}")
 file(MAKE_DIRECTORY "${DATA}")
 file(GLOB files "${FILES}/*")
@@ -67,6 +68,21 @@ if(EVENTS)
         list(APPEND problems "host event log:\n${log}wanted:\n${events}")
     endif()
 endif()
+string(REPLACE "|" ";" pairs "${SAME}")
+foreach(pair IN LISTS pairs)
+    string(REPLACE "=" ";" sides "${pair}")
+    list(GET sides 0 written)
+    list(GET sides 1 golden)
+    if(NOT EXISTS "${DATA}/${written}")
+        list(APPEND problems "not written: ${written}")
+    else()
+        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${DATA}/${written}" "${FILES}/${golden}"
+                        RESULT_VARIABLE different)
+        if(different)
+            list(APPEND problems "${written} differs from ${golden}")
+        endif()
+    endif()
+endforeach()
 if(problems)
     string(REPLACE ";" "\n  " problems "${problems}")
     message(FATAL_ERROR "stand-in host run failed:\n  ${problems}")

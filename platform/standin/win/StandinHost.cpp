@@ -28,6 +28,9 @@
 #include "platform/standin/SampleProject.h"
 #include "platform/standin/Script.h"
 #include "platform/standin/TableText.h"
+#include "platform/standin/WorkFolder.h"
+#include "platform/standin/win/FileSteps.h"
+#include "platform/standin/win/ImageFile.h"
 #include "platform/standin/win/MenuBar.h"
 #include "platform/standin/win/WindowPicture.h"
 
@@ -280,14 +283,9 @@ std::optional<SOptions> parseOptions(int argc, char** argv, std::string& error) 
     return options;
 }
 
-// Where the demo clicks and how far it moves from there with keys: the first body cell, then to the cell of RESET's
-// row and J2's column. The sample's nets and instances (SampleProject.cpp) fix both; the heads' sizes the point.
-#define DEMO_FIRST_CELL "145 70"
-#define DEMO_DOWN "9"
-#define DEMO_RIGHT "6"
-#define DEMO_MOVES_NOTE "the first body cell is DATA[7:0] and TOP, RESET the 10th row, J2 the 7th column"
-
-// The built-in demo script; the folder is the work folder.
+// The built-in demo script, the main job; the folder is the work folder. The sample's free headers J2 and J3 take
+// the connections of connect.nfs by the import command with the file dialog answered; the table, its picture, the
+// printed pages and the export go under out/, and the export is checked against the imported file.
 std::string demoScript(bool openOnly) {
     if (openOnly)
         return "generate-sample .\nopen-project demo.prj\nquit\n";
@@ -300,24 +298,19 @@ std::string demoScript(bool openOnly) {
            "expect-no-error\n"
            "open-document TOP\n"
            "settle\n"
-           "write-image TOP out/TOP.bmp\n"
-           "command-status 57643 expect disabled\n"
-           "# the first body cell\n"
-           "click " DEMO_FIRST_CELL "\n"
+           "select TOP J2 J3\n"
+           "answer-file connect.nfs\n"
+           "run-command 34309\n"
            "settle\n"
-           "# the sample fixes where RESET's row and J2's column lie: " DEMO_MOVES_NOTE "\n"
-           "key Down times " DEMO_DOWN "\n"
-           "key Right times " DEMO_RIGHT "\n"
-           "settle\n"
-           "type 1\n"
-           "key Return\n"
-           "settle\n"
-           "expect-cell TOP RESET J2 \"^1 : BI$\"\n"
-           "write-image TOP out/TOP-connected.bmp\n"
-           "run-command 57643\n"
-           "settle\n"
-           "expect-cell TOP RESET J2 \"^$\"\n"
+           "expect-no-error\n"
            "write-table TOP out/TOP.txt\n"
+           "write-image TOP out/TOP.png\n"
+           "print TOP out/TOP.ps\n"
+           "print-pages TOP out/TOP-page\n"
+           "answer-file out/TOP-export.nfs\n"
+           "run-command 34311\n"
+           "settle\n"
+           "compare out/TOP-export.nfs connect.nfs connectivity\n"
            "close-document TOP\n"
            "close-project\n";
 }
@@ -386,6 +379,8 @@ private:
     Outcome expectImage(const Standin::SStep& step);
     Outcome select(const Standin::SStep& step);
     Outcome gridMessage(const Standin::SStep& step);
+    // Printing and the checks of files (FileSteps.h).
+    Outcome fileStep(const Standin::SStep& step);
 
     Outcome answer(const Standin::SStep& step);
     // Answers queued and never taken fail the run, each named with its line.
@@ -752,6 +747,13 @@ CStandinHost::Outcome CStandinHost::runStep(const Standin::SStep& step) {
         --m_stepsRun;
         return Outcome::stop;
     }
+    if (const std::optional<std::size_t> written = Standin::writtenArgument(step);
+        written && !Standin::staysUnder(m_work, utf8ToPath(step.args[*written]))) {
+        cannotRun(step, step.args[*written] + " lies outside the work folder " + pathToUtf8(m_work));
+        return Outcome::stop;
+    }
+    if (Standin::isFileStep(step.name))
+        return fileStep(step);
     using Handler = Outcome (CStandinHost::*)(const Standin::SStep&);
     static const std::map<std::string, Handler> handlers{
         {"open-document", &CStandinHost::openDocument},
@@ -1418,7 +1420,7 @@ CStandinHost::Outcome CStandinHost::writeImage(const Standin::SStep& step) {
     std::error_code ignored;
     fs::create_directories(file.parent_path(), ignored);
     if (!Standin::pictureOfWindow(shownDocument->window(), picture, error) ||
-        !Standin::writeBitmap(pathToUtf8(file), picture, error)) {
+        !Standin::writePicture(pathToUtf8(file), picture, error)) {
         cannotRun(step, error);
         return Outcome::stop;
     }
@@ -1432,7 +1434,7 @@ CStandinHost::Outcome CStandinHost::expectImage(const Standin::SStep& step) {
     const std::string file = pathToUtf8(resolve(step.args[0]).lexically_normal());
     Standin::SBitmap picture;
     std::string error;
-    if (!Standin::readBitmap(file, picture, error)) {
+    if (!Standin::readPicture(file, picture, error)) {
         expectationFailed(step, error);
         return Outcome::next;
     }
@@ -1457,7 +1459,7 @@ CStandinHost::Outcome CStandinHost::expectImage(const Standin::SStep& step) {
     std::string line = "image    " + shown(step.args[0]) + "  " + size + ", not of one colour";
     if (step.args.size() == 3) {
         Standin::SBitmap other;
-        if (!Standin::readBitmap(pathToUtf8(resolve(step.args[2])), other, error)) {
+        if (!Standin::readPicture(pathToUtf8(resolve(step.args[2])), other, error)) {
             expectationFailed(step, error);
             return Outcome::next;
         }
@@ -1595,6 +1597,21 @@ CStandinHost::Outcome CStandinHost::gridMessage(const Standin::SStep& step) {
         expectationFailed(step, "the message was not handled");
     else if (text != expected)
         expectationFailed(step, shownText + ", not \"" + oneLine(expected) + "\"");
+    return Outcome::next;
+}
+
+CStandinHost::Outcome CStandinHost::fileStep(const Standin::SStep& step) {
+    const Standin::SFileStepContext context{m_work, [this](const std::string& path) { return shown(path); },
+                                            [this](const std::string& block) { return blockIndex(block, nullptr); }};
+    const Standin::SFileStepOutcome outcome = Standin::runFileStep(step, context);
+    for (const std::string& line : outcome.lines)
+        say(line);
+    if (outcome.kind == Standin::SFileStepOutcome::Kind::cannotRun) {
+        cannotRun(step, outcome.why);
+        return Outcome::stop;
+    }
+    if (outcome.kind == Standin::SFileStepOutcome::Kind::failed)
+        expectationFailed(step, outcome.why);
     return Outcome::next;
 }
 

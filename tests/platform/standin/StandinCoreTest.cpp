@@ -6,11 +6,13 @@
 #include "platform/host/Utf8Path.h"
 #include "platform/quarry/Quarry.h"
 #include "platform/standin/Bitmap.h"
+#include "platform/standin/ConnectivityText.h"
 #include "platform/standin/PaneText.h"
 #include "platform/standin/RunRecord.h"
 #include "platform/standin/SampleProject.h"
 #include "platform/standin/Script.h"
 #include "platform/standin/TableText.h"
+#include "platform/standin/WorkFolder.h"
 #include "tests/platform/host/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +110,32 @@ TEST(ScriptTest, ReadsStepsAndStopsAtTheFirstFaultWithItsLine) {
         {"settle\nfrobnicate x\n", {}, "line 2: unknown step \"frobnicate\""},
         {"settle\n\nopen-project\n", {}, "line 3: \"open-project\" takes 1 argument, 0 given"},
         {"close-project now\n", {}, "line 1: \"close-project\" takes 0 arguments, 1 given"},
-        {"# a later stage\nprint TOP out.ps\n", {}, "line 2: \"print\" is not a step of this host yet"},
+        // Printing, comparing and probing pictures.
+        {"# the block on paper\nprint TOP out/TOP.ps expect-pages 2\nprint TOP out/a.ps\nprint-pages TOP out/p\n"
+         "compare out/a.nfs connect.nfs connectivity\ncompare a b\nexpect-pixel out/TOP.png 5 5 C0c0C0\n"
+         "expect-clipboard two.nfs\n",
+         {{2, "print", {"TOP", "out/TOP.ps", "expect-pages", "2"}},
+          {3, "print", {"TOP", "out/a.ps"}},
+          {4, "print-pages", {"TOP", "out/p"}},
+          {5, "compare", {"out/a.nfs", "connect.nfs", "connectivity"}},
+          {6, "compare", {"a", "b"}},
+          {7, "expect-pixel", {"out/TOP.png", "5", "5", "C0c0C0"}},
+          {8, "expect-clipboard", {"two.nfs"}}},
+         ""},
+        {"print TOP\n", {}, "line 1: \"print\" takes 2 to 4 arguments, 1 given"},
+        {"print TOP out.ps expect-pages\n", {}, "line 1: \"expect-pages\" takes a number of pages (1 to 10000)"},
+        {"print TOP out.ps expect-pages two\n", {}, "line 1: \"expect-pages\" takes a number of pages (1 to 10000)"},
+        {"print TOP out.ps pages 2\n",
+         {},
+         "line 1: \"print\" takes BLOCK FILE and optionally \"expect-pages N\", not \"pages\""},
+        {"print-pages TOP\n", {}, "line 1: \"print-pages\" takes 2 arguments, 1 given"},
+        {"compare a\n", {}, "line 1: \"compare\" takes 2 or 3 arguments, 1 given"},
+        {"compare a b bytes\n",
+         {},
+         "line 1: \"compare\" takes FILE OTHER and optionally \"connectivity\", not \"bytes\""},
+        {"expect-pixel a.png 1 2 grey\n", {}, "line 1: the colour \"grey\" is not six hexadecimal digits RRGGBB"},
+        {"expect-pixel a.gif 1 2 c0c0c0\n", {}, "line 1: the picture \"a.gif\" is neither a .bmp nor a .png file"},
+        {"expect-clipboard\n", {}, "line 1: \"expect-clipboard\" takes 1 argument, 0 given"},
         // Documents, commands and input.
         {"open-document TOP read-only\nactivate-document TOP\nclose-document TOP\n",
          {{1, "open-document", {"TOP", "read-only"}},
@@ -168,7 +195,8 @@ TEST(ScriptTest, ReadsStepsAndStopsAtTheFirstFaultWithItsLine) {
         {"write-image TOP out/TOP.bmp\nexpect-image out/b.bmp differs-from out/a.bmp\n",
          {{1, "write-image", {"TOP", "out/TOP.bmp"}}, {2, "expect-image", {"out/b.bmp", "differs-from", "out/a.bmp"}}},
          ""},
-        {"write-image TOP out/TOP.png\n", {}, "line 1: the picture \"out/TOP.png\" is not a .bmp file"},
+        {"write-image TOP out/TOP.png\n", {{1, "write-image", {"TOP", "out/TOP.png"}}}, ""},
+        {"write-image TOP out/TOP.jpg\n", {}, "line 1: the picture \"out/TOP.jpg\" is neither a .bmp nor a .png file"},
         {"expect-image out/b.bmp like out/a.bmp\n",
          {},
          "line 1: \"expect-image\" takes FILE and optionally \"differs-from FILE2\""},
@@ -241,6 +269,68 @@ TEST(ScriptTest, ReadsStepsAndStopsAtTheFirstFaultWithItsLine) {
     const SGridMessage expecting = gridMessageOf(messages[1]);
     EXPECT_EQ(expecting.expectation, "expect");
     EXPECT_EQ(expecting.expected, "a b");
+}
+
+TEST(WorkFolderTest, AStepWritesOnlyUnderTheWorkFolder) {
+    const fs::path work = fs::path("/work") / "run";
+    const struct {
+        const char* path;
+        bool under;
+    } cases[] = {{"out/TOP.ps", true},        {"TOP.ps", true},       {"out/../TOP.ps", true},  {"../TOP.ps", false},
+                 {"out/../../x.ps", false},   {"/tmp/TOP.ps", false}, {"/work/run/a.ps", true}, {".", false},
+                 {"/work/runner/a.ps", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(staysUnder(work, c.path), c.under) << c.path;
+}
+
+// ---- connectivity text -----------------------------------------------------------------------------------------
+
+TEST(ConnectivityTextTest, ReadsRecordsAsTheEngineDoes) {
+    const std::vector<SConnectivityRecord> records = readConnectivity("# made by hand\r\n"
+                                                                      "%Symbol Name%\tHDR8\tHDR8\r\n"
+                                                                      "%Part Number%\tP\r\n"
+                                                                      "IO1\t1\t1\r\n"
+                                                                      "IO2\t\t2\r\n");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].headers, (std::map<std::string, std::string>{{"Part Number", "P"}, {"Symbol Name", "HDR8"}}));
+    EXPECT_EQ(records[0].entries, (std::vector<std::pair<std::string, std::string>>{{"IO1", "1"}}));
+    EXPECT_EQ(records[1].entries, (std::vector<std::pair<std::string, std::string>>{{"IO1", "1"}, {"IO2", "2"}}));
+    // Without headers a line is "pin<TAB>net"; an empty first line makes no record, as the engine's reader makes none.
+    EXPECT_EQ(readConnectivity("1\tIO1\n2\tIO2\n")[0].entries,
+              (std::vector<std::pair<std::string, std::string>>{{"IO1", "1"}, {"IO2", "2"}}));
+    EXPECT_TRUE(readConnectivity("\n1\tIO1\n").empty());
+}
+
+struct SCompareCase {
+    const char* what;
+    const char* text;
+    const char* other;
+    bool same;
+    int records;
+    const char* difference;
+};
+
+TEST(ConnectivityTextTest, ComparesEveryRecordWithTheOthersFirstOrderAndHeadersAside) {
+    const char* headerless = "1\tIO1\n2\tIO2\n3\tIO3\n";
+    const char* exported = "%Part Number%\t\t\r\n%Symbol Name%\tHDR8\tHDR8\r\nIO1\t1\t1\r\nIO2\t2\t2\r\nIO3\t3\t3\r\n";
+    const SCompareCase cases[] = {
+        {"a two-record export with headers against a headerless record", exported, headerless, true, 2, ""},
+        {"the same entries in another order", "3\tIO3\n1\tIO1\n2\tIO2\n", headerless, true, 1, ""},
+        {"one entry missing in the second record", "%Symbol Name%\tHDR8\tHDR8\nIO1\t1\t1\nIO2\t2\t2\nIO3\t3\t\n",
+         headerless, false, 2, "record 2: lacks (IO3, 3)"},
+        {"another pin on a net", "1\tIO1\n2\tIO2\n4\tIO3\n", headerless, false, 1,
+         "record 1: lacks (IO3, 3), holds (IO3, 4) besides (2 entries differ)"},
+        {"an entry more", "1\tIO1\n2\tIO2\n3\tIO3\n3\tIO4\n", headerless, false, 1, "record 1: holds (IO4, 3) besides"},
+        {"only the other's first record counts", headerless, exported, true, 1, ""},
+        {"an empty text", "", headerless, false, 0, "the text holds no record"},
+        {"an empty other text", headerless, "# nothing\n", false, 1, "the other text holds no record"},
+    };
+    for (const SCompareCase& c : cases) {
+        const SConnectivityComparison result = compareConnectivity(c.text, c.other);
+        EXPECT_EQ(result.same, c.same) << c.what;
+        EXPECT_EQ(result.records, c.records) << c.what;
+        EXPECT_EQ(result.difference, c.difference) << c.what;
+    }
 }
 
 std::string fileText(const fs::path& file) {
@@ -487,8 +577,10 @@ TEST_F(SampleProjectTest, TwoRunsWriteTheSameRecordsAndBytesAndASecondRunReusesT
     EXPECT_NE(dump.find("net"), std::string::npos);
     EXPECT_EQ(dump, dumpDesign(design(folder("two"))));
     EXPECT_EQ(textFiles(folder("one")), textFiles(folder("two")));
-    EXPECT_EQ(textFiles(folder("one")).size(), 12u)
-        << "demo.prj, missing.prj, eight symbol files, the part list and the settings file";
+    EXPECT_EQ(textFiles(folder("one")).size(), 13u)
+        << "demo.prj, missing.prj, eight symbol files, the part list, the settings file and connect.nfs";
+    EXPECT_EQ(textFiles(folder("one")).at("connect.nfs"),
+              "1\tIO1\n2\tIO2\n3\tIO3\n4\tIO4\n5\tIO5\n6\tIO6\n7\tIO7\n8\tIO8\n");
     EXPECT_NE(textFiles(folder("one")).count("symbols/SYM/HDR8"), 0u);
     // The headers' sixteen pins are free: a typed connection needs one. Every other pin is wired.
     std::istringstream lines(dump);
@@ -511,8 +603,11 @@ TEST_F(SampleProjectTest, TwoRunsWriteTheSameRecordsAndBytesAndASecondRunReusesT
     ASSERT_TRUE(CSampleProject::countDesign(design(folder("one")), counted, error)) << error;
     EXPECT_EQ(counted, first.counts);
 
+    // A sample made before connect.nfs was part of it gains the file when reused.
+    fs::remove(temp.path() / "one" / "connect.nfs");
     ASSERT_TRUE(CSampleProject::generate(folder("one"), false, again, error)) << error;
     EXPECT_FALSE(again.generated);
+    EXPECT_EQ(textFiles(folder("one")), textFiles(folder("two")));
     EXPECT_EQ(again.counts, first.counts);
     EXPECT_EQ(dumpDesign(design(folder("one"))), dump);
 }
