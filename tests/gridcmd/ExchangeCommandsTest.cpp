@@ -756,12 +756,16 @@ TEST_F(ExchangeCommands, EveryRefusedCallLeavesAPasteOrACutWholeOrUndone) {
           [&] { return copies() == before + 1; }, "object paste", database, output, history(), controller());
 
     // A cut of two nets deletes both or neither (the handler answers false either way).
+    // An undone cut brings the nets back under new records: they are selected by name.
+    const auto selectNets = [&] {
+        const CNOLDsgnObj* clock = netNamed("CLK_N");
+        const CNOLDsgnObj* b = netNamed("B");
+        ASSERT_TRUE(clock && b);
+        selectUIDs({clock->getUID(), b->getUID()}, false);
+    };
     sweep(
-        [&] {
-            selectNamedHeads({"CLK_N", "B"}, false);
-        },
-        [&] { exec(NOLAPP::CNOLCmdEditCut()); }, [&] { return !netNamed("CLK_N") && !netNamed("B"); }, "cut", database,
-        output, history(), controller());
+        selectNets, [&] { exec(NOLAPP::CNOLCmdEditCut()); }, [&] { return !netNamed("CLK_N") && !netNamed("B"); },
+        "cut", database, output, history(), controller());
     expectSecondClientAgrees("after the sweep");
 }
 
