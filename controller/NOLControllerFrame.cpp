@@ -16,6 +16,7 @@
 #include "model/NOLSrcUIDManagerCache.h"
 #include "model/NOLTypePredicates.h"
 #include "platform/host/ConsReuseQuery.h"
+#include "platform/quarry/QuarryErrors.h"
 
 #include <exception>
 
@@ -266,6 +267,19 @@ void CNOLController::Impl::reportCode(std::int32_t code, const char* message, st
     reportError(error);
 }
 
+void CNOLController::Impl::reportLockRefusal(const Quarry::Result& refusal) {
+    // Records another session holds, or that are gone, are the users' business: they wait and try again. Any
+    // other refusal is the database failing the call, an error.
+    if (refusal.Is(Quarry::eErrorDesign, Quarry::ErrorCode::LockedByOther) ||
+        refusal.Is(Quarry::eErrorDesign, Quarry::ErrorCode::RecordGone)) {
+        reportCode(351, DL::MSG_OBJECTS_IN_USE, DL::SEVERITY_MESSAGE);
+        return;
+    }
+    CNOLDataLayerError error(346, DL::MSG_CANNOT_GET_LOCKS_STATUS, refusal.GetMessage(), m_location, DL::SEVERITY_ERROR,
+                             false);
+    reportError(error);
+}
+
 void CNOLController::Impl::notAvailable(const char* primitive) const {
     throw CNOLDataLayerError(0, MSG_NOT_AVAILABLE, primitive, m_location, DL::SEVERITY_ERROR, false);
 }
@@ -409,7 +423,7 @@ bool CNOLController::Impl::CFunc::run() {
             dry.flush();
     }
     if (lockRefused) {
-        m_impl->reportCode(351, DL::MSG_OBJECTS_IN_USE, DL::SEVERITY_MESSAGE);
+        m_impl->reportLockRefusal(m_impl->m_lockInterceptor.getLockResult());
         return false;
     }
     if (!m_result)

@@ -132,6 +132,9 @@ public:
     std::size_t getErrorsReported() const { return m_errorsReported; }
     // An error of the controller with an empty detail and the location path.
     void reportCode(std::int32_t code, const char* message, std::int32_t severity);
+    // Why the records of a two-phase operation could not be locked: 351 (a message) for records held elsewhere or
+    // gone, otherwise the database's failure as an error.
+    void reportLockRefusal(const Quarry::Result& refusal);
     // A primitive not built yet refuses with the data layer's error.
     [[noreturn]] void notAvailable(const char* primitive) const;
 

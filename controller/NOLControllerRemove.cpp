@@ -930,8 +930,14 @@ bool Impl::deleteObjectsBody(const UIDList& objects) {
             // An object that went with one listed before it (a group's member, a block's contents) is passed over.
             if (isDeleted(object))
                 continue;
+            const std::size_t errorsBefore = getErrorsReported();
             CObjectRemove visitor(*this);
             object->acceptVoyager(&visitor);
+            // A routine that refuses by rule (a member of a differential pair, a port its block keeps) is passed
+            // over with its warning; one that failed with an error (a refused database call) ends the deletion,
+            // so that no part of the selection goes without the rest.
+            if (!visitor.result() && getErrorsReported() != errorsBefore)
+                return false;
             any = visitor.result() || any;
         }
         return any;

@@ -233,6 +233,16 @@ void CNOLDSNotifyQueue::applyBatch() {
         for (CNOLData* listener : listeners)
             listener->addEvent(event.get());
     }
+    {
+        // Each event's post counted one wake-up, and one wake-up applies a batch of up to a thousand of them (a
+        // transaction whole): the count is brought to what is left, one wake-up while events wait, none when the
+        // queue is empty. Left as it was, it would grow by the events of every batch, waking the worker to an empty
+        // queue once for each and filling up under long operations. An event queued from now on counts its
+        // wake-up after it is queued, so none is lost.
+        CNOLCS::Lock lock(m_eventsSection);
+        if (m_semaphore)
+            m_semaphore->setCount(m_events.empty() ? 0 : 1);
+    }
     if (counter == 0)
         return;
     for (CNOLData* listener : listeners) {

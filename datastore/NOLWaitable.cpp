@@ -1,5 +1,6 @@
 #include "datastore/NOLWaitable.h"
 
+#include <algorithm>
 #include <condition_variable>
 
 namespace NOL::NOLTHREAD {
@@ -103,6 +104,14 @@ bool CNOLSemaphore::release(std::int64_t count) {
     }
     notifyHub();
     return true;
+}
+
+void CNOLSemaphore::setCount(std::int64_t count) {
+    {
+        const std::lock_guard<std::mutex> lock(hubMutex());
+        m_count = std::clamp<std::int64_t>(count, 0, m_maximum);
+    }
+    notifyHub();
 }
 
 std::int64_t CNOLSemaphore::getCount() const {

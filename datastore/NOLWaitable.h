@@ -51,6 +51,8 @@ class CNOLSemaphore : public CNOLWaitable {
 public:
     CNOLSemaphore(std::int64_t initial, std::int64_t maximum) : m_count(initial), m_maximum(maximum) {}
     bool release(std::int64_t count = 1);
+    // Sets the count (within 0 and the maximum), without waiting.
+    void setCount(std::int64_t count);
     std::int64_t getCount() const;
 
 protected:

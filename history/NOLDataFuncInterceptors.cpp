@@ -108,11 +108,15 @@ public:
         if (!m_data)
             return false;
         settle();
-        // Failures to bind or to add surface through DoLock's result.
-        m_data->getSnapshot()->GetMultiLocker(*m_locker);
+        // The first call refused ends the lock: nothing is locked.
+        m_result = m_data->getSnapshot()->GetMultiLocker(*m_locker);
+        if (!m_result)
+            return false;
         for (const auto& [index, erase] : m_records)
-            m_locker->AddLock(index, erase);
-        return static_cast<bool>(m_locker->DoLock());
+            if (m_result = m_locker->AddLock(index, erase); !m_result)
+                return false;
+        m_result = m_locker->DoLock();
+        return static_cast<bool>(m_result);
     }
 
     void clear() {
@@ -128,6 +132,8 @@ public:
     std::vector<Record> m_records;
     std::size_t m_settled = 0;
     std::unique_ptr<Quarry::IMultiLocker> m_locker;
+    // What the database answered the last lock: the first call of it that failed.
+    Quarry::Result m_result;
     DataFuncOf m_dataFuncOf;
 };
 
@@ -144,6 +150,10 @@ void CNOLLockInterceptor::onBeforeExecute(NOLHISTORY::CNOLFunction*) {}
 
 bool CNOLLockInterceptor::lock() {
     return m_impl->lock();
+}
+
+const Quarry::Result& CNOLLockInterceptor::getLockResult() const {
+    return m_impl->m_result;
 }
 
 bool CNOLLockInterceptor::isLocked() const {

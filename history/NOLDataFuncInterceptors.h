@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/NOLFunctionVoyager.h"
+#include "platform/quarry/QuarryValues.h"
 
 #include <memory>
 
@@ -42,6 +43,9 @@ public:
     // Locks every collected record, all or none; true when the database granted them. Already locked: true at once,
     // the database untouched. A refusal keeps the interceptor locked until releaseLocker or reset.
     bool lock();
+    // What the database answered the last lock: a refusal for records another session holds or that are gone
+    // (ErrorCode::LockedByOther, RecordGone), or the call that failed.
+    const Quarry::Result& getLockResult() const;
     bool isLocked() const;
     // Gives the locks back; the collected records stay.
     void releaseLocker();

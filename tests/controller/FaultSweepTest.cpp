@@ -107,6 +107,31 @@ std::vector<SweepOperation> commandsAsOne() {
     };
 }
 
+// A cut and the grid's deletion of selected heads: every object the controller lets go goes, or none does; a
+// member of a differential pair is passed over with its warning, which a refused run may add to its reason.
+std::vector<SweepOperation> deletions() {
+    const auto removable = [](F& h, std::initializer_list<const char*> names) {
+        NOLCTRL::UIDList out;
+        for (const char* name : names)
+            if (h.controller.canRemoveObject(h.uid(name), true))
+                out.push_back(h.uid(name));
+        return out;
+    };
+    return {
+        {"cut",
+         {},
+         [](F& h) {
+             return h.controller.cutObjects(uids(h, {"X2", "N1"}));
+         }},
+        {"delete selected heads",
+         {},
+         [removable](F& h) {
+             const NOLCTRL::UIDList objects = removable(h, {"B", "CLK_P", "DATA[0]"});
+             return !objects.empty() && h.controller.deleteObjects(objects);
+         }},
+    };
+}
+
 // Sweeps each operation with its undo and redo, the operation alone, and the undo and redo alone.
 void sweep(const std::vector<SweepOperation>& operations, const std::vector<SweepOperation>& alone = {},
            const std::vector<SweepOperation>& undoAndRedoAlone = {}) {
@@ -132,6 +157,10 @@ TEST(FaultSweepTest, EveryRefusedCallLeavesModelAndDatabaseTogether) {
 
 TEST(FaultSweepTest, CommandsOverSeveralObjectsAreWholeOrNotAtAll) {
     sweep(commandsAsOne());
+}
+
+TEST(FaultSweepTest, ADeletionGoesWholeOrNotAtAll) {
+    sweep(deletions());
 }
 
 // An undone re-level whose commit is refused still walks forward in memory onto a second object of its reopened

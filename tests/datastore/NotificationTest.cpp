@@ -491,6 +491,36 @@ TEST_F(Batches, AnOpenTransactionIsAppliedToItsEnd) {
     EXPECT_EQ(view.refreshes(), (std::vector<std::size_t>{500, 0}));
 }
 
+// Rounds of more events than the count can hold twice, posted while the user interface keeps the data-busy lock,
+// as a long operation's echo comes: each wake-up applies a batch of many, and the count follows what is left, so
+// it never fills up.
+TEST_F(Batches, TheWakeUpCountFollowsTheEventsLeft) {
+    semaphore = std::make_shared<CNOLSemaphore>(0, 2500);
+    CNOLDSNotifyQueue small{data.getDataBusy(), semaphore};
+    small.addListener(&data);
+    small.start();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        {
+            const CNOLDataBusyGuard busy(&data);
+            const bool transaction = round == 1;
+            bool skip = false;
+            if (transaction)
+                small.postBeforeTransaction(7, skip);
+            for (int i = 0; i < 2000; ++i) {
+                small.postAfterChange(idx.at("B"), 5, true);
+                ASSERT_TRUE(semaphore->release(1)) << "the count is full at event " << i;
+            }
+            if (transaction)
+                small.postAfterTransaction();
+        }
+        ASSERT_TRUE(eventually([&] { return small.getEventCount() == 0; }));
+    }
+    const CNOLDataBusyGuard busy(&data);
+    EXPECT_EQ(semaphore->getCount(), 0);
+    small.stop();
+}
+
 TEST_F(Batches, TheWorkerWaitsWhileTheUserInterfaceHoldsTheDataBusyLock) {
     {
         const CNOLDataBusyGuard busy(&data);

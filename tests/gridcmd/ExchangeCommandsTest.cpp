@@ -31,7 +31,7 @@ namespace {
 using GRIDCTRL::CNOLSelectionHandler;
 using NOLDATALAYER::CNOLDsgnObj;
 using NOLDATALAYER::CNOLObjectUID;
-using Pairs = std::set<std::pair<std::string, std::string>>; // (pin, net)
+using Pairs = std::multiset<std::pair<std::string, std::string>>; // (pin, net), a pair as often as it stands
 
 // File dialogs answered from a queue, each request kept; every other modal is cancelled.
 class CFileAnswers : public Mfc::IUiServices {
@@ -571,14 +571,20 @@ TEST_F(ExchangeCommands, TheFileDialogAsksInTheStandardFolder) {
         unsetenv("PLN_HOME");
 }
 
-// Each connected instance exported alone, disconnected and imported back has its (pin, net) pairs again: through
-// a file and through the clipboard.
-TEST_F(ExchangeExport, ExportedInstancesImportBackToTheSameConnections) {
-    for (const char* name : {"U1", "X1"}) {
+// Each connected instance of TOP exported alone, disconnected and imported back has its (pin, net) pairs again,
+// through a file and through the clipboard: a global net on both pins of U1 (and on X1's pin), a bus member (X2).
+// (UD's two pins of one name cannot be connected by name, nor PW1's supply pin; a functional block's pins go with
+// its disconnection, and an import connects existing pins only.)
+TEST_F(ExchangeExport, EachInstanceExportedAloneImportsBackToTheSameConnections) {
+    ASSERT_TRUE(controller().disconnectSignalFromSlot(uid("DATA[1]"), uid("U1"), "B"));
+    ASSERT_TRUE(connect("N1", "U1", "B"));
+    ASSERT_TRUE(connect("DATA[0]", "X2", "CLK"));
+    EXPECT_EQ(said(), std::vector<std::string>());
+    for (const char* name : {"U1", "X1", "X2"}) {
+        const Pairs before = pairsOf(uid(name));
+        ASSERT_FALSE(before.empty()) << name;
         for (const bool clipboard : {false, true}) {
             SCOPED_TRACE(std::string(name) + (clipboard ? " through the clipboard" : " through a file"));
-            const Pairs before = pairsOf(uid(name));
-            ASSERT_FALSE(before.empty());
             selectNamedHeads({name}, true);
             const std::string file = path(std::string(name) + ".nfs");
             if (clipboard) {
@@ -598,9 +604,53 @@ TEST_F(ExchangeExport, ExportedInstancesImportBackToTheSameConnections) {
                 exec(NOLAPP::CNOLCmdImportConnectionsFile());
             }
             EXPECT_EQ(pairsOf(uid(name)), before);
-            EXPECT_TRUE(said().empty());
+            EXPECT_EQ(said(), std::vector<std::string>());
         }
     }
+    expectSecondClientAgrees("after the round trips");
+}
+
+// The export of two placed parts imported as a backplane into a block that holds no instance (FB1's inner block,
+// its head selected under FB1's) places a part of each symbol there with the same connections and part number.
+TEST_F(ExchangeExport, ABackplaneImportOfAnExportIntoAnEmptyBlockPlacesTheSameParts) {
+    ASSERT_TRUE(executor().placePartByName(head("X2"), "demo:RN", false));
+    ASSERT_TRUE(executor().placePartByName(head("X2"), "demo:MCU", false));
+    controller().RefreshData();
+    ASSERT_EQ(instancesOf("demo", "RN").size(), 1u);
+    ASSERT_EQ(instancesOf("demo", "MCU").size(), 1u);
+    const CNOLObjectUID rn = instancesOf("demo", "RN")[0];
+    const CNOLObjectUID mcu = instancesOf("demo", "MCU")[0];
+    ASSERT_TRUE(controller().connectSignalToSlot(uid("N1"), rn, "A"));
+    ASSERT_TRUE(controller().connectSignalToSlot(uid("DATA[1]"), rn, "B"));
+    ASSERT_TRUE(controller().connectSignalToSlot(uid("N1"), mcu, "RX"));
+    ASSERT_TRUE(controller().setObjectAttributeOnBlock(rn, "Part Number", "RN-2", false));
+    controller().RefreshData();
+    said();
+    selectUIDs({rn, mcu});
+    exec(NOLAPP::CNOLCmdExportConnectionsClip());
+    const_cast<NOLVIEWS::CNOLGViewCell*>(view().getHeadByUID(uid("FB1")))->Expand(false);
+    grid->refresh();
+    ASSERT_NE(view().getHeadByUID(uid("FBBLK")), nullptr) << "FB1's inner block shows under FB1";
+    selectUIDs({uid("FBBLK")});
+    exec(NOLAPP::CNOLCmdImportConnectionsBackplaneClip());
+    EXPECT_EQ(said(), std::vector<std::string>());
+    // The instances of the definition placed on FBBLK.
+    const auto placed = [this](const std::string& definition) {
+        std::vector<CNOLObjectUID> out;
+        for (const CNOLObjectUID& instance : instancesOf("demo", definition))
+            if (data().getObject(instance)->getParent()->getUID() == uid("FBBLK"))
+                out.push_back(instance);
+        return out;
+    };
+    const std::vector<CNOLObjectUID> r = placed("RN");
+    const std::vector<CNOLObjectUID> m = placed("MCU");
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(pairsOf(r[0]), pairsOf(rn));
+    EXPECT_EQ(pairsOf(m[0]), pairsOf(mcu));
+    EXPECT_EQ(properties(r[0])["Part Number"], "RN-2");
+    EXPECT_EQ(properties(m[0]).count("Part Number"), 0u);
+    expectSecondClientAgrees("after the backplane import into FBBLK");
 }
 
 // ---- All or nothing under refused database calls ----
@@ -705,6 +755,17 @@ TEST_F(ExchangeCommands, EveryRefusedCallLeavesAPasteOrACutWholeOrUndone) {
     sweep([&] { selectNamedHeads({"U1"}, true); }, [&] { exec(NOLAPP::CNOLCmdEditPaste()); },
           [&] { return copies() == before + 1; }, "object paste", database, output, history(), controller());
 
+    // A cut of two nets deletes both or neither (the handler answers false either way).
+    // An undone cut brings the nets back under new records: they are selected by name.
+    const auto selectNets = [&] {
+        const CNOLDsgnObj* clock = netNamed("CLK_N");
+        const CNOLDsgnObj* b = netNamed("B");
+        ASSERT_TRUE(clock && b);
+        selectUIDs({clock->getUID(), b->getUID()}, false);
+    };
+    sweep(
+        selectNets, [&] { exec(NOLAPP::CNOLCmdEditCut()); }, [&] { return !netNamed("CLK_N") && !netNamed("B"); },
+        "cut", database, output, history(), controller());
     expectSecondClientAgrees("after the sweep");
 }
 
