@@ -439,8 +439,9 @@ bool CNOLProject::Impl::rollBack(int savepoint) {
 }
 
 void CNOLProject::Impl::reportRollbackFailure(const std::string& detail) const {
+    // The window system's headers define SEVERITY_ERROR as a macro: the error's severity is named by its type.
     data->reportError(NOLDATALAYER::CNOLDataLayerError(353, NOLDATALAYER::MSG_CANNOT_ROLLBACK_BLOCK, detail,
-                                                       NOLDATALAYER::SrcUIDPath(), NOLDATALAYER::SEVERITY_ERROR,
+                                                       NOLDATALAYER::SrcUIDPath(), NOLDATALAYER::enumSeverity{2},
                                                        false));
 }
 
