@@ -85,6 +85,31 @@ public:
     // Puts the active document's block back to its savepoint of that number; true once it is restored.
     bool rollBack(int savepoint);
 
+    // Reports a rollback refused by a step that does not report its own failure.
+    void reportRollbackFailure(const std::string& detail) const;
+
+    // The data store's transaction for a scope: rolled back on every way out but its commit.
+    class CTransactionHold {
+    public:
+        explicit CTransactionHold(NOLDATALAYER::CNOLData& data) : m_data(data), m_open(data.beginTransaction()) {}
+        ~CTransactionHold() {
+            if (m_open)
+                m_data.rollbackTransaction();
+        }
+        CTransactionHold(const CTransactionHold&) = delete;
+        CTransactionHold& operator=(const CTransactionHold&) = delete;
+        bool isOpen() const { return m_open; }
+        // A refused commit is rolled back and reported by the data store.
+        bool commit() {
+            m_open = false;
+            return m_data.commitTransaction();
+        }
+
+    private:
+        NOLDATALAYER::CNOLData& m_data;
+        bool m_open;
+    };
+
     // Holds the data-busy lock for a scope, when it was asked for and granted.
     class CBusyHold {
     public:
@@ -381,23 +406,43 @@ bool CNOLProject::Impl::rollBack(int savepoint) {
     if (!design)
         return false;
     const bool renamed = current != savedName;
+    // The swap, the savepoints' move, the restored block's load and its design name are one transaction: a refusal
+    // anywhere leaves the database, the model and the project file as they were, and the step that failed says so
+    // (the data store and the controller report their own failures).
+    CTransactionHold transaction(*data);
+    if (!transaction.isOpen()) {
+        reportRollbackFailure(NOLDATALAYER::LBL_QUARRY_SNAPSHOT);
+        return false;
+    }
     Quarry::Index restored;
-    // The data store reports its own failures. Once the database holds the savepoint's block (a refused rename of
-    // the savepoints or reload of the model comes after that), the rest goes on, so that the model, the project
-    // file and the other tools follow the design.
-    data->doRollbackBlock(block, stamp, restored);
-    if (restored.IsEmpty())
+    if (!data->doRollbackBlock(block, stamp, restored) || restored.IsEmpty())
         return false;
     std::string property;
     SkR::Utils::CPropertyMangler::Mangle("Design_Name", 4, property);
-    const bool named = temporaryController.setObjectAttributeOnBlock(data->getObjectBySourceUID(restored), property,
-                                                                     design->getDesignName(current), true);
-    // The project file's design entry follows the block to the savepoint's name.
-    if (renamed && named)
-        design->renameDesignBlock(current, savedName);
+    if (!temporaryController.setObjectAttributeOnBlock(data->getObjectBySourceUID(restored), property,
+                                                       design->getDesignName(current), true))
+        return false;
+    // The project file's design entry follows the block to the savepoint's name, and goes back when the commit is
+    // refused.
+    if (renamed && !design->renameDesignBlock(current, savedName)) {
+        reportRollbackFailure(NOLDATALAYER::LBL_DESIGN + current);
+        return false;
+    }
+    if (!transaction.commit()) {
+        if (renamed)
+            design->renameDesignBlock(savedName, current);
+        return false;
+    }
     data->Refresh(false);
     selectionSync->broadcastPush(path, restored);
     return true;
+}
+
+void CNOLProject::Impl::reportRollbackFailure(const std::string& detail) const {
+    // The window system's headers define SEVERITY_ERROR as a macro: the error's severity is named by its type.
+    data->reportError(NOLDATALAYER::CNOLDataLayerError(353, NOLDATALAYER::MSG_CANNOT_ROLLBACK_BLOCK, detail,
+                                                       NOLDATALAYER::SrcUIDPath(), NOLDATALAYER::enumSeverity{2},
+                                                       false));
 }
 
 IDocInstance* CNOLProject::Impl::openBlockDocument(const SNOLDocRequest& request) {

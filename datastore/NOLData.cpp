@@ -451,6 +451,7 @@ bool CNOLData::commitTransaction() {
         // reported, so that the caller's answer (false) and the database agree.
         m_impl->m_snapshot->RollbackTransaction();
         m_impl->endJournal(false);
+        m_impl->settleRollback(false);
         reportError(CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, asked.GetMessage(),
                                        SrcUIDPath(), SEVERITY_ERROR, false));
         m_impl->m_cache->releaseLocks();
@@ -462,6 +463,7 @@ bool CNOLData::commitTransaction() {
     }
     const Quarry::Result committed = m_impl->m_snapshot->CommitTransaction();
     m_impl->endJournal(static_cast<bool>(committed));
+    m_impl->settleRollback(static_cast<bool>(committed));
     if (!committed) {
         m_impl->m_snapshot->RollbackTransaction();
         reportError(CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, committed.GetMessage(),
@@ -480,8 +482,10 @@ bool CNOLData::rollbackTransaction() {
         return true;
     const bool rolledBack = static_cast<bool>(m_impl->m_snapshot->RollbackTransaction());
     // A refused rollback leaves the work open: the records are not restored yet.
-    if (rolledBack)
+    if (rolledBack) {
         m_impl->endJournal(false);
+        m_impl->settleRollback(false);
+    }
     m_impl->m_cache->releaseLocks();
     return rolledBack;
 }

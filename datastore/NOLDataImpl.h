@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -410,6 +411,19 @@ public:
     std::vector<std::pair<std::string, SSavepointName>> savepointsOf(const Quarry::Index& block) const;
     bool makeRollbackBlockCopy(const Quarry::Index& block);
     bool doRollbackBlock(const Quarry::Index& block, const std::string& stamp, Quarry::Index& newBlock);
+    // A block rollback written in an open transaction: the restored block is loaded beside the old one and the
+    // savepoints carry the new index; the transaction's end settles it (settleRollback).
+    struct SPendingRollback {
+        Quarry::Index oldBlock;
+        // The objects registered after this mark are the restored block's.
+        std::uint32_t loadMark = 0;
+        // Savepoint names before and after, in the order renamed.
+        std::vector<std::pair<std::string, std::string>> renamed;
+    };
+    std::optional<SPendingRollback> m_pendingRollback;
+    // Committed: the old block leaves the model. Not committed: the restored block's objects are discarded and the
+    // savepoints take their names back. Nothing without a pending rollback.
+    void settleRollback(bool committed);
     bool cleanBackup4Block(const Quarry::Index& block);
     void importComponent(const std::string& library, const std::string& name, CNOLObjectUID& definition);
     bool reuseBlock(const std::string& location, const std::string& snapshotName, Quarry::Index& newBlock);

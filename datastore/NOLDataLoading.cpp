@@ -160,8 +160,12 @@ bool CNOLData::CNOLDataImpl::openTopBlock(const Quarry::Index& index, CNOLObject
         m_owner->reportError(closedError());
         return false;
     }
-    if (!m_qrypi.SetAPIMode(1))
+    if (!m_qrypi.SetAPIMode(1)) {
+        // Refused: nothing is read, and the caller's answer says why.
+        m_owner->reportError(CNOLDataLayerError(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_BLOCK, SrcUIDPath(),
+                                                SEVERITY_ERROR, false));
         return false;
+    }
     const CNOLApiModeGuard apiMode(m_qrypi);
     const std::uint32_t mark = m_creationCounter;
     try {

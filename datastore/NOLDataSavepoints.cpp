@@ -12,6 +12,7 @@
 #include "platform/host/SymbolFile.h"
 #include "platform/host/TimeStamp.h"
 #include "platform/host/Utf8Path.h"
+#include "platform/quarry/QuarryErrors.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -193,52 +194,89 @@ bool CNOLData::CNOLDataImpl::doRollbackBlock(const Quarry::Index& block, const s
         return false;
 
     Quarry::ContainerT<const Quarry::IBlock> record;
-    if (!m_snapshot->GetBlock(record, block))
+    if (const Quarry::Result read = m_snapshot->GetBlock(record, block); !read) {
+        // A block that is gone is nothing to roll back; a refused read is a failure and says so.
+        if (!read.Is(Quarry::eErrorDesign, Quarry::ErrorCode::NoSuchRecord))
+            reportKeepingWriteThrough(errorOf(353, MSG_CANNOT_ROLLBACK_BLOCK, LBL_BLOCK + read.GetMessage()));
         return false;
+    }
     Quarry::String currentName;
     record->GetName(currentName);
+
+    // The swap, the savepoints' move and the restored block's load are one change: the caller's transaction when
+    // it holds one (its end settles the rest), otherwise one of this call.
+    const bool own = !m_owner->isTransactionActive();
+    if (own && !m_owner->beginTransaction()) {
+        reportKeepingWriteThrough(errorOf(353, MSG_CANNOT_ROLLBACK_BLOCK, LBL_QUARRY_SNAPSHOT));
+        return false;
+    }
+    const auto fail = [&](const CNOLDataLayerError* error) {
+        if (error)
+            reportKeepingWriteThrough(*error);
+        settleRollback(false);
+        if (own)
+            m_owner->rollbackTransaction();
+        return false;
+    };
+
     Quarry::Index restored;
     {
         SKQUARRYCOPY::CQuarryReuse copy(m_qrypi, m_qrypi, m_init.snapshotName, savepoint);
         if (!copy.replaceBlock(currentName.str(), savedName, rollbackConstraintAction, restored)) {
-            reportKeepingWriteThrough(errorOf(353, MSG_CANNOT_ROLLBACK_BLOCK, LBL_BLOCK));
-            return false;
+            const CNOLDataLayerError error = errorOf(353, MSG_CANNOT_ROLLBACK_BLOCK, LBL_BLOCK);
+            return fail(&error);
         }
     }
-    newBlock = restored;
 
     const CNOLSrcUpdateGuard modelOnly(false);
-    bool complete = true;
+    m_pendingRollback = SPendingRollback{block, m_creationCounter, {}};
     // Every savepoint of the block follows it to its new index, not only the one restored.
     for (const auto& [key, parsed] : savepointsOf(block)) {
         std::string renamed;
         makeSavepointName(restored, parsed.block, parsed.stamp, renamed);
         if (!m_qrypi.RenameSnapshot(key, renamed)) {
-            reportKeepingWriteThrough(
-                errorOf(353, MSG_CANNOT_ROLLBACK_BLOCK, std::string(LBL_QUARRY_SNAPSHOT) + parsed.doc));
-            complete = false;
+            const CNOLDataLayerError error =
+                errorOf(353, MSG_CANNOT_ROLLBACK_BLOCK, std::string(LBL_QUARRY_SNAPSHOT) + parsed.doc);
+            return fail(&error);
         }
+        m_pendingRollback->renamed.emplace_back(key, renamed);
     }
     refreshSavepoints();
 
-    try {
-        // A block that was never loaded has nothing to unload: the restored one is simply opened.
-        if (CNOLDsgnBlock* old = CNOLDsgnBlock::isType.cast(m_owner->getObjectBySource(block)))
+    // The restored block is loaded beside the old one, which leaves the model only once the change is committed.
+    // A failed load reports itself and leaves nothing loaded.
+    CNOLObjectUID uid;
+    if (!openTopBlock(restored, uid))
+        return fail(nullptr);
+    // A refused commit reports itself; its end settles the rollback either way.
+    if (own && !m_owner->commitTransaction())
+        return false;
+    newBlock = restored;
+    return true;
+}
+
+void CNOLData::CNOLDataImpl::settleRollback(bool committed) {
+    if (!m_pendingRollback)
+        return;
+    const SPendingRollback pending = std::move(*m_pendingRollback);
+    m_pendingRollback.reset();
+    const CNOLSrcUpdateGuard modelOnly(false);
+    if (committed) {
+        // A block that was never loaded has nothing to unload.
+        if (CNOLDsgnBlock* old = CNOLDsgnBlock::isType.cast(m_owner->getObjectBySource(pending.oldBlock))) {
+            if (m_design && m_design->isTopBlock(old))
+                m_design->removeTopBlock(old);
             removeBlockFromModel(m_owner, old);
-        Quarry::Index opened;
-        CNOLObjectUID uid;
-        if (!openBlock(savedName, opened, uid)) {
-            reportKeepingWriteThrough(errorOf(353, MSG_CANNOT_ROLLBACK_BLOCK, LBL_BLOCK + savedName));
-            return false;
         }
-    } catch (const CNOLDataLayerError& error) {
-        reportKeepingWriteThrough(error);
-        return false;
-    } catch (const CNOLLoadException& error) {
-        reportKeepingWriteThrough(error.getError());
-        return false;
+        return;
     }
-    return complete;
+    discardLoadedSince(pending.loadMark);
+    // Newest first, each savepoint back to the name it had.
+    for (auto it = pending.renamed.rbegin(); it != pending.renamed.rend(); ++it)
+        if (!m_qrypi.RenameSnapshot(it->second, it->first))
+            reportKeepingWriteThrough(
+                errorOf(353, MSG_CANNOT_ROLLBACK_BLOCK, std::string(LBL_QUARRY_SNAPSHOT) + it->second));
+    refreshSavepoints();
 }
 
 bool CNOLData::CNOLDataImpl::cleanBackup4Block(const Quarry::Index& block) {

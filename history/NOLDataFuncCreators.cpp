@@ -470,7 +470,10 @@ void CNOLCreateRedoFunc::acceptFunction(CNOLAttrRemoveFunc* f) {
     copy(*f);
 }
 void CNOLCreateRedoFunc::acceptFunction(CNOLOpenBlockFunc* f) {
-    copy(*f);
+    auto replay = std::make_unique<CNOLOpenBlockFunc>(*f);
+    replay->setData(m_data);
+    replay->replayOf(*f);
+    setFunction(std::move(replay));
 }
 void CNOLCreateRedoFunc::acceptFunction(CNOLCollectAttrsFunc* f) {
     auto replay = std::make_unique<CNOLCollectAttrsFunc>(*f, f->getApply());

@@ -332,6 +332,8 @@ bool CNOLOpenBlockFunc::execute() {
     if (!getData())
         return false;
     return runGuarded([&] {
+        if (m_opensNone)
+            return true;
         Quarry::Index index;
         getData()->openBlock(m_blockName, index, m_opened);
         return true;

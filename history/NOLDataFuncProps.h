@@ -251,10 +251,15 @@ public:
     const std::string& getBlockName() const { return m_blockName; }
     // The block the last execution opened; null when it opened none.
     CNOLDsgnBlock* getBlock() const;
+    // A replay of a run that opened no block opens none either: the block the run's later steps made stands for
+    // it, and a block of that name the database holds again (a refused walk's commit rolled back) is not loaded
+    // beside it.
+    void replayOf(const CNOLOpenBlockFunc& run) { m_opensNone = run.m_opened == nullObjectUID; }
 
 private:
     std::string m_blockName;
     CNOLObjectUID m_opened;
+    bool m_opensNone = false;
 };
 
 } // namespace NOL::NOLDATALAYER

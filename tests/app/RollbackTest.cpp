@@ -13,11 +13,14 @@
 #include "platform/host/PropertyMangler.h"
 #include "platform/mfc/Wnd.h"
 #include "tests/app/ProjectHost.h"
+#include "tests/support/ControllerFixture.h"
+#include "tests/support/OperationHarness.h"
 #include "tests/support/SelectionRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -68,6 +71,33 @@ public:
         }
         Quarry::MutableContainerT<Quarry::INet> net;
         ASSERT_TRUE(design.hostBlock(design.top)->AddNet(net, "LATER", Quarry::eNetSignal).IsOk());
+        ASSERT_TRUE(net->GetIndex(later).IsOk());
+        // The model hears of it on the notification thread.
+        ASSERT_TRUE(NOL::TEST::eventually([this] {
+            const CNOLDataBusyGuard busy(data());
+            return data()->getObjectBySource(later) != nullptr;
+        }));
+    }
+    // Another client renames TOP after its savepoints, and the host's project file follows it.
+    void renameSinceSavepoints() {
+        ASSERT_TRUE(design.hostBlock(design.top)->SetName("RENAMED").IsOk());
+        env.folder.write("board.xml", "<project flow=\"NETLIST\" name=\"Board\">\n  <file database=\"db\" design=\"" +
+                                          design.designName + "\" snapshot=\"main\"/>\n" + designEntry("RENAMED") +
+                                          "</project>\n");
+        CNOLEditDocument* document = project->getActiveDocument();
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(NOL::TEST::eventually([&] {
+            const CNOLDataBusyGuard busy(data());
+            return document->getHeadBlock()->getBlockName() == "RENAMED";
+        }));
+    }
+    // The block the project's design entry stands for.
+    std::string designEntryBlock() {
+        std::string error;
+        const auto description = NProjectTools::CProjectDescription::read(descriptionPath, error);
+        EXPECT_TRUE(description) << error;
+        const NProjectTools::SProjectDesign* entry = description ? description->findDesign("top_design") : nullptr;
+        return entry ? entry->block : std::string();
     }
     CNOLCmdRollback run(int savepoint) {
         CNOLCmdRollback command;
@@ -82,10 +112,10 @@ public:
         data()->getRollbackNames4Block(block, out);
         return out;
     }
-    // The index TOP has now, as another client reads the design.
-    Quarry::Index topNow() {
+    // The index the block of that name has now, as another client reads the design.
+    Quarry::Index topNow(const std::string& name = "TOP") {
         Quarry::ListT<Quarry::BlockInfo> found;
-        if (!design.hostSnapshot()->FindBlock("TOP", {}, found).IsOk() || found.IsEmpty())
+        if (!design.hostSnapshot()->FindBlock(name, {}, found).IsOk() || found.IsEmpty())
             return {};
         return found.GetHead().GetIndex();
     }
@@ -143,6 +173,7 @@ public:
     }
 
     std::string descriptionPath;
+    Quarry::Index later;
     CNOLProject* project = nullptr;
     HWND hostWindow = nullptr;
     CView view;
@@ -186,25 +217,10 @@ TEST_F(Rollback, TheBlockComesBackAsTheSavepointKeptIt) {
 // A block renamed since its savepoint gets the savepoint's name back, and the project's design entry follows it.
 TEST_F(Rollback, ARenamedBlockTakesTheSavepointsNameAndTheProjectFileFollows) {
     openWithSavepoints(1);
-    ASSERT_TRUE(design.hostBlock(design.top)->SetName("RENAMED").IsOk());
-    // The host's project file follows its block.
-    env.folder.write("board.xml", "<project flow=\"NETLIST\" name=\"Board\">\n  <file database=\"db\" design=\"" +
-                                      design.designName + "\" snapshot=\"main\"/>\n" + designEntry("RENAMED") +
-                                      "</project>\n");
-    CNOLEditDocument* document = project->getActiveDocument();
-    ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(NOL::TEST::eventually([&] {
-        const CNOLDataBusyGuard busy(data());
-        return document->getHeadBlock()->getBlockName() == "RENAMED";
-    }));
+    renameSinceSavepoints();
     EXPECT_TRUE(run(0).isHandled());
     expectRestored(1);
-    std::string error;
-    const auto description = NProjectTools::CProjectDescription::read(descriptionPath, error);
-    ASSERT_TRUE(description) << error;
-    const NProjectTools::SProjectDesign* entry = description->findDesign("top_design");
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->block, "TOP");
+    EXPECT_EQ(designEntryBlock(), "TOP");
 }
 
 // A savepoint another client removed, or a host without project data, rolls nothing back.
@@ -232,8 +248,18 @@ TEST_F(Rollback, AMissingSavepointOrProjectDataRollsNothingBack) {
 }
 
 namespace {
-// One run of a fault sweep, in a project of its own.
+// One run of the fault sweep, in a project of its own, with a second engine client of the design following it.
 struct RollbackRun : Rollback {
+    explicit RollbackRun(bool renamedSince) : currentName(renamedSince ? "RENAMED" : "TOP") {
+        openWithSavepoints(1);
+        if (renamedSince)
+            renameSinceSavepoints();
+        second.emplace(design.designName, design.top, design.host);
+        secondBefore = second->follow();
+        firstBefore = firstView();
+        file = projectFile();
+        pane();
+    }
     void TestBody() override {}
     using ProjectHostTest::design;
     using ProjectHostTest::pane;
@@ -248,56 +274,86 @@ struct RollbackRun : Rollback {
             count += info.GetName().str().find(doc) != std::string::npos ? 1 : 0;
         return count;
     }
-    bool modelHolds(const Quarry::Index& block) {
+    // The project's model, by database record.
+    NOL::TEST::ModelState firstView() {
         const CNOLDataBusyGuard busy(data());
-        return !data()->getObjectBySourceUID(block).isNull();
+        return NOL::TEST::databaseViewOf(*data());
     }
+    // The second client's model once it followed the design and opened the block at `block`.
+    NOL::TEST::ModelState secondViewOf(const Quarry::Index& block) {
+        second->follow();
+        const CNOLDataBusyGuard busy(&second->data);
+        NOL::NOLDATALAYER::CNOLObjectUID uid;
+        EXPECT_TRUE(second->data.openTopBlock(block, uid)) << testing::PrintToString(second->output.drain());
+        return NOL::TEST::databaseViewOf(second->data);
+    }
+
+    std::string currentName;
+    std::optional<NOL::TEST::SecondClient> second;
+    NOL::TEST::ModelState secondBefore;
+    NOL::TEST::ModelState firstBefore;
+    std::string file;
 };
 } // namespace
 
-// A database call refused at any point of a rollback leaves the block as it was, unannounced; or, once the
-// database holds the savepoint's block, the command is done and announced, and whatever was refused after that
-// (the savepoints' move, the model's reload, the design name) is reported.
-TEST(RollbackFaults, ARefusedDatabaseCallLeavesTheBlockOrRollsItBackAnnounced) {
+// Every database call of a rollback refused in turn, of a block under its savepoint's name and of one renamed since:
+// either the command is done whole (the database, the project's model and a second client's model hold the
+// savepoint's block under the savepoint's name with the project's design name, the savepoints carry its new index,
+// the project file's entry follows it, one announcement) or nothing changed anywhere and one line says why.
+TEST(RollbackFaults, ARefusedDatabaseCallRollsBackWholeOrNothing) {
     Quarry::ScopedFaults faults;
-    int refused = 0;
-    for (int position = 1; position < 1000; ++position) {
-        SCOPED_TRACE(position);
-        RollbackRun f;
-        f.openWithSavepoints(1);
-        f.pane();
-        Quarry::Faults::StartCounting();
-        Quarry::Faults::FailNth(position);
-        const bool handled = f.run(0).isHandled();
-        Quarry::Faults::StopCounting();
-        const std::string call = Quarry::Faults::GetRefusedCall();
-        Quarry::Faults::ClearAll();
-        SCOPED_TRACE(call);
-        EXPECT_TRUE(f.lockFree());
-        const Quarry::Index now = f.topNow();
-        if (!handled) {
-            EXPECT_EQ(now, f.design.top);
-            EXPECT_TRUE(f.holdsLater(f.design.top));
-            EXPECT_EQ(f.savepointsInDesign(f.design.top), 1u);
-            EXPECT_TRUE(f.other->heard.empty());
-        } else {
+    for (const bool renamedSince : {false, true}) {
+        SCOPED_TRACE(renamedSince ? "renamed since" : "same name");
+        int calls = 0;
+        {
+            RollbackRun f(renamedSince);
+            Quarry::Faults::StartCounting();
+            EXPECT_TRUE(f.run(0).isHandled());
+            calls = Quarry::Faults::StopCounting();
+        }
+        ASSERT_GT(calls, 0);
+        int refused = 0;
+        for (int position = 1; position <= calls; ++position) {
+            SCOPED_TRACE(position);
+            RollbackRun f(renamedSince);
+            Quarry::Faults::StartCounting();
+            Quarry::Faults::FailNth(position);
+            const bool handled = f.run(0).isHandled();
+            Quarry::Faults::StopCounting();
+            const std::string call = Quarry::Faults::GetRefusedCall();
+            Quarry::Faults::ClearAll();
+            SCOPED_TRACE(call);
+            refused += call.empty() ? 0 : 1;
+            EXPECT_TRUE(f.lockFree());
+            const std::vector<std::string> said = f.pane();
+            if (!handled) {
+                EXPECT_FALSE(call.empty());
+                EXPECT_EQ(said.size(), 1u) << testing::PrintToString(said);
+                EXPECT_EQ(f.topNow(f.currentName), f.design.top);
+                EXPECT_TRUE(f.holdsLater(f.design.top));
+                EXPECT_EQ(f.savepointsInDesign(f.design.top), 1u);
+                EXPECT_TRUE(f.other->heard.empty());
+                EXPECT_EQ(f.projectFile(), f.file);
+                EXPECT_EQ(NOL::TEST::differences(f.firstView(), f.firstBefore), "") << "the project's model";
+                EXPECT_EQ(NOL::TEST::differences(f.second->follow(), f.secondBefore), "") << "the second client";
+                continue;
+            }
+            EXPECT_TRUE(said.empty()) << testing::PrintToString(said);
+            const Quarry::Index now = f.topNow();
             ASSERT_FALSE(now.IsEmpty());
             EXPECT_NE(now, f.design.top);
             EXPECT_FALSE(f.holdsLater(now));
+            EXPECT_EQ(f.designNameOf(now), "top_design");
+            EXPECT_EQ(f.savepointsInDesign(now), 1u);
+            EXPECT_EQ(f.savepointsInDesign(f.design.top), 0u);
+            EXPECT_EQ(f.designEntryBlock(), "TOP");
             ASSERT_EQ(f.other->tags(), std::vector<std::string>{"NOLPUSH"});
             ASSERT_EQ(f.other->heard[0].selection.size(), 1u);
             EXPECT_EQ(f.other->heard[0].selection[0].GetSelection(), Quarry::ListT<Quarry::Index>{now});
-            const bool whole =
-                f.designNameOf(now) == "top_design" && f.savepointsInDesign(now) == 1 && f.modelHolds(now);
-            if (!whole) {
-                EXPECT_FALSE(f.pane().empty());
-            }
+            EXPECT_EQ(NOL::TEST::differences(f.firstView(), f.secondViewOf(now)), "") << "the two clients";
         }
-        if (call.empty()) {
-            EXPECT_TRUE(handled);
-            break;
-        }
-        ++refused;
+        EXPECT_GT(refused, 0);
+        std::cout << "rollback fault sweep (" << (renamedSince ? "renamed since" : "same name") << "): " << calls
+                  << " calls, " << refused << " refused" << std::endl;
     }
-    EXPECT_GT(refused, 0);
 }

@@ -163,10 +163,9 @@ TEST(FaultSweepTest, ADeletionGoesWholeOrNotAtAll) {
     sweep(deletions());
 }
 
-// An undone re-level whose commit is refused still walks forward in memory onto a second object of its reopened
-// block: model and database apart. It runs with --gtest_also_run_disabled_tests until mended.
-
-TEST(FaultSweepTest, DISABLED_OperationsStillOpenUnderRefusedCalls) {
+// The undo and the redo of a re-level: a refused commit walks the model back without loading the block the database
+// holds again beside the one the walk made.
+TEST(FaultSweepTest, AnUndoneOrRedoneReLevelIsWholeOrNotAtAll) {
     sweep({}, {}, {reLevel()});
 }
 

@@ -106,12 +106,15 @@ NOLDATALAYER::CNOLData::SNOLInit secondInit(const std::string& design) {
 
 } // namespace
 
-SecondClient::SecondClient(LoadFixture& first) : data(secondInit(first.designName), nullptr, &output), m_first(first) {
+SecondClient::SecondClient(LoadFixture& first) : SecondClient(first.designName, first.idx.at("TOP"), first.host) {}
+
+SecondClient::SecondClient(const std::string& designName, const Quarry::Index& top, Quarry::QRYPI& host)
+    : data(secondInit(designName), nullptr, &output), m_host(host) {
     const NOLDATALAYER::CNOLSrcUpdateGuard modelOnly(false);
     EXPECT_TRUE(data.openProject()) << testing::PrintToString(output.drain());
     data.getBusContents().load(TestProject::busContents());
-    NOLDATALAYER::CNOLObjectUID top;
-    EXPECT_TRUE(data.openTopBlock(first.idx.at("TOP"), top)) << testing::PrintToString(output.drain());
+    NOLDATALAYER::CNOLObjectUID topUID;
+    EXPECT_TRUE(data.openTopBlock(top, topUID)) << testing::PrintToString(output.drain());
     m_queue.addListener(&data);
     m_queue.start();
     EXPECT_TRUE(data.getSnapshot()->AddEventObserver(&m_observer));
@@ -127,7 +130,7 @@ SecondClient::~SecondClient() {
 
 ModelState SecondClient::follow() {
     const std::string mark = "second client " + std::to_string(++m_follows);
-    EXPECT_TRUE(m_first.host.SendBroadcast(1, 0, 0, mark));
+    EXPECT_TRUE(m_host.SendBroadcast(1, 0, 0, mark));
     EXPECT_TRUE(m_queue.waitMark(mark));
     const auto deadline = std::chrono::steady_clock::now() + notificationTimeLimit;
     while (m_queue.getEventCount() != 0 && std::chrono::steady_clock::now() < deadline)

@@ -60,6 +60,8 @@ private:
 class SecondClient {
 public:
     explicit SecondClient(LoadFixture& first);
+    // Of the design of that name, with the block at `top` open; `host` is a client of the design that sends marks.
+    SecondClient(const std::string& designName, const Quarry::Index& top, Quarry::QRYPI& host);
     ~SecondClient();
     SecondClient(const SecondClient&) = delete;
     SecondClient& operator=(const SecondClient&) = delete;
@@ -72,7 +74,7 @@ public:
     NOLDATALAYER::CNOLData data;
 
 private:
-    LoadFixture& m_first;
+    Quarry::QRYPI& m_host;
     std::shared_ptr<NOLTHREAD::CNOLSemaphore> m_semaphore = std::make_shared<NOLTHREAD::CNOLSemaphore>(0, 1000000);
     MarkingQueue m_queue{data.getDataBusy(), m_semaphore};
     NOLDATALAYER::CNOLQRYObserver m_observer{&m_queue, m_semaphore};
