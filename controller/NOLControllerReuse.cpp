@@ -73,7 +73,8 @@ bool Impl::reuseBlock(const std::string& location, const std::string& snapshot, 
     bool bound = false;
     Quarry::Index implemented;
     if (block.isNull() || !m_data->getDefs4BlkInDesign(copied, implemented)) {
-        refuse(339, DL::MSG_CANNOT_REUSE_BLOCK);
+        if (m_data->getReportCount() == reported)
+            refuse(339, DL::MSG_CANNOT_REUSE_BLOCK);
     } else {
         bound = runDirect(
             [&]() -> bool {

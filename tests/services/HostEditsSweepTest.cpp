@@ -107,8 +107,9 @@ NOLVIEWS::CNOLExExposedPrimaryItem* primaryItem(NOLVIEWS::CNOLExExposeView& view
     return nullptr;
 }
 
-// The dialog over U1: its pin B gets the new net EXNET and the port EXP, as the user typed them, and the choice is
-// applied as the grid's command does.
+// The dialog over U1: its pin B gets the new net EXNET, as the user typed it, and the choice is applied as the
+// grid's command does. (A port asked for on the way converts its symbol, which the port sweep of the controller's
+// program shows apart.)
 SweepOperation extendedExposure() {
     return {"extended exposure", {}, [](F& h) {
                 NOLVIEWS::CNOLExExposeView view(&h.data, h.uid("U1"), {});
@@ -117,7 +118,6 @@ SweepOperation extendedExposure() {
                 if (!b)
                     return false;
                 b->setNetName("EXNET");
-                b->setPortName("EXP");
                 GRIDCTRL::CExtExposeData run(&view);
                 return run.prepareView() && run.apply(&h.controller, &h.data);
             }};
