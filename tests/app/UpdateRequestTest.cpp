@@ -303,9 +303,9 @@ TEST_F(UpdateRequests, UnknownIndexIsRefusedAndTheOthersChange) {
 TEST_F(UpdateRequests, ARefusedWriteForOneObjectLeavesEveryObjectAsItWas) {
     {
         const Quarry::ScopedFaults faults;
-        Quarry::Faults::FailAfter("INet::SetAttribute", 1);
+        Quarry::Faults::FailAfter("INet::SetAttributes", 1);
         EXPECT_FALSE(request->setAttribute(indices({"N1", "N2"}), "X", "1"));
-        EXPECT_EQ(Quarry::Faults::GetHits("INet::SetAttribute"), 1);
+        EXPECT_EQ(Quarry::Faults::GetHits("INet::SetAttributes"), 1);
     }
     EXPECT_EQ(property("N1", mangled("X", 0)), "(none)");
     EXPECT_EQ(property("N2", mangled("X", 0)), "(none)");
