@@ -193,18 +193,39 @@ private:
         NOLDATALAYER::CNOLData* m_data;
     };
 
-    // Runs the call for each object under the lock, refreshing as asked; false when any call answered false.
+    // Runs the call for each object under the lock, refreshing as asked; false when any call answered false. The
+    // objects the request names change as one operation of the controller: when a call for one of them fails (a
+    // refused database call, a refused object), what the calls before it changed is taken back, so the design never
+    // keeps half a request, and one undo takes the whole request back. An index the data store does not know names
+    // nothing to change: it goes to the controller on its own, which refuses it with a warning, and the others
+    // change all the same.
     template <class Call>
     bool forEachObject(const SkR::IndexVector& indices, int reason, ERefresh refresh, Call&& call) {
         const SBusy busy(data, reason);
+        std::vector<CNOLObjectUID> known;
         bool all = true;
         for (const Quarry::Index& index : indices) {
-            if (!call(data->getObjectBySourceUID(index)))
-                all = false;
+            const CNOLObjectUID uid = data->getObjectBySourceUID(index);
+            if (!uid.isNull()) {
+                known.push_back(uid);
+                continue;
+            }
+            all = call(uid) && all;
             if (refresh == ERefresh::eachObject)
                 controller->RefreshData();
         }
-        if (refresh == ERefresh::once)
+        const auto each = [&] {
+            for (const CNOLObjectUID& uid : known) {
+                if (!call(uid))
+                    return false;
+                if (refresh == ERefresh::eachObject)
+                    controller->RefreshData();
+            }
+            return true;
+        };
+        // One object is one operation already.
+        all = (known.size() < 2 ? each() : controller->runAsOne(each)) && all;
+        if (refresh == ERefresh::once || !all)
             controller->RefreshData();
         return all;
     }

@@ -63,14 +63,18 @@ bool Impl::reuseBlock(const std::string& location, const std::string& snapshot, 
     if (!source)
         return refuse(343, DL::MSG_BAD_OBJECT_TYPE);
     Quarry::Index copied;
+    // The data store reports why its copy failed; a source without a top-level block it passes over silently, and
+    // only then is the refusal this operation's to report.
+    const std::size_t reported = m_data->getReportCount();
     if (!m_data->reuseBlock(location, snapshot, copied))
-        return refuse(339, DL::MSG_CANNOT_REUSE_BLOCK);
+        return m_data->getReportCount() == reported ? refuse(339, DL::MSG_CANNOT_REUSE_BLOCK) : false;
     out = copied;
     const CNOLObjectUID block = m_data->getObjectBySourceUID(copied);
     bool bound = false;
     Quarry::Index implemented;
     if (block.isNull() || !m_data->getDefs4BlkInDesign(copied, implemented)) {
-        refuse(339, DL::MSG_CANNOT_REUSE_BLOCK);
+        if (m_data->getReportCount() == reported)
+            refuse(339, DL::MSG_CANNOT_REUSE_BLOCK);
     } else {
         bound = runDirect(
             [&]() -> bool {

@@ -353,6 +353,7 @@ void CNOLData::getDefClipboard(CNOLCopyPasteIters& range) const {
 // ---- reports ----------------------------------------------------------------------------------------------------
 
 void CNOLData::reportError(const CNOLDataLayerError& error, const std::string& prefix) const {
+    ++m_impl->m_reports;
     // The write-through switch is left alone: whoever turned it off restores it with its guard.
     if (!m_impl->m_output)
         return;
@@ -362,6 +363,10 @@ void CNOLData::reportError(const CNOLDataLayerError& error, const std::string& p
 
 void CNOLData::reportError(const CNOLLoadException& error, const std::string& prefix) const {
     reportError(error.getError(), prefix);
+}
+
+std::size_t CNOLData::getReportCount() const {
+    return m_impl->m_reports;
 }
 
 // ---- editing rights -----------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/quarry/QRYPI.h"
 #include "platform/quarry/QuarryValues.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -196,6 +197,9 @@ public:
     // channel as an error. Nothing is posted without an output channel.
     void reportError(const CNOLDataLayerError& error, const std::string& prefix = std::string()) const;
     void reportError(const CNOLLoadException& error, const std::string& prefix = std::string()) const;
+    // How many reports reportError has made so far: a caller compares it before and after a call to tell whether
+    // the call already said why it failed.
+    std::size_t getReportCount() const;
 
     // Block loading.
 

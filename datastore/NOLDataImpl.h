@@ -26,6 +26,7 @@
 #include "platform/host/ConsReuseQuery.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -209,6 +210,8 @@ public:
     // Block adapters by editor type, owned; registered with the block class while the project is open.
     DBADAPTERS::CNOLDBAdaptersBlk m_blockAdapters;
     NOLOUTPUT::CNOLOutput* m_output;
+    // Reports made through reportError (getReportCount).
+    mutable std::atomic<std::size_t> m_reports{0};
     std::int32_t m_blocksLoaded = 0;
     bool m_open = false;
     SNOLInit m_init;

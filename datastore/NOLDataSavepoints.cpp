@@ -407,8 +407,13 @@ bool CNOLData::CNOLDataImpl::reuseBlock(const std::string& location, const std::
         newBlock = copied;
         Quarry::Index opened;
         CNOLObjectUID uid;
-        if (!openBlock(name.str(), opened, uid))
-            raise(324, MSG_CANNOT_REUSE_BLOCK, failedCopy);
+        // A load that fails has said why: one report of the failure, not a second one on top.
+        const std::size_t reported = m_owner->getReportCount();
+        if (!openBlock(name.str(), opened, uid)) {
+            if (m_owner->getReportCount() == reported)
+                raise(324, MSG_CANNOT_REUSE_BLOCK, failedCopy);
+            return false;
+        }
         return true;
     } catch (const CNOLLoadException& error) {
         reportKeepingWriteThrough(error.getError());

@@ -230,10 +230,16 @@ bool CIDMDataCtrl::CImpl::placeReuse(const std::string& name, unsigned block, un
                         store->getDataConfig().getCopyConstraintsOverwritesValues());
                     for (const std::string& target : targets)
                         if (!ReuseBlock::CopyReuseBlockConstraints(store->getSnapshot(), reusedName, target,
-                                                                   made->getUIDSrc()))
+                                                                   made->getUIDSrc())) {
+                            // Said in the output pane too, where the controller's refusals go: the placement
+                            // is taken back whole and the pane says why once.
+                            CNOLDataLayerError why(324, MSG_CANNOT_REUSE_BLOCK, LBL_BLOCK + reusedName, SrcUIDPath(),
+                                                   SEVERITY_ERROR, false);
+                            controller.reportError(why);
                             return fail(m_last, 11,
                                         "the block of " + projectFile +
                                             " could not be copied: " + ReuseBlock::GetLastMergeError());
+                        }
                 }
                 m_controller->copyAttrsDefBlk2InstPaths(placed, topBlockName);
                 return true;

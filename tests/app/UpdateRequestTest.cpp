@@ -9,6 +9,7 @@
 #include "model/NOLDsgnPort.h"
 #include "model/NOLDsgnSymbol.h"
 #include "platform/host/PropertyMangler.h"
+#include "platform/quarry/QuarryFaults.h"
 #include "tests/app/ProjectHost.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +296,23 @@ TEST_F(UpdateRequests, UnknownIndexIsRefusedAndTheOthersChange) {
     const std::vector<std::string> lines = pane();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("Warning: (202) ", 0), 0u) << lines[0];
+}
+
+// A request over several objects is one operation: a write refused for the second object takes back the first
+// one's, and the answer is false with the refusal reported.
+TEST_F(UpdateRequests, ARefusedWriteForOneObjectLeavesEveryObjectAsItWas) {
+    {
+        const Quarry::ScopedFaults faults;
+        Quarry::Faults::FailAfter("INet::SetAttributes", 1);
+        EXPECT_FALSE(request->setAttribute(indices({"N1", "N2"}), "X", "1"));
+        EXPECT_EQ(Quarry::Faults::GetHits("INet::SetAttributes"), 1);
+    }
+    EXPECT_EQ(property("N1", mangled("X", 0)), "(none)");
+    EXPECT_EQ(property("N2", mangled("X", 0)), "(none)");
+    EXPECT_FALSE(pane().empty());
+    EXPECT_TRUE(request->setAttribute(indices({"N1", "N2"}), "X", "1"));
+    EXPECT_EQ(property("N1", mangled("X", 0)), "1");
+    EXPECT_EQ(property("N2", mangled("X", 0)), "1");
 }
 
 TEST_F(UpdateRequests, RequestWaitsForTheDataBusyLock) {

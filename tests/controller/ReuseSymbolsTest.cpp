@@ -111,7 +111,10 @@ TEST_F(ReuseTest, AFailureRemovesTheCopiedBlock) {
         Quarry::Index copied;
         EXPECT_FALSE(controller.reuseBlock(location, "main", copied, hb));
     }
-    EXPECT_FALSE(takeOutput().empty());
+    // The data store says why its copy failed; the operation adds no second line on top.
+    const std::vector<std::string> said = takeOutput();
+    ASSERT_EQ(said.size(), 1u) << testing::PrintToString(said);
+    EXPECT_EQ(said[0].find("(339)"), std::string::npos) << said[0];
     EXPECT_FALSE(hostHasBlock("SUB"));
     EXPECT_FALSE(history.canUndo());
 

@@ -41,11 +41,13 @@ unsigned key(F& h, const char* name) {
     return h.uid(name).getKey();
 }
 
-// The other design of the reuse placement, written once.
-const std::string& sourceProject() {
+// The other design of the reuse placement, written once per kind of block: a drawn block is copied through the
+// merge library.
+const std::string& sourceProject(bool drawn) {
     static const TempDir folder;
-    static const std::string path = writeReuseSource(folder, "SUB");
-    return path;
+    static const std::string table = writeReuseSource(folder, "SUB");
+    static const std::string drawing = writeReuseSource(folder, "DSUB", true);
+    return drawn ? drawing : table;
 }
 
 // A hierarchical definition HB without a block or pins, brought in as the importer does, with an instance H0 on TOP
@@ -106,23 +108,48 @@ std::vector<SweepOperation> edits() {
 
 TEST(IDMDataCtrlSweep, EveryRefusedCallLeavesTheDesignWholeOrChangedWhole) {
     FaultSweep sweep;
+    sweep.followWithSecondClient();
     for (const SweepOperation& operation : edits())
         sweep.sweepWithUndoAndRedo(operation);
     std::cout << "fault sweep: " << sweep.figures() << std::endl;
 }
 
-// The reuse placement, whose refused runs still say more than why: the data store's reuse copy reports its cause and
-// the controller adds its own summary (339). Swept without its undo and redo; run with
-// --gtest_also_run_disabled_tests until mended.
-TEST(IDMDataCtrlSweep, DISABLED_AReuseBlockIsPlacedWholeOrNotAtAll) {
+SweepOperation placeReuse(bool drawn) {
+    return {drawn ? "place drawn reuse block" : "place reuse block", importHB, [drawn](F& h) {
+                return throughInterface(h, [&](CIDMDataCtrl& c) {
+                    unsigned instance = 0;
+                    return c.PlaceReuseOnBlock("RB1", key(h, "TOP"), key(h, "HB"), sourceProject(drawn), "TOP",
+                                               instance);
+                });
+            }};
+}
+
+// The reuse placement: the other design's block copied in, the instance placed and the constraints copied, whole
+// or not at all, and a second client follows it.
+TEST(IDMDataCtrlSweep, AReuseBlockIsPlacedWholeOrNotAtAll) {
     FaultSweep sweep;
-    sweep.sweep({"place reuse block", importHB, [](F& h) {
-                     return throughInterface(h, [&](CIDMDataCtrl& c) {
-                         unsigned instance = 0;
-                         return c.PlaceReuseOnBlock("RB1", key(h, "TOP"), key(h, "HB"), sourceProject(), "TOP",
-                                                    instance);
-                     });
-                 }});
+    sweep.followWithSecondClient();
+    sweep.sweep(placeReuse(false));
+    std::cout << "fault sweep: " << sweep.figures() << std::endl;
+}
+
+// A drawn block copied through the merge library whose loading is then refused, and whose removal fails as well,
+// says so in more than one line (the cause, then the removal's warnings). It runs with
+// --gtest_also_run_disabled_tests until mended.
+TEST(IDMDataCtrlSweep, DISABLED_ADrawnReuseBlockIsPlacedWholeOrNotAtAll) {
+    FaultSweep sweep;
+    sweep.followWithSecondClient();
+    sweep.sweep(placeReuse(true));
+    std::cout << "fault sweep: " << sweep.figures() << std::endl;
+}
+
+// The undo of a reuse placement takes the copied block out of the database while the model keeps it (and lists
+// the undone instance on TOP twice): model and database apart. It runs with --gtest_also_run_disabled_tests until
+// mended.
+TEST(IDMDataCtrlSweep, DISABLED_AReuseBlockPlacementIsUndoneAndRedoneWhole) {
+    FaultSweep sweep;
+    sweep.followWithSecondClient();
+    sweep.sweepUndoAndRedo(placeReuse(false));
     std::cout << "fault sweep: " << sweep.figures() << std::endl;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The other design of a reuse placement: a design file whose one top-level block holds the net S, described by a
-// project file of its own.
+// project file of its own. A drawn block (block type drawn) is copied through the merge library.
 
 #include "platform/quarry/Quarry.h"
 #include "tests/platform/host/TempDir.h"
@@ -14,7 +14,7 @@
 namespace NOL::TEST {
 
 // Writes the design under folder/blockName and answers the path of its project file.
-inline std::string writeReuseSource(const TempDir& folder, const std::string& blockName) {
+inline std::string writeReuseSource(const TempDir& folder, const std::string& blockName, bool drawn = false) {
     static std::atomic<int> counter{0};
     const std::string location = folder.write(blockName + "/db/src.qdb", "");
     std::filesystem::remove(location);
@@ -31,6 +31,9 @@ inline std::string writeReuseSource(const TempDir& folder, const std::string& bl
         EXPECT_TRUE(Quarry::LockerT<Quarry::ISnapshot>::Lock(snapshot, writable));
         Quarry::MutableContainerT<Quarry::IBlock> block;
         EXPECT_TRUE(writable->AddBlock(block, blockName, true));
+        if (drawn) {
+            EXPECT_TRUE(block->SetType({Quarry::eBlockLogical, Quarry::eBlockDrawn}));
+        }
         Quarry::MutableContainerT<Quarry::INet> net;
         EXPECT_TRUE(block->AddNet(net, "S", Quarry::eNetSignal));
     }

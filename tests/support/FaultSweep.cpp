@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -135,6 +136,20 @@ void settle(SweepFixture& h) {
     h.sync();
 }
 
+// What the second client follows of TOP is what a fresh load of the database gives. A follower keeps the pins of an
+// instance another client removed, parentless (the data store's upkeep keeps them on purpose): they are left out.
+void expectSecondClientAgrees(std::optional<SecondClient>& second, SweepFixture& h, const char* when) {
+    if (!second)
+        return;
+    SCOPED_TRACE(when);
+    ModelState followed = second->follow();
+    for (auto it = followed.begin(); it != followed.end();)
+        it = it->second.rfind("Pin name=", 0) == 0 && it->second.find(" parent=none ") != std::string::npos
+                 ? followed.erase(it)
+                 : std::next(it);
+    EXPECT_EQ(differencesFromFreshLoad(followed, h.database()), "") << "the second client";
+}
+
 } // namespace
 
 ModelState SweepFixture::database() {
@@ -157,6 +172,9 @@ void FaultSweep::sweep(const SweepOperation& operation) {
         SweepFixture h;
         ++m_figures.runs;
         prepare(h, operation);
+        std::optional<SecondClient> second;
+        if (m_secondClient)
+            second.emplace(h);
         before = h.database();
         {
             const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
@@ -169,6 +187,7 @@ void FaultSweep::sweep(const SweepOperation& operation) {
         settle(h);
         after = h.database();
         expectDatabaseAgrees(h, "unrefused");
+        expectSecondClientAgrees(second, h, "unrefused");
     }
     const ModelState madeAfter = madeByContent(after, before);
     for (int n = 1; n <= calls; ++n) {
@@ -176,6 +195,9 @@ void FaultSweep::sweep(const SweepOperation& operation) {
         SweepFixture h;
         ++m_figures.runs;
         prepare(h, operation);
+        std::optional<SecondClient> second;
+        if (m_secondClient)
+            second.emplace(h);
         const std::size_t undoSize = h.history.getUndoSize();
         const std::size_t redoSize = h.history.getRedoSize();
         bool answer = false;
@@ -195,6 +217,7 @@ void FaultSweep::sweep(const SweepOperation& operation) {
         settle(h);
         const ModelState now = h.database();
         expectDatabaseAgrees(h, "after the run");
+        expectSecondClientAgrees(second, h, "after the run");
         if (answer && operation.passesOver && !refused.empty() && differences(now, before).empty()) {
             // The one item was passed over: the answer is true, the database as before, and the line says why.
             EXPECT_TRUE(saysWhyOnce(withoutUsualNotes(said, usual))) << testing::PrintToString(said);
@@ -214,6 +237,7 @@ void FaultSweep::sweep(const SweepOperation& operation) {
             settle(h);
             EXPECT_EQ(differences(madeByContent(h.database(), before), madeAfter), "") << "again";
             expectDatabaseAgrees(h, "again");
+            expectSecondClientAgrees(second, h, "again");
         }
         // One run's failures are enough to show a fault; the next runs usually repeat it.
         if (failedParts() - failedBefore > 0 && failedParts() > 40)

@@ -50,9 +50,14 @@ public:
     // The undo of the operation, then its redo.
     void sweepUndoAndRedo(const SweepOperation& operation);
     const SweepFigures& figures() const { return m_figures; }
+    // From now on each run also opens a second client of the run's design before the operation, as another user's
+    // engine following the edits live, and checks after the run (and after the repeat of a refused run) that what it
+    // follows of TOP is what a fresh load gives.
+    void followWithSecondClient() { m_secondClient = true; }
 
 private:
     SweepFigures m_figures;
+    bool m_secondClient = false;
 };
 
 } // namespace NOL::TEST
