@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::RollbackTest {
+
 using NOL::NOLAPP::CNOLCmdRollback;
 using NOL::NOLAPP::CNOLEditDocument;
 using NOL::NOLAPP::CNOLProject;
@@ -301,3 +303,5 @@ TEST(RollbackFaults, ARefusedDatabaseCallLeavesTheBlockOrRollsItBackAnnounced) {
     }
     EXPECT_GT(refused, 0);
 }
+
+} // namespace NOL::TEST::RollbackTest

@@ -25,7 +25,8 @@
 #include <set>
 #include <utility>
 
-namespace NOL::TEST {
+namespace NOL::TEST::ExchangeCommandsTest {
+
 namespace {
 
 using GRIDCTRL::CNOLSelectionHandler;
@@ -774,4 +775,5 @@ TEST_F(ExchangeCommands, TheConnectedNetOfANameIsFoundAndNothingElse) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::ExchangeCommandsTest
