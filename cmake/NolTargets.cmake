@@ -23,8 +23,12 @@ endfunction()
 # a namespace named after the file (GridCtrlTest.cpp in `namespace NOL::TEST::GridCtrlTest`, or `lt::gui::FontTest`):
 # then its helpers, anonymous namespaces and using-directives cannot meet those of the files it is batched with. Any
 # other file compiles on its own, so a new file never breaks a batch it did not ask to join. The rule is read when
-# CMake configures.
-option(NOL_UNITY_TESTS "Compile the test programs' files in batches" ON)
+# CMake configures. The Windows build keeps every file on its own until its batches have been built there.
+if(WIN32)
+    option(NOL_UNITY_TESTS "Compile the test programs' files in batches" OFF)
+else()
+    option(NOL_UNITY_TESTS "Compile the test programs' files in batches" ON)
+endif()
 set(NOL_UNITY_BATCH 4 CACHE STRING "Test files per unit in a test program's batches")
 
 # Batches the test files of the program that keep to the rule above; the others compile alone.

@@ -66,8 +66,6 @@
 #include <vector>
 #include <windows.h>
 
-namespace NOL::TEST::EngineProjectWinTest {
-
 namespace {
 
 using Kestrel::NavigatorStatus;
@@ -1346,5 +1344,3 @@ TEST_F(EngineDocumentTest, HierarchyCommandsReachTheHostsObjectsOverCom) {
 }
 
 } // namespace
-
-} // namespace NOL::TEST::EngineProjectWinTest

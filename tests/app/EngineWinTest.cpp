@@ -27,8 +27,6 @@
 #include <string>
 #include <windows.h>
 
-namespace NOL::TEST::EngineWinTest {
-
 namespace {
 
 const char* const entryPoints[] = {
@@ -258,5 +256,3 @@ TEST_F(EngineDllTest, MaskedIconsLeaveNoMagentaOnAWhiteDib) {
 }
 
 } // namespace
-
-} // namespace NOL::TEST::EngineWinTest

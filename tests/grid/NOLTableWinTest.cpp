@@ -14,8 +14,6 @@
 #include <chrono>
 #include <cstring>
 
-namespace NOL::TEST::NOLTableWinTest {
-
 using NGrid::SCellId;
 using NGrid::TVariant;
 using NGridUiTest::CPaintedViewport;
@@ -111,5 +109,3 @@ TEST(NOLTableTimer, ASlowSecondClickOpensTheEditorOnceTheReal600MsTimerHasRun) {
 }
 
 } // namespace
-
-} // namespace NOL::TEST::NOLTableWinTest

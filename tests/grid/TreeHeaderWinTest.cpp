@@ -11,8 +11,6 @@
 
 #include <windows.h>
 
-namespace NOL::TEST::TreeHeaderWinTest {
-
 namespace {
 
 namespace native = lt::gui::native;
@@ -42,5 +40,3 @@ TEST_F(TreeHeaderPixels, TheLevelBandsHaveTheirAncestorsColours) {
 }
 
 } // namespace
-
-} // namespace NOL::TEST::TreeHeaderWinTest
