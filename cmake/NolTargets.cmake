@@ -18,6 +18,36 @@ function(nol_add_library name)
     target_precompile_headers(${name} REUSE_FROM nol_lib_pch)
 endfunction()
 
+# Test programs compile their test files in batches, one unit per batch, so that the project headers every file of a
+# program includes are parsed once per batch instead of once per file. A file joins a batch only when its code lies in
+# a namespace named after the file (GridCtrlTest.cpp in `namespace NOL::TEST::GridCtrlTest`, or `lt::gui::FontTest`):
+# then its helpers, anonymous namespaces and using-directives cannot meet those of the files it is batched with. Any
+# other file compiles on its own, so a new file never breaks a batch it did not ask to join. The rule is read when
+# CMake configures. The Windows build keeps every file on its own until its batches have been built there.
+if(WIN32)
+    option(NOL_UNITY_TESTS "Compile the test programs' files in batches" OFF)
+else()
+    option(NOL_UNITY_TESTS "Compile the test programs' files in batches" ON)
+endif()
+set(NOL_UNITY_BATCH 4 CACHE STRING "Test files per unit in a test program's batches")
+
+# Batches the test files of the program that keep to the rule above; the others compile alone.
+function(nol_batch_test_sources name)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE
+                                                                                    ${NOL_UNITY_BATCH})
+    # GCC takes a batched file for a header and warns of every test class derived from a fixture in an anonymous
+    # namespace, an ODR risk only for headers included by several units.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    foreach(source IN LISTS ARGN)
+        get_filename_component(path ${source} ABSOLUTE)
+        get_filename_component(stem ${source} NAME_WE)
+        file(STRINGS ${path} own REGEX "^namespace ([A-Za-z_][A-Za-z0-9_]*::)*${stem} {$")
+        if(NOT own)
+            set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+endfunction()
+
 # nol_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT seconds])
 #   One GoogleTest program, run by ctest as one test with a timeout (under Wine in the Windows build).
 function(nol_add_test name)
@@ -28,6 +58,9 @@ function(nol_add_test name)
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE nol_build_options nol_test_main ${A_LIBS})
     target_precompile_headers(${name} REUSE_FROM nol_test_pch)
+    if(NOL_UNITY_TESTS)
+        nol_batch_test_sources(${name} ${A_SOURCES})
+    endif()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT
                                             "NOL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")

@@ -27,10 +27,6 @@ using Impl = CNOLController::Impl;
 
 namespace {
 
-bool isDeleted(const CNOLDsgnObj* object) {
-    return !object || object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED;
-}
-
 // The functional-block definition of a functional-block instance; null for anything else.
 const DL::CNOLDsgnFubDef* fubDefinitionOf(const CNOLDsgnObj* object) {
     const auto* fub = DL::CNOLDsgnFub::isType.cast(object);

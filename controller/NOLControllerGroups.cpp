@@ -56,10 +56,6 @@ bool isGroup(const CNOLDsgnObj* object) {
     return object && CNOLDsgnGroup::isType(object);
 }
 
-bool isDeleted(const CNOLDsgnObj* object) {
-    return object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED;
-}
-
 // Signals are 1, instances 2, as a group's type; a group of unknown type is 0.
 int rowKindOf(const CNOLDsgnObj* object) {
     if (const CNOLDsgnGroup* group = CNOLDsgnGroup::isType.cast(object))

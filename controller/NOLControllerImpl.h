@@ -50,6 +50,11 @@ inline std::vector<DL::CNOLDsgnObj*> connectedOf(const DL::CNOLDsgnObj* object, 
     return std::vector<DL::CNOLDsgnObj*>(range.first, range.last);
 }
 
+// Whether the object is null or marked deleted (the model holds a deleted object until its refresh settles it).
+inline bool isDeleted(const DL::CNOLDsgnObj* object) {
+    return !object || object->getStateEdit() == DL::CNOLDsgnObj::EDIT_DELETED;
+}
+
 // Listens to the controller's functions; it writes nothing.
 class CNOLLogFunctions final : public NOLHISTORY::CNOLFunctionCollector {
 public:

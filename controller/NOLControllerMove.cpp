@@ -30,10 +30,6 @@ using Impl = CNOLController::Impl;
 
 namespace {
 
-bool isDeleted(const CNOLDsgnObj* object) {
-    return object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED;
-}
-
 void addOnce(std::vector<std::string>& names, const std::string& name) {
     if (std::find(names.begin(), names.end(), name) == names.end())
         names.push_back(name);

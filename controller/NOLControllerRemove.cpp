@@ -52,10 +52,6 @@ std::vector<CNOLObjectUID> liveConnected(const CNOLDsgnObj* object, const DL::CN
     return uids;
 }
 
-bool isDeleted(const CNOLDsgnObj* object) {
-    return !object || object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED;
-}
-
 // Whether a live object of that kind is connected to the object, without a snapshot.
 bool anyLive(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
     DL::CNOLDsgnObjIters range;

@@ -30,7 +30,6 @@ namespace NOL::NOLDATALAYER {
 
 namespace {
 
-constexpr int portComponentBit = 0x4000;
 constexpr char databaseUpdatePrefix[] = "Database Update ";
 
 template <class I>
@@ -54,7 +53,7 @@ bool isPortComponent(CNOLDsgnObj* object) {
         return false;
     int types = 0;
     symbol->getTypeComp(types);
-    return (types & portComponentBit) != 0;
+    return (types & CNOLDsgnSymbol::portComponentType) != 0;
 }
 
 // The port a port component stands for: the port of its name connected to the block that holds it.
@@ -542,7 +541,7 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterAdd* even
                 record->GetType(types);
             m_impl->loadComponent(types, block, indexOf(record).IsEmpty() ? index : indexOf(record), record, false,
                                   true);
-            if ((compTypeMask(types) & portComponentBit) != 0)
+            if ((compTypeMask(types) & CNOLDsgnSymbol::portComponentType) != 0)
                 addPortOfComponent(index, block, ownerIndex);
             break;
         }

@@ -28,9 +28,6 @@ namespace NOL::NOLDATALAYER {
 
 namespace {
 
-// Port components: the instance that stands for a port of its block.
-constexpr int portComponentBit = 0x4000;
-
 std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const CNOLObjectType& kind) {
     CNOLDsgnObjIters range;
     object->getConnect(range, kind);
@@ -126,7 +123,7 @@ void CNOLEventChangeName::acceptObject(CNOLDsgnSymbol* object) {
     int types = 0;
     object->getTypeComp(types);
     CNOLDsgnPort* port = nullptr;
-    if ((types & portComponentBit) != 0 && object->getParent())
+    if ((types & CNOLDsgnSymbol::portComponentType) != 0 && object->getParent())
         port = findConnectedPort(m_data, object->getParent(), object->getName());
     takeInstanceLabel(object);
     if (port)

@@ -19,6 +19,7 @@
 #include "platform/mfc/UiServices.h"
 #include "platform/ngrid/core/Controller.h"
 #include "platform/ngrid/core/Convert.h"
+#include "platform/ngrid/core/PropertyCodes.h"
 #include "views/NOLGViewCell.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 
 namespace NOL::GRIDCTRL {
 
+namespace NCode = NGrid::NCode;
 using NGrid::SCellId;
 using NGrid::TVariant;
 using NOLVIEWS::CNOLGView;
@@ -45,9 +47,6 @@ constexpr int kRowHidden = 7;
 constexpr int kColumnHidden = 17;
 constexpr int kColumnWidth = 26;
 constexpr int kEditArmed = 32;
-constexpr int kRowPosition = 43;
-constexpr int kRowCount = 48;
-constexpr int kColumnCount = 49;
 constexpr int kCellAtPoint = 52;
 constexpr int kViewportRows = 54;
 constexpr int kViewportColumns = 55;
@@ -571,7 +570,7 @@ void CNOLGridCtrl::fitColumnToName(int headId) {
 
 int CNOLGridCtrl::getRowPosition(int row) {
     int position = kInvalid;
-    NGrid::askAs(getEngine(), kRowPosition, row, position);
+    NGrid::askAs(getEngine(), NCode::rowPosition, row, position);
     return position;
 }
 
@@ -846,8 +845,8 @@ void CNOLGridCtrl::clampCurrentCell() {
         return;
     unsigned rowCount = 0;
     unsigned columnCount = 0;
-    NGrid::askAs(getEngine(), kRowCount, TVariant(), rowCount);
-    NGrid::askAs(getEngine(), kColumnCount, TVariant(), columnCount);
+    NGrid::askAs(getEngine(), NCode::rowCount, TVariant(), rowCount);
+    NGrid::askAs(getEngine(), NCode::columnCount, TVariant(), columnCount);
     const int rows = static_cast<int>(rowCount);
     const int columns = static_cast<int>(columnCount);
     bool changed = false;

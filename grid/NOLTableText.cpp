@@ -3,6 +3,7 @@
 #include "grid/ITableBase.h"
 #include "platform/ngrid/core/Controller.h"
 #include "platform/ngrid/core/Interfaces.h"
+#include "platform/ngrid/core/PropertyCodes.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,15 +11,12 @@
 namespace NOL::GRIDCTRL {
 
 using NGrid::KController;
+namespace NCode = NGrid::NCode;
 using NGrid::SCellId;
 using NGrid::TVariant;
 
 namespace {
 
-constexpr int kRowAt = 40;
-constexpr int kColumnAt = 41;
-constexpr int kRowCount = 48;
-constexpr int kColumnCount = 49;
 constexpr int kSelection = 61;
 constexpr int kCurrentCell = 65;
 constexpr int kCellText = 94;
@@ -34,14 +32,14 @@ int countOf(KController& engine, int code) {
 
 SCellId cellIdAt(KController& engine, int rowPosition, int columnPosition) {
     SCellId cell;
-    NGrid::askAs(engine, kRowAt, rowPosition, cell.row);
-    NGrid::askAs(engine, kColumnAt, columnPosition, cell.col);
+    NGrid::askAs(engine, NCode::rowAt, rowPosition, cell.row);
+    NGrid::askAs(engine, NCode::columnAt, columnPosition, cell.col);
     return cell;
 }
 
 SCellId clampedCellIdAt(KController& engine, int rowPosition, int columnPosition) {
-    const SCellId cell = cellIdAt(engine, std::min(rowPosition, countOf(engine, kRowCount) - 1),
-                                  std::min(columnPosition, countOf(engine, kColumnCount) - 1));
+    const SCellId cell = cellIdAt(engine, std::min(rowPosition, countOf(engine, NCode::rowCount) - 1),
+                                  std::min(columnPosition, countOf(engine, NCode::columnCount) - 1));
     return cell.isCorner() ? SCellId() : cell;
 }
 
@@ -157,8 +155,8 @@ bool clearSelectedCells(KController& engine, ITableBase& table) {
 }
 
 std::string tableText(KController& engine, ITableBase& table) {
-    const int rows = countOf(engine, kRowCount);
-    const int columns = countOf(engine, kColumnCount);
+    const int rows = countOf(engine, NCode::rowCount);
+    const int columns = countOf(engine, NCode::columnCount);
     std::string text;
     for (int row = 0; row < rows; ++row) {
         if (row != 0)

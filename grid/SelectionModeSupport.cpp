@@ -2,6 +2,7 @@
 
 #include "platform/ngrid/core/Controller.h"
 #include "platform/ngrid/core/Interfaces.h"
+#include "platform/ngrid/core/PropertyCodes.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,19 +10,9 @@
 
 namespace NOL::NOLNGrid::NSelectionSupport {
 
+namespace NCode = NGrid::NCode;
 using NGrid::SCellId;
 using NGrid::TVariant;
-
-namespace {
-
-constexpr int kRowAt = 40;
-constexpr int kColumnAt = 41;
-constexpr int kColumnPosition = 42;
-constexpr int kRowPosition = 43;
-constexpr int kRowCount = 48;
-constexpr int kColumnCount = 49;
-
-} // namespace
 
 int intProperty(NGrid::KController& engine, int code, const TVariant& argument, int fallback) {
     int value = fallback;
@@ -35,17 +26,17 @@ NGrid::ISelection* selectionOf(NGrid::KController& engine) {
 }
 
 int handleAt(NGrid::KController& engine, EAxis axis, int position) {
-    return intProperty(engine, axis == EAxis::rows ? kRowAt : kColumnAt, position, NGrid::kInvalidHandle);
+    return intProperty(engine, axis == EAxis::rows ? NCode::rowAt : NCode::columnAt, position, NGrid::kInvalidHandle);
 }
 
 int positionOf(NGrid::KController& engine, EAxis axis, int handle) {
     if (handle == NGrid::kInvalidHandle)
         return -1;
-    return intProperty(engine, axis == EAxis::rows ? kRowPosition : kColumnPosition, handle, -1);
+    return intProperty(engine, axis == EAxis::rows ? NCode::rowPosition : NCode::columnPosition, handle, -1);
 }
 
 int countOf(NGrid::KController& engine, EAxis axis) {
-    return std::max(0, intProperty(engine, axis == EAxis::rows ? kRowCount : kColumnCount, TVariant()));
+    return std::max(0, intProperty(engine, axis == EAxis::rows ? NCode::rowCount : NCode::columnCount, TVariant()));
 }
 
 SCellId lineCell(EAxis axis, int handle) {

@@ -11,10 +11,12 @@
 #include "grid/NOLGridContextMenu.h"
 #include "grid/NOLGridCtrl.h"
 #include "gridcmd/ClipboardStream.h"
+#include "platform/ngrid/core/PropertyCodes.h"
 #include "views/NOLGViewCell.h"
 
 namespace NOL::GRIDCTRL {
 
+namespace NCode = NGrid::NCode;
 using NGrid::SCellId;
 using NOLVIEWS::CNOLGView;
 using NOLVIEWS::CNOLGViewCell;
@@ -23,11 +25,6 @@ namespace {
 
 constexpr int H = NGrid::kHeaderHandle;
 constexpr int kInvalid = NGrid::kInvalidHandle;
-// The engine's order: the handle at a position, and the count with the header.
-constexpr int kRowAt = 40;
-constexpr int kColumnAt = 41;
-constexpr int kRowCount = 48;
-constexpr int kColumnCount = 49;
 
 enum enumMessage {
     MSG_NOTHING = 1024,
@@ -129,14 +126,14 @@ int CNOLGridSilkTestHandler::handleAt(int number, bool rows) const {
         return H;
     int handle = kInvalid;
     if (number > 0 && m_grid)
-        NGrid::askAs(m_grid->getEngine(), rows ? kRowAt : kColumnAt, number, handle);
+        NGrid::askAs(m_grid->getEngine(), rows ? NCode::rowAt : NCode::columnAt, number, handle);
     return handle;
 }
 
 int CNOLGridSilkTestHandler::count(bool rows) const {
     unsigned withHeader = 0;
     if (m_grid)
-        NGrid::askAs(m_grid->getEngine(), rows ? kRowCount : kColumnCount, NGrid::TVariant(), withHeader);
+        NGrid::askAs(m_grid->getEngine(), rows ? NCode::rowCount : NCode::columnCount, NGrid::TVariant(), withHeader);
     return withHeader > 0 ? static_cast<int>(withHeader) - 1 : 0;
 }
 

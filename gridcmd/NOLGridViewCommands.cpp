@@ -16,6 +16,7 @@
 #include "model/NOLDsgnDesign.h"
 #include "model/NOLDsgnObj.h"
 #include "model/NOLIsType.h"
+#include "platform/ngrid/core/PropertyCodes.h"
 #include "views/NOLCellSortType.h"
 #include "views/NOLGViewCell.h"
 #include "views/NOLGViewSettings.h"
@@ -28,6 +29,7 @@
 
 namespace NOL::GRIDCTRL {
 
+namespace NCode = NGrid::NCode;
 using NGrid::SCellId;
 using NOLVIEWS::CNOLGView;
 using NOLVIEWS::CNOLGViewCell;
@@ -41,12 +43,6 @@ constexpr int kInvalid = NGrid::kInvalidHandle;
 // The grid engine's codes.
 constexpr int kRowHeight = 25;
 constexpr int kColumnWidth = 26;
-constexpr int kRowAt = 40;
-constexpr int kColumnAt = 41;
-constexpr int kColumnPosition = 42;
-constexpr int kRowPosition = 43;
-constexpr int kRowCount = 48;
-constexpr int kColumnCount = 49;
 constexpr int kContentWidth = 96;
 
 // A fitted row's height, and the room a fitted column adds to its content.
@@ -124,14 +120,14 @@ int CNOLGridExecutor::Impl::getFirstSelectedHeadHandle(bool& rows) {
     NGrid::KController& engine = gridCtrl->getEngine();
     std::vector<int> heads;
     handler->getSelectedHeads(axis, heads);
-    int first = static_cast<int>(ask<unsigned>(engine, rows ? kRowCount : kColumnCount, 0));
+    int first = static_cast<int>(ask<unsigned>(engine, rows ? NCode::rowCount : NCode::columnCount, 0));
     for (const int head : heads) {
-        const int position = ask<int>(engine, rows ? kRowPosition : kColumnPosition, head);
+        const int position = ask<int>(engine, rows ? NCode::rowPosition : NCode::columnPosition, head);
         if (position >= 0 && position < first)
             first = position;
     }
     int handle = kInvalid;
-    NGrid::askAs(engine, rows ? kRowAt : kColumnAt, first, handle);
+    NGrid::askAs(engine, rows ? NCode::rowAt : NCode::columnAt, first, handle);
     return handle;
 }
 
@@ -142,7 +138,7 @@ CNOLGridExecutor::Impl::SNOLSelectionAnchor CNOLGridExecutor::Impl::getSelection
     if (handle == kInvalid || !gridCtrl)
         return anchor;
     anchor.found = true;
-    const int position = ask<int>(gridCtrl->getEngine(), rows ? kRowPosition : kColumnPosition, handle);
+    const int position = ask<int>(gridCtrl->getEngine(), rows ? NCode::rowPosition : NCode::columnPosition, handle);
     (rows ? anchor.rowPosition : anchor.columnPosition) = position;
     return anchor;
 }

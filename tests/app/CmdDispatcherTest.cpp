@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::CmdDispatcherTest {
+
 using namespace NOL::NOLAPP;
 
 namespace {
@@ -288,3 +290,5 @@ TEST_F(StatusCacheTest, TheHostHearsTheAnswerAfterTheLockIsReleased) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::CmdDispatcherTest

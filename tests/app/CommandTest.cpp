@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace NOL::TEST::CommandTest {
+
 using namespace NOL::NOLAPP;
 
 namespace {
@@ -284,3 +286,5 @@ TEST_F(CommandTableTest, IdsBetweenRangesAreNotHeld) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::CommandTest

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::ConversionTest {
+
 using NOL::NOLAPP::CNOLCmdConvertToZELBlock;
 using NOL::NOLAPP::CNOLProject;
 
@@ -229,3 +231,5 @@ TEST(ConversionFaults, ARefusedDatabaseCallConvertsWholeOrNotAtAll) {
     }
     EXPECT_GT(refused, 0);
 }
+
+} // namespace NOL::TEST::ConversionTest

@@ -50,6 +50,8 @@
 #include <utility>
 #include <vector>
 
+namespace NOL::TEST::DocumentTest {
+
 using NOL::NOLAPP::CNOLEditDocument;
 using NOL::NOLAPP::CNOLHeadBlock;
 using NOL::NOLAPP::CNOLProject;
@@ -126,6 +128,8 @@ protected:
         std::string error;
         const auto description = NProjectTools::CProjectDescription::read(path, error);
         EXPECT_TRUE(description) << error;
+        // The registration of an earlier call goes first: made over it, the new one would put it back when it ends.
+        registration.reset();
         registration = std::make_unique<SkR::CInterfaceRegistration>(
             "IProjectData", std::make_shared<SkR::CDescribedProjectDataFactory>(description));
         host().setSymbolConversion(std::make_shared<NProjectTools::CSymbolConversion>(description, design.host));
@@ -723,3 +727,5 @@ TEST_F(Documents, TheDocumentsProviderReadsTheProjectsDesign) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::DocumentTest

@@ -14,6 +14,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace NOL::TEST::EntryTest {
+
 using namespace NOL::NOLAPP;
 using NOL::TEST::CHostFace;
 using NOL::TEST::SEngineHost;
@@ -246,3 +248,5 @@ TEST(DocInfoTest, InitZelSetsTypeAndValues) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::EntryTest

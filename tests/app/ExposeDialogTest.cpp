@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace NOL::TEST::ExposeDialogTest {
+
 namespace {
 
 using NOL::NOLAPP::CNOLExposeDialogLogic;
@@ -133,3 +135,5 @@ TEST_F(ExposeDialog, HelpOpensTheAdvancedConnectTopic) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ExposeDialogTest

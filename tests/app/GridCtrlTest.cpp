@@ -45,6 +45,8 @@
 #include <thread>
 #include <vector>
 
+namespace NOL::TEST::GridCtrlTest {
+
 using NGrid::SCellId;
 using NGrid::TVariant;
 using NOL::GRIDCTRL::CNOLGridAdapter;
@@ -902,3 +904,5 @@ TEST_F(GridCtrl, DestroyedWithASelectionTimerPendingAndAnOpenEditorCallsNoDeadSo
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GridCtrlTest

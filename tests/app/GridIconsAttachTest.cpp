@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::GridIconsAttachTest {
+
 using NOL::NOLAPP::CNOLApp;
 
 namespace {
@@ -29,3 +31,5 @@ TEST(GridIconsAttach, MaskedTableOnceBoundToTheHost) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GridIconsAttachTest

@@ -31,6 +31,8 @@
 #include <sstream>
 #include <string>
 
+namespace NOL::TEST::HeadBlockTest {
+
 using NOL::NOLAPP::CNOLApp;
 using NOL::NOLAPP::CNOLHeadBlock;
 using NOL::NOLAPP::CNOLProject;
@@ -286,3 +288,5 @@ TEST_F(HeadBlockSheet, AViewerWindowReusesTheSheetOfARecordAndSkipsTableBlocks) 
 }
 
 } // namespace
+
+} // namespace NOL::TEST::HeadBlockTest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::HostChannelsTest {
+
 using namespace NOL::NOLAPP;
 using namespace NOL::NOLSettings;
 using NOL::NOLOUTPUT::CNOLKsOutput;
@@ -224,3 +226,5 @@ TEST_F(HostChannels, EngineSettingsWriteAndReadBack) {
     EXPECT_TRUE(on);
     EXPECT_EQ(store().get("NOL_AUTOFIT"), std::vector<std::string>{"1"});
 }
+
+} // namespace NOL::TEST::HostChannelsTest

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::NavigatorTest {
+
 using namespace NOL::NOLAPP;
 using Automation::Value;
 using Kestrel::CNavigatorItem;
@@ -243,3 +245,5 @@ TEST_F(NavigatorEvents, AddinWithoutEventsIsReportedAndTheProjectOpens) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::NavigatorTest

@@ -29,6 +29,8 @@
 #include <mutex>
 #include <thread>
 
+namespace NOL::TEST::ProjectTest {
+
 using namespace NOL::NOLAPP;
 using Automation::Value;
 using NOL::NOLDATALAYER::CNOLData;
@@ -524,3 +526,5 @@ TEST_F(ProjectEvents, EngineDataBusyPairTakesTheOpenProjectsLock) {
     EXPECT_TRUE(host().fireShutdown().empty());
     EXPECT_FALSE(engine->dataBusyRequest(1)) << "closed again";
 }
+
+} // namespace NOL::TEST::ProjectTest

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::RollbackTest {
+
 using NOL::NOLAPP::CNOLCmdRollback;
 using NOL::NOLAPP::CNOLEditDocument;
 using NOL::NOLAPP::CNOLProject;
@@ -357,3 +359,5 @@ TEST(RollbackFaults, ARefusedDatabaseCallRollsBackWholeOrNothing) {
                   << " calls, " << refused << " refused" << std::endl;
     }
 }
+
+} // namespace NOL::TEST::RollbackTest

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::SelectionSyncTest {
+
 using NOL::NOLAPP::CNOLHeadBlock;
 using NOL::NOLAPP::CNOLSelectionSync;
 using NOL::NOLAPP::SNOLPathRecord;
@@ -238,3 +240,5 @@ TEST(HeadBlock, IsTheSheetOfItsPathAndAnswersForTheGivenParts) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::SelectionSyncTest

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::UpdateRequestTest {
+
 using namespace NOL::NOLAPP;
 using NOL::NOLDATALAYER::CNOLData;
 using NOL::NOLDATALAYER::CNOLDataBusyGuard;
@@ -364,3 +366,5 @@ TEST_F(UpdateRequests, ClosedProjectTakesItsRequestOutOfTheDelegate) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::UpdateRequestTest

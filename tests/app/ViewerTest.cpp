@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::ViewerTest {
+
 using NOL::NOLAPP::CNOLCmdSelectObject;
 using NOL::NOLAPP::CNOLViewDocument;
 using NOL::NOLAPP::CNOLWindow;
@@ -439,3 +441,5 @@ TEST_F(Viewer, AnotherProjectEmptiesTheWindowsAndTheWrapperEndsTheEngine) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ViewerTest

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::AllOrNothingTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -356,4 +357,5 @@ TEST(AllOrNothingTest, AReLevelRefusedAtItsBlockOrItsRebuiltNetLeavesNothing) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::AllOrNothingTest

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::BackupTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -98,4 +99,5 @@ TEST_F(BackupTest, OutOfDateMarksChangeUnderTheTopBlockOnly) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::BackupTest

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::BlockTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -301,4 +302,5 @@ TEST_F(BlockTest, MissingPortsAreAddedAndPairedOnce) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::BlockTest

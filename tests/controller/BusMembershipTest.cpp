@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::BusMembershipTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -189,4 +190,5 @@ TEST_F(BusMembershipTest, ARenameSeesAMemberListSetSinceTheLastOne) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::BusMembershipTest

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::BusRemovalNotesTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -59,4 +60,5 @@ TEST_F(BusRemovalNotesTest, EachNoteNamesWhatFailedAndTheNetAsItsDetail) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::BusRemovalNotesTest

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::ConfigTest {
+
 namespace {
 
 using NOLCTRL::CNOLCtrlConfig;
@@ -104,4 +105,5 @@ TEST(CtrlConfig, DifferentialPairSuffixes) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::ConfigTest

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::ConnectTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -504,4 +505,5 @@ TEST_F(ConnectTest, ChecksAnswerFromTheModel) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::ConnectTest

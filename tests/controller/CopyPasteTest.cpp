@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::CopyPasteTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -328,4 +329,5 @@ TEST_F(CopyPasteTest, CutDeletesOnlyWhatWasCopied) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::CopyPasteTest

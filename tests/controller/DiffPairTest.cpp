@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::DiffPairTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -413,4 +414,5 @@ TEST_F(DiffPairTest, ANetJoiningAPairedBusBringsItsPartner) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::DiffPairTest

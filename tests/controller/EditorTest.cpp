@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::EditorTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -287,4 +288,5 @@ TEST_F(EditorTest, ForwardState) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::EditorTest

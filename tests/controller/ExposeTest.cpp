@@ -19,7 +19,8 @@
 #include <utility>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::ExposeTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -481,4 +482,5 @@ TEST_F(ExposeChosenTest, ARefusedGlobalNetSymbolPropertyRollsBackCleanly) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::ExposeTest

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::FrameTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -397,4 +398,5 @@ TEST_F(FrameTest, ObjectsOfBlocksEditedElsewhereAreNotChanged) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::FrameTest

@@ -9,7 +9,8 @@
 #include <tuple>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::FubPinTest {
+
 namespace {
 
 using namespace ports;
@@ -346,4 +347,5 @@ TEST_F(FubElsewhereTest, AnInnerBlockOfAnotherEditorGetsNoPort) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::FubPinTest

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::GroupTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -336,4 +337,5 @@ TEST_F(GroupChangeTest, CreateGroupRefusedWhileASecondSessionHoldsAMember) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::GroupTest

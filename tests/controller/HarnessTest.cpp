@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::HarnessTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -76,4 +77,5 @@ TEST_F(HarnessTest, RunnerPatternsSurviveEchoUndoAndRedo) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::HarnessTest

@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::MoveTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -314,4 +315,5 @@ TEST_F(MoveTest, ARefusedRemovalOfTheOldInstanceUndoesTheMove) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::MoveTest

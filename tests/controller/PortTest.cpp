@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::PortTest {
+
 namespace {
 
 using namespace ports;
@@ -273,4 +274,5 @@ TEST_F(PortTest, PlacingCopiesTheDefinitionPinsProperties) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::PortTest

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::PropertyTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -212,4 +213,5 @@ TEST_F(PropertyTest, PathPropertiesOfADefinitionBlockGoToEveryOccurrence) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::PropertyTest

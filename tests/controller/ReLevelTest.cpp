@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::ReLevelTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -285,4 +286,5 @@ TEST_F(ReLevelTest, ARefusedPinOfACutGlobalNetUndoesTheReLevel) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::ReLevelTest

@@ -25,7 +25,8 @@
 #include <utility>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::RemoveTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -723,4 +724,5 @@ TEST_F(RemoveTest, DeleteRefusedWhileASecondSessionHoldsAPin) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::RemoveTest

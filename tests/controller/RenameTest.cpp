@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::RenameTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -249,4 +250,5 @@ TEST_F(RenameTest, CanRenameObjectByKind) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::RenameTest

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::ReuseSymbolsTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -192,4 +193,5 @@ TEST_F(ReplaceTest, NewInstancesTakeTheNamesBlocksAndSignalsOfTheOldOnes) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::ReuseSymbolsTest

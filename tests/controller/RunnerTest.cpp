@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::RunnerTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -314,4 +315,5 @@ TEST_F(RunnerTest, RefreshAfterSeveralOperationsTellsTheViewsEveryChangeOnce) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::RunnerTest

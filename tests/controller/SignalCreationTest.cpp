@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::SignalCreationTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -228,4 +229,5 @@ TEST_F(SignalCreationTest, CanCreateNetComparesTheNamesOfTheObjectsNets) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::SignalCreationTest

@@ -11,7 +11,8 @@
 #include <tuple>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::SlotTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -157,4 +158,5 @@ TEST_P(PinNumberTest, NumbersComeFromTheMapOrFromThePartOfTheInstance) {
 INSTANTIATE_TEST_SUITE_P(Flows, PinNumberTest, ::testing::Values("SK", "NETLIST", "BoardFlow", "OTHER"));
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::SlotTest

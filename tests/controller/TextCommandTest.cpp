@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::TextCommandTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -182,4 +183,5 @@ TEST_F(TextCommandTest, RandomTextsNeverBreakTheModelAndUndoInOneStep) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::TextCommandTest

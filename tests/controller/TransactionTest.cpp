@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::TransactionTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -187,4 +188,5 @@ TEST_F(TransactionTest, LockRefusedByTheDatabaseLeavesNoMarkAndUndoesNothing) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::TransactionTest

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::AutoFillMarkerTest {
+
 using lt::gui::CPoint;
 using NGrid::SCellId;
 using NGrid::TVariant;
@@ -242,3 +244,5 @@ TEST_F(MarkerOptions, AnotherModeRefillsTheSameTargetsTheCurrentOneOrNoneLeavesT
 }
 
 } // namespace
+
+} // namespace NOL::TEST::AutoFillMarkerTest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::AutoFillTest {
+
 using NGrid::SCellId;
 using NGrid::TVariant;
 using NOLGridTest::CFillDoneLog;
@@ -158,3 +160,5 @@ INSTANTIATE_TEST_SUITE_P(DownAndAcross, AutoFill, testing::Bool(), [](const test
 });
 
 } // namespace
+
+} // namespace NOL::TEST::AutoFillTest

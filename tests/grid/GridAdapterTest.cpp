@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace NOL::TEST::GridAdapterTest {
+
 using NGrid::SCellId;
 using NOL::GRIDCTRL::CNOLGridAdapter;
 using NOL::GRIDCTRL::CNOLGridCellInfo;
@@ -345,3 +347,5 @@ TEST(GridAdapterText, FormatsCellValues) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GridAdapterTest

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::GridContextMenuTest {
+
 using NGrid::SCellId;
 using NOL::GRIDCTRL::CNOLGridAdapter;
 using NOL::GRIDCTRL::CNOLGridContextMenu;
@@ -306,3 +308,5 @@ TEST_F(GridContextMenu, TheChosenItemReachesTheMainWindowAsACommand) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GridContextMenuTest

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace NOL::TEST::GridIconsTest {
+
 using lt::gui::CPixmap;
 using NOL::GRIDCTRL::CNOLGridIcons;
 using NOL::GRIDCTRL::gridBitmaps;
@@ -160,3 +162,5 @@ TEST_F(GridIcons, MaskedIconsLeaveNoMagentaOnWhite) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GridIconsTest

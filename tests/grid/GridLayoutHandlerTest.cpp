@@ -26,6 +26,8 @@
 #include <memory>
 #include <string>
 
+namespace NOL::TEST::GridLayoutHandlerTest {
+
 using NGrid::SCellId;
 using NGrid::TVariant;
 using NOL::GRIDCTRL::CNOLGridAdapter;
@@ -422,3 +424,5 @@ TEST_F(GridLayoutPictures, PlusCellsPaintTheirPicture) {
 #endif
 
 } // namespace
+
+} // namespace NOL::TEST::GridLayoutHandlerTest

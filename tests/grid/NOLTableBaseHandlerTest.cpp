@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::NOLTableBaseHandlerTest {
+
 using NGrid::KController;
 using NGrid::SCellEventData;
 using NGrid::SCellEventId;
@@ -500,3 +502,5 @@ TEST(TableLifetime, TableDiesWithAnOpenEditorAndARunningTimer) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::NOLTableBaseHandlerTest

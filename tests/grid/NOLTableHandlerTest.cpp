@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::NOLTableHandlerTest {
+
 using NGrid::KController;
 using NGrid::SCellId;
 using NGrid::TVariant;
@@ -181,3 +183,5 @@ TEST(TableCells, CurrentCellMakesAnInvalidPartTheHeader) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::NOLTableHandlerTest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::NOLTableHeadlessTest {
+
 using NGrid::SCellId;
 using NGrid::TVariant;
 using NOLGridTest::CTableWindow;
@@ -136,3 +138,5 @@ TEST(TableLifetime, DestroyedWithAnOpenEditorAndARunning600MsTimerItCallsNoDeadS
 }
 
 } // namespace
+
+} // namespace NOL::TEST::NOLTableHeadlessTest

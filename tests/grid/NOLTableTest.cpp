@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::NOLTableTest {
+
 using NGrid::SCellId;
 using NGrid::TVariant;
 using NOL::GRIDCTRL::CNOLTableBase;
@@ -191,3 +193,5 @@ TEST(NOLTable, FocusGoesToTheEditorWhileEditingElseToTheRememberedViewport) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::NOLTableTest

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::SelectionModesTest {
+
 using NGrid::SCellId;
 using NGrid::TVariant;
 using NOL::NOLNGrid::ISelectionMode;
@@ -934,3 +936,5 @@ TEST(SelectionModesWindow, ADragSelectsTheRectangleAndTheFillHandleShowsTheFillC
 }
 
 } // namespace
+
+} // namespace NOL::TEST::SelectionModesTest

@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+namespace NOL::TEST::SimpleSelectionSetTest {
+
 using NGrid::SCellId;
 using NOL::NOLNGrid::KSimpleSelectionSet;
 
@@ -104,3 +106,5 @@ TEST(SimpleSelectionSet, TheEngineAsksTheSelectionOfTheTable) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::SimpleSelectionSetTest

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::TreeHeaderTest {
+
 using lt::gui::CPoint;
 using lt::gui::CRect;
 using lt::gui::CSize;
@@ -782,3 +784,5 @@ TEST(TreeHeaderWithoutHandle, APlainTablesRowHeaderPaintsNothingAndKeepsTheCurso
 }
 
 } // namespace
+
+} // namespace NOL::TEST::TreeHeaderTest

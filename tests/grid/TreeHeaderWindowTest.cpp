@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace NOL::TEST::TreeHeaderWindowTest {
+
 namespace {
 
 namespace native = lt::gui::native;
@@ -55,3 +57,5 @@ TEST_F(TreeHeaderWindow, ADoubleClickOnABorderFitsTheColumn) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::TreeHeaderWindowTest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::WrapperTest {
+
 namespace {
 
 namespace native = lt::gui::native;
@@ -34,3 +36,5 @@ TEST(TableWrapper, NullParentWrapsNoWindow) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::WrapperTest

@@ -20,7 +20,8 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace NOL::TEST {
+namespace NOL::TEST::CellEditTest {
+
 namespace {
 
 using NGrid::SCellId;
@@ -602,4 +603,5 @@ TEST_F(CellEdit, TheReplaceSymbolCallbackAnswersWhetherAHandlerTookTheCommand) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::CellEditTest

@@ -47,7 +47,8 @@
 #include <utility>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::CommandStatusTest {
+
 namespace {
 
 namespace native = lt::gui::native;
@@ -524,4 +525,5 @@ TEST_F(CommandStatus, ADoubleClickTogglesAPinConnectionCellWhenItsStatusIsEnable
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::CommandStatusTest

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::ConnectionCommandTest {
+
 namespace {
 
 using namespace NOLDATALAYER;
@@ -159,4 +160,5 @@ TEST(StripNameSuffix, CutsBeforeTheLastSeparator) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::ConnectionCommandTest

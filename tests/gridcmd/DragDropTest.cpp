@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::DragDropTest {
+
 namespace {
 
 using GRIDCTRL::CNOLSelectionHandler;
@@ -208,4 +209,5 @@ TEST_F(DragDrop, AStructuralMoveIsRefusedInAReadOnlyViewAndForAForeignEditorsHea
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::DragDropTest

@@ -25,7 +25,8 @@
 #include <set>
 #include <utility>
 
-namespace NOL::TEST {
+namespace NOL::TEST::ExchangeCommandsTest {
+
 namespace {
 
 using GRIDCTRL::CNOLSelectionHandler;
@@ -835,4 +836,5 @@ TEST_F(ExchangeCommands, TheConnectedNetOfANameIsFoundAndNothingElse) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::ExchangeCommandsTest

@@ -5,7 +5,6 @@
 #include "tests/gridcmd/EditFixture.h"
 
 #include "app/NOLHdlManager.h"
-#include "app/NOLHostLink.h"
 #include "app/NOLSelectionSync.h"
 #include "datastore/NOLDataConfig.h"
 #include "model/NOLDsgnComp.h"
@@ -17,8 +16,6 @@
 #include "platform/host/HdlProject.h"
 #include "platform/host/HwLangTools.h"
 #include "platform/host/PropertyMangler.h"
-#include "platform/host/SymbolConversion.h"
-#include "platform/hostapp/StringList.h"
 #include "platform/mfc/ScriptedUi.h"
 #include "platform/mfc/UiServices.h"
 #include "platform/quarry/QuarryFaults.h"
@@ -30,7 +27,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::HierarchyCommandsTest {
+
 namespace {
 
 using GRIDCTRL::CNOLGridExecutor;
@@ -41,7 +39,8 @@ using NOLVIEWS::CNOLGViewCell;
 
 constexpr const char* kMcu2 = "|P A IN\r\n|P C OUT\r\n";
 
-std::string describeProject(const TempDir& dir, const LoadFixture& design) {
+// The project file of the design with the symbol library demo, which holds MCU2.
+std::string describeMcu2Project(const TempDir& dir, const LoadFixture& design) {
     dir.write("project/libs/demo/SYM/MCU2", std::string("|R rev 1\r\n") + kMcu2);
     return dir.write("project/board.xml", "<project flow=\"NETLIST\" name=\"Board\">\n"
                                           "  <file design=\"" +
@@ -71,17 +70,7 @@ private:
 class HierarchyCommands : public EditFixture {
 protected:
     explicit HierarchyCommands(bool attach = true)
-        : EditFixture([this](LoadFixture& design) { return describeProject(workDir, design); }) {
-        std::string error;
-        description =
-            NProjectTools::CProjectDescription::read((workDir.path() / "project" / "board.xml").string(), error);
-        EXPECT_TRUE(description) << error;
-        env.host->application().setSymbolConversion(
-            std::make_shared<NProjectTools::CSymbolConversion>(description, f.host));
-        NOLAPP::registerHostClass(Kestrel::Ids::kStringListProgId,
-                                  [] { return std::make_shared<Kestrel::CStringList>(); });
-        if (attach)
-            NOLAPP::CNOLApp::instance()->attachHost(env.face);
+        : EditFixture([this](LoadFixture& design) { return describeMcu2Project(workDir, design); }) {
         previousUi = Mfc::setUiServices(&ui);
         ui.setLogListener([this](const Mfc::ModalRecord& record) { modals.push_back(record); });
         record(SkR::INolDialogsQuery::interfaceName,
@@ -90,14 +79,16 @@ protected:
         record(SkR::ISimx::interfaceName, std::make_shared<SkR::CSharedInterfaceFactory>(simulator));
         record(SkR::IProjectData::interfaceName, SkR::InterfaceManager::instance().getFactory("IProjectData"));
         made.clear();
-        makeSheet(sheet->getPathRecord());
-        lt::gui::native::pumpMessages();
+        // Without the host attached its model is still there, for the tests to see that nothing reached it.
+        if (attach) {
+            attachHostConversion();
+        } else {
+            env = std::make_unique<SEngineHost>();
+            makeSheet(sheet->getPathRecord());
+            lt::gui::native::pumpMessages();
+        }
     }
-    ~HierarchyCommands() override {
-        Mfc::setUiServices(previousUi);
-        NOLAPP::registerHostClass(Kestrel::Ids::kStringListProgId, {});
-        env.host->application().setSymbolConversion(nullptr);
-    }
+    ~HierarchyCommands() override { Mfc::setUiServices(previousUi); }
 
     void record(const std::string& name, std::shared_ptr<SkR::IInterfaceFactory> factory) {
         registrations.push_back(std::make_unique<SkR::CInterfaceRegistration>(
@@ -186,8 +177,6 @@ protected:
         EXPECT_TRUE(noGroupOpen());
     }
 
-    SEngineHost env;
-    std::shared_ptr<const NProjectTools::CProjectDescription> description;
     Mfc::CScriptedUiServices ui;
     Mfc::IUiServices* previousUi = nullptr;
     std::vector<Mfc::ModalRecord> modals;
@@ -202,7 +191,7 @@ protected:
 TEST_F(HierarchyCommands, PushingBroadcastsTheBlockUnderTheInstancesPathAndCompletesASchematicPush) {
     SelectionRecorder listener(f.host);
     auto current = std::make_shared<Kestrel::CCurrentObject>();
-    env.host->application().setCurrentObject(current);
+    env->host->application().setCurrentObject(current);
     const std::size_t steps = history().getUndoSize();
 
     // Two heads: nothing, but handled.
@@ -246,7 +235,7 @@ TEST_F(HierarchyCommands, PushingBroadcastsTheBlockUnderTheInstancesPathAndCompl
     expectSecondClientAgrees(second, "after the block was made");
 
     // Without a current object the push alone.
-    env.host->application().setCurrentObject(nullptr);
+    env->host->application().setCurrentObject(nullptr);
     EXPECT_TRUE(run(NOLAPP::CNOLCmdPushSCH()));
     EXPECT_EQ(listener.heard.size(), 3u);
     EXPECT_EQ(current->completedPushes(), 1);
@@ -255,7 +244,7 @@ TEST_F(HierarchyCommands, PushingBroadcastsTheBlockUnderTheInstancesPathAndCompl
 // ---- Replacing symbols ----
 
 TEST_F(HierarchyCommands, ReplacingReconnectsPinsByNameCopiesPropertiesAndUndoesAsOne) {
-    ASSERT_TRUE(env.host->application().convertSymbol("demo:MCU2"));
+    ASSERT_TRUE(env->host->application().convertSymbol("demo:MCU2"));
     const CNOLObjectUID mcu2 = definitionOf("demo", "MCU2");
     const std::string refDes = data().getDataConfig().getRefDesAttrName();
     ASSERT_TRUE(controller().setObjectAttributeOnBlock(mcu2, refDes, "IC?", true));
@@ -449,12 +438,12 @@ TEST_F(HierarchyCommands, BackupsSaveTheShownBlocksAndClearingRemovesThem) {
 TEST_F(HierarchyCommands, TheCatalogueGetsZeroAndThePropertiesPaneShows) {
     selectNamedHeads({"U1"}, true);
     EXPECT_TRUE(run(NOLAPP::CNOLCmdLoadIntoCatalogix()));
-    EXPECT_EQ(env.host->application().catalog().calls(), std::vector<std::int32_t>{0});
+    EXPECT_EQ(env->host->application().catalog().calls(), std::vector<std::int32_t>{0});
     expectBracketsClosed();
 
-    env.host->application().propertiesAddin().setVisible(false);
+    env->host->application().propertiesAddin().setVisible(false);
     EXPECT_FALSE(run(NOLAPP::CNOLCmdProperties()));
-    EXPECT_TRUE(env.host->application().propertiesAddin().isVisible());
+    EXPECT_TRUE(env->host->application().propertiesAddin().isVisible());
 }
 
 class WithoutHost : public HierarchyCommands {
@@ -465,7 +454,7 @@ protected:
 TEST_F(WithoutHost, TheCatalogueWithoutItsAddinIsLeftToOthers) {
     selectNamedHeads({"U1"}, true);
     EXPECT_FALSE(run(NOLAPP::CNOLCmdLoadIntoCatalogix()));
-    EXPECT_TRUE(env.host->application().catalog().calls().empty());
+    EXPECT_TRUE(env->host->application().catalog().calls().empty());
     expectBracketsClosed();
 }
 
@@ -478,7 +467,7 @@ TEST_F(HierarchyCommands, TheHdlManagerIsBuiltInOrderAndPushesOnlyWhatItsOptions
     const CNOLObjectUID x2 = uid("X2");
     EXPECT_FALSE(manager.canPushToVHDL(x2));
     EXPECT_EQ(manager.pushToVHDL(x2), 0);
-    EXPECT_TRUE(env.host->application().documents().opened().empty());
+    EXPECT_TRUE(env->host->application().documents().opened().empty());
 
     ui.queue(Mfc::ScriptedAnswer::editCancel());
     EXPECT_EQ(manager.addHdlModel(x2), 0);
@@ -489,7 +478,7 @@ TEST_F(HierarchyCommands, TheHdlManagerIsBuiltInOrderAndPushesOnlyWhatItsOptions
     EXPECT_FALSE(manager.canPushToVerilog(x2));
     EXPECT_EQ(manager.pushToVHDL(x2), 0);
     EXPECT_EQ(manager.pushToVerilog(x2), 0);
-    EXPECT_EQ(env.host->application().documents().opened(), std::vector<std::string>{"top.vhd"});
+    EXPECT_EQ(env->host->application().documents().opened(), std::vector<std::string>{"top.vhd"});
 
     EXPECT_TRUE(manager.gotoHdlDesign(x2));
     EXPECT_TRUE(manager.gotoHdlDesign(uid("U1")));
@@ -518,7 +507,7 @@ TEST_F(HierarchyCommands, TheHdlCommandsGoToTheManagerAndTheStatusAsksIt) {
     EXPECT_TRUE(enabled(NOLAPP::CNOLCmdPushToVerilog()));
     run(NOLAPP::CNOLCmdPushToVerilog());
     run(NOLAPP::CNOLCmdPushToVHDL());
-    EXPECT_EQ(env.host->application().documents().opened(), std::vector<std::string>{"x2.v"});
+    EXPECT_EQ(env->host->application().documents().opened(), std::vector<std::string>{"x2.v"});
     run(NOLAPP::CNOLCmdGotoHdlDesign());
     EXPECT_EQ(simulator->getTakenDesigns(), std::vector<std::string>{"top_design"});
     expectBracketsClosed();
@@ -530,7 +519,7 @@ TEST_F(HierarchyCommands, TheHdlCommandsGoToTheManagerAndTheStatusAsksIt) {
 // their pins reconnected and their properties) or not there at all, a second client following the design sees what
 // a fresh load gives, and nothing stays held or open.
 TEST_F(HierarchyCommands, EveryRefusedDatabaseCallLeavesTheReplacementWholeOrUndone) {
-    ASSERT_TRUE(env.host->application().convertSymbol("demo:MCU2"));
+    ASSERT_TRUE(env->host->application().convertSymbol("demo:MCU2"));
     const CNOLObjectUID mcu2 = definitionOf("demo", "MCU2");
     const std::string refDes = data().getDataConfig().getRefDesAttrName();
     ASSERT_TRUE(controller().setObjectAttributeOnBlock(mcu2, refDes, "IC?", true));
@@ -655,4 +644,5 @@ TEST_F(HierarchyCommands, EveryRefusedDatabaseCallLeavesAPushedBlockAndADissolve
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::HierarchyCommandsTest

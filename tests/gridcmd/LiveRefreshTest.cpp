@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::LiveRefreshTest {
+
 namespace {
 
 // A grid control that notes on which thread each refresh was reported and applied.
@@ -111,4 +112,5 @@ TEST_F(LiveRefresh, ARefreshOnTheWindowsOwnThreadIsAppliedAtOnce) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::LiveRefreshTest

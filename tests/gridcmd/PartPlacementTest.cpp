@@ -29,7 +29,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::PartPlacementTest {
+
 namespace {
 
 using GRIDCTRL::CNOLGridExecutor;
@@ -361,9 +362,7 @@ TEST_F(PartPlacement, SupplyCommandsPlaceTheProjectsSymbolAtTheFirstSelectedInst
 }
 
 } // namespace
-} // namespace NOL::TEST
 
-namespace NOL::TEST {
 namespace {
 
 // Every call the placement makes to the database refused in turn: the placement is whole (instance, properties, pin
@@ -423,4 +422,5 @@ TEST_F(PartPlacement, EveryRefusedDatabaseCallLeavesThePlacementWholeOrUndone) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::PartPlacementTest

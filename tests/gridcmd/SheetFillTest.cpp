@@ -11,7 +11,8 @@
 
 #include <iostream>
 
-namespace NOL::TEST {
+namespace NOL::TEST::SheetFillTest {
+
 namespace {
 
 using NGrid::SCellId;
@@ -183,4 +184,5 @@ TEST_F(SheetFill, EveryRefusedCallLeavesTheFillWholeOrUndone) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::SheetFillTest

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::SilkTestTest {
+
 namespace {
 
 using GRIDCTRL::CNOLGridSilkTestHandler;
@@ -322,4 +323,5 @@ TEST_F(SilkTest, VisibleDescendantsSkipHiddenSubtreesAndFollowShownPins) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::SilkTestTest

@@ -31,7 +31,8 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::StructureCommandsTest {
+
 namespace {
 
 using GRIDCTRL::CNOLSelectionHandler;
@@ -822,4 +823,5 @@ TEST_F(PortCommands, ARefusedLockOrWriteMakesNoPort) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::StructureCommandsTest

@@ -24,7 +24,8 @@
 #include <utility>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::ViewCommandsTest {
+
 namespace {
 
 using GRIDCTRL::CNOLSelectionHandler;
@@ -706,4 +707,5 @@ TEST_F(ViewCommands, SelectAllSelectsEveryCellOfTheCurrentMode) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+
+} // namespace NOL::TEST::ViewCommandsTest

@@ -1,6 +1,7 @@
 #include "platform/ngrid/core/Geometry.h"
 
 #include "platform/ngrid/core/Controller.h"
+#include "platform/ngrid/core/PropertyCodes.h"
 
 #include <algorithm>
 
@@ -13,12 +14,6 @@ namespace {
 
 constexpr int kRowHeight = 25;
 constexpr int kColWidth = 26;
-constexpr int kRowAt = 40;
-constexpr int kColAt = 41;
-constexpr int kColPosition = 42;
-constexpr int kRowPosition = 43;
-constexpr int kRowCount = 48;
-constexpr int kColCount = 49;
 
 int positionOf(KController& engine, int code, int handle) {
     TVariant position;
@@ -67,13 +62,13 @@ void KGridGeometry::invalidate() {
 
 const KGridGeometry::SAxis& KGridGeometry::rows() {
     if (!m_rows.built)
-        build(m_rows, kRowCount, kRowAt, kRowHeight);
+        build(m_rows, NCode::rowCount, NCode::rowAt, kRowHeight);
     return m_rows;
 }
 
 const KGridGeometry::SAxis& KGridGeometry::cols() {
     if (!m_cols.built)
-        build(m_cols, kColCount, kColAt, kColWidth);
+        build(m_cols, NCode::columnCount, NCode::columnAt, kColWidth);
     return m_cols;
 }
 
@@ -106,11 +101,11 @@ void KGridGeometry::build(SAxis& axis, int countCode, int handleCode, int sizeCo
 }
 
 int KGridGeometry::rowPosition(int handle) {
-    return positionOf(m_engine, kRowPosition, handle);
+    return positionOf(m_engine, NCode::rowPosition, handle);
 }
 
 int KGridGeometry::colPosition(int handle) {
-    return positionOf(m_engine, kColPosition, handle);
+    return positionOf(m_engine, NCode::columnPosition, handle);
 }
 
 lt::gui::CRect KGridGeometry::cellRect(const SCellId& cell) {
