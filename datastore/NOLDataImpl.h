@@ -302,7 +302,7 @@ public:
         bool m_unhandled = true;
     };
 
-    bool openTopBlock(const Quarry::Index& index, CNOLObjectUID& uid);
+    bool openTopBlock(const Quarry::Index& index, CNOLObjectUID& uid, bool reportRefusedMode = false);
     bool openBlock(const std::string& name, Quarry::Index& index, CNOLObjectUID& uid);
     bool closeTopBlock(const Quarry::Index& index);
 

@@ -153,7 +153,7 @@ bool CNOLData::CNOLDataImpl::busContentsSignals(const std::string& name, std::ve
 
 // ---- top blocks -------------------------------------------------------------------------------------------------
 
-bool CNOLData::CNOLDataImpl::openTopBlock(const Quarry::Index& index, CNOLObjectUID& uid) {
+bool CNOLData::CNOLDataImpl::openTopBlock(const Quarry::Index& index, CNOLObjectUID& uid, bool reportRefusedMode) {
     // Whatever the load and the report do to write-through, the caller gets its own setting back.
     const CNOLSrcUpdateGuard callers(CNOLDsgnSrcObj::getSrcUpdate());
     if (!m_open) {
@@ -161,9 +161,11 @@ bool CNOLData::CNOLDataImpl::openTopBlock(const Quarry::Index& index, CNOLObject
         return false;
     }
     if (!m_qrypi.SetAPIMode(1)) {
-        // Refused: nothing is read, and the caller's answer says why.
-        m_owner->reportError(CNOLDataLayerError(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_BLOCK, SrcUIDPath(),
-                                                SEVERITY_ERROR, false));
+        // Refused: nothing is read. The public open answers false quietly, as its callers (a conversion, a window's
+        // open) end quietly; an operation that has changed the design by then reports it.
+        if (reportRefusedMode)
+            m_owner->reportError(CNOLDataLayerError(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_BLOCK, SrcUIDPath(),
+                                                    SEVERITY_ERROR, false));
         return false;
     }
     const CNOLApiModeGuard apiMode(m_qrypi);

@@ -246,7 +246,7 @@ bool CNOLData::CNOLDataImpl::doRollbackBlock(const Quarry::Index& block, const s
     // The restored block is loaded beside the old one, which leaves the model only once the change is committed.
     // A failed load reports itself and leaves nothing loaded.
     CNOLObjectUID uid;
-    if (!openTopBlock(restored, uid))
+    if (!openTopBlock(restored, uid, true))
         return fail(nullptr);
     // A refused commit reports itself; its end settles the rollback either way.
     if (own && !m_owner->commitTransaction())

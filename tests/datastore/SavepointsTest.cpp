@@ -209,21 +209,29 @@ TEST_F(SavepointsTest, RefusedReplacementIsReportedAndLeavesWriteThroughAsItWas)
     }
 }
 
-TEST_F(SavepointsTest, FailedReloadAfterRollbackIsReported) {
+// The restored block is loaded inside the swap's transaction: a load the database refuses takes the swap back.
+TEST_F(SavepointsTest, FailedReloadAfterRollbackLeavesTheBlockAsItWas) {
     openTop();
     ASSERT_TRUE(fixture.data.makeRollbackBlockCopy(fixture.top));
     const std::string stamp = stamps(fixture.top).at(0);
     fixture.output.drain();
     fixture.output.delivered.clear();
-    Quarry::ScopedFaults faults;
-    Quarry::Faults::FailAlways("QRYPI::SetAPIMode");
     Quarry::Index restored;
-    EXPECT_FALSE(fixture.data.doRollbackBlock(fixture.top, stamp, restored));
-    EXPECT_FALSE(restored.IsEmpty()) << "the database did restore the block";
+    {
+        Quarry::ScopedFaults faults;
+        Quarry::Faults::FailAlways("QRYPI::SetAPIMode");
+        EXPECT_FALSE(fixture.data.doRollbackBlock(fixture.top, stamp, restored));
+    }
+    EXPECT_TRUE(restored.IsEmpty());
     const std::vector<std::string> reports = fixture.output.drain();
-    ASSERT_FALSE(reports.empty());
-    EXPECT_NE(reports.back().find("(353) [Block TOP] Cannot rollback block."), std::string::npos) << reports.back();
-    EXPECT_EQ(stamps(restored).size(), 1u);
+    ASSERT_EQ(reports.size(), 1u) << testing::PrintToString(reports);
+    EXPECT_NE(reports[0].find("(324)"), std::string::npos) << reports[0];
+    EXPECT_EQ(stamps(fixture.top).size(), 1u);
+    Quarry::ContainerT<const Quarry::IBlock> record;
+    EXPECT_TRUE(fixture.hostSnapshot()->GetBlock(record, fixture.top)) << "the block keeps its record";
+    const NOLDATALAYER::CNOLDsgnObj* block = fixture.data.getObject(fixture.data.getObjectBySourceUID(fixture.top));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->getName(), "TOP");
 }
 
 } // namespace
