@@ -5,6 +5,8 @@
 // that an unknown step, a step of a later stage or a missing argument stops the run with its line before anything
 // happened.
 
+#include "platform/mfc/DialogScript.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +46,14 @@ struct SGridMessage {
 };
 // The message of a "grid-message" step that parseScript accepted.
 SGridMessage gridMessageOf(const SStep& step);
+
+// A dialog step's parts: "dialog TEMPLATE ACTION...", the actions as the framework's dialog driver plays them.
+struct SDialogAnswer {
+    unsigned templateId = 0;
+    Mfc::DialogScript script;
+};
+// The answer of a "dialog" step that parseScript accepted.
+SDialogAnswer dialogAnswerOf(const SStep& step);
 
 // The steps in order; on a fault, nothing and the fault in `error` as "line N: ...".
 std::vector<SStep> parseScript(const std::string& text, std::string& error);
