@@ -1,5 +1,7 @@
 #include "platform/standin/Script.h"
 
+#include "platform/mfc/DialogScript.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -22,7 +24,7 @@ constexpr std::size_t kAny = 1000;
 constexpr int kFirstUserMessage = 0x0400;
 constexpr int kLastUserMessage = 0x7FFF;
 
-constexpr std::array<SStepKind, 30> steps{{
+constexpr std::array<SStepKind, 35> steps{{
     {"generate-sample", 1, 2},
     {"open-project", 1, 1},
     {"close-project", 0, 0},
@@ -53,6 +55,11 @@ constexpr std::array<SStepKind, 30> steps{{
     {"compare", 2, 3},
     {"expect-pixel", 4, 4},
     {"expect-clipboard", 1, 1},
+    {"open-viewer", 0, 2},
+    {"expect-tabs", 1, kAny},
+    {"host-select", 2, kAny},
+    {"event", 1, 2},
+    {"dialog", 2, kAny},
 }};
 
 struct SKeyName {
@@ -210,6 +217,54 @@ std::string checkKey(const SStep& step) {
     return {};
 }
 
+// The host events an "event" step fires: the application's view events take nothing, the navigator's a block.
+struct SEventName {
+    std::string_view name;
+    bool takesBlock;
+};
+
+constexpr std::array<SEventName, 4> eventNames{{
+    {"ActivateView", false},
+    {"DeactivateView", false},
+    {"convert-status", true},
+    {"convert", true},
+}};
+
+std::string checkEvent(const std::vector<std::string>& args) {
+    const auto known = std::find_if(eventNames.begin(), eventNames.end(),
+                                    [&](const SEventName& event) { return event.name == args[0]; });
+    if (known == eventNames.end()) {
+        std::string names;
+        for (const SEventName& event : eventNames)
+            names += (names.empty() ? "" : ", ") + std::string(event.name);
+        return "there is no event " + quoted(args[0]) + " (events: " + names + ")";
+    }
+    if (known->takesBlock && args.size() != 2)
+        return "\"event " + args[0] + "\" takes a block";
+    if (!known->takesBlock && args.size() != 1)
+        return "\"event " + args[0] + "\" takes nothing more, not " + quoted(args[1]);
+    return {};
+}
+
+std::string checkViewerSize(const std::vector<std::string>& args) {
+    if (args.size() == 1)
+        return "\"open-viewer\" takes a width and a height, or neither";
+    for (const std::string& word : args)
+        if (!numberIn(word, 1, 30000))
+            return "the size " + quoted(word) + " is not a number of pixels";
+    return {};
+}
+
+std::string checkDialog(const std::vector<std::string>& args) {
+    if (!numberIn(args[0], 1, 65535))
+        return quoted(args[0]) + " is not a dialog template id (1 to 65535)";
+    Mfc::DialogScript script;
+    std::string error;
+    if (!Mfc::parseDialogScript({args.begin() + 1, args.end()}, script, error))
+        return "the dialog's script does not read: " + error;
+    return {};
+}
+
 // The arguments' own checks; empty when they hold.
 std::string checkArguments(const SStep& step) {
     const std::string& name = step.name;
@@ -255,6 +310,12 @@ std::string checkArguments(const SStep& step) {
         return "the picture " + quoted(args[1]) + " is neither a .bmp nor a .png file";
     if (name == "print" || name == "compare" || name == "expect-pixel")
         return checkPrintCompareProbe(step);
+    if (name == "open-viewer")
+        return checkViewerSize(args);
+    if (name == "event")
+        return checkEvent(args);
+    if (name == "dialog")
+        return checkDialog(args);
     if (name == "expect-image" && args.size() != 1 && (args.size() != 3 || args[1] != "differs-from"))
         return "\"expect-image\" takes FILE and optionally \"differs-from FILE2\"";
     return {};
@@ -317,6 +378,14 @@ SGridMessage gridMessageOf(const SStep& step) {
         message.expected = step.args[5];
     }
     return message;
+}
+
+SDialogAnswer dialogAnswerOf(const SStep& step) {
+    SDialogAnswer answer;
+    answer.templateId = static_cast<unsigned>(std::stoul(step.args.at(0)));
+    std::string ignored;
+    Mfc::parseDialogScript({step.args.begin() + 1, step.args.end()}, answer.script, ignored);
+    return answer;
 }
 
 std::string SStep::describe() const {

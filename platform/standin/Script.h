@@ -6,6 +6,8 @@
 // happened.
 
 #include <cstdint>
+#include "platform/mfc/DialogScript.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +56,13 @@ std::optional<std::uint32_t> colourOf(const std::string& word);
 // The argument of a step that names a file it writes (write-table, write-image, print, print-pages: the second);
 // none for the other steps.
 std::optional<std::size_t> writtenArgument(const SStep& step);
+// A dialog step's parts: "dialog TEMPLATE ACTION...", the actions as the framework's dialog driver plays them.
+struct SDialogAnswer {
+    unsigned templateId = 0;
+    Mfc::DialogScript script;
+};
+// The answer of a "dialog" step that parseScript accepted.
+SDialogAnswer dialogAnswerOf(const SStep& step);
 
 // The steps in order; on a fault, nothing and the fault in `error` as "line N: ...".
 std::vector<SStep> parseScript(const std::string& text, std::string& error);

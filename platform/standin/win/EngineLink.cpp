@@ -99,7 +99,13 @@ HWND engineViewerViewport() {
     if (!NOL::NOLAPP::CNOLApp::exists())
         return nullptr;
     const NOL::NOLAPP::CNOLViewDocument* viewer = NOL::NOLAPP::CNOLApp::instance()->getViewDocument();
-    const NOL::NOLAPP::CNOLWindow* window = viewer ? viewer->getWindow(viewer->getCurrentTab()) : nullptr;
+    if (!viewer || !viewer->getTabs())
+        return nullptr;
+    // The active tab is the one whose page shows: hiding the Hierarchy tab moves the strip to its neighbour.
+    const NOL::NOLAPP::CNOLWindow* window = nullptr;
+    for (const auto& [tab, each] : viewer->getWindows())
+        if (IsWindowVisible(viewer->getTabs()->getPage(tab)))
+            window = each;
     NOL::GRIDCTRL::CNOLGridCtrl* grid = window ? window->getGridCtrl() : nullptr;
     lt::gui::CWidget* body = grid ? grid->getViewPort(NGrid::NViewport::body) : nullptr;
     return body && body->impl() ? body->impl()->hwnd() : nullptr;

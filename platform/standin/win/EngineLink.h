@@ -47,7 +47,8 @@ bool engineInstanceView(IDocInstance* document);
 bool engineSelect(IDocInstance* document, const std::vector<Quarry::Index>& objects);
 // setFocus (true): the document's grid viewport that takes the keyboard focus.
 void engineFocusDocument(IDocInstance* document);
-// The window of the body viewport of the viewer's active tab; null without a viewer or a grid there.
+// The window of the body viewport of the viewer's active tab (the one whose page shows); null without a viewer or a
+// grid there.
 HWND__* engineViewerViewport();
 
 } // namespace Standin

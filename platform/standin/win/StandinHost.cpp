@@ -31,7 +31,9 @@
 #include "platform/standin/WorkFolder.h"
 #include "platform/standin/win/FileSteps.h"
 #include "platform/standin/win/ImageFile.h"
+#include "platform/standin/win/HostEventSteps.h"
 #include "platform/standin/win/MenuBar.h"
+#include "platform/standin/win/ViewerWindow.h"
 #include "platform/standin/win/WindowPicture.h"
 
 #include <algorithm>
@@ -283,7 +285,8 @@ std::optional<SOptions> parseOptions(int argc, char** argv, std::string& error) 
     return options;
 }
 
-// The built-in demo script, the main job; the folder is the work folder. The sample's free headers J2 and J3 take
+// The built-in demo script, the main job; the folder is the work folder. The viewer opens beside the frame and
+// follows the document of TOP, a table block (no Hierarchy tab). The sample's free headers J2 and J3 take
 // the connections of connect.nfs by the import command with the file dialog answered; the table, its picture, the
 // printed pages and the export go under out/, and the export is checked against the imported file.
 std::string demoScript(bool openOnly) {
@@ -296,8 +299,12 @@ std::string demoScript(bool openOnly) {
            "open-project demo.prj\n"
            "settle\n"
            "expect-no-error\n"
+           "open-viewer\n"
+           "expect-tabs Hierarchy \"Net Properties\" \"Symbol Properties\"\n"
            "open-document TOP\n"
+           "activate-document TOP\n"
            "settle\n"
+           "expect-tabs \"Net Properties\" \"Symbol Properties\"\n"
            "select TOP J2 J3\n"
            "answer-file connect.nfs\n"
            "run-command 34309\n"
@@ -382,6 +389,16 @@ private:
     // Printing and the checks of files (FileSteps.h).
     Outcome fileStep(const Standin::SStep& step);
 
+    // The viewer window and what the host's other tools send the engine.
+    Outcome openViewer(const Standin::SStep& step);
+    Outcome expectTabs(const Standin::SStep& step);
+    Outcome hostSelect(const Standin::SStep& step);
+    Outcome hostEvent(const Standin::SStep& step);
+    Outcome viewEvent(const Standin::SStep& step);
+    Outcome navigatorEvent(const Standin::SStep& step);
+    // Tells each dialog the driver plays and how it ended.
+    static void tellDialog(const Mfc::ModalRecord& record);
+
     Outcome answer(const Standin::SStep& step);
     // Answers queued and never taken fail the run, each named with its line.
     void checkUnusedAnswers();
@@ -456,6 +473,8 @@ private:
     std::deque<Standin::SStep> m_answerSteps;
     // Each picture written, by its full path: the size of the document window it shows.
     std::map<std::string, std::pair<int, int>> m_pictures;
+    // The viewer window with the engine's wrapper over it; deleting it ends the engine.
+    std::unique_ptr<Standin::CViewerWindow> m_viewer;
 };
 
 CStandinHost* theHost = nullptr;
@@ -547,6 +566,7 @@ bool CStandinHost::start() {
             if (!m_modalFailure)
                 m_modalFailure = record.describe();
         });
+        m_scripted.setLogListener(&CStandinHost::tellDialog);
         Mfc::setUiServices(&m_scripted);
     }
     Mfc::setFailureReporter([](const std::string& text) { say("framework: " + text); });
@@ -573,6 +593,8 @@ void CStandinHost::shutDown() {
     closeDocuments();
     if (m_host && m_host->application().project())
         closeProject();
+    // With a viewer, its wrapper ends the engine; the engine's end then finds nothing left.
+    m_viewer.reset();
     if (m_engineCreated)
         Standin::engineEnd();
     m_engineCreated = false;
@@ -773,6 +795,11 @@ CStandinHost::Outcome CStandinHost::runStep(const Standin::SStep& step) {
         {"write-image", &CStandinHost::writeImage},
         {"expect-image", &CStandinHost::expectImage},
         {"grid-message", &CStandinHost::gridMessage},
+        {"open-viewer", &CStandinHost::openViewer},
+        {"expect-tabs", &CStandinHost::expectTabs},
+        {"host-select", &CStandinHost::hostSelect},
+        {"event", &CStandinHost::hostEvent},
+        {"dialog", &CStandinHost::answer},
     };
     if (const auto handler = handlers.find(step.name); handler != handlers.end())
         return (this->*handler->second)(step);
@@ -1482,40 +1509,11 @@ CStandinHost::Outcome CStandinHost::select(const Standin::SStep& step) {
         cannotRun(step, "the host's design holds no block " + shownDocument->block);
         return Outcome::stop;
     }
-    // The objects by name: instances by their labels, nets and ports by their names.
-    std::map<std::string, Quarry::Index> byName;
-    Quarry::IteratorT<const Quarry::IComp> comps;
-    if (block->GetIterComps(comps, {Quarry::eCompAll}).IsOk())
-        for (auto comp : comps) {
-            Quarry::String label;
-            Quarry::Index index;
-            if (comp->GetLabel(label).IsOk() && comp->GetIndex(index).IsOk())
-                byName.emplace(label.str(), index);
-        }
-    Quarry::IteratorT<const Quarry::INet> nets;
-    if (block->GetIterNets(nets).IsOk())
-        for (auto net : nets) {
-            Quarry::String name;
-            Quarry::Index index;
-            if (net->GetName(name).IsOk() && net->GetIndex(index).IsOk())
-                byName.emplace(name.str(), index);
-        }
-    Quarry::IteratorT<const Quarry::IPort> ports;
-    if (block->GetIterPorts(ports).IsOk())
-        for (auto port : ports) {
-            Quarry::String name;
-            Quarry::Index index;
-            if (port->GetName(name).IsOk() && port->GetIndex(index).IsOk())
-                byName.emplace(name.str(), index);
-        }
     std::vector<Quarry::Index> objects;
-    for (std::size_t i = 1; i < step.args.size(); ++i) {
-        const auto found = byName.find(step.args[i]);
-        if (found == byName.end()) {
-            cannotRun(step, shownDocument->block + " holds no object " + step.args[i]);
-            return Outcome::stop;
-        }
-        objects.push_back(found->second);
+    std::string missing;
+    if (!Standin::objectsByName(block, {step.args.begin() + 1, step.args.end()}, objects, missing)) {
+        cannotRun(step, shownDocument->block + " holds no object " + missing);
+        return Outcome::stop;
     }
     const bool selected = Standin::engineSelect(shownDocument->instance, objects);
     std::string names;
@@ -1558,8 +1556,8 @@ CStandinHost::Outcome CStandinHost::gridMessage(const Standin::SStep& step) {
     const Standin::SGridMessage message = Standin::gridMessageOf(step);
     HWND viewport = nullptr;
     if (message.target == "viewer") {
-        viewport = Standin::engineViewerViewport();
-        if (!viewport) {
+        viewport = m_viewer ? Standin::engineViewerViewport() : nullptr;
+        if (!viewport || !IsChild(m_viewer->window(), viewport)) {
             cannotRun(step, "the host shows no viewer with a grid in its active tab");
             return Outcome::stop;
         }
@@ -1615,6 +1613,126 @@ CStandinHost::Outcome CStandinHost::fileStep(const Standin::SStep& step) {
     return Outcome::next;
 }
 
+// ---- the viewer and the host's other tools ---------------------------------------------------------------------
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names)
+        out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+
+CStandinHost::Outcome CStandinHost::openViewer(const Standin::SStep& step) {
+    if (m_viewer) {
+        cannotRun(step, "the viewer is open already");
+        return Outcome::stop;
+    }
+    const bool sized = step.args.size() == 2;
+    const int width = sized ? std::stoi(step.args[0]) : Standin::CViewerWindow::kDefaultWidth;
+    const int height = sized ? std::stoi(step.args[1]) : Standin::CViewerWindow::kDefaultHeight;
+    std::string why;
+    m_viewer = Standin::CViewerWindow::open(m_hostDispatch.get(), m_frame, width, height, why);
+    if (!m_viewer) {
+        cannotRun(step, why);
+        return Outcome::stop;
+    }
+    const std::vector<std::string> tabs = m_viewer->tabNames();
+    if (tabs.empty()) {
+        cannotRun(step, "the engine put no tabs into the viewer window");
+        return Outcome::stop;
+    }
+    say("viewer   tabs " + joined(tabs));
+    return Outcome::next;
+}
+
+CStandinHost::Outcome CStandinHost::expectTabs(const Standin::SStep& step) {
+    if (!m_viewer) {
+        cannotRun(step, "the host shows no viewer");
+        return Outcome::stop;
+    }
+    const std::vector<std::string> tabs = m_viewer->tabNames();
+    if (tabs != step.args)
+        expectationFailed(step, "tabs " + joined(tabs));
+    return Outcome::next;
+}
+
+CStandinHost::Outcome CStandinHost::hostSelect(const Standin::SStep& step) {
+    Quarry::ContainerT<const Quarry::IBlock> block;
+    if (!blockIndex(step.args[0], &block)) {
+        cannotRun(step, "the host's design holds no block " + step.args[0]);
+        return Outcome::stop;
+    }
+    const std::vector<std::string> names(step.args.begin() + 1, step.args.end());
+    std::vector<Quarry::Index> objects;
+    std::string missing;
+    if (!Standin::objectsByName(block, names, objects, missing)) {
+        cannotRun(step, step.args[0] + " holds no object " + missing);
+        return Outcome::stop;
+    }
+    if (!Standin::sendHostSelection(*m_design, objects)) {
+        cannotRun(step, "the design's selection bus did not take the selection");
+        return Outcome::stop;
+    }
+    say("host     selects " + joined(names) + " of " + step.args[0]);
+    return Outcome::next;
+}
+
+CStandinHost::Outcome CStandinHost::hostEvent(const Standin::SStep& step) {
+    if (step.args[0] == "ActivateView" || step.args[0] == "DeactivateView")
+        return viewEvent(step);
+    return navigatorEvent(step);
+}
+
+CStandinHost::Outcome CStandinHost::viewEvent(const Standin::SStep& step) {
+    if (!m_viewer) {
+        cannotRun(step, "the host shows no viewer");
+        return Outcome::stop;
+    }
+    Kestrel::CHostApplication& application = m_host->application();
+    const std::string& name = step.args[0];
+    for (const Automation::Error& failure :
+         name == "ActivateView" ? application.fireActivateView() : application.fireDeactivateView())
+        say("event    " + name + ": a sink failed: " + failure.text);
+    say("event    " + name + ": the viewer's tab window " + (m_viewer->tabWindowVisible() ? "shown" : "hidden"));
+    return Outcome::next;
+}
+
+CStandinHost::Outcome CStandinHost::navigatorEvent(const Standin::SStep& step) {
+    const std::string& block = step.args[1];
+    const std::optional<Quarry::Index> index = blockIndex(block, nullptr);
+    if (!index) {
+        cannotRun(step, "the host's design holds no block " + block);
+        return Outcome::stop;
+    }
+    Kestrel::CNavigatorAddin& navigator = m_host->application().navigator();
+    if (step.args[0] == "convert") {
+        for (const Automation::Error& failure : Standin::askConvert(navigator, *index))
+            say("event    convert " + block + ": a sink failed: " + failure.text);
+        say("event    convert " + block + ": asked");
+        return Outcome::next;
+    }
+    const Standin::SConvertStatus status = Standin::askConvertStatus(navigator, *index);
+    for (const Automation::Error& failure : status.failures)
+        say("event    convert-status " + block + ": a sink failed: " + failure.text);
+    say("event    convert " + block + ": word 0 = " + std::to_string(status.enabled) +
+        ", word 2 = " + std::to_string(status.visible));
+    return Outcome::next;
+}
+
+void CStandinHost::tellDialog(const Mfc::ModalRecord& record) {
+    // A dialog nobody answered, or whose script failed, is the failure listener's: the step that met it cannot run.
+    if (record.kind != Mfc::ModalKind::dialog || !record.failure.empty())
+        return;
+    const std::string dialog = std::to_string(record.templateId) + " \"" + record.caption + "\"";
+    if (!record.action.empty())
+        say("dialog   " + dialog + " " + record.action);
+    else
+        say("dialog   " + dialog + " ended " +
+            (record.result == IDOK       ? std::string("with OK")
+             : record.result == IDCANCEL ? std::string("cancelled")
+                                         : "with " + std::to_string(record.result)));
+}
+
 // ---- scripted answers --------------------------------------------------------------------------------------------
 
 CStandinHost::Outcome CStandinHost::answer(const Standin::SStep& step) {
@@ -1623,6 +1741,9 @@ CStandinHost::Outcome CStandinHost::answer(const Standin::SStep& step) {
         static const std::map<std::string, int> buttons{
             {"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
         m_scripted.queue(Mfc::ScriptedAnswer::box(buttons.at(word)));
+    } else if (step.name == "dialog") {
+        Standin::SDialogAnswer dialog = Standin::dialogAnswerOf(step);
+        m_scripted.queue(Mfc::ScriptedAnswer::dialog(dialog.templateId, std::move(dialog.script)));
     } else if (step.name == "answer-file") {
         m_scripted.queue(word == "cancel" ? Mfc::ScriptedAnswer::fileCancel()
                                           : Mfc::ScriptedAnswer::file(pathToUtf8(resolve(word))));

@@ -227,6 +227,37 @@ TEST(ScriptTest, ReadsStepsAndStopsAtTheFirstFaultWithItsLine) {
          {},
          "line 1: \"grid-message\" takes BLOCK|viewer CODE P1 P2 and optionally \"expect TEXT\" or \"expect-file "
          "FILE\""},
+        // The viewer, the host's selection and events, and dialog answers.
+        {"open-viewer\nopen-viewer 640 480\nexpect-tabs Hierarchy \"Net Properties\"\nhost-select TOP DATA0 U1\n"
+         "event ActivateView\nevent convert-status TOP\nevent convert SUB\ndialog 664 expect-check 1707 on end 2\n",
+         {{1, "open-viewer", {}},
+          {2, "open-viewer", {"640", "480"}},
+          {3, "expect-tabs", {"Hierarchy", "Net Properties"}},
+          {4, "host-select", {"TOP", "DATA0", "U1"}},
+          {5, "event", {"ActivateView"}},
+          {6, "event", {"convert-status", "TOP"}},
+          {7, "event", {"convert", "SUB"}},
+          {8, "dialog", {"664", "expect-check", "1707", "on", "end", "2"}}},
+         ""},
+        {"open-viewer 640\n", {}, "line 1: \"open-viewer\" takes a width and a height, or neither"},
+        {"open-viewer 640 tall\n", {}, "line 1: the size \"tall\" is not a number of pixels"},
+        {"expect-tabs\n", {}, "line 1: \"expect-tabs\" takes 1 or more arguments, 0 given"},
+        {"host-select TOP\n", {}, "line 1: \"host-select\" takes 2 or more arguments, 1 given"},
+        {"event\n", {}, "line 1: \"event\" takes 1 or 2 arguments, 0 given"},
+        {"event ViewActivated\n",
+         {},
+         "line 1: there is no event \"ViewActivated\" (events: ActivateView, DeactivateView, convert-status, convert)"},
+        {"event convert-status\n", {}, "line 1: \"event convert-status\" takes a block"},
+        {"event DeactivateView TOP\n", {}, "line 1: \"event DeactivateView\" takes nothing more, not \"TOP\""},
+        {"dialog 664\n", {}, "line 1: \"dialog\" takes 2 or more arguments, 1 given"},
+        {"dialog expose click 1710\n", {}, "line 1: \"expose\" is not a dialog template id (1 to 65535)"},
+        {"settle\ndialog 664 press 1710\n",
+         {},
+         "line 2: the dialog's script does not read: word 1 \"press\" is not an action"},
+        {"dialog 664 click 1710 expect-check 1707\n",
+         {},
+         "line 1: the dialog's script does not read: word 3 \"expect-check\" lacks an argument at the end of the "
+         "script"},
     };
     for (const SScriptCase& c : cases) {
         std::string error;
@@ -331,6 +362,23 @@ TEST(ConnectivityTextTest, ComparesEveryRecordWithTheOthersFirstOrderAndHeadersA
         EXPECT_EQ(result.records, c.records) << c.what;
         EXPECT_EQ(result.difference, c.difference) << c.what;
     }
+}
+
+TEST(ScriptTest, ADialogStepCarriesItsTemplateAndTheActionsTheDriverPlays) {
+    std::string error;
+    const std::vector<SStep> steps =
+        parseScript("dialog 664 text 1708 \"a b\" expect-check 1707 off key Escape\n", error);
+    ASSERT_EQ(steps.size(), 1u) << error;
+    const SDialogAnswer answer = dialogAnswerOf(steps[0]);
+    EXPECT_EQ(answer.templateId, 664u);
+    ASSERT_EQ(answer.script.size(), 3u);
+    EXPECT_EQ(answer.script[0].kind, Mfc::DialogActionKind::text);
+    EXPECT_EQ(answer.script[0].text, "a b");
+    EXPECT_EQ(answer.script[1].kind, Mfc::DialogActionKind::expectCheck);
+    EXPECT_EQ(answer.script[1].control, 1707);
+    EXPECT_FALSE(answer.script[1].checked);
+    EXPECT_EQ(answer.script[2].kind, Mfc::DialogActionKind::key);
+    EXPECT_EQ(answer.script[2].key, 0x1Bu);
 }
 
 std::string fileText(const fs::path& file) {
