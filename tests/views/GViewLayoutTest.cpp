@@ -185,10 +185,12 @@ TEST_F(GViewLayout, ComponentPathsNameTheInstancesAboveTheHeadsBlock) {
         EXPECT_EQ(own, path);
     }
 
-    // CN lies in CHILD, whose first head hangs under X1; CLK_P in TOP.
+    // CN lies in CHILD, which X1 and X2 both place: its path names whichever of the two holds the first head of
+    // CHILD in the view (their order is not fixed); CLK_P lies in TOP.
     std::vector<CNOLObjectUID> path;
     view->getUIDsPathForSignal(view->getHeadByUID(uid("CN")), path);
-    EXPECT_EQ(path, std::vector<CNOLObjectUID>{uid("X1")});
+    EXPECT_TRUE(path == std::vector<CNOLObjectUID>{uid("X1")} || path == std::vector<CNOLObjectUID>{uid("X2")})
+        << testing::PrintToString(path);
     view->getUIDsPathForSignal(view->getHeadByUID(uid("CLK_P")), path);
     EXPECT_TRUE(path.empty());
 }
