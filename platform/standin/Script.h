@@ -2,12 +2,11 @@
 
 // The stand-in host's scripts: one step per line, words separated by blanks, double quotes around a word that
 // holds blanks, "#" starting a comment outside quotes. The whole script is read and checked before a step runs, so
-// that an unknown step or a missing argument stops the run with its line before anything
-// happened.
+// that an unknown step or a missing argument stops the run with its line before anything happened.
 
-#include <cstdint>
 #include "platform/mfc/DialogScript.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
