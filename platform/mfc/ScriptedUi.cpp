@@ -333,6 +333,7 @@ INT_PTR CScriptedUiServices::runDialog(const DialogRequest& request, const Dialo
     if (!built)
         return IDCANCEL;
     if (taken) {
+        record.scripted = true;
         DialogRun driven;
         driven.script = &answer.script;
         driven.onAction = [&](const DialogAction& action) {
@@ -350,6 +351,7 @@ INT_PTR CScriptedUiServices::runDialog(const DialogRequest& request, const Dialo
             record.result = IDCANCEL;
         if (!driven.failure.empty())
             record.failure = driven.failure;
+        record.expectationFailed = driven.expectationFailed;
     }
     record.button = static_cast<int>(record.result);
     finish(record);

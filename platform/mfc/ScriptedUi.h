@@ -54,10 +54,12 @@ struct NOL_MFC_API ModalRecord {
     int button = 0;
     std::optional<std::string> path;
     UINT command = 0;
-    UINT templateId = 0; // a dialog's
-    std::string action;  // a dialog's action as it is played; empty for the dialog's end
-    INT_PTR result = 0;  // a dialog's
-    std::string failure; // empty when answered from the script
+    UINT templateId = 0;            // a dialog's
+    std::string action;             // a dialog's action as it is played; empty for the dialog's end
+    INT_PTR result = 0;             // a dialog's
+    std::string failure;            // empty when answered from the script
+    bool scripted = false;          // a dialog's: it took its answer, and its script was played
+    bool expectationFailed = false; // a dialog's: its script ran, and an expect action saw another state
 
     // One line: kind, caption and text or items, and the answer.
     std::string describe() const;

@@ -43,6 +43,7 @@ struct DialogRun {
     const DialogScript* script = nullptr;
     std::function<void(const DialogAction& action)> onAction;
     std::string failure;
+    bool expectationFailed = false; // the failure is an expect action that saw another state
 };
 
 // Runs the real modal loop and answers the dialog's result.

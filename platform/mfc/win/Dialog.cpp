@@ -414,8 +414,16 @@ bool CDialog::playNext(Mfc::DialogRun& run) {
     std::string seen;
     if (!Mfc::runReported("dialog driver", [&] { seen = play(action); }))
         seen = "the action failed";
-    if (!seen.empty())
+    if (!seen.empty()) {
+        // An expect action on a control of its kind saw another state: what the script expected did not hold.
+        // Anything else (no such control, a control of another kind) is a script that cannot run.
+        CWnd* control = m_hWnd ? GetDlgItem(action.control) : nullptr;
+        run.expectationFailed =
+            run.failure.empty() && control &&
+            (action.kind == Mfc::DialogActionKind::expectText ||
+             (action.kind == Mfc::DialogActionKind::expectCheck && dynamic_cast<CButton*>(control)));
         failRun(run, "failed at " + action.describe() + ": " + seen);
+    }
     return true;
 }
 

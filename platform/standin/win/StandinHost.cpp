@@ -348,6 +348,8 @@ private:
     Outcome startSettling(const Standin::SStep& step);
     void onSettleTimer();
     void cannotRun(const Standin::SStep& step, const std::string& why);
+    // Reports the modal that was not answered as scripted against the step, and forgets it.
+    void modalFailed(const Standin::SStep& step);
     void expectationFailed(const Standin::SStep& step, const std::string& seen);
 
     // Documents.
@@ -439,7 +441,7 @@ private:
     HWND m_frame = nullptr;
     std::map<std::string, HWND> m_panes;
     Mfc::CScriptedUiServices m_scripted;
-    std::optional<std::string> m_modalFailure;
+    std::optional<Mfc::ModalRecord> m_modalFailure;
     bool m_engineCreated = false;
 
     Standin::CRunRecord m_record;
@@ -564,7 +566,7 @@ bool CStandinHost::start() {
     if (m_options.project.empty()) {
         m_scripted.setFailureListener([this](const Mfc::ModalRecord& record) {
             if (!m_modalFailure)
-                m_modalFailure = record.describe();
+                m_modalFailure = record;
         });
         m_scripted.setLogListener(&CStandinHost::tellDialog);
         Mfc::setUiServices(&m_scripted);
@@ -726,8 +728,7 @@ void CStandinHost::runNextStep() {
         cannotRun(step, e.what());
     }
     if (m_modalFailure) {
-        cannotRun(step, "a modal window nobody answered: " + *m_modalFailure);
-        m_modalFailure.reset();
+        modalFailed(step);
         outcome = Outcome::stop;
     }
     if (outcome == Outcome::next)
@@ -934,9 +935,15 @@ void CStandinHost::onSettleTimer() {
     const DWORD now = GetTickCount();
     const bool quiet = now - m_lastActivity >= kSettleQuiet;
     std::string problem;
-    if (m_modalFailure) // the engine asked a modal while the loop ran, and nobody answered it
-        problem = "a modal window nobody answered: " + *m_modalFailure;
-    else if (!quiet && now - m_settleStarted > kSettleLimit)
+    if (m_modalFailure) { // the engine asked a modal while the loop ran, and it was not answered as scripted
+        KillTimer(m_frame, kSettleTimer);
+        m_settling = false;
+        modalFailed(m_steps[m_next - 1]);
+        m_stopped = true;
+        PostQuitMessage(0);
+        return;
+    }
+    if (!quiet && now - m_settleStarted > kSettleLimit)
         problem = "still busy after " + std::to_string(kSettleLimit / 1000) + " s";
     else if (!quiet)
         return;
@@ -954,6 +961,19 @@ void CStandinHost::onSettleTimer() {
 void CStandinHost::cannotRun(const Standin::SStep& step, const std::string& why) {
     say("line " + std::to_string(step.line) + ": " + step.describe() + ": cannot run: " + why);
     m_exit = kCannotRun;
+}
+
+void CStandinHost::modalFailed(const Standin::SStep& step) {
+    const Mfc::ModalRecord record = *m_modalFailure;
+    m_modalFailure.reset();
+    // A dialog's script that ran and met another state than it expected is a failed expectation of the step that
+    // opened the dialog; any other failure means the step could not run as written.
+    if (record.expectationFailed)
+        expectationFailed(step, record.describe());
+    else if (record.scripted)
+        cannotRun(step, "a dialog's script could not run: " + record.describe());
+    else
+        cannotRun(step, "a modal window nobody answered: " + record.describe());
 }
 
 void CStandinHost::expectationFailed(const Standin::SStep& step, const std::string& seen) {
@@ -1782,8 +1802,7 @@ void CStandinHost::onWaitTimer() {
     }
     Outcome outcome = Outcome::wait;
     if (m_modalFailure) {
-        cannotRun(m_steps[m_next - 1], "a modal window nobody answered: " + *m_modalFailure);
-        m_modalFailure.reset();
+        modalFailed(m_steps[m_next - 1]);
         outcome = Outcome::stop;
     } else if (m_waitCondition()) {
         outcome = Outcome::next;
