@@ -319,7 +319,9 @@ bool Impl::connectSignalToFub(const CNOLObjectUID& fubUID, const CNOLObjectUID& 
                 if (directionOf(port) != wanted) {
                     reportNaming(port, 0, DL::MSG_DIRECTIONS_ARE_DIFFERENT, DL::getDsgnObjTypeName(port) + name,
                                  DL::SEVERITY_WARNING);
-                    changePortDirectionTo(port->getUID(), wanted, false);
+                    // A port that keeps its direction would leave the pins turned without it.
+                    if (!changePortDirectionTo(port->getUID(), wanted, false))
+                        return refuse();
                 }
                 return true;
             }

@@ -265,6 +265,12 @@ void CNOLData::CNOLDataImpl::DataEvents::applyChange(CNOLDataEventChange& event)
         applyEventChange<CNOLEventChangeType>(event, m_data);
         break;
     case 49:
+        // The late echo of this client's own unpairing, after an undo has paired the nets again: the pair joins
+        // the net to the partner the database names now, and dissolving it would leave the model apart from the
+        // database until the pairing's own echo made a new pair that the history does not know.
+        if (CNOLDsgnNet* signal = CNOLDsgnNet::isType.cast(object);
+            signal && CNOLEventChangeSetDiffpair(m_data).isPairedAsStored(signal))
+            break;
         applyEventChange<CNOLEventChangeUnDiffpair>(event, m_data);
         break;
     case 62: {

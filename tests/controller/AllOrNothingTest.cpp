@@ -1,6 +1,8 @@
 #include "model/NOLDsgnBus.h"
+#include "model/NOLDsgnDiffPair.h"
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnPin.h"
+#include "model/NOLDsgnPort.h"
 #include "platform/quarry/QuarryFaults.h"
 #include "tests/support/FaultSweep.h"
 
@@ -19,6 +21,17 @@ bool startsWith(const std::string& text, const std::string& start) {
     return text.rfind(start, 0) == 0;
 }
 
+// The port of that name on the functional block's inner block FBBLK.
+CNOLObjectUID innerPort(SweepFixture& h, const std::string& name) {
+    CNOLDsgnObjIters ports;
+    h.data.getObject(h.uid("FBBLK"))->getConnect(ports, CNOLDsgnPort::isType);
+    for (auto it = ports.first; it != ports.last; ++it)
+        if ((*it)->getName() == name)
+            return (*it)->getUID();
+    ADD_FAILURE() << "no port " << name;
+    return {};
+}
+
 // Once the echo of a refused operation is in: the database as before it, and the model equal to a fresh load.
 void expectAsBefore(SweepFixture& h, const ModelState& before) {
     h.controller.RefreshData();
@@ -27,10 +40,72 @@ void expectAsBefore(SweepFixture& h, const ModelState& before) {
     expectDatabaseAgrees(h, "after the refusal");
 }
 
+// An edit of the design and what shows it done in the model.
+struct Edit {
+    const char* what;
+    std::function<bool(SweepFixture&)> run;
+    std::function<bool(SweepFixture&)> done;
+};
+
+// Walks the edit back (or, done and undone, forward again) with every call of that name refused; the walk answers
+// false with one line starting with `said`, leaves model, database and history as they were, and works afterwards.
+void refusedWalk(const Edit& edit, const char* call, const char* said, bool forward) {
+    SweepFixture h;
+    {
+        const CNOLDataBusyGuard busy(&h.data);
+        ASSERT_TRUE(edit.run(h));
+        if (forward) {
+            ASSERT_TRUE(h.controller.undo());
+        }
+    }
+    h.controller.RefreshData();
+    h.sync();
+    h.takeOutput();
+    const ModelState before = h.database();
+    const std::size_t undoSize = h.history.getUndoSize();
+    const std::size_t redoSize = h.history.getRedoSize();
+    {
+        const CNOLDataBusyGuard busy(&h.data);
+        const Quarry::ScopedFaults faults;
+        Quarry::Faults::FailAlways(call);
+        EXPECT_FALSE(forward ? h.controller.redo() : h.controller.undo());
+        EXPECT_GE(Quarry::Faults::GetHits(call), 1);
+    }
+    const std::vector<std::string> lines = h.takeOutput();
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_TRUE(startsWith(lines[0], said)) << lines[0];
+    h.controller.RefreshData();
+    h.sync();
+    EXPECT_EQ(differences(h.database(), before), "");
+    expectDatabaseAgrees(h, "after the refusal");
+    EXPECT_EQ(h.history.getUndoSize(), undoSize);
+    EXPECT_EQ(h.history.getRedoSize(), redoSize);
+    {
+        const CNOLDataBusyGuard busy(&h.data);
+        EXPECT_TRUE(forward ? h.controller.redo() : h.controller.undo()) << testing::PrintToString(h.takeOutput());
+    }
+    h.controller.RefreshData();
+    h.sync();
+    EXPECT_EQ(edit.done(h), forward);
+    expectDatabaseAgrees(h, "walked");
+}
+
 // Undo and redo with their transaction are one unit: whichever call of it the database refuses, the answer is false
-// with one error line, the model and the database stay where they were, the step stays on its stack, and the walk
-// works once the database takes it.
+// with one error line, the model and the database stay where they were, the steps stay on their stack, and the walk
+// works once the database takes it. A rename is one step; an unpairing is several (the pair's members let go of it
+// before it goes), and a refused commit of its redo walks them all back.
 TEST(AllOrNothingTest, ARefusedUndoOrRedoLeavesModelDatabaseAndHistoryAsTheyWere) {
+    const Edit edits[] = {
+        {"a rename", [](SweepFixture& h) { return h.controller.renameObject(h.uid("A"), "A2"); },
+         [](SweepFixture& h) { return h.loaded("A")->getName() == "A2"; }},
+        {"an unpairing",
+         [](SweepFixture& h) {
+             NOLDATALAYER::CNOLDsgnObjIters pairs;
+             h.loaded("A")->getConnect(pairs, CNOLDsgnDiffPair::isType);
+             return !pairs.atEnd() && h.controller.removeObject((*pairs.current)->getUID());
+         },
+         [](SweepFixture& h) { return h.loaded("A")->getCountConnect(CNOLDsgnDiffPair::isType) == 0; }},
+    };
     const struct {
         const char* what;
         const char* call;
@@ -40,47 +115,14 @@ TEST(AllOrNothingTest, ARefusedUndoOrRedoLeavesModelDatabaseAndHistoryAsTheyWere
         {"the commit refused", "ISnapshot::CommitTransaction", "Error: (352)"},
         {"the transaction refused", "ISnapshot::IsTransactionActive", "Warning: (352)"},
     };
-    for (const auto& c : cases) {
-        for (const bool forward : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (forward ? ", redo" : ", undo"));
-            SweepFixture h;
-            {
-                const CNOLDataBusyGuard busy(&h.data);
-                ASSERT_TRUE(h.controller.renameObject(h.uid("A"), "A2"));
-                if (forward) {
-                    ASSERT_TRUE(h.controller.undo());
-                }
+    for (const Edit& edit : edits) {
+        for (const auto& c : cases) {
+            for (const bool forward : {false, true}) {
+                if (edit.what != std::string("a rename") && c.call == std::string("INet::SetLabel"))
+                    continue; // an unpairing renames nothing
+                SCOPED_TRACE(std::string(edit.what) + ", " + c.what + (forward ? ", redo" : ", undo"));
+                refusedWalk(edit, c.call, c.said, forward);
             }
-            h.controller.RefreshData();
-            h.sync();
-            h.takeOutput();
-            const ModelState before = h.database();
-            const std::size_t undoSize = h.history.getUndoSize();
-            const std::size_t redoSize = h.history.getRedoSize();
-            {
-                const CNOLDataBusyGuard busy(&h.data);
-                const Quarry::ScopedFaults faults;
-                Quarry::Faults::FailAlways(c.call);
-                EXPECT_FALSE(forward ? h.controller.redo() : h.controller.undo());
-                EXPECT_GE(Quarry::Faults::GetHits(c.call), 1);
-            }
-            const std::vector<std::string> said = h.takeOutput();
-            ASSERT_EQ(said.size(), 1u) << testing::PrintToString(said);
-            EXPECT_TRUE(startsWith(said[0], c.said)) << said[0];
-            h.controller.RefreshData();
-            h.sync();
-            EXPECT_EQ(differences(h.database(), before), "");
-            expectDatabaseAgrees(h, "after the refusal");
-            EXPECT_EQ(h.history.getUndoSize(), undoSize);
-            EXPECT_EQ(h.history.getRedoSize(), redoSize);
-            {
-                const CNOLDataBusyGuard busy(&h.data);
-                EXPECT_TRUE(forward ? h.controller.redo() : h.controller.undo());
-            }
-            h.controller.RefreshData();
-            h.sync();
-            EXPECT_EQ(h.loaded("A")->getName(), forward ? "A2" : "A");
-            expectDatabaseAgrees(h, "walked");
         }
     }
 }
@@ -135,17 +177,49 @@ TEST(AllOrNothingTest, ARefusedStepLeavesNothingOfItsOperation) {
         int passes;
         bool answer;
         std::function<bool(SweepFixture&)> operation;
+        std::function<void(SweepFixture&)> prepare; // may be empty
     } cases[] = {
-        {"net text command", "IBlock::AddNet", 1, false,
-         [](SweepFixture& h) { return h.controller.executeAddNetCommand("T1 T2", h.uid("TOP")); }},
-        {"rename bus", "IBus::ReplaceNets", 0, false,
-         [](SweepFixture& h) { return h.controller.renameObject(h.uid("DATA[1:0]"), "D[1:0]"); }},
-        {"expose", "IPin::Connect", 0, true,
-         [](SweepFixture& h) { return h.controller.exposeComponentPins(h.uid("X1"), true); }},
+        {"net text command",
+         "IBlock::AddNet",
+         1,
+         false,
+         [](SweepFixture& h) { return h.controller.executeAddNetCommand("T1 T2", h.uid("TOP")); },
+         {}},
+        {"rename bus",
+         "IBus::ReplaceNets",
+         0,
+         false,
+         [](SweepFixture& h) { return h.controller.renameObject(h.uid("DATA[1:0]"), "D[1:0]"); },
+         {}},
+        {"expose",
+         "IPin::Connect",
+         0,
+         true,
+         [](SweepFixture& h) { return h.controller.exposeComponentPins(h.uid("X1"), true); },
+         {}},
+        // The functional block's pins turn first; the inner port that cannot turn takes them back.
+        {"turned port", "IPort::SetType", 0, false,
+         [](SweepFixture& h) {
+             return h.controller.changePortDirection(innerPort(h, "P2"), CNOLDsgnSlot::SLOT_OUTPUT);
+         },
+         [](SweepFixture& h) {
+             CNOLObjectUID out;
+             ASSERT_TRUE(h.controller.createPort(h.uid("TOP"), CNOLDsgnSlot::SLOT_OUTPUT, "Z2", out));
+             ASSERT_TRUE(h.controller.createPort(h.uid("FBBLK"), CNOLDsgnSlot::SLOT_INPUT, "P2", out));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SweepFixture h;
+        if (c.prepare) {
+            {
+                const CNOLDataBusyGuard busy(&h.data);
+                c.prepare(h);
+            }
+            h.controller.RefreshData();
+            h.sync();
+            h.takeOutput();
+        }
         const ModelState before = h.database();
         {
             const CNOLDataBusyGuard busy(&h.data);

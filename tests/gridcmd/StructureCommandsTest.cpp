@@ -3,6 +3,7 @@
 // deletion and push-down, each written through the controller (all or nothing), undone and redone through the sheet.
 
 #include "tests/gridcmd/EditFixture.h"
+#include "tests/support/ExposeItems.h"
 
 #include "controller/NOLCtrlConfig.h"
 #include "grid/NOLExtExposeData.h"
@@ -400,20 +401,6 @@ TEST_F(StructureCommands, DeletingTheLastRowsSelectsTheLastRemainingRow) {
 class ExtendedExposure : public StructureCommands {
 protected:
     ~ExtendedExposure() override { GRIDCTRL::CNOLGridExecutor::setExposeDialogRunner({}); }
-    // The primary item of the pin of that name.
-    static NOLVIEWS::CNOLExExposedPrimaryItem* primaryItem(NOLVIEWS::CNOLExExposeView& view, const std::string& pin) {
-        int group = 0;
-        view.getPrimary(group);
-        std::vector<NOLVIEWS::CNOLViewItem*> items;
-        GRIDCTRL::CExtExposeData::collectPrimaryItems(items, group, view);
-        for (NOLVIEWS::CNOLViewItem* item : items) {
-            std::string name;
-            item->getName(name);
-            if (name == pin)
-                return dynamic_cast<NOLVIEWS::CNOLExExposedPrimaryItem*>(item);
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(ExtendedExposure, InstancesOfTwoBlocksOpenNoDialog) {

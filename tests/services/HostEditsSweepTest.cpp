@@ -4,10 +4,9 @@
 // second client following it sees what a fresh load gives, and each edit's undo and redo are swept too.
 
 #include "app/NOLQRYUpdateRequest.h"
-#include "grid/NOLExtExposeData.h"
+#include "model/NOLDsgnPort.h"
+#include "tests/support/ExposeItems.h"
 #include "tests/support/FaultSweep.h"
-#include "views/NOLExExposeItems.h"
-#include "views/NOLExExposeView.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +27,17 @@ SkR::IndexVector indices(F& h, std::initializer_list<const char*> names) {
     for (const char* name : names)
         out.push_back(h.idx.at(name));
     return out;
+}
+
+// The record of the port of that name on the functional block's inner block FBBLK.
+Quarry::Index innerPort(F& h, const std::string& name) {
+    NOLDATALAYER::CNOLDsgnObjIters ports;
+    h.data.getObject(h.uid("FBBLK"))->getConnect(ports, NOLDATALAYER::CNOLDsgnPort::isType);
+    for (auto it = ports.first; it != ports.last; ++it)
+        if ((*it)->getName() == name)
+            return static_cast<const NOLDATALAYER::CNOLDsgnSrcObj*>(*it)->getUIDSrc();
+    ADD_FAILURE() << "no port " << name;
+    return {};
 }
 
 // Runs the call on an update request bound to the fixture's controller, as a block sheet's is.
@@ -73,16 +83,19 @@ std::vector<SweepOperation> hostRequests() {
         {"host unpairs two nets",
          {},
          [](F& h) { return byHost(h, [&](auto& r) { return r.setDiffPairPartner(h.idx.at("A"), ""); }); }},
-        // The output port's symbol is converted before, as the sweep's port rows have it (the host's conversion
-        // under refused calls is swept on its own).
+        // A port of a block that implements a functional block turns with the block's pin (a port of a top block
+        // turns with nothing and is refused). The inner port P2 is made before, with its pins and outer net, and
+        // so is a port of the new direction, whose symbol the host's conversion makes outside any transaction (the
+        // conversion under refused calls is swept on its own).
         {"host turns a port round",
          [](F& h) {
              NOLDATALAYER::CNOLObjectUID out;
              ASSERT_TRUE(h.controller.createPort(h.uid("TOP"), NOLDATALAYER::CNOLDsgnSlot::SLOT_OUTPUT, "Z2", out));
+             ASSERT_TRUE(h.controller.createPort(h.uid("FBBLK"), NOLDATALAYER::CNOLDsgnSlot::SLOT_INPUT, "P2", out));
          },
          [](F& h) {
              const int output = NOLDATALAYER::CNOLDsgnSlot::SLOT_OUTPUT;
-             return byHost(h, [&](auto& r) { return r.setPortDirection(indices(h, {"IN"}), &output); });
+             return byHost(h, [&](auto& r) { return r.setPortDirection({innerPort(h, "P2")}, &output); });
          }},
         {"host forwards two instances to the board",
          {},
@@ -90,21 +103,6 @@ std::vector<SweepOperation> hostRequests() {
                         return r.setForwardToPCB(indices(h, {"U1", "X1"}), 0);
                     }); }},
     };
-}
-
-// The primary item of the pin of that name in the dialog's view.
-NOLVIEWS::CNOLExExposedPrimaryItem* primaryItem(NOLVIEWS::CNOLExExposeView& view, const std::string& pin) {
-    int group = 0;
-    view.getPrimary(group);
-    std::vector<NOLVIEWS::CNOLViewItem*> items;
-    GRIDCTRL::CExtExposeData::collectPrimaryItems(items, group, view);
-    for (NOLVIEWS::CNOLViewItem* item : items) {
-        std::string name;
-        item->getName(name);
-        if (name == pin)
-            return dynamic_cast<NOLVIEWS::CNOLExExposedPrimaryItem*>(item);
-    }
-    return nullptr;
 }
 
 // The dialog over U1: its pin B gets the new net EXNET, as the user typed it, and the choice is applied as the
@@ -131,43 +129,8 @@ void sweepAll(const std::vector<SweepOperation>& operations) {
     std::cout << "fault sweep: " << sweep.figures() << std::endl;
 }
 
-// The request whose redo is not yet whole under refused calls: the unpairing.
-bool undoStillOpen(const SweepOperation& operation) {
-    return operation.what == "host unpairs two nets";
-}
-
-// The turned port's request answers false in some unrefused runs ("Cannot change direction." of the port IN) and
-// its refused undo leaves model and database apart; it stays out until that is looked into.
-bool stillOpen(const SweepOperation& operation) {
-    return operation.what == "host turns a port round";
-}
-
 TEST(HostEditsSweep, EveryRefusedCallLeavesAHostRequestWholeOrUndone) {
-    FaultSweep sweep;
-    sweep.followWithSecondClient();
-    for (const SweepOperation& operation : hostRequests()) {
-        if (stillOpen(operation))
-            continue;
-        if (undoStillOpen(operation))
-            sweep.sweep(operation);
-        else
-            sweep.sweepWithUndoAndRedo(operation);
-    }
-    std::cout << "fault sweep: " << sweep.figures() << std::endl;
-}
-
-// A refused redo of an unpairing empties the redo stack, and the turned port's request and its undo are not yet
-// whole: model and database apart, the history lost. It runs with --gtest_also_run_disabled_tests until mended.
-TEST(HostEditsSweep, DISABLED_HostRequestsStillOpenInUndoAndRedo) {
-    FaultSweep sweep;
-    sweep.followWithSecondClient();
-    for (const SweepOperation& operation : hostRequests()) {
-        if (stillOpen(operation))
-            sweep.sweepWithUndoAndRedo(operation);
-        else if (undoStillOpen(operation))
-            sweep.sweepUndoAndRedo(operation);
-    }
-    std::cout << "fault sweep: " << sweep.figures() << std::endl;
+    sweepAll(hostRequests());
 }
 
 TEST(HostEditsSweep, TheExtendedExposureIsWholeOrNotAtAll) {

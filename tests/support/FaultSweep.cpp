@@ -252,8 +252,12 @@ void FaultSweep::sweepWithUndoAndRedo(const SweepOperation& operation) {
 
 void FaultSweep::sweepUndoAndRedo(const SweepOperation& operation) {
     const auto done = [operation](SweepFixture& h) {
-        if (operation.prepare)
+        // The operation starts from a refreshed model, as in its own sweep: a request by record finds what the
+        // preparation made.
+        if (operation.prepare) {
             operation.prepare(h);
+            h.controller.RefreshData();
+        }
         ASSERT_TRUE(operation.operation(h)) << testing::PrintToString(h.takeOutput());
         h.controller.RefreshData();
     };
