@@ -22,8 +22,8 @@ endfunction()
 # program includes are parsed once per batch instead of once per file. A file joins a batch only when its code lies in
 # a namespace named after the file (GridCtrlTest.cpp in `namespace NOL::TEST::GridCtrlTest`, or `lt::gui::FontTest`):
 # then its helpers, anonymous namespaces and using-directives cannot meet those of the files it is batched with. Any
-# other file compiles on its own, so a new file never breaks a batch it did not ask to join. The rule is read when
-# CMake configures.
+# other file compiles on its own, so a new file never breaks a batch it did not ask to join, and so does a file whose
+# SKIP_UNITY_BUILD_INCLUSION is set (with the reason beside it). The rule is read when CMake configures.
 option(NOL_UNITY_TESTS "Compile the test programs' files in batches" ON)
 set(NOL_UNITY_BATCH 4 CACHE STRING "Test files per unit in a test program's batches")
 
@@ -36,7 +36,8 @@ function(nol_batch_test_sources name)
     foreach(source IN LISTS ARGN)
         get_filename_component(path ${source} ABSOLUTE)
         get_filename_component(stem ${source} NAME_WE)
-        if(path MATCHES "\\.cpp$")
+        get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
+        if(path MATCHES "\\.cpp$" AND NOT alone)
             file(STRINGS ${path} own REGEX "^namespace ([A-Za-z_][A-Za-z0-9_]*::)*${stem} {$")
             if(own)
                 list(APPEND own_files ${path})
@@ -65,6 +66,12 @@ function(nol_batch_test_sources name)
         file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
         list(APPEND batch_files ${batch})
     endwhile()
+    # The batches of an earlier configuration that this one no longer has.
+    file(GLOB written ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/Batch*.cpp)
+    list(REMOVE_ITEM written ${batch_files})
+    if(written)
+        file(REMOVE ${written})
+    endif()
     target_sources(${name} PRIVATE ${batch_files})
     # GCC takes a batched file for a header and warns of every test class derived from a fixture in an anonymous
     # namespace, an ODR risk only for headers included by several units.
