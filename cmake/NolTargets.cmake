@@ -22,30 +22,61 @@ endfunction()
 # program includes are parsed once per batch instead of once per file. A file joins a batch only when its code lies in
 # a namespace named after the file (GridCtrlTest.cpp in `namespace NOL::TEST::GridCtrlTest`, or `lt::gui::FontTest`):
 # then its helpers, anonymous namespaces and using-directives cannot meet those of the files it is batched with. Any
-# other file compiles on its own, so a new file never breaks a batch it did not ask to join. The rule is read when
-# CMake configures. The Windows build keeps every file on its own until its batches have been built there.
-if(WIN32)
-    option(NOL_UNITY_TESTS "Compile the test programs' files in batches" OFF)
-else()
-    option(NOL_UNITY_TESTS "Compile the test programs' files in batches" ON)
-endif()
+# other file compiles on its own, so a new file never breaks a batch it did not ask to join, and so does a file whose
+# SKIP_UNITY_BUILD_INCLUSION is set (with the reason beside it). The rule is read when CMake configures.
+option(NOL_UNITY_TESTS "Compile the test programs' files in batches" ON)
 set(NOL_UNITY_BATCH 4 CACHE STRING "Test files per unit in a test program's batches")
 
-# Batches the test files of the program that keep to the rule above; the others compile alone.
+# Batches the test files of the program that keep to the rule above; the others compile alone. The batch units are
+# written here rather than by CMake's unity build, which includes each file by its absolute path: these include it by
+# its path from the source root, an include directory of every target, so that a unit's text and its compiler
+# command, and with them ccache's key, are the same wherever the tree sits (another clone, a worktree).
 function(nol_batch_test_sources name)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE
-                                                                                    ${NOL_UNITY_BATCH})
-    # GCC takes a batched file for a header and warns of every test class derived from a fixture in an anonymous
-    # namespace, an ODR risk only for headers included by several units.
-    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    set(own_files "")
     foreach(source IN LISTS ARGN)
         get_filename_component(path ${source} ABSOLUTE)
         get_filename_component(stem ${source} NAME_WE)
-        file(STRINGS ${path} own REGEX "^namespace ([A-Za-z_][A-Za-z0-9_]*::)*${stem} {$")
-        if(NOT own)
-            set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
+        if(path MATCHES "\\.cpp$" AND NOT alone)
+            file(STRINGS ${path} own REGEX "^namespace ([A-Za-z_][A-Za-z0-9_]*::)*${stem} {$")
+            if(own)
+                list(APPEND own_files ${path})
+            endif()
         endif()
     endforeach()
+    list(LENGTH own_files count)
+    if(count LESS 2)
+        return()
+    endif()
+    set(index 0)
+    set(batch_files "")
+    while(own_files)
+        set(content "// Written by CMake: a batch of ${name}'s test files, compiled as one unit.\n")
+        foreach(step RANGE 1 ${NOL_UNITY_BATCH})
+            if(NOT own_files)
+                break()
+            endif()
+            list(POP_FRONT own_files path)
+            set_source_files_properties(${path} PROPERTIES HEADER_FILE_ONLY ON)
+            file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+            string(APPEND content "#include \"${relative}\"\n")
+        endforeach()
+        math(EXPR index "${index} + 1")
+        set(batch ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/Batch${index}.cpp)
+        file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+        list(APPEND batch_files ${batch})
+    endwhile()
+    # The batches of an earlier configuration that this one no longer has.
+    file(GLOB written ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/Batch*.cpp)
+    list(REMOVE_ITEM written ${batch_files})
+    if(written)
+        file(REMOVE ${written})
+    endif()
+    target_sources(${name} PRIVATE ${batch_files})
+    # GCC takes a batched file for a header and warns of every test class derived from a fixture in an anonymous
+    # namespace, an ODR risk only for headers included by several units.
+    set_source_files_properties(${batch_files} PROPERTIES COMPILE_OPTIONS
+                                                          $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # nol_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT seconds])

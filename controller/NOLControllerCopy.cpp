@@ -37,10 +37,6 @@ Quarry::Index indexOf(const CNOLDsgnObj* object) {
     return source ? source->getUIDSrc() : Quarry::Index();
 }
 
-bool isLive(const CNOLDsgnObj* object) {
-    return object && object->getStateEdit() != CNOLDsgnObj::EDIT_DELETED;
-}
-
 DL::CNOLCopyPasteInfo::SPin pinRecord(const CNOLDsgnObj* pin) {
     DL::CNOLCopyPasteInfo::SPin record;
     record.name = pin->getName();
@@ -53,7 +49,7 @@ CNOLObjectUID liveFubDefinitionNamed(const DL::CNOLData* data, const std::string
     DL::CNOLDsgnObjIters all;
     data->getObjectIter(DL::CNOLDsgnFubDef::isType, all);
     for (auto it = all.first; it != all.last; ++it)
-        if (isLive(*it) && (*it)->getName() == name)
+        if (!isDeleted(*it) && (*it)->getName() == name)
             return (*it)->getUID();
     return CNOLObjectUID();
 }
@@ -212,7 +208,7 @@ bool Impl::pasteObjectsBody(const CNOLObjectUID& target, bool expose, bool expos
                     m_data->setDefClipboardDefinition(position, indexOf(m_data->getObject(definition)));
             } else if (!record.definition.IsEmpty()) {
                 const CNOLDsgnObj* known = m_data->getObject(m_data->getObjectBySourceUID(record.definition));
-                if (isLive(known) && DL::CNOLIsDefinition(known).getResult())
+                if (!isDeleted(known) && DL::CNOLIsDefinition(known).getResult())
                     definition = known->getUID();
             }
             // A redone paste brings its definition back under another record: the design's functional-block
@@ -334,7 +330,7 @@ bool Impl::pasteDefinitionPins(const CNOLObjectUID& fubDefinition, std::size_t p
     return runDirect([&]() -> bool {
         // The copied block becomes the new definition's block when nothing else uses it.
         const CNOLDsgnObj* block = DL::CNOLDsgnBlock::isType.cast(m_data->getObject(record.fub.block));
-        if (isLive(block)) {
+        if (!isDeleted(block)) {
             DL::CNOLDsgnObjIters users;
             static_cast<const DL::CNOLDsgnBlock*>(block)->getInstanceObj(users);
             if (users.first == users.last) {

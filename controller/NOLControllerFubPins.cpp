@@ -29,16 +29,12 @@ using SlotType = DL::CNOLDsgnSlot::enumSlotType;
 
 namespace {
 
-bool isLive(const CNOLDsgnObj* object) {
-    return object && object->getStateEdit() != CNOLDsgnObj::EDIT_DELETED;
-}
-
 std::vector<CNOLDsgnObj*> liveOf(const CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
     DL::CNOLDsgnObjIters range;
     object->getConnect(range, kind);
     std::vector<CNOLDsgnObj*> out;
     for (auto it = range.first; it != range.last; ++it)
-        if (isLive(*it))
+        if (!isDeleted(*it))
             out.push_back(*it);
     return out;
 }
@@ -56,7 +52,7 @@ std::vector<DL::CNOLDsgnSymbol*> instancesOf(DL::CNOLData* data, const CNOLDsgnO
     definition->acceptVoyager(&users);
     std::vector<DL::CNOLDsgnSymbol*> out;
     for (DL::CNOLDsgnSymbol* each : users.getInstances())
-        if (isLive(each))
+        if (!isDeleted(each))
             out.push_back(each);
     return out;
 }
@@ -64,7 +60,7 @@ std::vector<DL::CNOLDsgnSymbol*> instancesOf(DL::CNOLData* data, const CNOLDsgnO
 // The owner's live pin of that name, or null.
 DL::CNOLDsgnPin* livePin(DL::CNOLData* data, const CNOLDsgnObj* owner, const std::string& name) {
     DL::CNOLDsgnPin* pin = DL::findPinByName(data, owner, name);
-    return isLive(pin) ? pin : nullptr;
+    return !isDeleted(pin) ? pin : nullptr;
 }
 
 SlotType directionOf(const CNOLDsgnObj* slot) {
@@ -313,7 +309,7 @@ bool Impl::connectSignalToFub(const CNOLObjectUID& fubUID, const CNOLObjectUID& 
             const CNOLDsgnObj* block = tableBlockOf(definition);
             if (!block)
                 return true;
-            if (const CNOLDsgnObj* port = DL::findConnectedPort(m_data, block, name); isLive(port)) {
+            if (const CNOLDsgnObj* port = DL::findConnectedPort(m_data, block, name); !isDeleted(port)) {
                 reportNaming(port, 335, DL::MSG_OBJECT_ALREADY_EXISTS, DL::getDsgnObjTypeName(port) + " " + name,
                              DL::SEVERITY_MESSAGE);
                 if (directionOf(port) != wanted) {

@@ -15,6 +15,7 @@
 #include "history/NOLFunctionDispatcher.h"
 #include "history/NOLHistory.h"
 #include "interpreter/NOLInterpreter.h"
+#include "model/NOLFindConnected.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,13 +43,7 @@ class CNOLInterpreterCtrlContext;
 inline constexpr char MSG_NOT_AVAILABLE[] = "Operation is not available. ";
 inline constexpr char MSG_UNEXPECTED_FAILURE[] = "Operation aborted. Unexpected failure. ";
 
-// The objects of one kind connected to an object, copied out so that the caller may change the connections while
-// it walks them.
-inline std::vector<DL::CNOLDsgnObj*> connectedOf(const DL::CNOLDsgnObj* object, const DL::CNOLObjectType& kind) {
-    DL::CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<DL::CNOLDsgnObj*>(range.first, range.last);
-}
+using DL::connectedOf;
 
 // Whether the object is null or marked deleted (the model holds a deleted object until its refresh settles it).
 inline bool isDeleted(const DL::CNOLDsgnObj* object) {

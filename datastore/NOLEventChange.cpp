@@ -28,12 +28,6 @@ namespace NOL::NOLDATALAYER {
 
 namespace {
 
-std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const CNOLObjectType& kind) {
-    CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.first, range.last);
-}
-
 CNOLDsgnObj* firstConnected(const CNOLDsgnObj* object, const CNOLObjectType& kind) {
     CNOLDsgnObjIters range;
     object->getConnect(range, kind);

@@ -11,19 +11,13 @@
 #include "model/NOLDsgnGroup.h"
 #include "model/NOLDsgnPin.h"
 #include "model/NOLDsgnSymbol.h"
+#include "model/NOLFindConnected.h"
 #include "model/NOLTypePredicates.h"
 
 #include <vector>
 
 namespace NOL::NOLDATALAYER {
 namespace {
-
-// A copy of the objects of a kind connected to an object, safe against the changes made while walking them.
-std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const CNOLObjectType& kind) {
-    CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return {range.first, range.last};
-}
 
 bool hasInstances(const CNOLDsgnBlock* block) {
     CNOLDsgnObjIters range;

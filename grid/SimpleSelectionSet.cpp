@@ -1,6 +1,7 @@
 #include "grid/SimpleSelectionSet.h"
 
 #include "platform/ngrid/core/Controller.h"
+#include "platform/ngrid/core/PropertyCodes.h"
 
 namespace NOL::NOLNGrid {
 
@@ -9,8 +10,6 @@ using NGrid::SCellId;
 namespace {
 
 constexpr int kSelection = 61;
-constexpr int kColumnPosition = 42;
-constexpr int kRowPosition = 43;
 
 template <class T>
 void replaceWith(std::set<T>& set, const std::vector<T>& elements) {
@@ -145,7 +144,8 @@ bool KSimpleSelectionSet::getCompactSelection(NGrid::KController& engine, NGrid:
 void addCompactPosition(NGrid::KController& engine, const SCellId& cell, NGrid::TPositionSet& positions) {
     int row = NGrid::kInvalidHandle;
     int column = NGrid::kInvalidHandle;
-    if (NGrid::askAs(engine, kRowPosition, cell.row, row) && NGrid::askAs(engine, kColumnPosition, cell.col, column))
+    if (NGrid::askAs(engine, NGrid::NCode::rowPosition, cell.row, row) &&
+        NGrid::askAs(engine, NGrid::NCode::columnPosition, cell.col, column))
         positions.emplace(row, column);
 }
 

@@ -105,13 +105,6 @@ private:
     }
 };
 
-// The objects of one kind connected to an object, copied, so that the caller may change the connections.
-std::vector<CNOLDsgnObj*> connectedOfKind(const CNOLDsgnObj* object, const CNOLObjectType& kind) {
-    CNOLDsgnObjIters range;
-    object->getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.current, range.last);
-}
-
 } // namespace
 
 class CNOLDsgnBlock::Impl : public CNOLSmallObject {
@@ -301,12 +294,12 @@ void CNOLDsgnBlock::disconnectObj(CNOLDsgnObj* object) {
         // The component's pins and attributes go with it, in memory too; they stay in its own sets until the
         // provider frees them at the next refresh.
         CNOLData* data = getDataProvider();
-        for (CNOLDsgnObj* pin : connectedOfKind(object, CNOLDsgnPin::isType)) {
+        for (CNOLDsgnObj* pin : connectedOf(object, CNOLDsgnPin::isType)) {
             pin->setParent(nullptr);
             if (data)
                 data->eraseObject(pin->getUID());
         }
-        for (CNOLDsgnObj* attribute : connectedOfKind(object, CNOLDsgnAttr::isType))
+        for (CNOLDsgnObj* attribute : connectedOf(object, CNOLDsgnAttr::isType))
             if (data)
                 data->eraseObject(attribute->getUID());
     }

@@ -10,6 +10,7 @@
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnPort.h"
 #include "model/NOLDsgnSymbol.h"
+#include "model/NOLFindConnected.h"
 #include "model/NOLQueryVisitors.h"
 #include "model/NOLSrcUIDManagerCache.h"
 #include "model/NOLTypePredicates.h"
@@ -39,13 +40,6 @@ const int ownerNotWritten = 332;
 void check(const Quarry::Result& result, bool ok, const int& code, const std::string& message,
            const std::string& detail, const Quarry::Index& index) {
     checkQuarryResult(result, ok, &code, message, detail, index);
-}
-
-// The objects of one kind connected to an object, copied out.
-std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj& object, const CNOLObjectType& kind) {
-    CNOLDsgnObjIters range;
-    object.getConnect(range, kind);
-    return std::vector<CNOLDsgnObj*>(range.current, range.last);
 }
 
 // An owner a group may have: a block, a group or a bus.
@@ -183,7 +177,7 @@ public:
         if (CNOLDsgnDiffPair::isType(&member)) {
             for (const CNOLObjectType* kind : {static_cast<const CNOLObjectType*>(&CNOLDsgnNet::isType),
                                                static_cast<const CNOLObjectType*>(&CNOLDsgnBus::isType)})
-                for (CNOLDsgnObj* half : connectedOf(member, *kind))
+                for (CNOLDsgnObj* half : connectedOf(&member, *kind))
                     if (const CNOLDsgnSrcObj* source = CNOLIsSourceObject(half).getObject())
                         records.push_back(source);
         } else if (const CNOLDsgnSrcObj* source = CNOLIsSourceObject(&member).getObject()) {
@@ -201,7 +195,7 @@ public:
             pending.pop_back();
             if (!seen.insert(group).second)
                 continue;
-            for (CNOLDsgnObj* member : connectedOf(*group, CNOLDsgnGroup::isType)) {
+            for (CNOLDsgnObj* member : connectedOf(group, CNOLDsgnGroup::isType)) {
                 if (member == target)
                     return true;
                 pending.push_back(member);

@@ -7,8 +7,17 @@
 
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace NOL::NOLDATALAYER {
+
+// The objects of one kind (the none type: every kind) connected to an object, copied out so that the caller may
+// change the connections while it walks them.
+inline std::vector<CNOLDsgnObj*> connectedOf(const CNOLDsgnObj* object, const CNOLObjectType& kind) {
+    CNOLDsgnObjIters range;
+    object->getConnect(range, kind);
+    return std::vector<CNOLDsgnObj*>(range.first, range.last);
+}
 
 // The first object of kind T named name that is connected to owner, by walking owner's connections; or null.
 template <class T>

@@ -66,6 +66,8 @@
 #include <vector>
 #include <windows.h>
 
+namespace NOL::TEST::EngineProjectWinTest {
+
 namespace {
 
 using Kestrel::NavigatorStatus;
@@ -1344,3 +1346,5 @@ TEST_F(EngineDocumentTest, HierarchyCommandsReachTheHostsObjectsOverCom) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::EngineProjectWinTest

@@ -27,6 +27,8 @@
 #include <string>
 #include <windows.h>
 
+namespace NOL::TEST::EngineWinTest {
+
 namespace {
 
 const char* const entryPoints[] = {
@@ -256,3 +258,5 @@ TEST_F(EngineDllTest, MaskedIconsLeaveNoMagentaOnAWhiteDib) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::EngineWinTest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::NolAppTest {
+
 namespace {
 
 TEST(NolAppTest, StartUpHandsTheModuleToTheGuiLayer) {
@@ -24,3 +26,5 @@ TEST(NolAppTest, StartUpHandsTheModuleToTheGuiLayer) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::NolAppTest

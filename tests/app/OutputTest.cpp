@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace NOL::TEST::OutputTest {
+
 using namespace NOL::NOLOUTPUT;
 
 namespace {
@@ -156,3 +158,5 @@ TEST(Output, WithoutATimerServiceNoTimerRuns) {
     output.flush();
     EXPECT_EQ(output.delivered.size(), 1u);
 }
+
+} // namespace NOL::TEST::OutputTest

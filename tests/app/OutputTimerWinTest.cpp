@@ -6,6 +6,8 @@
 #include <vector>
 #include <windows.h>
 
+namespace NOL::TEST::OutputTimerWinTest {
+
 using namespace NOL::NOLOUTPUT;
 
 namespace {
@@ -55,3 +57,5 @@ TEST(OutputTimer, ThreadTimerDrainsTheChannelThatStartedIt) {
     EXPECT_EQ(first.delivered.size(), 26u);
     setOutputTimerService(nullptr);
 }
+
+} // namespace NOL::TEST::OutputTimerWinTest

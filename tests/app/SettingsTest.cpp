@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <map>
 
+namespace NOL::TEST::SettingsTest {
+
 using namespace NOL::NOLSettings;
 
 namespace {
@@ -142,3 +144,5 @@ TEST(PinDirection, OnlyInputToAnalogAreOffered) {
     for (int direction = -1; direction <= 15; ++direction)
         EXPECT_EQ(NOL::NOLAPP::isPinDirection(direction), direction >= 1 && direction <= 9) << direction;
 }
+
+} // namespace NOL::TEST::SettingsTest

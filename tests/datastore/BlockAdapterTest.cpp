@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace NOL::TEST::BlockAdapterTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::DBADAPTERS::CQuarryAdapterBlk;
 using NOL::DBADAPTERS::IDBAdapterBlk;
@@ -461,3 +463,5 @@ TEST(BlockAdapter, FailuresCarryTheirCodeAndTexts) {
         EXPECT_NE(std::find(ports.begin(), ports.end(), "IN"), ports.end());
     }
 }
+
+} // namespace NOL::TEST::BlockAdapterTest

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::BlockLoadingTest {
 namespace {
 
 using namespace NOLDATALAYER;
@@ -361,4 +361,4 @@ TEST_F(BlockLoading, ClosedProviderReportsAndAnswersFalse) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+} // namespace NOL::TEST::BlockLoadingTest

@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace NOL::TEST::ConnectionCacheTest {
+
 using namespace NOL::NOLDATALAYER;
 
 namespace {
@@ -634,3 +636,5 @@ INSTANTIATE_TEST_SUITE_P(Hashes, ConnectionCacheWaves,
                          });
 
 } // namespace
+
+} // namespace NOL::TEST::ConnectionCacheTest

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <map>
 
+namespace NOL::TEST::DataConfigTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::NOLSettings::CNOLSettingsProvider;
 using NOL::NOLSettings::SNOLSettingKey;
@@ -369,3 +371,5 @@ TEST_F(DataConfig, ProviderCachesTheFlowUntilSettingsAreApplied) {
     EXPECT_EQ(data.getFlowType(), 1);
     EXPECT_TRUE(data.getDiffPairAttrName().empty());
 }
+
+} // namespace NOL::TEST::DataConfigTest

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::DataEventsTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::NOLTHREAD::CNOLSemaphore;
 using NOL::TEST::LoadFixture;
@@ -762,3 +764,5 @@ TEST_P(OrphanDeletions, LeaveNoObjectOfTheDeletedRecord) {
 
 INSTANTIATE_TEST_SUITE_P(EveryOwnedKind, OrphanDeletions, testing::ValuesIn(orphanCases),
                          [](const testing::TestParamInfo<OrphanCase>& i) { return std::string(i.param.name); });
+
+} // namespace NOL::TEST::DataEventsTest

@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+namespace NOL::TEST::DataLayerErrorTest {
+
 using namespace NOL::NOLDATALAYER;
 
 TEST(DataLayerError, DefaultIsAnErrorWithNoText) {
@@ -79,3 +81,5 @@ TEST(MessageSet, TextsAreExact) {
     std::set<std::string> texts(std::begin(nolMessageSet), std::end(nolMessageSet));
     EXPECT_EQ(texts.size(), static_cast<size_t>(nolMessageCount - 1));
 }
+
+} // namespace NOL::TEST::DataLayerErrorTest

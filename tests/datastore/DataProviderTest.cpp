@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace NOL::TEST::DataProviderTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::DataFixture;
 using NOL::TEST::RecordingView;
@@ -427,3 +429,5 @@ TEST(DefClipboard, KeepsRecordsInOrderAcrossProjects) {
     f.data.getDefClipboard(range);
     EXPECT_TRUE(range.atEnd());
 }
+
+} // namespace NOL::TEST::DataProviderTest

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <regex>
 
+namespace NOL::TEST::DesignQueriesTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::QueryFixture;
 
@@ -456,3 +458,5 @@ TEST(DesignQueries, AClosedProviderAnswersNothing) {
     EXPECT_FALSE(f.data.getDefs4BlkInDesign(f.child, out));
     EXPECT_EQ(f.output.drain(), Strings{reportOf("(1) [Design ] Design isn't opened.")});
 }
+
+} // namespace NOL::TEST::DesignQueriesTest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::EditingRightsTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::ProjectFixture;
 
@@ -92,3 +94,5 @@ TEST(EditingRights, DrawnBlockConvertsWhenNoSheetIsReadOnlyOrHeldByOthers) {
     const CNOLSrcUpdateGuard following(false);
     EXPECT_TRUE(f.data.canBeConvertedToZEL(f.drawn));
 }
+
+} // namespace NOL::TEST::EditingRightsTest

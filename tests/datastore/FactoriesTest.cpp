@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::FactoriesTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::DataFixture;
 
@@ -147,3 +149,5 @@ TEST(CreateOrReuse, EveryKindMakesItsOwnClass) {
     EXPECT_TRUE(CNOLDsgnComp::isType(comp));
     EXPECT_TRUE(CNOLDsgnFPGA::isType(fpga));
 }
+
+} // namespace NOL::TEST::FactoriesTest

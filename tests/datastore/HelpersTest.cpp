@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::HelpersTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::DataFixture;
 
@@ -124,3 +126,5 @@ TEST(DataHelpers, IsParentOfPicksChildren) {
     std::vector<CNOLDsgnObj*> objects{a, b, nullptr};
     EXPECT_EQ(std::count_if(objects.begin(), objects.end(), isParentOf(block)), 1);
 }
+
+} // namespace NOL::TEST::HelpersTest

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::InstanceLoadingTest {
 namespace {
 
 using namespace NOLDATALAYER;
@@ -223,4 +223,4 @@ TEST_F(InstanceLoading, BusContentsOverrideBusMembersAndPinWidths) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+} // namespace NOL::TEST::InstanceLoadingTest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::ModelUpkeepTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::DataFixture;
 using NOL::TEST::ProjectFixture;
@@ -195,3 +197,5 @@ TEST(ModelUpkeep, UnderTopBlockIsAnsweredAndForgottenOnErase) {
     m.data.eraseObject(m.net->getUID());
     EXPECT_TRUE(m.data.isUnderTopBlock(m.top, m.net, true, true));
 }
+
+} // namespace NOL::TEST::ModelUpkeepTest

@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+namespace NOL::TEST::NotificationTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::NOLTHREAD::CNOLSemaphore;
 using NOL::TEST::LoadFixture;
@@ -666,3 +668,5 @@ TEST(BusyLock, AWaitForTheLockOrAnEventEndsAtTheEvent) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::NotificationTest

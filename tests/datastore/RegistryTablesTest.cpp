@@ -12,6 +12,8 @@
 #include <set>
 #include <vector>
 
+namespace NOL::TEST::RegistryTablesTest {
+
 using namespace NOL::NOLDATALAYER;
 using Quarry::Index;
 
@@ -560,3 +562,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, SourceTableChurn, testing::ValuesIn(churnCases),
                          [](const testing::TestParamInfo<ChurnCase>& info) { return info.param.name; });
 
 } // namespace
+
+} // namespace NOL::TEST::RegistryTablesTest

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::ReuseTest {
 namespace {
 
 using NOLDATALAYER::CNOLObjectUID;
@@ -228,4 +228,4 @@ TEST(ImportTest, DefinitionsAreCheckedAgainstTheirSymbolFiles) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+} // namespace NOL::TEST::ReuseTest

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::SavepointsTest {
 namespace {
 
 using NOLDATALAYER::CNOLDsgnSrcObj;
@@ -235,4 +235,4 @@ TEST_F(SavepointsTest, FailedReloadAfterRollbackLeavesTheBlockAsItWas) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+} // namespace NOL::TEST::SavepointsTest

@@ -14,6 +14,8 @@
 #include <thread>
 #include <type_traits>
 
+namespace NOL::TEST::SourceObjectTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::ProjectFixture;
 
@@ -475,3 +477,5 @@ TEST(SourceObject, LockForWriteRefusedNamesTheObject) {
     definition.Release();
     EXPECT_TRUE(lockCompForWrite(&def, readable).IsValid());
 }
+
+} // namespace NOL::TEST::SourceObjectTest

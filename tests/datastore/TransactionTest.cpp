@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::TransactionTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::ProjectFixture;
 
@@ -112,3 +114,5 @@ TEST(Transactions, RefusedCommitIsRolledBackReportedAndReleasesLocks) {
     Quarry::MutableContainerT<Quarry::INet> hostLock;
     EXPECT_TRUE(Quarry::LockerT<Quarry::INet>::Lock(net, hostLock).IsOk());
 }
+
+} // namespace NOL::TEST::TransactionTest

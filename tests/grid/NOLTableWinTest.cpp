@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstring>
 
+namespace NOL::TEST::NOLTableWinTest {
+
 using NGrid::SCellId;
 using NGrid::TVariant;
 using NGridUiTest::CPaintedViewport;
@@ -109,3 +111,5 @@ TEST(NOLTableTimer, ASlowSecondClickOpensTheEditorOnceTheReal600MsTimerHasRun) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::NOLTableWinTest

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+namespace NOL::TEST::TreeHeaderWinTest {
+
 namespace {
 
 namespace native = lt::gui::native;
@@ -40,3 +42,5 @@ TEST_F(TreeHeaderPixels, TheLevelBandsHaveTheirAncestorsColours) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::TreeHeaderWinTest

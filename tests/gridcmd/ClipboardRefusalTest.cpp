@@ -10,6 +10,8 @@
 // A clipboard that another program holds, which the headless clipboard plays on request: the text helpers and the
 // clipboard writer answer false and the clipboard keeps its text. Native only.
 
+namespace NOL::TEST::ClipboardRefusalTest {
+
 using NOL::CNOLConnectivityClipWriter;
 using NOL::CNOLConnectivityTable;
 using NOL::NOLClipboard::getClipboardText;
@@ -57,3 +59,5 @@ TEST_F(CClipboardTest, RefusedClipboardIsAFailureAndKeepsItsText) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ClipboardRefusalTest

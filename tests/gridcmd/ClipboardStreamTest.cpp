@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::ClipboardStreamTest {
+
 using NOL::NOLClipboard::CClipboardStream;
 using NOL::NOLClipboard::CSerialArchive;
 using NOL::NOLClipboard::ISerialObject;
@@ -130,3 +132,5 @@ TEST(SerialArchive, StringWithoutItsNulEndsWithThePayload) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ClipboardStreamTest

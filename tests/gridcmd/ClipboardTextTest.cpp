@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::ClipboardTextTest {
+
 using NOL::NOLClipboard::CClipboardStream;
 using NOL::NOLClipboard::CSerialArchive;
 using NOL::NOLClipboard::getClipboardText;
@@ -92,3 +94,5 @@ TEST_F(CClipboardTest, BlockWithoutNulReadsWhole) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ClipboardTextTest

@@ -8,6 +8,8 @@
 
 // What only the system clipboard does: text another program put in the wide form reads as CF_TEXT. Windows only.
 
+namespace NOL::TEST::ClipboardWinTest {
+
 using NOL::NOLClipboard::getClipboardText;
 using NOL::NOLClipboard::isClipboardTextAvailable;
 using NOL::TEST::CClipboardTest;
@@ -25,3 +27,5 @@ TEST_F(CClipboardTest, WideTextOfAnotherWriterReadsAsText) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ClipboardWinTest

@@ -15,6 +15,8 @@
 // sanitizers; the sanitizers catch reads past the end, the test timeout endless loops, checkConnectivityInput the
 // wrong answers. NOL_FUZZ_ITERATIONS and NOL_FUZZ_SEED run more texts or other ones.
 
+namespace NOL::TEST::ConnectivityFuzzTest {
+
 namespace {
 
 unsigned long envNumber(const char* name, unsigned long fallback) {
@@ -136,3 +138,5 @@ TEST(ConnectivityFuzz, RandomAndMutatedTextsKeepEveryRule) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ConnectivityFuzzTest

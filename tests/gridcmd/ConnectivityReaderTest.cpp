@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::ConnectivityReaderTest {
+
 using NOL::CNOLConnectivityClipReader;
 using NOL::CNOLConnectivityFileReader;
 using NOL::CNOLConnectivityStreamReader;
@@ -228,3 +230,5 @@ TEST(ConnectivityReader, TokensOfALine) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ConnectivityReaderTest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::ConnectivityRoundTripTest {
+
 using NOL::CNOLConnectivityClipReader;
 using NOL::CNOLConnectivityClipWriter;
 using NOL::CNOLConnectivityFileReader;
@@ -105,3 +107,5 @@ TEST(ConnectivityRoundTrip, GoldenFilesReadAndWriteAsTheirOwnBytes) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ConnectivityRoundTripTest

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace NOL::TEST::ConnectivityTableTest {
+
 using NOL::CNOLConnectivityRecord;
 using NOL::CNOLConnectivityTable;
 using NOL::SNOLConnectivityEntry;
@@ -88,3 +90,5 @@ TEST(ConnectivityTable, RecordNumbersOutOfRangeChangeNothing) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ConnectivityTableTest

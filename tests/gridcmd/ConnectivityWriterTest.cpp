@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::ConnectivityWriterTest {
+
 using NOL::CNOLConnectivityClipWriter;
 using NOL::CNOLConnectivityFileWriter;
 using NOL::CNOLConnectivityTable;
@@ -285,3 +287,5 @@ TEST(ConnectivityWriter, FileInAMissingFolderFailsWithTheReason) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ConnectivityWriterTest

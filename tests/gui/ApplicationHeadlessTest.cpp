@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lt::gui {
+namespace lt::gui::ApplicationHeadlessTest {
 namespace {
 
 // The application object stops only the OLE start that its own initialize made, once.
@@ -31,4 +31,4 @@ TEST(ApplicationHeadlessTest, ScrollBarMetricTakesTheLargerSize) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::ApplicationHeadlessTest

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lt::gui {
+namespace lt::gui::ApplicationTest {
 namespace {
 
 HCURSOR handleOf(const CCursor& cursor) {
@@ -155,4 +155,4 @@ TEST_F(ApplicationTest, PointerPositionIsSetAndRead) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::ApplicationTest

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lt::gui {
+namespace lt::gui::ApplicationWinTest {
 namespace {
 
 // OLE answers S_FALSE to a start on a thread where it runs and S_OK where it does not.
@@ -30,4 +30,4 @@ TEST(ApplicationWinTest, UninitializeStopsOnlyWhatInitializeStarted) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::ApplicationWinTest

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace lt::gui {
+namespace lt::gui::ClipboardTest {
 namespace {
 
 constexpr int privateFormat = 0x0200;
@@ -164,4 +164,4 @@ TEST_F(ClipboardTest, RefusalsAreAnsweredFalse) {
 #endif
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::ClipboardTest

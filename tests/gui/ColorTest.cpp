@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+namespace NOL::TEST::ColorTest {
+
 using namespace lt::gui;
 
 namespace {
@@ -111,3 +113,5 @@ TEST(ColorTest, PackedFormAndOrder) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ColorTest

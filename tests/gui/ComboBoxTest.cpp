@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace lt::gui {
+namespace lt::gui::ComboBoxTest {
 namespace {
 
 constexpr WPARAM keyReturn = 0x0D;
@@ -188,4 +188,4 @@ TEST_F(ComboBoxTest, ItemHeightAndDroppedWidth) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::ComboBoxTest

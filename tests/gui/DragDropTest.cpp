@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace lt::gui {
+namespace lt::gui::DragDropTest {
 namespace {
 
 using test::CProbe;
@@ -234,4 +234,4 @@ TEST_F(DragDropTest, ScriptedDragDropsOnTheAcceptingWidget) {
 #endif
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::DragDropTest

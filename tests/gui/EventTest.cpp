@@ -9,6 +9,8 @@
 #include <string>
 #include <type_traits>
 
+namespace NOL::TEST::EventTest {
+
 using namespace lt::gui;
 
 namespace {
@@ -428,3 +430,5 @@ TEST(EventTest, MessagesBecomeTheirEvents) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::EventTest

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace lt::gui {
+namespace lt::gui::FontPenBrushTest {
 namespace {
 
 std::string faceOf(const native::SFontDesc& desc) {
@@ -313,4 +313,4 @@ TEST(BrushTest, EqualityComparesStyleAndColour) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::FontPenBrushTest

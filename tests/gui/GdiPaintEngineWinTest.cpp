@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace lt::gui {
+namespace lt::gui::GdiPaintEngineWinTest {
 namespace {
 
 const CColor white(255, 255, 255);
@@ -283,4 +283,4 @@ TEST(GdiPaintEngineTest, RectangleOutlineInPenAndInsideInBrush) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::GdiPaintEngineWinTest

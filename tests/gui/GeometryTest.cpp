@@ -6,8 +6,6 @@
 #include <functional>
 #include <ostream>
 
-using namespace lt::gui;
-
 namespace lt::gui {
 // Failures print the edges.
 void PrintTo(const CRect& r, std::ostream* os) {
@@ -17,6 +15,8 @@ void PrintTo(const CPoint& p, std::ostream* os) {
     *os << "(" << p.x() << ", " << p.y() << ")";
 }
 } // namespace lt::gui
+
+namespace lt::gui::GeometryTest {
 
 namespace {
 
@@ -128,3 +128,5 @@ TEST(SizeTest, NullAddAndEquality) {
 }
 
 } // namespace
+
+} // namespace lt::gui::GeometryTest

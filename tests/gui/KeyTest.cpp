@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace NOL::TEST::KeyTest {
+
 using namespace lt::gui;
 
 namespace {
@@ -115,3 +117,5 @@ TEST(KeyTest, EqualityComparesCodeAndNameOrderingTheCodeAlone) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::KeyTest

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace lt::gui {
+namespace lt::gui::LayoutTest {
 namespace {
 
 using test::CProbe;
@@ -216,4 +216,4 @@ TEST(LayoutData, IsCreatedEmptyAndCleared) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::LayoutTest

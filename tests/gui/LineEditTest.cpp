@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace lt::gui {
+namespace lt::gui::LineEditTest {
 namespace {
 
 constexpr WPARAM keyReturn = 0x0D;
@@ -183,4 +183,4 @@ TEST_F(LineEditTest, HandlersLeaveTheChainWhenTheFieldGoes) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::LineEditTest

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lt::gui {
+namespace lt::gui::NativeWindowTest {
 namespace {
 
 using namespace native;
@@ -116,4 +116,4 @@ TEST_F(NativeWindowTest, DestroyTakesTheSubtree) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::NativeWindowTest

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace lt::gui {
+namespace lt::gui::OleObjectsWinTest {
 namespace {
 
 using test::CProbe;
@@ -253,4 +253,4 @@ TEST_F(OleObjectsTest, DropTargetsRegisterAndRevoke) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::OleObjectsWinTest

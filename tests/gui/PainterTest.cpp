@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace lt::gui {
+namespace lt::gui::PainterTest {
 namespace {
 
 // A device whose engine records; it can also hand out no engine, or another one between calls.
@@ -265,4 +265,4 @@ TEST(StyleTest, DividerBarIsDrawnWithRolesTwoToFour) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::PainterTest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::PaletteTest {
+
 using namespace lt::gui;
 
 namespace {
@@ -70,3 +72,5 @@ TEST(PaletteTest, CopiesAreIndependent) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::PaletteTest

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace lt::gui {
+namespace lt::gui::PixmapTest {
 namespace {
 
 constexpr COLORREF red = 0x0000FF;
@@ -209,4 +209,4 @@ TEST_F(PixmapTest, PatternBrushIsMadeFromThePixmapWhateverItsStyle) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::PixmapTest

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace lt::gui {
+namespace lt::gui::RecordingPaintEngineTest {
 namespace {
 
 const SPaintOp& last(const CRecordingPaintEngine& e) {
@@ -308,4 +308,4 @@ TEST(RecordingPaintEngineTest, BitBltBetweenDevicesGoesThroughTheirEngines) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::RecordingPaintEngineTest

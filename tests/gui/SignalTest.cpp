@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::SignalTest {
+
 using namespace lt;
 using lt::gui::CKeyEvent;
 using lt::gui::CResizeEvent;
@@ -201,3 +203,5 @@ TEST(SignalTest, TheSignalMayBeDestroyedByOneOfItsSlots) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::SignalTest

@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace NOL::TEST::StringEnumTest {
+
 using namespace lt::gui;
 
 namespace {
@@ -99,3 +101,5 @@ TEST(StringEnumTest, ValuesCopyAndAssignByName) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::StringEnumTest

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::StringUtilsTest {
+
 using namespace lt;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(StringUtilsTest, WideFormsGoThroughTheCodePage) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::StringUtilsTest

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-namespace lt::gui {
+namespace lt::gui::ToolTipTest {
 namespace {
 
 // What the control asks the tool's window before it shows a tip; null when the window gives no text.
@@ -153,4 +153,4 @@ TEST_F(ToolTipTest, HeadlessTipShowsTheWidgetsTextWhileActive) {
 #endif
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::ToolTipTest

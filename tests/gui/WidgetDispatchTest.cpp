@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace lt::gui {
+namespace lt::gui::WidgetDispatchTest {
 namespace {
 
 using test::CProbe;
@@ -321,4 +321,4 @@ TEST_F(WidgetDispatchTest, HundredWidgetsLeaveNothingBehind) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::WidgetDispatchTest

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace lt::gui {
+namespace lt::gui::WidgetTest {
 namespace {
 
 using test::CProbe;
@@ -419,4 +419,4 @@ TEST_F(WidgetTest, AlignTextToolTipAndFont) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::WidgetTest

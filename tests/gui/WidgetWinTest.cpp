@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace lt::gui {
+namespace lt::gui::WidgetWinTest {
 namespace {
 
 using test::CProbe;
@@ -61,4 +61,4 @@ TEST(WidgetWinTest, MessagesBeforeCreationAreDefaultProcessed) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::WidgetWinTest

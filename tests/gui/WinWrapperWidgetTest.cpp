@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace lt::gui {
+namespace lt::gui::WinWrapperWidgetTest {
 namespace {
 
 using test::CProbe;
@@ -132,4 +132,4 @@ TEST_F(WinWrapperTest, NullHandleWrapsNothing) {
 }
 
 } // namespace
-} // namespace lt::gui
+} // namespace lt::gui::WinWrapperWidgetTest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::DispatcherTest {
+
 using namespace historytest;
 using NOL::NOLHISTORY::CNOLFunctionCollector;
 using NOL::NOLHISTORY::CNOLFunctionDispatcher;
@@ -177,3 +179,5 @@ TEST(DispatcherCollectorsTest, EveryCollectorIsToldOnceWhateverTheirNumber) {
         EXPECT_EQ(joined(log), count == 1 ? all : allButLast);
     }
 }
+
+} // namespace NOL::TEST::DispatcherTest

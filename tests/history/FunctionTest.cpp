@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::FunctionTest {
+
 using namespace historytest;
 using NOL::NOLHISTORY::CNOLFunctionCollector;
 
@@ -104,3 +106,5 @@ TEST(FunctionVoyager, FunctionsOfOtherClassesLeaveACreatorEmpty) {
     function.acceptVoyager(&creator);
     EXPECT_EQ(creator.getFunction(), nullptr);
 }
+
+} // namespace NOL::TEST::FunctionTest

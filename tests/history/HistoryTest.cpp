@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace NOL::TEST::HistoryTest {
+
 using namespace historytest;
 using NOL::NOLHISTORY::CNOLFunctionCollector;
 using NOL::NOLHISTORY::CNOLFunctionDispatcher;
@@ -482,3 +484,5 @@ TEST(HistoryGroups, EndGroupReturnsTheGroupsStillOpen) {
     EXPECT_EQ(history.endGroup(), 0);
     EXPECT_EQ(history.endGroup(), 0);
 }
+
+} // namespace NOL::TEST::HistoryTest

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::ContextsTest {
+
 using namespace NOL::NOLINTERPRETER;
 
 namespace {
@@ -410,3 +412,5 @@ TEST(GetNumbers, RefusesTextsThatStandForTooManyNumbers) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ContextsTest

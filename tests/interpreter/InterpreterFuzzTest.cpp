@@ -15,6 +15,8 @@
 // reads past the end, the test timeout catches endless loops, checkInterpreterInput the wrong answers.
 // NOL_FUZZ_ITERATIONS and NOL_FUZZ_SEED run more texts or other ones.
 
+namespace NOL::TEST::InterpreterFuzzTest {
+
 namespace {
 
 unsigned long envNumber(const char* name, unsigned long fallback) {
@@ -118,3 +120,5 @@ TEST(InterpreterFuzz, LongTextsEnd) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::InterpreterFuzzTest

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::InterpreterTest {
+
 using namespace NOL::NOLINTERPRETER;
 using NOL::TEST::CRecordingContext;
 
@@ -337,3 +339,5 @@ TEST(Interpreter, NameCharacterChangeAppliesToLaterParses) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::InterpreterTest

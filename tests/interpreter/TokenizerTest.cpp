@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::TokenizerTest {
+
 using namespace NOL::NOLINTERPRETER;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(Brackets, PairsAreMatchedMixedOrNone) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::TokenizerTest

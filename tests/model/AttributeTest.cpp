@@ -13,6 +13,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::AttributeTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::QueryFixture;
 
@@ -340,3 +342,5 @@ TEST(Attribute, CopiesKeepTheFlagButNotThePathAndAssignmentCopiesTheValueOnly) {
     EXPECT_EQ(value, "1");
     EXPECT_TRUE(other.isInPath({f.h2}));
 }
+
+} // namespace NOL::TEST::AttributeTest

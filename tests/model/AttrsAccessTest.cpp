@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace NOL::TEST {
+namespace NOL::TEST::AttrsAccessTest {
 namespace {
 
 using namespace NOLDATALAYER;
@@ -327,4 +327,4 @@ TEST_F(AttrsAccess, RefusedWritesAreReported) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+} // namespace NOL::TEST::AttrsAccessTest

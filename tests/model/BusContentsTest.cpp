@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::BusContentsTest {
+
 using NOL::NOLDATALAYER::CNOLBusContents;
 
 namespace {
@@ -69,3 +71,5 @@ TEST(BusContents, EachLoadReplacesTheTable) {
     contents.load({});
     EXPECT_FALSE(contents.isDefined("CTRL"));
 }
+
+} // namespace NOL::TEST::BusContentsTest

@@ -17,6 +17,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::CollectionsTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::DataFixture;
 
@@ -392,3 +394,5 @@ TEST(CollectionUpkeep, ASilentRefreshOnlyTakesDeletedObjectsOut) {
     EXPECT_FALSE(value->isConnect(u1UID));
     EXPECT_FALSE(value->isConnect(bus->getUID()));
 }
+
+} // namespace NOL::TEST::CollectionsTest

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace NOL::TEST::DesignBlockTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::AdapterMapGuard;
 using NOL::TEST::DataFixture;
@@ -795,3 +797,5 @@ TEST(Design, TopBlocksAndFlags) {
     EXPECT_TRUE(isChanged(f.data, *design));
     EXPECT_EQ(Quarry::Faults::GetHits("LockerT::Lock"), 0);
 }
+
+} // namespace NOL::TEST::DesignBlockTest

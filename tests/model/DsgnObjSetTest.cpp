@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+namespace NOL::TEST::DsgnObjSetTest {
+
 using namespace NOL::NOLDATALAYER;
 
 namespace {
@@ -1023,3 +1025,5 @@ TEST(ObjListMap, ClearUnregistersEverySetKindZeroIncluded) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::DsgnObjSetTest

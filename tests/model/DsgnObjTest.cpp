@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::DsgnObjTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::DataFixture;
 
@@ -362,3 +364,5 @@ TEST(ConnectionCache, EmptyNameFindsNothing) {
     data.getConnectedConnectionCache("", CNOLDsgnNet::isType.getId(), block.getUID(), out);
     EXPECT_EQ(out, nullObjectUID);
 }
+
+} // namespace NOL::TEST::DsgnObjTest

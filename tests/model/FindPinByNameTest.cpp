@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::FindPinByNameTest {
+
 using namespace NOL::NOLDATALAYER;
 
 namespace {
@@ -31,3 +33,5 @@ TEST(FindPinByName, GivesTheOwnersPinOfExactlyThatName) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::FindPinByNameTest

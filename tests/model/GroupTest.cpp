@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace NOL::NOLDATALAYER {
+namespace NOL::NOLDATALAYER::GroupTest {
 namespace {
 
 using TEST::DataFixture;
@@ -415,4 +415,4 @@ TEST(GroupRecordTest, LockHoldsTheRecordAndARefusedLockLeavesNoMark) {
 }
 
 } // namespace
-} // namespace NOL::NOLDATALAYER
+} // namespace NOL::NOLDATALAYER::GroupTest

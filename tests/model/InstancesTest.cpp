@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace NOL::NOLDATALAYER {
+namespace NOL::NOLDATALAYER::InstancesTest {
 namespace {
 
 using TEST::DataFixture;
@@ -840,4 +840,4 @@ TEST(FubDefinitionTest, FubInstanceRenamesItsLabel) {
 }
 
 } // namespace
-} // namespace NOL::NOLDATALAYER
+} // namespace NOL::NOLDATALAYER::InstancesTest

@@ -16,6 +16,8 @@
 #include <set>
 #include <thread>
 
+namespace NOL::TEST::ObjectIdentityTest {
+
 using namespace NOL::NOLDATALAYER;
 
 namespace {
@@ -155,3 +157,5 @@ TEST(ObjectTypeOrder, DefaultRanksAndSwap) {
     order.setOrder(CNOLDsgnBus::isType, -1);
     EXPECT_EQ(order[CNOLDsgnBus::isType.getId()], -1);
 }
+
+} // namespace NOL::TEST::ObjectIdentityTest

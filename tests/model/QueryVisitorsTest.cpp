@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace NOL::NOLDATALAYER {
+namespace NOL::NOLDATALAYER::QueryVisitorsTest {
 namespace {
 
 using TEST::DataFixture;
@@ -463,4 +463,4 @@ TEST(TypeName, EveryClassHasTheNameOfItsTypeObject) {
 }
 
 } // namespace
-} // namespace NOL::NOLDATALAYER
+} // namespace NOL::NOLDATALAYER::QueryVisitorsTest

@@ -12,6 +12,8 @@
 #include <map>
 #include <set>
 
+namespace NOL::TEST::SignalsTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::DataFixture;
 using NOL::TEST::errorOf;
@@ -899,3 +901,5 @@ TEST(Bus, CopyHasTheSameMembersAndCounts) {
     EXPECT_EQ(copy.getBusOwner(), owner);
     EXPECT_EQ(copy.getCountConnect(noneObjectType), 2u);
 }
+
+} // namespace NOL::TEST::SignalsTest

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace NOL::TEST::SlotsTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::DataFixture;
 using NOL::TEST::errorOf;
@@ -680,3 +682,5 @@ TEST(SlotLoading, BusIsConnectedOnlyWithAllItsMemberNets) {
         EXPECT_EQ(port->getCountConnect(CNOLDsgnNet::isType), connected ? 4u : 0u);
     }
 }
+
+} // namespace NOL::TEST::SlotsTest

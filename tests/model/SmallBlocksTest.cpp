@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace NOL::TEST::SmallBlocksTest {
+
 using namespace NOL::NOLDATALAYER;
 
 namespace {
@@ -244,3 +246,5 @@ TEST(SmallBlocksDeathTest, TouchingABlockGivenBackIsCaught) {
     EXPECT_DEATH(never[64] = 1, "use-after-poison") << "past the block lies room not handed out";
 }
 #endif
+
+} // namespace NOL::TEST::SmallBlocksTest

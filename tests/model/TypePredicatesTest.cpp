@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace NOL::TEST::TypePredicatesTest {
+
 using namespace NOL::NOLDATALAYER;
 
 namespace {
@@ -204,3 +206,5 @@ TEST(Voyagers, AVisitorThatOverridesNothingChangesNothing) {
         EXPECT_EQ(object->getName(), "n");
     }
 }
+
+} // namespace NOL::TEST::TypePredicatesTest

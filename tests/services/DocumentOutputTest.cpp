@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace NOL::TEST::DocumentOutputTest {
+
 using NGrid::SCellId;
 using NGrid::TVariant;
 using NOL::IDocumentOutput;
@@ -343,3 +345,5 @@ TEST(DocumentOutputEngine, EachEngineGetsANewPixmapTableForTheAdapter) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::DocumentOutputTest

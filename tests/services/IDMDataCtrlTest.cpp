@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::IDMDataCtrlTest {
+
 using namespace NOL::IDM_API;
 using NOL::NOLAPP::CNOLProject;
 using NOL::NOLDATALAYER::CNOLObjectUID;
@@ -594,3 +596,5 @@ TEST_F(IDMEdit, APrivateInterfaceStopsWhenItsProjectCloses) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::IDMDataCtrlTest

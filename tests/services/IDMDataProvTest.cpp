@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::IDMDataProvTest {
+
 using namespace NOL::IDM_API;
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::LoadFixture;
@@ -335,3 +337,5 @@ TEST_F(IDMProvider, InitRules) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::IDMDataProvTest

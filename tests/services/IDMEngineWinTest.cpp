@@ -26,6 +26,8 @@
 #include <string>
 #include <windows.h>
 
+namespace NOL::TEST::IDMEngineWinTest {
+
 namespace {
 
 using namespace NOL::IDM_API;
@@ -173,3 +175,5 @@ TEST(IDMExports, TheApiClassesAndTheFourDescriptorsAreExported) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::IDMEngineWinTest

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace NOL::TEST::IDMProjectTest {
+
 using namespace NOL::IDM_API;
 using NOL::NOLAPP::CNOLProject;
 
@@ -263,3 +265,5 @@ TEST_F(IDMProject, ClosingTheProjectDetachesItsProviders) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::IDMProjectTest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::IndSettingsTest {
+
 namespace {
 
 using NOL::IND::CNOLIndSettings;
@@ -103,3 +105,5 @@ TEST(IndSettings, TheDefaultsAreTheThirtySevenTexts) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::IndSettingsTest

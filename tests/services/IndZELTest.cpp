@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::IndZELTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -288,3 +290,5 @@ TEST_F(IndZELTest, TheDocumentAndTheEngineExcludeEachOther) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::IndZELTest

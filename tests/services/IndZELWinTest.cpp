@@ -20,6 +20,8 @@
 
 #include <objbase.h>
 
+namespace NOL::TEST::IndZELWinTest {
+
 namespace {
 
 using NOL::TEST::SHostDesign;
@@ -104,3 +106,5 @@ TEST_F(IndZELWinTest, TheFirstPageOfTopIsPaintedThroughGdiIntoAMemoryBitmap) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::IndZELWinTest

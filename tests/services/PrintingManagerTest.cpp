@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::PrintingManagerTest {
+
 using NOL::IPrinting;
 using NOL::IPrintingManager;
 using NOL::NOLAPP::CNOLApp;
@@ -324,3 +326,5 @@ TEST_F(PrintingWithDocuments, ANetHiddenOnScreenIsNotPrinted) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::PrintingManagerTest

@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace NOL::TEST::CellSortTypeTest {
+
 using namespace NOL::NOLVIEWS;
 using namespace NOL::NOLDATALAYER;
 
@@ -216,3 +218,5 @@ TEST(CellSort, TypeRanksComeFromTheOrderAndMissingTypesRankByNumber) {
     order.erase(CNOLDsgnBus::isType.getId());
     EXPECT_EQ(getObjectTypeOrder(order, CNOLDsgnBus::isType), CNOLDsgnBus::isType.getId());
 }
+
+} // namespace NOL::TEST::CellSortTypeTest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::CompareTypeTest {
+
 using NOL::NOLVIEWS::CSortTypeByString;
 using NOL::NOLVIEWS::splitTrailingNumber;
 
@@ -135,3 +137,5 @@ TEST(NaturalCompare, IsAStrictWeakOrderInBothDirections) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::CompareTypeTest

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace NOL::TEST::ExExposeItemsTest {
+
 using namespace NOL::NOLVIEWS;
 using namespace NOL::NOLDATALAYER;
 
@@ -122,3 +124,5 @@ TEST(ExposeItems, GroupsKeepTheirIDsInOrderAndRemoveOnlyTheFirstOccurrence) {
     EXPECT_EQ(primary.getItem(1), 0);
     EXPECT_EQ(primary.getItem(-1), 0);
 }
+
+} // namespace NOL::TEST::ExExposeItemsTest

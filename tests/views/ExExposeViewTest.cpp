@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::ExExposeViewTest {
+
 using namespace NOL::NOLVIEWS;
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::QueryFixture;
@@ -731,3 +733,5 @@ TEST_F(ExposeFixture, WhileTheProviderIsBusyOnlyThePrimaryGroupIsBuiltAndALaterB
     view->setShowDirections(true);
     EXPECT_TRUE(view->isShowDirections());
 }
+
+} // namespace NOL::TEST::ExExposeViewTest

@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+namespace NOL::TEST::FlatViewTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::NOLVIEWS::CNOLFlatView;
 using NOL::NOLVIEWS::CNOLGView;
@@ -458,3 +460,5 @@ TEST_F(FlatView, HiddenAndNotCommonPropertiesAreLeftOut) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::FlatViewTest

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::GViewCellCacheTest {
+
 using namespace NOL::NOLVIEWS;
 using NOL::NOLDATALAYER::CNOLObjectUID;
 
@@ -116,3 +118,5 @@ TEST(GViewCellCache, ANegativeFirstIDSetsEveryHighBitAndGoesFirst) {
     EXPECT_FALSE(cache.getString(-1, 1000, text));
     EXPECT_EQ(cache.getNumStrings(), 1986u - 992u + 1u);
 }
+
+} // namespace NOL::TEST::GViewCellCacheTest

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace NOL::TEST::GViewCellTest {
+
 using namespace NOL::NOLVIEWS;
 using NOL::NOLDATALAYER::CNOLDsgnNet;
 using NOL::NOLDATALAYER::CNOLObjectUID;
@@ -214,3 +216,5 @@ TEST(GViewCell, ACopySharesTheChildrenButNotTheList) {
     EXPECT_EQ(head->getNumChilds(), 0u);
     EXPECT_FALSE(head->canExpand());
 }
+
+} // namespace NOL::TEST::GViewCellTest

@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+namespace NOL::TEST::GViewCellsTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::NOLVIEWS::CNOLGView;
 using NOL::NOLVIEWS::CNOLGViewCell;
@@ -521,3 +523,5 @@ TEST_F(GViewCells, BusesInARingAndAPairWithOneSignalEnd) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GViewCellsTest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::GViewColorsProviderTest {
+
 using namespace NOL::NOLVIEWS;
 using NOL::TEST::MemorySettings;
 
@@ -82,3 +84,5 @@ TEST(GViewColors, LoadReadsAgainAndANewProviderWaitsForIt) {
     EXPECT_EQ(pref.getColor2("ZELBLOCK", 7), 7u);
     EXPECT_EQ(pref.getColor1("ZELUNKNOWN", 7), 7u);
 }
+
+} // namespace NOL::TEST::GViewColorsProviderTest

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace NOL::TEST::GViewFilterTest {
+
 using namespace NOL::NOLDATALAYER;
 using namespace NOL::NOLVIEWS;
 using NOL::TEST::LoadFixture;
@@ -97,3 +99,5 @@ TEST(GViewCellID, MarksHeadsAndMatrixCells) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GViewFilterTest

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::GViewLayoutTest {
+
 using namespace NOL::NOLDATALAYER;
 using namespace NOL::NOLVIEWS;
 using NOL::TEST::HostEvents;
@@ -280,3 +282,5 @@ TEST_F(GViewLayout, AWriterThatAbortsEndsTheWalk) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GViewLayoutTest

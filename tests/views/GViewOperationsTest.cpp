@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::GViewOperationsTest {
+
 using namespace NOL::NOLDATALAYER;
 using namespace NOL::NOLVIEWS;
 using NOL::TEST::HostEvents;
@@ -703,3 +705,5 @@ TEST_F(GViewOps, SliceAndDiceShowsWhatTheSelectionConnects) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GViewOperationsTest

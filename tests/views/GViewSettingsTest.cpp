@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::GViewSettingsTest {
+
 using namespace NOL::NOLVIEWS;
 using NOL::NOLDATALAYER::CNOLDsgnSymbol;
 using NOL::NOLDATALAYER::CNOLDsgnSymbolDef;
@@ -220,3 +222,5 @@ TEST_F(SymbolLabel, TheReferenceDesignatorIsTakenFromThePathThenTheBlock) {
     CNOLDsgnSymbol* bare = make<CNOLDsgnSymbol>("H", nullptr, h2);
     EXPECT_EQ(viewSettings.formatSymbolLabel(out, bare, false, {}, true), "");
 }
+
+} // namespace NOL::TEST::GViewSettingsTest

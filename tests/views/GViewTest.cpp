@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+namespace NOL::TEST::GViewTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::NOLVIEWS::CNOLGView;
 using NOL::NOLVIEWS::CNOLGViewCell;
@@ -655,3 +657,5 @@ TEST_F(GViewRefresh, ReadersUnderTheBusyLockMeetRefreshesOnTheNotificationThread
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GViewTest

@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 
+namespace NOL::TEST::GridVisitorsTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::NOLVIEWS::CNOLGridHeadType;
 using NOL::NOLVIEWS::CNOLGridObject2ItemProps;
@@ -130,3 +132,5 @@ TEST_F(GridVisitors, HeadPropertiesByKind) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GridVisitorsTest

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::ObjType2IconTypeTest {
+
 using namespace NOL::NOLVIEWS;
 using namespace NOL::NOLDATALAYER;
 using NOL::TEST::QueryFixture;
@@ -185,3 +187,5 @@ TEST(DirectionNames, BothWaysExactlyAndWithLetterCase) {
     EXPECT_EQ(editors.at(CNOLDsgnObj::EDITOR_DRAWN), CNOLViewItem::EDITOR_DRAWN);
     EXPECT_EQ(editors.at(CNOLDsgnObj::EDITOR_READ_ONLY), CNOLViewItem::EDITOR_READ_ONLY);
 }
+
+} // namespace NOL::TEST::ObjType2IconTypeTest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::TopBlocksObserverTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::NOLVIEWS::CNOLTopBlocksObserver;
 using NOL::NOLVIEWS::CNOLTopBlocksObserverReceiver;
@@ -93,3 +95,5 @@ TEST_F(TopBlocksObserver, CreatedBlocksAndAMissingReceiverReportNothing) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::TopBlocksObserverTest

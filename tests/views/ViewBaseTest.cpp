@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+namespace NOL::TEST::ViewBaseTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::NOLVIEWS::CNOLViewBase;
 using NOL::NOLVIEWS::CNOLViewItem;
@@ -250,3 +252,5 @@ TEST_F(ViewBase, ItemMapsFollowRegistrationAndGiveTheLowestIDOfAnObject) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ViewBaseTest

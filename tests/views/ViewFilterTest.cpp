@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::ViewFilterTest {
+
 using namespace NOL::NOLDATALAYER;
 using namespace NOL::NOLVIEWS;
 using NOL::TEST::LoadFixture;
@@ -183,3 +185,5 @@ TEST_F(ViewFilter, DeletedHeadCollectorGathersTheDeletedObjectsButTheOnePassedOv
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ViewFilterTest

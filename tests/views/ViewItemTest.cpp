@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace NOL::TEST::ViewItemTest {
+
 using namespace NOL::NOLDATALAYER;
 using NOL::NOLVIEWS::CNOLViewItem;
 using NOL::NOLVIEWS::CSortValues;
@@ -202,3 +204,5 @@ TEST(ViewItemNames, CompareAsAnEqualityTest) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ViewItemTest

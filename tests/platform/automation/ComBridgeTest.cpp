@@ -13,6 +13,8 @@
 #include <ocidl.h>
 #include <olectl.h>
 
+namespace NOL::TEST::ComBridgeTest {
+
 using namespace NOL::TEST;
 
 namespace {
@@ -389,3 +391,5 @@ TEST_F(ComBridge, CoCreateInstanceFindsARegisteredClassByProgId) {
     EXPECT_FALSE(createObject(std::string("Nol.NoSuchClass")));
     EXPECT_FALSE(CClassRegistration::registerClass(clsid, "", [] { return ObjectPtr(); }));
 }
+
+} // namespace NOL::TEST::ComBridgeTest

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace NOL::TEST::DispatchTableTest {
+
 using namespace NOL::TEST;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(DispatchTable, HandlerExceptionBecomesTheErrorValueThroughInvokeSafely) {
     EXPECT_EQ(answer.error().code, Codes::kFail);
     EXPECT_EQ(answer.error().text, "the probe failed on purpose");
 }
+
+} // namespace NOL::TEST::DispatchTableTest

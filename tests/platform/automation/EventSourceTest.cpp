@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::EventSourceTest {
+
 using namespace NOL::TEST;
 
 namespace {
@@ -136,3 +138,5 @@ TEST(EventSourceOnObject, AdviseFindsTheSourceByInterfaceId) {
     EXPECT_TRUE(probe->unadvise(kProbeEventsIid, cookie.value()));
     EXPECT_FALSE(probe->unadvise(kProbeEventsIid, cookie.value()));
 }
+
+} // namespace NOL::TEST::EventSourceTest

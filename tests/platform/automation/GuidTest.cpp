@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unordered_set>
 
+namespace NOL::TEST::GuidTest {
+
 using Automation::Guid;
 
 TEST(Guid, ParsesAndPrintsTheBracedForm) {
@@ -50,3 +52,5 @@ TEST(Guid, ComparesAndHashesByValue) {
     EXPECT_EQ(set.size(), 2u);
     EXPECT_EQ(set.count(*Guid::parse("{6dfe5ba5-a836-44b9-af34-28bd01a653cf}")), 1u);
 }
+
+} // namespace NOL::TEST::GuidTest

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace NOL::TEST {
+namespace NOL::TEST::CopyTest {
 namespace {
 
 using namespace Quarry;
@@ -373,4 +373,4 @@ TEST(CopyIgnoredAttrs, EveryClassKeepsItsOwnSetAndCopiesSkipTheirUnion) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+} // namespace NOL::TEST::CopyTest

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace NOL::TEST {
+namespace NOL::TEST::DialogsQueryTest {
 namespace {
 
 using SkR::CNolDialogsQuery;
@@ -145,4 +145,4 @@ TEST_F(DialogsQuery, UpdatingConvertsEachChosenSymbolAgainInOrder) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+} // namespace NOL::TEST::DialogsQueryTest

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace NOL::TEST {
+namespace NOL::TEST::HdlTest {
 namespace {
 
 using NHwLangTools::IHdlModelDialogWrapper;
@@ -120,4 +120,4 @@ TEST_F(Hdl, TheHdlProjectGivesItsDesignAndTheSimulatorKeepsWhatItIsHanded) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+} // namespace NOL::TEST::HdlTest

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace NOL::TEST::HostUtilsTest {
+
 using namespace SkR;
 
 namespace {
@@ -216,3 +218,5 @@ TEST(HelpBridge, CallsAreRecordedForTheHostInOrder) {
     EXPECT_EQ(OlhTakeHelpCalls(), expected);
     EXPECT_TRUE(OlhTakeHelpCalls().empty());
 }
+
+} // namespace NOL::TEST::HostUtilsTest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::InterfaceManagerTest {
+
 using namespace SkR;
 
 namespace {
@@ -108,3 +110,5 @@ TEST(InterfaceManager, InterfaceOutlivesItsFactory) {
     EXPECT_EQ(InterfaceManager::instance().getFactory(IConsReuseQuery::interfaceName), nullptr);
     EXPECT_TRUE(kept->refresh());
 }
+
+} // namespace NOL::TEST::InterfaceManagerTest

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <random>
 
+namespace NOL::TEST::ProjectDescriptionTest {
+
 using NOL::TEST::TempDir;
 using NProjectTools::CProjectDescription;
 
@@ -297,3 +299,5 @@ TEST(ProjectDescription, DamagedDescriptionsAreReadOrRefusedNeverCrash) {
     }
     EXPECT_GT(refused, 0);
 }
+
+} // namespace NOL::TEST::ProjectDescriptionTest

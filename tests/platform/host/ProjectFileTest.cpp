@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 
+namespace NOL::TEST::ProjectFileTest {
+
 using NOL::TEST::TempDir;
 using NProjectTools::CProjectDescription;
 using NProjectTools::CProjectFileUtilitiesLight;
@@ -247,3 +249,5 @@ TEST(ProjectFileUtilities, ReadOnlyFileIsNotWritten) {
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(bytesOf(path), projectText);
 }
+
+} // namespace NOL::TEST::ProjectFileTest

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace NOL::TEST::PropertyManglerTest {
+
 using SkR::Utils::CPropertyMangler;
 
 namespace {
@@ -73,3 +75,5 @@ TEST(PropertyMangler, NamesThatWereNeverMangledReadAsPlainNames) {
         EXPECT_EQ(plain, stored);
     }
 }
+
+} // namespace NOL::TEST::PropertyManglerTest

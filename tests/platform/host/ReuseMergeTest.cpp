@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace NOL::TEST {
+namespace NOL::TEST::ReuseMergeTest {
 namespace {
 
 using namespace Quarry;
@@ -187,4 +187,4 @@ TEST_F(ReuseMerge, BordersAreRecordedInOrder) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+} // namespace NOL::TEST::ReuseMergeTest

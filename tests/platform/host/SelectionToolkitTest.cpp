@@ -8,6 +8,8 @@
 #include <future>
 #include <thread>
 
+namespace NOL::TEST::SelectionToolkitTest {
+
 using namespace Quarry;
 using QuarrieToolkit::SelectionBroadcaster;
 using QuarrieToolkit::SelectionListener;
@@ -266,3 +268,5 @@ TEST(SelectionToolkit, TopLevelIndexOfPathsAndObjects) {
     }
     EXPECT_EQ(QuarrieToolkit::GetTopLevelIndex(ContainerT<const ISnapshot>(), {}, {f["TOP"]}), none);
 }
+
+} // namespace NOL::TEST::SelectionToolkitTest

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace NOL::TEST {
+namespace NOL::TEST::SkConfigurationTest {
 namespace {
 
 using NSkConfiguration::ISkConfiguration;
@@ -126,4 +126,4 @@ TEST_F(SkConfiguration, NoFileOrAMalformedOneGivesNoConfigurationAndSaysWhy) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+} // namespace NOL::TEST::SkConfigurationTest

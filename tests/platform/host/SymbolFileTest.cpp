@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace NOL::TEST {
+namespace NOL::TEST::SymbolFileTest {
 namespace {
 
 using namespace NProjectTools;
@@ -158,4 +158,4 @@ TEST(PartList, DescriptionNamesItOnceInsideFile) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+} // namespace NOL::TEST::SymbolFileTest

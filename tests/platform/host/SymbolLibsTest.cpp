@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::SymbolLibsTest {
+
 using NOL::TEST::TempDir;
 using namespace NProjectTools;
 
@@ -52,3 +54,5 @@ TEST(SymbolLibs, ABrokenLibraryListLoadsNothing) {
         EXPECT_EQ(libs.GetLibPath("kept"), "");
     }
 }
+
+} // namespace NOL::TEST::SymbolLibsTest

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace NOL::TEST::TimeStampTest {
+
 namespace stamp = SkR::Utils::time_stamp;
 using namespace std::chrono;
 
@@ -55,3 +57,5 @@ TEST(TimeStamp, StampsHoldNothingThatSplitsASavepointName) {
         EXPECT_EQ(text.back() == 'Z', zone == stamp::utcZone);
     }
 }
+
+} // namespace NOL::TEST::TimeStampTest

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::HostApplicationTest {
+
 using namespace Automation;
 using namespace Kestrel;
 using NOL::TEST::hostAppSample;
@@ -344,3 +346,5 @@ TEST_F(HostApplicationTest, NavigatorSinksWriteTheStatusWordsTheFirerReads) {
     EXPECT_EQ(log[0].id, 1);
     EXPECT_EQ(log[1].id, 2);
 }
+
+} // namespace NOL::TEST::HostApplicationTest

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <ocidl.h>
 
+namespace NOL::TEST::HostComTest {
+
 using namespace Automation;
 using namespace Kestrel;
 using NOL::TEST::hostAppSample;
@@ -336,3 +338,5 @@ TEST_F(HostCom, CurrentObjectAnswersItsInterfaceAndCompletesPushes) {
     ASSERT_EQ((*document).vt, VT_DISPATCH);
     EXPECT_EQ(host->application().documents().opened(), std::vector<std::string>{"C:\\work\\top.vhd"});
 }
+
+} // namespace NOL::TEST::HostComTest

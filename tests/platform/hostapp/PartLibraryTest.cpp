@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::PartLibraryTest {
+
 using namespace Automation;
 using namespace Kestrel;
 using NOL::TEST::TempDir;
@@ -135,3 +137,5 @@ TEST(SlotTable, SlotOneThirtySixIsTheSymbolConversion) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::PartLibraryTest

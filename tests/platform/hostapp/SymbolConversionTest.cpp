@@ -14,7 +14,7 @@
 #include <memory>
 #include <set>
 
-namespace NOL::TEST {
+namespace NOL::TEST::SymbolConversionTest {
 namespace {
 
 using namespace Quarry;
@@ -223,4 +223,4 @@ TEST_F(SymbolConversion, NothingConvertsWithoutADesignSession) {
 }
 
 } // namespace
-} // namespace NOL::TEST
+} // namespace NOL::TEST::SymbolConversionTest

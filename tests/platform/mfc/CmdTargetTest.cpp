@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::CmdTargetTest {
+
 using namespace NOL::TEST;
 using namespace Automation;
 using Call = CRecordingCmdUI::Call;
@@ -131,3 +133,5 @@ TEST(CmdTarget, ASinkDestroyedWhileConnectedRefusesLateEvents) {
     EXPECT_EQ(failures[0].code, Codes::kUnexpected);
     EXPECT_TRUE(AfxConnectionUnadvise(source, kSinkEventsIid, cookie));
 }
+
+} // namespace NOL::TEST::CmdTargetTest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::DCNativeTest {
+
 namespace {
 
 class FakeDeviceTest : public testing::Test {
@@ -89,3 +91,5 @@ TEST(CdcTest, AttachesOneHandleAtATime) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::DCNativeTest

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace NOL::TEST::DialogScriptTest {
+
 using namespace Mfc;
 
 namespace {
@@ -153,3 +155,5 @@ TEST(DialogScriptParser, NamesTheWordItCannotRead) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::DialogScriptTest

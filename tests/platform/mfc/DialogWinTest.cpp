@@ -15,6 +15,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace NOL::TEST::DialogWinTest {
+
 using namespace NOL::TEST;
 
 namespace {
@@ -442,3 +444,5 @@ TEST_F(DrivenDialog, ADialogWithoutTemplateCancels) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::DialogWinTest

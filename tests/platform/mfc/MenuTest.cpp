@@ -6,6 +6,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::MenuTest {
+
 using namespace NOL::TEST;
 
 namespace {
@@ -129,3 +131,5 @@ TEST(Menu, ACopyOwnsItsOwnSubMenus) {
     EXPECT_EQ(original.toTable(), testMenuTable(kEnglish)[0].items);
     EXPECT_EQ(copy.GetSubMenu(3)->GetMenuItemCount(), 1);
 }
+
+} // namespace NOL::TEST::MenuTest

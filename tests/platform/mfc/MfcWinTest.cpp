@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace NOL::TEST::MfcWinTest {
+
 using namespace NOL::TEST;
 using namespace Automation;
 
@@ -117,3 +119,5 @@ TEST(ModuleDll, InitInstanceRunsWhileTheDllLoadsInTheOneRegistry) {
     FreeLibrary(module);
     EXPECT_EQ(Mfc::appOfModule(module), nullptr);
 }
+
+} // namespace NOL::TEST::MfcWinTest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::OleClipboardNativeTest {
+
 using namespace NOL::TEST;
 namespace headless = lt::gui::native::headless;
 
@@ -65,3 +67,5 @@ TEST_F(OleClipboardNativeTest, AReadLeavesAClipboardOpenedByAnotherCallerOpen) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::OleClipboardNativeTest

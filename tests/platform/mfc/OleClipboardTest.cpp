@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+namespace NOL::TEST::OleClipboardTest {
+
 using namespace NOL::TEST;
 
 namespace {
@@ -99,3 +101,5 @@ TEST_F(OleClipboardTest, ADataObjectNotAttachedReadsNothing) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::OleClipboardTest

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+namespace NOL::TEST::OleClipboardWinTest {
+
 using namespace NOL::TEST;
 
 namespace {
@@ -74,3 +76,5 @@ TEST_F(OleClipboardWinTest, AThreadWithoutOleFailsOnceReportedAndKeepsTheClipboa
 }
 
 } // namespace
+
+} // namespace NOL::TEST::OleClipboardWinTest

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::PrinterWinTest {
+
 namespace {
 
 const wchar_t printerName[] = L"StandinPS";
@@ -177,3 +179,5 @@ TEST(PrinterWinTest, ATwoPageDocumentPrintsToAPostScriptFile) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::PrinterWinTest

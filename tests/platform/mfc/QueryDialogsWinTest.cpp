@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::QueryDialogsWinTest {
+
 namespace {
 
 // The keys the timer types into the focused control of the dialog of that caption, once it is up.
@@ -178,3 +180,5 @@ TEST(QueryDialogsDriven, TheDriverPlaysBothDialogs) {
                                                listId + " Replace Symbol", editId + " HDL Model Options",
                                                editId + " HDL Model Options", listId + " Update Symbols"}));
 }
+
+} // namespace NOL::TEST::QueryDialogsWinTest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::TimersTest {
+
 using namespace Mfc;
 using NOL::TEST::CapturedFailures;
 
@@ -157,3 +159,5 @@ TEST_F(ManualTimers, AnOwnedTimerUsesTheInstalledServiceAndRestarts) {
     setTimerService(previous);
     EXPECT_EQ(timers.runningCount(), 0u);
 }
+
+} // namespace NOL::TEST::TimersTest

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace NOL::TEST::UiServicesTest {
+
 using namespace NOL::TEST;
 using namespace Mfc;
 
@@ -274,3 +276,5 @@ TEST_F(ScriptedUi, QueriesAnswerTheirChoiceOrTextAndFailFastNamingTheirTitle) {
         EXPECT_NE(told.find(r.failure), std::string::npos) << told;
     }
 }
+
+} // namespace NOL::TEST::UiServicesTest

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace NOL::TEST::UiWinTest {
+
 using namespace NOL::TEST;
 
 namespace {
@@ -182,3 +184,5 @@ TEST(ViewDll, AViewOfAnotherModuleIsRecognisedAndReceivesTheRefreshMessage) {
     DestroyWindow(plain);
     FreeLibrary(module);
 }
+
+} // namespace NOL::TEST::UiWinTest

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+namespace NOL::TEST::WinAppTest {
+
 using NOL::TEST::CapturedFailures;
 
 namespace {
@@ -179,3 +181,5 @@ TEST(ModuleState, TheScopeRestoresThePreviousModuleOnEveryWayOut) {
         EXPECT_EQ(Mfc::currentModule(), program);
     }
 }
+
+} // namespace NOL::TEST::WinAppTest

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace NOL::TEST::WndNativeTest {
+
 namespace native = lt::gui::native;
 
 namespace {
@@ -91,3 +93,5 @@ TEST_F(HeadlessHostWindow, AWrapperThatGoesLeavesItsWindow) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::WndNativeTest

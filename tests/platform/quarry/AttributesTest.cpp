@@ -3,6 +3,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::AttributesTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -179,3 +181,5 @@ TEST(AttributeReads, AnyKindPrefersTheOccurrenceThenTheObjectThenTheDefinition) 
     QUARRY_OK(f.comp("LEAFBLK/R9")->GetAttribute("V", v));
     EXPECT_EQ(v.str(), "block value") << "the instance does not see its occurrences' values";
 }
+
+} // namespace NOL::TEST::AttributesTest

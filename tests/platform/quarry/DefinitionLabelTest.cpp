@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::DefinitionLabelTest {
+
 using namespace QuarryTest;
 
 // A definition's label is its name: labelling a definition renames it with the name's rules; an instance's label
@@ -28,3 +30,5 @@ TEST(DefinitionLabel, LabellingADefinitionRenamesIt) {
     EXPECT_EQ(name.str(), "RESISTOR");
     host.CloseQRY();
 }
+
+} // namespace NOL::TEST::DefinitionLabelTest

@@ -16,6 +16,8 @@
 // number of times (a few seconds under the sanitizers); checkDesignFile says what broke. NOL_FUZZ_ITERATIONS and
 // NOL_FUZZ_SEED run more designs or other ones.
 
+namespace NOL::TEST::DesignFuzzTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -150,3 +152,5 @@ TEST_F(DesignFuzz, ContradictoryRowsAreRefusedCleanlyOrKeepEveryRule) {
         report(checkDesignFile(file), seed, i, "rows " + statements);
     }
 }
+
+} // namespace NOL::TEST::DesignFuzzTest

@@ -7,6 +7,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::EventFaultsTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -106,3 +108,5 @@ TEST_P(InjectedEventFailures, TheArmedCallFailsOnceAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, InjectedEventFailures, ::testing::ValuesIn(faultCases), faultCaseName<FaultCase>);
+
+} // namespace NOL::TEST::EventFaultsTest

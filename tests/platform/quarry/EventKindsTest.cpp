@@ -8,6 +8,8 @@
 #include <map>
 #include <stdexcept>
 
+namespace NOL::TEST::EventKindsTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -448,3 +450,5 @@ TEST_P(EventKinds, EachMutationReportsItsKindWithItsIndices) {
 
 INSTANTIATE_TEST_SUITE_P(EveryMutation, EventKinds, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+} // namespace NOL::TEST::EventKindsTest

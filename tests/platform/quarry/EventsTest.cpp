@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace NOL::TEST::EventsTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -506,3 +508,5 @@ TEST_F(Events, RegistrationMistakesAreRefusedClearly) {
     EXPECT_TRUE(unattached.AddBroadcastObserver(&rec, 1).Is(eErrorDesign, ErrorCode::NotAttached));
     EXPECT_TRUE(unattached.SendBroadcast(1, "x").Is(eErrorDesign, ErrorCode::NotAttached));
 }
+
+} // namespace NOL::TEST::EventsTest

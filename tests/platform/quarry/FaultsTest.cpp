@@ -3,6 +3,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::FaultsTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -229,3 +231,5 @@ TEST(Faults, AFailedOpenLeavesNoDesignBehind) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("never.qdb")));
     QUARRY_OK(host.CreateQRY(inFile("never", dir.file("never.qdb"))));
 }
+
+} // namespace NOL::TEST::FaultsTest

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+namespace NOL::TEST::HierarchyTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -327,3 +329,5 @@ TEST_F(Hierarchy, DefinitionsOccurOnThePathsThroughTheirChildBlock) {
     EXPECT_EQ(def, f["LEAF"]);
     EXPECT_TRUE(pathOf({"TOP/M1"})->GetCompInPath(occ, f["LEAF"]).Is(eErrorDesign, ErrorCode::NotOnPath));
 }
+
+} // namespace NOL::TEST::HierarchyTest

@@ -9,6 +9,8 @@
 #include <map>
 #include <stdexcept>
 
+namespace NOL::TEST::ImportTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -299,3 +301,5 @@ TEST_F(Import, ARefusedImportChangesAndReportsNothing) {
     EXPECT_EQ(rec.brackets().size(), 1u) << "only the marker";
     EXPECT_EQ(text(rec.brackets()[0].changes), text({{"Change", ChangeKind::Label, f["TOP/N3"], Index()}}));
 }
+
+} // namespace NOL::TEST::ImportTest

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace NOL::TEST::ObserverChurnTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -138,3 +140,5 @@ TEST(ObserverChurn, ObserversAddedAndRemovedDuringABurstAreNeverCalledAfterTheir
     EXPECT_EQ(violations.load(), 0);
     EXPECT_EQ(heardSomething.load(), 3 * kRounds) << "every observer was called while the burst went on";
 }
+
+} // namespace NOL::TEST::ObserverChurnTest

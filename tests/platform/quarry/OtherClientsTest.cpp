@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace NOL::TEST::OtherClientsTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -472,3 +474,5 @@ TEST_F(OtherClients, BroadcastsReachEveryObserverOfTheirSourceOnly) {
     EXPECT_EQ(rec.heard().size(), 2u) << "a removed observer hears no more";
     QUARRY_OK(engine.RemoveBroadcastObserver(&otherSource, 2));
 }
+
+} // namespace NOL::TEST::OtherClientsTest

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::OtherProcessTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -119,3 +121,5 @@ TEST_F(OtherProcess, AReaderInThisProcessSeesTheCommittedRecordsOfAStandaloneWri
     QUARRY_OK(reader.CloseQRY());
     QUARRY_OK(w.snap->CommitTransaction());
 }
+
+} // namespace NOL::TEST::OtherProcessTest

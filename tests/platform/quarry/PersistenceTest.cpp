@@ -7,6 +7,8 @@
 #include <set>
 #include <sqlite3.h>
 
+namespace NOL::TEST::PersistenceTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -597,3 +599,5 @@ TEST(StoredFormat, AFirstVersionDesignFileReadsAsItWasWritten) {
     QUARRY_OK(host.GetSnapshotByName(s, "main"));
     EXPECT_EQ(dump(s), fileBytes(goldenDump));
 }
+
+} // namespace NOL::TEST::PersistenceTest

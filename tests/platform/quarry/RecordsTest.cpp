@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace NOL::TEST::RecordsTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -1036,3 +1038,5 @@ TEST_F(Records, APortDrawnAsPortInstancesIsConnectedThroughTheirPins) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::RecordsTest

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace NOL::TEST::SessionsTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -238,3 +240,5 @@ TEST_F(Sessions, TwoThreadsWorkOnOneDesignWithoutLosingChanges) {
     EXPECT_EQ(label.str(), "N2_" + std::to_string(engineWrites.load() - 1));
     EXPECT_GT(reads.load(), 0);
 }
+
+} // namespace NOL::TEST::SessionsTest

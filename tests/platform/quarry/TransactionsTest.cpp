@@ -3,6 +3,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::TransactionsTest {
+
 using namespace Quarry;
 using namespace QuarryTest;
 
@@ -202,3 +204,5 @@ TEST_F(Transactions, DetachingRollsBackTheSessionsOpenTransaction) {
     QUARRY_OK(engine.DetachSubClient());
     EXPECT_EQ(dump(f.snap), before);
 }
+
+} // namespace NOL::TEST::TransactionsTest

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <map>
 
+namespace NOL::TEST::ValuesTest {
+
 using namespace Quarry;
 
 TEST(QuarryIndex, WordsHoldSessionTypeAndSerial) {
@@ -75,3 +77,5 @@ TEST(QuarryResult, FailureCarriesCategoryCodeAndMessage) {
     EXPECT_TRUE(r.Is(eErrorDesign, 90));
     EXPECT_EQ(r.GetMessage(), "no partner");
 }
+
+} // namespace NOL::TEST::ValuesTest

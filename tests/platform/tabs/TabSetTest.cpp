@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace NOL::TEST::TabSetTest {
+
 namespace {
 
 HWND window(std::uintptr_t n) {
@@ -117,3 +119,5 @@ TEST(TabSet, RemovingATabBeforeTheActiveOneKeepsItActive) {
     EXPECT_TRUE(set.remove(1)); // the active last tab: the one before it takes over
     EXPECT_EQ(set.info(set.active())->page, B);
 }
+
+} // namespace NOL::TEST::TabSetTest

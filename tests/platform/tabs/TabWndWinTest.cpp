@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace NOL::TEST::TabWndWinTest {
+
 using namespace NOL::TEST;
 
 namespace {
@@ -214,3 +216,5 @@ TEST(TabWindow, RemovingTheActiveTabActivatesItsNeighbourAndReinsertingShowsItFi
     EXPECT_FALSE(tabs.RemoveTab(2));
     viewer.expectMirrors({"Hierarchy", "Net Properties"}, 1);
 }
+
+} // namespace NOL::TEST::TabWndWinTest

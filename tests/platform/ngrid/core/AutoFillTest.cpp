@@ -7,6 +7,8 @@
 #include <set>
 #include <tuple>
 
+namespace NOL::TEST::AutoFillTest {
+
 using namespace NGrid;
 using lt::gui::CPoint;
 using lt::gui::CRect;
@@ -155,3 +157,5 @@ TEST_F(NGridAutoFill, FillAnnouncementsPassBetweenSourcesOnly) {
     EXPECT_EQ(heard.codes, (std::vector<int>{125, 148}));
     EXPECT_TRUE(grid.grid.invalidations().empty());
 }
+
+} // namespace NOL::TEST::AutoFillTest

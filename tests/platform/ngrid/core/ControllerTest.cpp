@@ -10,6 +10,8 @@
 #include <memory>
 #include <utility>
 
+namespace NOL::TEST::ControllerTest {
+
 using namespace NGrid;
 using NGridTest::CRecorder;
 using NGridTest::TLog;
@@ -417,3 +419,5 @@ TEST(Nesting, AnEndlessInjectionStopsAtTheGuard) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ControllerTest

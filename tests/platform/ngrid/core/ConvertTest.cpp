@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::ConvertTest {
+
 using namespace NGrid;
 
 namespace {
@@ -41,3 +43,5 @@ TEST(ConvertTest, PointIsTheSamePoint) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::ConvertTest

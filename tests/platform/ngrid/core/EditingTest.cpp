@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+namespace NOL::TEST::EditingTest {
+
 using namespace NGrid;
 using lt::gui::CPoint;
 using lt::gui::CRect;
@@ -193,3 +195,5 @@ TEST(NGridEditingLifetime, AGridDestroyedWithAnEditorOpenHidesItWithoutReporting
     EXPECT_TRUE(log.sets.empty());
     editor->pressKey(13); // the sink is gone
 }
+
+} // namespace NOL::TEST::EditingTest

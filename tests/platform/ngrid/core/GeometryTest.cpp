@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::GeometryTest {
+
 using namespace NGrid;
 using lt::gui::CPoint;
 using lt::gui::CRect;
@@ -197,3 +199,5 @@ TEST_F(GeometryTest, TextExtentsMeasureWithTheRenderer) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GeometryTest

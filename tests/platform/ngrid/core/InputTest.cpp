@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace NOL::TEST::InputTest {
+
 using namespace NGrid;
 using lt::gui::CKey;
 using lt::gui::CMouseButton;
@@ -458,3 +460,5 @@ TEST_F(InputTest, HeaderCellsPaintTheirTextAndSortMarkAndEndTheChain) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::InputTest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::KeysWinTest {
+
 using namespace NGrid;
 
 namespace {
@@ -32,3 +34,5 @@ TEST(KeysWinTest, VirtualKeysMapToEngineCodes) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::KeysWinTest

@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+namespace NOL::TEST::OrderTest {
+
 using namespace NGrid;
 
 namespace {
@@ -222,3 +224,5 @@ TEST(Order, TheAncestorWalkOfAThreeLevelColumnTree) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::OrderTest

@@ -15,6 +15,8 @@
 #include <set>
 #include <tuple>
 
+namespace NOL::TEST::PaintTest {
+
 using namespace NGrid;
 using lt::gui::CPoint;
 using lt::gui::CRect;
@@ -391,3 +393,5 @@ TEST(StandardPixmapsTest, EngineAnswersThemUnlessASourceDoes) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::PaintTest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::PaintWinTest {
+
 using namespace NGrid;
 using lt::gui::CSize;
 using NGridTest::CTestGrid;
@@ -74,3 +76,5 @@ TEST(PaintWinTest, GdiPaintsBackgroundsLinesAndText) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::PaintWinTest

@@ -9,6 +9,8 @@
 #include <tuple>
 #include <type_traits>
 
+namespace NOL::TEST::RepainterTest {
+
 using namespace NGrid;
 using lt::gui::CPoint;
 using lt::gui::CRect;
@@ -128,3 +130,5 @@ TEST_F(NGridRepainter, ViewportUpdatePaintsThroughTheGridCore) {
     grid.engine().update(repainter, 7);
     EXPECT_TRUE(grid.table.rendered.empty());
 }
+
+} // namespace NOL::TEST::RepainterTest

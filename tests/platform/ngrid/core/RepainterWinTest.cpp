@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::RepainterWinTest {
+
 using namespace NGrid;
 using lt::gui::CPoint;
 using lt::gui::CRect;
@@ -57,3 +59,5 @@ TEST(RepainterWinTest, WidgetlessPageOnAGdiPixmap) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::RepainterWinTest

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace NOL::TEST::SelectionTest {
+
 using namespace NGrid;
 using lt::gui::CPoint;
 using lt::gui::CRect;
@@ -140,3 +142,5 @@ TEST(NGridSelection, SettingTheCurrentCellRepaintsTheOldAndTheNewOne) {
     EXPECT_EQ(g.invalidations(),
               (std::vector<SInv>{{2, CRect(0, 20, 40, 40)}, {3, CRect(0, 20, 200, 40)}, {3, CRect(120, 60, 160, 80)}}));
 }
+
+} // namespace NOL::TEST::SelectionTest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::SizesTest {
+
 using namespace NGrid;
 using NGridTest::CRecorder;
 using NGridTest::TLog;
@@ -87,3 +89,5 @@ TEST_F(SizesFixture, ASizeSetIsStoredAndStillOfferedToTheNextSource) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::SizesTest

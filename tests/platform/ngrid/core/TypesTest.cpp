@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace NOL::TEST::TypesTest {
+
 using namespace NGrid;
 
 namespace {
@@ -72,3 +74,5 @@ TEST(Types, AnAutoFillIsValidWithAnOrderedSourceAndEmptyWithoutTarget) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::TypesTest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NOL::TEST::GridWidgetHeadlessTest {
+
 using namespace NGrid;
 using namespace NGridUiTest;
 using namespace lt::gui;
@@ -108,3 +110,5 @@ TEST(GridWidgetLifetimeTest, ATimerDueAfterTheWidgetWentCallsNothing) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GridWidgetHeadlessTest

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <set>
 
+namespace NOL::TEST::GridWidgetTest {
+
 using namespace NGrid;
 using namespace NGridUi;
 using namespace NGridUiTest;
@@ -336,3 +338,5 @@ TEST(MainInstanceTest, KeepsTheHandleGiven) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GridWidgetTest

@@ -12,6 +12,8 @@
 #include <ole2.h>
 #include <windows.h>
 
+namespace NOL::TEST::GridWidgetWinTest {
+
 using namespace NGrid;
 using namespace NGridUiTest;
 using lt::gui::CPoint;
@@ -88,3 +90,5 @@ TEST(GridWidgetDropTest, ADropThroughTheViewportsOleTargetIsOfferedOnItsCell) {
 }
 
 } // namespace
+
+} // namespace NOL::TEST::GridWidgetWinTest
