@@ -323,6 +323,8 @@ public:
     void loadSymbolInstance(CNOLDsgnSymbol* instance, const Quarry::ContainerT<const Quarry::IComp>& record,
                             bool noChildBlock, bool skipPinConnections);
     void loadDefinitionContents(CNOLDsgnSymbol* definition, const Quarry::ContainerT<const Quarry::IComp>& record);
+    // Takes a definition that could not be read whole out of the model, with its pins.
+    void dropDefinition(CNOLDsgnSymbol* definition);
     void loadDefinitionChildBlock(CNOLDsgnSrcObj* definition, const Quarry::ContainerT<const Quarry::IComp>& record);
     bool loadAllComponentDefinitions();
     void loadPin(CNOLDsgnSlot* pin, const Quarry::ContainerT<const Quarry::IPin>& record, bool skipConnections);

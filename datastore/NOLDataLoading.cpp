@@ -645,10 +645,28 @@ CNOLDsgnSrcObj* CNOLData::CNOLDataImpl::loadDefinition(const CompTypes& types, c
     definition->setUIDSrc(index);
     definition->setParent(m_design);
     m_design->connectObj(definition);
-    loadDefinitionContents(definition, record);
-    setIgnoredByCompType(definition, types);
-    loadDefinitionChildBlock(definition, record);
+    try {
+        loadDefinitionContents(definition, record);
+        setIgnoredByCompType(definition, types);
+        loadDefinitionChildBlock(definition, record);
+    } catch (...) {
+        // A definition read halfway would stay in the model without the pins its record holds, and the next
+        // import or load would take it for loaded: it goes, with the pins read so far.
+        dropDefinition(definition);
+        throw;
+    }
     return definition;
+}
+
+void CNOLData::CNOLDataImpl::dropDefinition(CNOLDsgnSymbol* definition) {
+    CNOLDsgnObjIters range;
+    definition->getConnect(range, CNOLDsgnPin::isType);
+    const std::vector<CNOLDsgnObj*> pins(range.first, range.last);
+    removeInstanceFromModel(m_owner, definition);
+    if (m_design->isConnect(definition->getUID()))
+        m_design->disconnectObj(definition);
+    for (CNOLDsgnObj* pin : pins)
+        m_owner->eraseObject(pin->getUID());
 }
 
 void CNOLData::CNOLDataImpl::loadComponent(const CompTypes& types, CNOLDsgnBlock* block, const Quarry::Index& index,
@@ -816,7 +834,11 @@ void CNOLData::CNOLDataImpl::loadDefinitionContents(CNOLDsgnSymbol* definition,
     if (!record->GetName(name))
         failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, LBL_COMPONENT);
     definition->setName(name);
-    definition->setUIDSrc(indexOf(record));
+    // A definition bound to no record would be no copy of the database's.
+    const Quarry::Index index = indexOf(record);
+    if (index.IsEmpty())
+        failLoad(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_COMPONENT_DEFINITION);
+    definition->setUIDSrc(index);
     enterSource(m_sources, definition);
     CompTypes types;
     if (!record->GetType(types))
@@ -831,6 +853,8 @@ void CNOLData::CNOLDataImpl::loadDefinitionContents(CNOLDsgnSymbol* definition,
     for (std::size_t i = 0; i < pins.GetCount(); ++i) {
         const Quarry::ContainerT<const Quarry::IPin> pinRecord = pins.GetAt(i);
         const Quarry::Index pinIndex = indexOf(pinRecord);
+        if (pinIndex.IsEmpty())
+            failLoad(313, MSG_CANNOT_READ_OBJECTS_ON_COMPONENT, LBL_PIN);
         if (loadedAt(m_sources, pinIndex))
             continue;
         CNOLDsgnPin* pin = make(m_owner, &createOrReusePin);

@@ -300,6 +300,23 @@ bool CNOLData::CNOLDataImpl::cleanBackup4Block(const Quarry::Index& block) {
 
 // ---- component import ------------------------------------------------------------------------------------------
 
+namespace {
+
+// Stops the journal of rebound records for a scope and lets it go on as it was afterwards.
+class CJournalPause {
+public:
+    explicit CJournalPause(bool& journaling) : m_journaling(journaling), m_was(journaling) { m_journaling = false; }
+    ~CJournalPause() { m_journaling = m_was; }
+    CJournalPause(const CJournalPause&) = delete;
+    CJournalPause& operator=(const CJournalPause&) = delete;
+
+private:
+    bool& m_journaling;
+    bool m_was;
+};
+
+} // namespace
+
 void CNOLData::CNOLDataImpl::importComponent(const std::string& library, const std::string& name,
                                              CNOLObjectUID& definition) {
     if (!m_open)
@@ -323,8 +340,16 @@ void CNOLData::CNOLDataImpl::importComponent(const std::string& library, const s
             return;
         }
         Quarry::Index recordIndex;
-        record->GetIndex(recordIndex);
-        CNOLDsgnSrcObj* made = loadDefinition(types, recordIndex);
+        if (!record.IsValid() || !record->GetIndex(recordIndex) || recordIndex.IsEmpty())
+            CNOLLoadException(0, m_blocksLoaded, errorOf(326, MSG_CANNOT_IMPORT_TO_SNAPSHOT, LBL_COMPONENT)).raise();
+        // The record was written by the host's session, outside any transaction of this client: a rollback of
+        // this client's work leaves it where it is, so the definition stays bound to it rather than being unbound
+        // with the records the rollback takes back.
+        CNOLDsgnSrcObj* made = nullptr;
+        {
+            const CJournalPause outsideTheTransaction(m_journaling);
+            made = loadDefinition(types, recordIndex);
+        }
         if (!made)
             CNOLLoadException(0, m_blocksLoaded, errorOf(326, MSG_CANNOT_IMPORT_TO_SNAPSHOT, LBL_COMPONENT)).raise();
         definition = made->getUID();

@@ -105,7 +105,29 @@ ModelState databaseViewOf(const CNOLData& data) {
     return describeByIndex(data);
 }
 
-ModelState freshLoadOf(LoadFixture& fixture, const std::string& block) {
+namespace {
+
+// The definitions the provider holds that the state does not list, by partition and name.
+std::vector<std::pair<std::string, std::string>> definitionsBeyond(const CNOLData& data, const ModelState& state) {
+    std::vector<std::pair<std::string, std::string>> out;
+    CNOLDsgnObjIters all;
+    data.getObjectIter(noneObjectType, all);
+    for (auto it = all.first; it != all.last; ++it) {
+        const CNOLDsgnObj* object = *it;
+        if (object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED || !CNOLIsDefinition(object).getResult() ||
+            indexText(object) == "none" || state.count(indexText(object)))
+            continue;
+        std::string partition;
+        data.getPartitionNameForDef(object->getUID(), partition);
+        out.emplace_back(partition, object->getName());
+    }
+    return out;
+}
+
+} // namespace
+
+ModelState freshLoadOf(LoadFixture& fixture, const std::string& block,
+                       const std::vector<std::pair<std::string, std::string>>& definitions) {
     const CNOLSrcUpdateGuard modelOnly(false);
     CapturingOutput output;
     CNOLData fresh(checkerInit(fixture.designName), nullptr, &output);
@@ -116,9 +138,13 @@ ModelState freshLoadOf(LoadFixture& fixture, const std::string& block) {
     fresh.getBusContents().load(TestProject::busContents());
     CNOLObjectUID top;
     ModelState database;
-    if (fresh.openTopBlock(fixture.idx.at(block), top))
+    if (fresh.openTopBlock(fixture.idx.at(block), top)) {
+        for (const auto& [partition, name] : definitions) {
+            CNOLObjectUID imported;
+            fresh.importComponent(partition, name, "", imported);
+        }
         database = databaseViewOf(fresh);
-    else
+    } else
         ADD_FAILURE() << testing::PrintToString(output.drain());
     fresh.closeProject();
     return database;
@@ -126,9 +152,13 @@ ModelState freshLoadOf(LoadFixture& fixture, const std::string& block) {
 
 void expectDatabaseAgrees(LoadFixture& fixture, const std::string& when, const std::string& block) {
     SCOPED_TRACE(when);
-    const ModelState database = freshLoadOf(fixture, block);
+    ModelState database = freshLoadOf(fixture, block);
     if (database.empty())
         return;
+    // A load of the block reads the definitions its instances use; the provider also holds those it imported or
+    // followed another client in making. Each of these is compared with its own record, read by the checker too.
+    if (const auto beyond = definitionsBeyond(fixture.data, database); !beyond.empty())
+        database = freshLoadOf(fixture, block, beyond);
     const ModelState mine = databaseViewOf(fixture.data);
     // Record by record, so that a failure shows what differs.
     for (const auto& [key, text] : mine)

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NOL::TEST {
@@ -19,12 +20,15 @@ namespace NOL::TEST {
 ModelState databaseViewOf(const NOLDATALAYER::CNOLData& data);
 
 // The block as a fresh load through a second data provider gives it back (with the test project's bus contents),
-// in the form of databaseViewOf; fails the test and answers an empty state when it cannot load.
-ModelState freshLoadOf(LoadFixture& fixture, const std::string& block = "TOP");
+// in the form of databaseViewOf, with the definitions named (partition, name) imported as well; fails the test and
+// answers an empty state when it cannot load.
+ModelState freshLoadOf(LoadFixture& fixture, const std::string& block = "TOP",
+                       const std::vector<std::pair<std::string, std::string>>& definitions = {});
 
 // Loads the block afresh from the database through a second data provider (another sub-client of the same design)
-// (with the test project's bus contents) and compares it with the provider's model, record by record. The provider
-// should hold that block alone.
+// (with the test project's bus contents) and compares it with the provider's model, record by record; a definition
+// the provider holds that no instance of the block uses is read by the checker as well. The provider should hold
+// that block alone.
 void expectDatabaseAgrees(LoadFixture& fixture, const std::string& when, const std::string& block = "TOP");
 
 // The test project, registered as the host's "IProjectData" for its lifetime (what was registered before comes

@@ -107,9 +107,14 @@ bool saysWhyOnce(std::vector<std::string> said) {
     };
     const std::string notCommitted =
         std::string("(352) ") + NOLDATALAYER::MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION;
+    // A 509 that says why itself (the host did not convert the port's symbol and said nothing here) is the cause:
+    // the summaries of the operations around the port's creation may follow it.
+    const bool causeOfItsOwn =
+        said[0].find("(509) [Port ") != std::string::npos &&
+        said[0].find(NOLDATALAYER::MSG_PORT_TYPE_IS_NOT_DEFINED_IN_SETTINGS) != std::string::npos;
     std::size_t i = 1;
-    for (; i < said.size() && summary(said[i]) && !summary(said[0]); ++i)
-        if (std::find(said.begin() + 1, said.begin() + static_cast<std::ptrdiff_t>(i), said[i]) !=
+    for (; i < said.size() && summary(said[i]) && (causeOfItsOwn || !summary(said[0])); ++i)
+        if (std::find(said.begin(), said.begin() + static_cast<std::ptrdiff_t>(i), said[i]) !=
             said.begin() + static_cast<std::ptrdiff_t>(i))
             return false;
     if (i < said.size() && said[i].find(notCommitted) != std::string::npos)

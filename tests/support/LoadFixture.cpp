@@ -260,13 +260,28 @@ bool PortSymbolConverter::convert(const std::string& symbol) {
     const std::string name = colon == std::string::npos ? symbol : symbol.substr(colon + 1);
     const auto direction = directions.find(name);
     ContainerT<const ISnapshot> snapshot;
-    MutableContainerT<ISnapshot> writable;
-    MutableContainerT<IComp> definition;
-    MutableContainerT<IPin> pin;
-    if (!m_host.GetSnapshotByName(snapshot, "main") || !LockerT<ISnapshot>::Lock(snapshot, writable) ||
-        !writable->AddCompDefinition(definition, library, name, eCompPort) ||
-        !definition->AddPin(pin, "P", direction == directions.end() ? ePinAny : direction->second))
+    ListT<CompInfo> found;
+    if (!m_host.GetSnapshotByName(snapshot, "main") || !snapshot->FindCompDefinition(found, library, name, name, {}))
         return false;
+    // As the host's conversion: a definition the design holds is not made again, and the writes are one
+    // transaction, rolled back on any refusal.
+    if (found.IsEmpty()) {
+        if (!snapshot->BeginTransaction())
+            return false;
+        bool written = false;
+        {
+            MutableContainerT<ISnapshot> writable;
+            MutableContainerT<IComp> definition;
+            MutableContainerT<IPin> pin;
+            written = LockerT<ISnapshot>::Lock(snapshot, writable) &&
+                      writable->AddCompDefinition(definition, library, name, eCompPort) &&
+                      definition->AddPin(pin, "P", direction == directions.end() ? ePinAny : direction->second);
+        }
+        if (!written || !snapshot->CommitTransaction()) {
+            snapshot->RollbackTransaction();
+            return false;
+        }
+    }
     m_converted.insert(symbol);
     return true;
 }

@@ -36,7 +36,8 @@ namespace NOL::TEST {
 // idx maps every name above to its record's index ("TOP", "CLK_P", "U1", "U1.A", "G1" ...). Write-through is off
 // while the fixture lives.
 // Brings a symbol ("library:name") into the design as the host's converter does: a port component definition of
-// that name with one pin P, whose direction the name gives (IN, OUT, BI, TRI, OCL, OEM, ANALOG; any other: Any).
+// that name with one pin P, whose direction the name gives (IN, OUT, BI, TRI, OCL, OEM, ANALOG; any other: Any),
+// written in one transaction of the host's session; a definition the design holds already is not written again.
 class PortSymbolConverter : public NOLDATALAYER::CNOLData::CSymbolConverter {
 public:
     explicit PortSymbolConverter(Quarry::QRYPI& host) : m_host(host) {}
