@@ -3,9 +3,8 @@
 // them), the exposure and its undo and redo, with a second client following.
 
 #include "grid/NOLExtExposeData.h"
+#include "tests/support/ExposeItems.h"
 #include "tests/support/FaultSweep.h"
-#include "views/NOLExExposeItems.h"
-#include "views/NOLExExposeView.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +22,7 @@ using NOLVIEWS::CNOLExExposedPrimaryItem;
 SweepOperation exposureOfB(const std::string& what, const std::function<void(F&, CNOLExExposedPrimaryItem&)>& choose) {
     return {what, {}, [choose](F& h) {
                 NOLVIEWS::CNOLExExposeView view(&h.data, h.uid("U1"), {});
-                CNOLExExposedPrimaryItem* b = nullptr;
-                int group = 0;
-                std::vector<NOLVIEWS::CNOLViewItem*> items;
-                if (view.createView()) {
-                    view.getPrimary(group);
-                    GRIDCTRL::CExtExposeData::collectPrimaryItems(items, group, view);
-                }
-                for (NOLVIEWS::CNOLViewItem* item : items) {
-                    std::string name;
-                    item->getName(name);
-                    if (name == "B")
-                        b = dynamic_cast<CNOLExExposedPrimaryItem*>(item);
-                }
+                CNOLExExposedPrimaryItem* b = view.createView() ? primaryItem(view, "B") : nullptr;
                 EXPECT_NE(b, nullptr);
                 if (!b)
                     return false;
