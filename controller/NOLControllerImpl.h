@@ -494,7 +494,8 @@ public:
     bool removePinFromInstances(const CNOLObjectUID& definition, const std::string& pin);
     bool disconnectNetFromPin(const CNOLObjectUID& net, const CNOLObjectUID& owner, const std::string& pin,
                               bool keepEmptyFubPins);
-    bool deleteBlock(const CNOLObjectUID& block);
+    // ownCopy: the block is this operation's own copy, not yet bound or recorded, taken out whoever edits it.
+    bool deleteBlock(const CNOLObjectUID& block, bool ownCopy = false);
     bool deleteBus(const CNOLObjectUID& bus);
     bool deleteDiffPair(const CNOLObjectUID& pair);
 
@@ -557,6 +558,10 @@ public:
 
     bool reuseBlock(const std::string& location, const std::string& snapshot, Quarry::Index& out,
                     const CNOLObjectUID& definition);
+    // Records a block just copied in outside the dispatcher as made by the open operation: its removal is walked in
+    // memory and taken back, and the history keeps that removal the other way round. False (the removal refused, and
+    // said so) leaves the history as it was.
+    bool recordCopyAsMade(const CNOLObjectUID& block);
     bool replaceSymbols(const UIDSet& instances, const CNOLObjectUID& definition, const std::string& name, bool first,
                         bool second, bool third, UIDList& out);
 

@@ -393,14 +393,14 @@ bool Impl::removePinFromInstances(const CNOLObjectUID& definition, const std::st
     });
 }
 
-bool Impl::deleteBlock(const CNOLObjectUID& block) {
+bool Impl::deleteBlock(const CNOLObjectUID& block, bool ownCopy) {
     CNOLDsgnObj* object = DL::CNOLDsgnBlock::isType.cast(m_data->getObject(block));
     if (!object)
         return false;
     // A hierarchy that holds itself comes back to the block it is deleting: that call has nothing left to do.
     if (isDeleted(object) || m_blocksGoing.count(block))
         return true;
-    if (object->isAlterableBy() != CNOLDsgnObj::EDITOR_TABLE) {
+    if (object->isAlterableBy() != CNOLDsgnObj::EDITOR_TABLE && !ownCopy) {
         refuseQuietly(*this, object, DL::LBL_BLOCK + object->getName());
         return false;
     }

@@ -4,15 +4,19 @@
 #include "controller/NOLControllerImpl.h"
 #include "controller/NOLControllerKinds.h"
 #include "datastore/NOLData.h"
+#include "history/NOLDataFuncInterceptors.h"
 #include "history/NOLDataFuncRun.h"
+#include "history/NOLHistory.h"
 #include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnBus.h"
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnPin.h"
 #include "model/NOLFindConnected.h"
+#include "model/NOLQueryVisitors.h"
 #include "model/NOLTypePredicates.h"
 #include "platform/host/PropertyMangler.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -70,9 +74,19 @@ bool Impl::reuseBlock(const std::string& location, const std::string& snapshot, 
         return m_data->getReportCount() == reported ? refuse(339, DL::MSG_CANNOT_REUSE_BLOCK) : false;
     out = copied;
     const CNOLObjectUID block = m_data->getObjectBySourceUID(copied);
+    // The copy and its binding are one step of the history: an undo takes the block out of the design again, and a
+    // redo brings it back before binding it.
+    struct SGroup {
+        NOLHISTORY::CNOLHistory* history;
+        explicit SGroup(NOLHISTORY::CNOLHistory* open) : history(open) { history->beginGroup(); }
+        ~SGroup() { history->endGroup(); }
+        SGroup(const SGroup&) = delete;
+        SGroup& operator=(const SGroup&) = delete;
+    } const group(m_recording);
+    const bool recorded = !block.isNull() && recordCopyAsMade(block);
     bool bound = false;
     Quarry::Index implemented;
-    if (block.isNull() || !m_data->getDefs4BlkInDesign(copied, implemented)) {
+    if (!recorded || !m_data->getDefs4BlkInDesign(copied, implemented)) {
         if (m_data->getReportCount() == reported)
             refuse(339, DL::MSG_CANNOT_REUSE_BLOCK);
     } else {
@@ -83,21 +97,43 @@ bool Impl::reuseBlock(const std::string& location, const std::string& snapshot, 
                                              DL::LBL_REUSE_BLOCK, m_location, DL::SEVERITY_ERROR, true);
                 std::string mark;
                 SkR::Utils::CPropertyMangler::Mangle("ReuseBlock", REUSE_PROPERTY_TYPE, mark);
-                return setAttributeIfObject(block, mark, "TRUE", true) &&
-                       runConnectFunc(m_data, getDispatcher(), true, definition, block);
+                if (!setAttributeIfObject(block, mark, "TRUE", true) ||
+                    !runConnectFunc(m_data, getDispatcher(), true, definition, block))
+                    return false;
+                // The definition's instances placed before use the block now, as a load shows them; recorded, so
+                // that an undo lets them go again.
+                const DL::CNOLDsgnBlock* child = DL::CNOLDsgnBlock::isType.cast(m_data->getObject(block));
+                DL::CNOLInstancesForDef users(m_data);
+                target->acceptVoyager(&users);
+                for (const DL::CNOLDsgnSymbol* instance : users.getInstances()) {
+                    DL::CNOLDsgnObjIters holding;
+                    child->getInstanceObj(holding);
+                    if (isDeleted(instance) || std::find(holding.first, holding.last,
+                                                         static_cast<const CNOLDsgnObj*>(instance)) != holding.last)
+                        continue;
+                    if (!DL::runBlockConnectInstanceFunc(m_data, getDispatcher(), true, block, instance->getUID()))
+                        return false;
+                }
+                return true;
             },
             true);
     }
     if (bound)
         return true;
-    // The copy is not left behind in the design unbound. Its removal is not recorded: the copy never was, and an
-    // undo must not bring it back.
+    // The copy is not left behind in the design unbound, whoever edits it (a drawn copy too: nothing was drawn on it
+    // yet). Recorded, its recorded removal takes it out and leaves the history with it; else it is removed unrecorded:
+    // the copy never was, and an undo must not bring it back.
     const CNOLDsgnObj* made = m_data->getObject(block);
     bool removed = false;
-    if (made) {
+    if (made && recorded) {
+        m_recording->undo();
+        m_recording->takeFailure();
+        const CNOLDsgnObj* left = m_data->getObject(block);
+        removed = !left || isDeleted(left);
+    } else if (made) {
         m_dispatcher.removeCollector(&m_recorder);
         try {
-            removed = deleteBlock(block);
+            removed = deleteBlock(block, true);
         } catch (...) {
             m_dispatcher.addCollector(&m_recorder);
             throw;
@@ -110,6 +146,42 @@ bool Impl::reuseBlock(const std::string& location, const std::string& snapshot, 
         reportError(kept);
     }
     return false;
+}
+
+bool Impl::recordCopyAsMade(const CNOLObjectUID& block) {
+    NOLHISTORY::CNOLHistory removal(m_output);
+    NOLHISTORY::CNOLHistoryRecorder recorder(&removal, &m_undoCreator, &m_redoCreator);
+    DL::CNOLSrcObjEraseInterceptor erased(m_data, m_output);
+    NOLHISTORY::CNOLHistory* const recording = m_recording;
+    bool removed = false;
+    {
+        // In memory only: the block stays in the database, and the removal is walked back at once.
+        const DL::CNOLSrcUpdateAllowedGuard modelOnly(false);
+        m_dispatcher.removeCollector(&m_recorder);
+        m_dispatcher.addCollector(&erased);
+        m_dispatcher.addCollector(&recorder);
+        m_recording = &removal;
+        const auto restore = [&] {
+            m_recording = recording;
+            m_dispatcher.removeCollector(&recorder);
+            m_dispatcher.removeCollector(&erased);
+            m_dispatcher.addCollector(&m_recorder);
+        };
+        try {
+            removed = deleteBlock(block, true);
+        } catch (...) {
+            removal.undo();
+            restore();
+            throw;
+        }
+        removal.undo();
+        restore();
+    }
+    erased.finish();
+    if (!removed)
+        return false;
+    recording->adoptReversed(removal);
+    return true;
 }
 
 // ---- Replacing symbols ----------------------------------------------------------------------------------------

@@ -332,6 +332,29 @@ void CNOLHistory::onAfterExecute(CNOLHistoryRecorder* recorder, CNOLFunction* fu
     std::replace(m_marks.begin(), m_marks.end(), static_cast<Entry*>(nullptr), recorded);
 }
 
+void CNOLHistory::adoptReversed(CNOLHistory& walkedBack) {
+    if (m_walking || walkedBack.m_redo.empty())
+        return;
+    discardPending();
+    drop(m_redo);
+    // The other history's redo stack holds its first step in front; taken from the back, that step ends up newest
+    // here and so is the first one an undo repeats.
+    bool first = true;
+    while (!walkedBack.m_redo.empty()) {
+        Entry& taken = walkedBack.m_redo.back();
+        Entry entry;
+        entry.undo = std::move(taken.redo);
+        entry.redo = std::move(taken.undo);
+        entry.groupStart = first && m_markNext;
+        walkedBack.m_redo.pop_back();
+        m_undo.push_front(std::move(entry));
+        if (first)
+            std::replace(m_marks.begin(), m_marks.end(), static_cast<Entry*>(nullptr), &m_undo.front());
+        first = false;
+    }
+    m_markNext = false;
+}
+
 CNOLHistoryRecorder::CNOLHistoryRecorder(CNOLHistory* history, CNOLFunctionCreator* undoCreator,
                                          CNOLFunctionCreator* redoCreator)
     : m_history(history), m_undoCreator(undoCreator), m_redoCreator(redoCreator) {}

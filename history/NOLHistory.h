@@ -70,6 +70,10 @@ public:
     // was nothing to redo or a step threw.
     bool redo() noexcept { return redo(TakeBackScope()); }
     bool redo(const TakeBackScope& takeBackScope) noexcept;
+    // Takes the steps another history has walked back (its redo stack) as the newest steps of this one, the other
+    // way round: undoing them here repeats them, redoing them takes them back again. A change made outside the
+    // dispatcher (a block copied in by a library) is recorded so as the walked-back removal of what it made.
+    void adoptReversed(CNOLHistory& walkedBack);
     // What the last walk's refused step threw, once; null when none did.
     std::exception_ptr takeFailure() noexcept { return std::exchange(m_failure, nullptr); }
     // The number of steps on each stack.

@@ -24,8 +24,9 @@ namespace {
 using namespace NOLDATALAYER;
 using NOLCTRL::UIDList;
 
-// A design file whose one top-level block SUB holds the net S (none when empty).
-std::string sourceDesign(const TempDir& dir, const std::string& folder, bool empty = false) {
+// A design file whose one top-level block SUB holds the net S (none when empty); a drawn SUB is copied through the
+// merge library.
+std::string sourceDesign(const TempDir& dir, const std::string& folder, bool empty = false, bool drawn = false) {
     static std::atomic<int> counter{0};
     const std::string location = dir.write(folder + "/src.qdb", "");
     std::filesystem::remove(location);
@@ -42,6 +43,9 @@ std::string sourceDesign(const TempDir& dir, const std::string& folder, bool emp
         EXPECT_TRUE(Quarry::LockerT<Quarry::ISnapshot>::Lock(snapshot, writable));
         Quarry::MutableContainerT<Quarry::IBlock> block;
         EXPECT_TRUE(writable->AddBlock(block, "SUB", true));
+        if (drawn) {
+            EXPECT_TRUE(block->SetType({Quarry::eBlockLogical, Quarry::eBlockDrawn}));
+        }
         Quarry::MutableContainerT<Quarry::INet> net;
         EXPECT_TRUE(block->AddNet(net, "S", Quarry::eNetSignal));
     }
@@ -105,19 +109,24 @@ TEST_F(ReuseTest, ACopiedBlockIsMarkedAndBoundToTheDefinition) {
 
 TEST_F(ReuseTest, AFailureRemovesTheCopiedBlock) {
     const CNOLObjectUID hb = importHB();
-    const std::string location = sourceDesign(dir, "b");
-    {
-        Quarry::ScopedFaults faults;
-        Quarry::Faults::FailAlways("IBlock::SetAttributes");
-        Quarry::Index copied;
-        EXPECT_FALSE(controller.reuseBlock(location, "main", copied, hb));
+    // A drawn copy goes as well: the table's own refusal to delete a drawn block does not keep it.
+    for (const bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn ? "drawn" : "table");
+        const std::string location = sourceDesign(dir, drawn ? "drawn" : "b", false, drawn);
+        {
+            Quarry::ScopedFaults faults;
+            Quarry::Faults::FailNext("IBlock::SetAttributes");
+            Quarry::Index copied;
+            EXPECT_FALSE(controller.reuseBlock(location, "main", copied, hb));
+        }
+        // The data store says why its copy failed; the operation adds no second line on top.
+        const std::vector<std::string> said = takeOutput();
+        ASSERT_EQ(said.size(), 1u) << testing::PrintToString(said);
+        EXPECT_EQ(said[0].find("(339)"), std::string::npos) << said[0];
+        EXPECT_FALSE(hostHasBlock("SUB"));
+        EXPECT_EQ(data.getObject(hb)->getCountConnect(CNOLDsgnBlock::isType), 0u);
+        EXPECT_FALSE(history.canUndo());
     }
-    // The data store says why its copy failed; the operation adds no second line on top.
-    const std::vector<std::string> said = takeOutput();
-    ASSERT_EQ(said.size(), 1u) << testing::PrintToString(said);
-    EXPECT_EQ(said[0].find("(339)"), std::string::npos) << said[0];
-    EXPECT_FALSE(hostHasBlock("SUB"));
-    EXPECT_FALSE(history.canUndo());
 
     // A design without a top-level block: one warning.
     Quarry::Index copied;

@@ -133,19 +133,58 @@ TEST(IDMDataCtrlSweep, AReuseBlockIsPlacedWholeOrNotAtAll) {
     std::cout << "fault sweep: " << sweep.figures() << std::endl;
 }
 
-// A drawn block copied through the merge library whose loading is then refused, and whose removal fails as well,
-// says so in more than one line (the cause, then the removal's warnings). It runs with
-// --gtest_also_run_disabled_tests until mended.
-TEST(IDMDataCtrlSweep, DISABLED_ADrawnReuseBlockIsPlacedWholeOrNotAtAll) {
+bool databaseHasBlock(F& h, const char* name) {
+    Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+    h.host.GetSnapshotByName(snapshot, "main");
+    Quarry::ListT<Quarry::BlockInfo> found;
+    snapshot->FindBlock(name, {}, found);
+    return !found.IsEmpty();
+}
+
+// One reuse placement undone and redone without any refusal: after each walk the model, a fresh load and a second
+// client's view agree, the copied block gone from the design after the undo and back after the redo.
+TEST(IDMDataCtrlSweep, AnUndoneAndRedoneReusePlacementLeavesModelAndDatabaseTogether) {
+    F h;
+    SecondClient second(h);
+    const auto agree = [&](const char* when) {
+        SCOPED_TRACE(when);
+        h.controller.RefreshData();
+        h.sync();
+        expectDatabaseAgrees(h, when);
+        EXPECT_EQ(differencesFromFreshLoad(second.follow(), h.database()), "") << "the second client";
+    };
+    const SweepOperation placement = placeReuse(false);
+    {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
+        placement.prepare(h);
+    }
+    h.controller.RefreshData();
+    h.sync();
+    {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
+        ASSERT_TRUE(placement.operation(h)) << testing::PrintToString(h.takeOutput());
+    }
+    agree("placed");
+    ASSERT_TRUE(h.controller.undo()) << testing::PrintToString(h.takeOutput());
+    agree("undone");
+    EXPECT_FALSE(databaseHasBlock(h, "SUB"));
+    ASSERT_TRUE(h.controller.redo()) << testing::PrintToString(h.takeOutput());
+    agree("redone");
+    EXPECT_TRUE(databaseHasBlock(h, "SUB"));
+}
+
+// A drawn block, copied through the merge library: a copy that cannot be bound goes again whoever edits it.
+TEST(IDMDataCtrlSweep, ADrawnReuseBlockIsPlacedWholeOrNotAtAll) {
     FaultSweep sweep;
     sweep.followWithSecondClient();
     sweep.sweep(placeReuse(true));
     std::cout << "fault sweep: " << sweep.figures() << std::endl;
 }
 
-// The undo of a reuse placement takes the copied block out of the database while the model keeps it (and lists
-// the undone instance on TOP twice): model and database apart. It runs with --gtest_also_run_disabled_tests until
-// mended.
+// The undo of a reuse placement takes the copied block out again, and its redo brings it back. The sweep places the
+// definition's first instance H0 just before the placement, and the echo of H0's creation, arriving after the
+// placement has loaded the copied block, makes a second H0 on TOP: model and database apart before any undo. It
+// runs with --gtest_also_run_disabled_tests until mended.
 TEST(IDMDataCtrlSweep, DISABLED_AReuseBlockPlacementIsUndoneAndRedoneWhole) {
     FaultSweep sweep;
     sweep.followWithSecondClient();
