@@ -50,9 +50,6 @@ constexpr int kEditArmed = 32;
 constexpr int kCellAtPoint = 52;
 constexpr int kViewportRows = 54;
 constexpr int kViewportColumns = 55;
-constexpr int kFocusedViewport = 58;
-constexpr int kCompactSelection = 62;
-constexpr int kCurrentCell = 65;
 constexpr int kAnchorCell = 66;
 constexpr int kBackground = 79;
 constexpr int kTextColour = 82;
@@ -581,21 +578,21 @@ SCellId CNOLGridCtrl::getCellAtPoint(const lt::gui::CPoint& point) {
 }
 
 int CNOLGridCtrl::getFocusedViewport() {
-    const TVariant held = getEngine().property(kFocusedViewport);
+    const TVariant held = getEngine().property(NCode::focusedViewport);
     return held.is<int>() ? held.get<int>() : kInvalid;
 }
 
 bool CNOLGridCtrl::getCompactSelection(NGrid::SCompactSelectionInfo& info) {
-    return NGrid::askAs(getEngine(), kCompactSelection, false, info);
+    return NGrid::askAs(getEngine(), NCode::compactSelection, false, info);
 }
 
 SCellId CNOLGridCtrl::getEngineCurrentCell() {
-    const TVariant held = getEngine().property(kCurrentCell);
+    const TVariant held = getEngine().property(NCode::currentCell);
     return held.is<SCellId>() ? held.get<SCellId>() : SCellId();
 }
 
 void CNOLGridCtrl::setEngineCurrentCell(const SCellId& cell) {
-    getEngine().setProperty(kCurrentCell, TVariant(), cell);
+    getEngine().setProperty(NCode::currentCell, TVariant(), cell);
 }
 
 void CNOLGridCtrl::setEngineAnchorCell(const SCellId& cell) {

@@ -16,6 +16,7 @@
 #include "model/NOLQueryVisitors.h"
 #include "model/NOLTypePredicates.h"
 #include "platform/ngrid/core/Controller.h"
+#include "platform/ngrid/core/PropertyCodes.h"
 #include "views/NOLGView.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@ using IndexList = Quarry::ListT<Quarry::Index>;
 
 namespace {
 
-constexpr int kSelection = 61;
 constexpr const char* kEditorTag = "NOL";
 constexpr const char* kViewerTag = "NOLVIEWER";
 const CellID kNone;
@@ -582,14 +582,14 @@ bool CNOLSelectionHandler::getCompactSelection(NGrid::KController& engine, NGrid
 }
 
 bool CNOLSelectionHandler::getProperty(NGrid::KController&, int code, const NGrid::TVariant&, NGrid::TVariant& result) {
-    if (code != kSelection)
+    if (code != NGrid::NCode::selection)
         return false;
     result = static_cast<NGrid::ISelection*>(this);
     return true;
 }
 
 bool CNOLSelectionHandler::provides(NGrid::KController&, int code) {
-    return code == kSelection;
+    return code == NGrid::NCode::selection;
 }
 
 void CNOLSelectionHandler::setEnabled(bool enabled) {

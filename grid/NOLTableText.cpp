@@ -17,8 +17,6 @@ using NGrid::TVariant;
 
 namespace {
 
-constexpr int kSelection = 61;
-constexpr int kCurrentCell = 65;
 constexpr int kCellText = 94;
 
 // The number of rows or columns (48, 49), as positions count them.
@@ -45,7 +43,7 @@ SCellId clampedCellIdAt(KController& engine, int rowPosition, int columnPosition
 
 SCellId currentCellOf(KController& engine) {
     // The engine holds the current cell: a get that no source answers still gives it.
-    const TVariant held = engine.property(kCurrentCell);
+    const TVariant held = engine.property(NCode::currentCell);
     SCellId cell = held.is<SCellId>() ? held.get<SCellId>() : SCellId();
     if (cell.row == NGrid::kInvalidHandle)
         cell.row = NGrid::kHeaderHandle;
@@ -62,7 +60,7 @@ std::string cellTextAt(KController& engine, int rowPosition, int columnPosition)
 
 bool selectedPositions(KController& engine, NGrid::TPositionSet& positions) {
     NGrid::ISelection* selection = nullptr;
-    if (!NGrid::askAs(engine, kSelection, TVariant(), selection) || !selection)
+    if (!NGrid::askAs(engine, NCode::selection, TVariant(), selection) || !selection)
         return false;
     positions.clear();
     return selection->getCompactSelection(engine, positions) && !positions.empty();

@@ -9,8 +9,6 @@ using NGrid::SCellId;
 
 namespace {
 
-constexpr int kSelection = 61;
-
 template <class T>
 void replaceWith(std::set<T>& set, const std::vector<T>& elements) {
     set.clear();
@@ -36,14 +34,14 @@ KSimpleSelectionSet::KSimpleSelectionSet() : m_impl(std::make_unique<Impl>()) {}
 KSimpleSelectionSet::~KSimpleSelectionSet() = default;
 
 bool KSimpleSelectionSet::getProperty(NGrid::KController&, int code, const NGrid::TVariant&, NGrid::TVariant& result) {
-    if (code != kSelection)
+    if (code != NGrid::NCode::selection)
         return false;
     result = static_cast<NGrid::ISelection*>(this);
     return true;
 }
 
 bool KSimpleSelectionSet::provides(NGrid::KController&, int code) {
-    return code == kSelection;
+    return code == NGrid::NCode::selection;
 }
 
 void KSimpleSelectionSet::onRowsChanged(const std::set<int>&) {}

@@ -5,6 +5,7 @@
 #include "platform/ngrid/core/GridCore.h"
 #include "platform/ngrid/core/GridHost.h"
 #include "platform/ngrid/core/Painter.h"
+#include "platform/ngrid/core/PropertyCodes.h"
 #include "platform/ngrid/core/Selection.h"
 
 namespace NGrid {
@@ -15,8 +16,6 @@ using lt::gui::CSize;
 
 namespace {
 
-constexpr int kCompactSelection = 62;
-constexpr int kFillTarget = 67;
 constexpr int kMarkerState = 68;
 constexpr int kMarkerTopLeft = 69;
 constexpr int kMarkerSize = 70;
@@ -126,7 +125,7 @@ KAutoFillMarker::~KAutoFillMarker() {
 }
 
 bool KAutoFillMarker::blockCorner(SCompactSelectionInfo& block, int& viewport, CPoint& corner) {
-    if (!askAs(m_engine, kCompactSelection, false, block) || !block.isValid())
+    if (!askAs(m_engine, NCode::compactSelection, false, block) || !block.isValid())
         return false;
     const CRect last = m_engine.geometry().cellRect(block.second);
     if (last.isNull())
@@ -171,7 +170,7 @@ void KAutoFillMarker::paint(int viewport, KPainter& painter, const CPoint& origi
     KGridGeometry& g = m_engine.geometry();
 
     SCellId target;
-    if (askAs(m_engine, kFillTarget, TVariant(), target)) {
+    if (askAs(m_engine, NCode::fillTarget, TVariant(), target)) {
         const SCompactSelectionInfo grown = fillTargetBlock(m_engine, block, target);
         if (grown.isValid() && grown != block)
             dottedOutline(

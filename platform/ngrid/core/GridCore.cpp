@@ -6,6 +6,7 @@
 #include "platform/ngrid/core/Editing.h"
 #include "platform/ngrid/core/Geometry.h"
 #include "platform/ngrid/core/Painter.h"
+#include "platform/ngrid/core/PropertyCodes.h"
 
 #include <algorithm>
 #include <optional>
@@ -29,8 +30,6 @@ constexpr int kViewportAt = 137;
 constexpr int kRender = 140;
 constexpr int kEnsureVisible = 146;
 constexpr int kIsVisible = 147;
-constexpr int kFocusedViewport = 58;
-constexpr int kCurrentCell = 65;
 constexpr int kPointerViewport = 59;
 constexpr int kCursor = 108;
 constexpr int kFocusRegion = 3;
@@ -198,7 +197,7 @@ KGridCore::~KGridCore() {
     m_editing.reset();
     for (int code : {kViewportSize, kViewportRowPane, kViewportColPane, kViewportAt, kIsVisible, kPointerViewport})
         m_engine.setEngineAnswer(code, {});
-    for (int code : {kRepaint, kEnsureVisible, kCursor, kFocusedViewport, kCurrentCell})
+    for (int code : {kRepaint, kEnsureVisible, kCursor, NCode::focusedViewport, NCode::currentCell})
         m_engine.setEngineAction(code, {});
 }
 
@@ -274,13 +273,13 @@ void KGridCore::installAnswers() {
         m_host.setCursor(static_cast<ECursorShape>(shape));
     });
     // A source focusing a viewport has the host focus it; the focus coming back sets nothing, the value being held.
-    m_engine.setEngineAction(kFocusedViewport, [this](KController&, const TVariant&, const TVariant& value) {
+    m_engine.setEngineAction(NCode::focusedViewport, [this](KController&, const TVariant&, const TVariant& value) {
         int viewport = kInvalidHandle;
         if (!m_focusing && value.toInt(viewport) && isViewport(viewport))
             m_host.focusViewport(viewport);
     });
     // The focus outline follows the current cell: the old and the new one are repainted.
-    m_engine.setEngineAction(kCurrentCell, [this](KController&, const TVariant&, const TVariant& value) {
+    m_engine.setEngineAction(NCode::currentCell, [this](KController&, const TVariant&, const TVariant& value) {
         const SCellId* now = value.getIf<SCellId>();
         KCells cells;
         for (const SCellId& cell : {m_current, now ? *now : SCellId()})

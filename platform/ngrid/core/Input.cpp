@@ -6,6 +6,7 @@
 #include "platform/ngrid/core/Geometry.h"
 #include "platform/ngrid/core/GridCore.h"
 #include "platform/ngrid/core/Keys.h"
+#include "platform/ngrid/core/PropertyCodes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kArmed = 32;
 constexpr int kCellAt = 52;
-constexpr int kFocusedViewport = 58;
 constexpr int kCellEvent = 128;
 constexpr int kDragEvent = 129;
 constexpr int kKeyEvent = 131;
@@ -197,16 +197,16 @@ void KGridCore::wheel(int viewport, const lt::gui::CMouseWheelEvent& event) {
 
 bool KGridCore::keyEvent(const lt::gui::CKeyEvent& event) {
     int viewport = kInvalidHandle;
-    m_engine.property(kFocusedViewport).toInt(viewport);
+    m_engine.property(NCode::focusedViewport).toInt(viewport);
     return m_engine.setProperty(kKeyEvent, TVariant(), keyEventData(event, viewport));
 }
 
 void KGridCore::focusIn(int viewport) {
     int held = kInvalidHandle;
-    if (!isViewport(viewport) || (m_engine.property(kFocusedViewport).toInt(held) && held == viewport))
+    if (!isViewport(viewport) || (m_engine.property(NCode::focusedViewport).toInt(held) && held == viewport))
         return;
     m_focusing = true;
-    m_engine.setProperty(kFocusedViewport, TVariant(), viewport);
+    m_engine.setProperty(NCode::focusedViewport, TVariant(), viewport);
     m_focusing = false;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ngrid/core/Controller.h"
 #include "platform/ngrid/core/Geometry.h"
 #include "platform/ngrid/core/Interfaces.h"
+#include "platform/ngrid/core/PropertyCodes.h"
 
 #include <algorithm>
 
@@ -10,10 +11,7 @@ namespace NGrid {
 
 namespace {
 
-constexpr int kSelection = 61;
-constexpr int kCompactSelection = 62;
 constexpr int kCellInOrder = 64;
-constexpr int kFillTarget = 67;
 
 // Rows and columns by position: [top, bottom] by [left, right].
 struct SBlock {
@@ -35,7 +33,7 @@ SCompactSelectionInfo infoOf(KController& engine, const SBlock& b) {
 
 bool selectedBlock(KController& engine, SBlock& block) {
     ISelection* selection = nullptr;
-    if (!askAs(engine, kSelection, TVariant(), selection) || !selection)
+    if (!askAs(engine, NCode::selection, TVariant(), selection) || !selection)
         return false;
     TPositionSet positions;
     if (!selection->getCompactSelection(engine, positions) || positions.empty())
@@ -70,7 +68,7 @@ SCompactSelectionInfo compactSelection(KController& engine, bool fillTarget) {
     if (!fillTarget)
         return info;
     SCellId target;
-    if (!askAs(engine, kFillTarget, TVariant(), target))
+    if (!askAs(engine, NCode::fillTarget, TVariant(), target))
         return {};
     return fillTargetBlock(engine, info, target);
 }
@@ -105,7 +103,7 @@ bool cellInOrder(KController& engine, const SCellId& cell) {
 }
 
 void installSelectionAnswers(KController& engine) {
-    engine.setEngineAnswer(kCompactSelection, [](KController& e, const TVariant& argument, TVariant& result) {
+    engine.setEngineAnswer(NCode::compactSelection, [](KController& e, const TVariant& argument, TVariant& result) {
         const bool* fillTarget = argument.getIf<bool>();
         if (!fillTarget)
             return false;

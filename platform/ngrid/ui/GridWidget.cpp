@@ -6,6 +6,7 @@
 #include "gui/Painter.h"
 #include "gui/WindowMessages.h"
 #include "platform/ngrid/core/Geometry.h"
+#include "platform/ngrid/core/PropertyCodes.h"
 #include "platform/ngrid/ui/ScrollBar.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@ using NGrid::NViewport::body;
 namespace {
 
 constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-constexpr int kFocusedViewport = 58;
 // The drag distance when the system gives none.
 constexpr int kDefaultDragDistance = 4;
 
@@ -234,7 +234,7 @@ void KGridWidget::onContentsHeightChanged() {
 
 int KGridWidget::getFocusedViewPort() {
     int viewport = NGrid::kInvalidHandle;
-    m_engine->property(kFocusedViewport).toInt(viewport);
+    m_engine->property(NGrid::NCode::focusedViewport).toInt(viewport);
     return viewport;
 }
 
