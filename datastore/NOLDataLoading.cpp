@@ -231,11 +231,17 @@ bool CNOLData::CNOLDataImpl::openTopBlock(const Quarry::Index& index, CNOLObject
         return false;
     }
 
+    // The load settles every object made so far, an edit's new net made before it in the same turn too: bound to its
+    // record here, as the refresh would bind it, so that the echo of its own creation finds it instead of making it a
+    // second time.
     for (CNOLDsgnObj* object : objectsByKind().getAllObjects())
-        if (object->getStateEdit() == CNOLDsgnObj::EDIT_CREATED)
+        if (object->getStateEdit() == CNOLDsgnObj::EDIT_CREATED) {
+            if (CNOLDsgnSrcObj* source = sourceOf(object); source && !source->getUIDSrc().IsEmpty())
+                m_sources.emplace(source->getUIDSrc(), source);
             object->setStateEditNone();
-    // The load is settled; changes still pending for the views (modified or deleted objects) stay recorded, so
-    // that the next refresh still tells the views and frees what was deleted.
+        }
+    // Changes still pending for the views (modified or deleted objects) stay recorded, so that the next refresh
+    // still tells the views and frees what was deleted.
     m_changed.eraseIf([&](const CNOLObjectUID& changed) {
         const CNOLDsgnObj* object = m_owner->getObject(changed);
         return !object || object->getStateEdit() == CNOLDsgnObj::EDIT_NONE;

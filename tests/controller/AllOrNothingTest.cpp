@@ -251,20 +251,23 @@ TEST(AllOrNothingTest, AMemberThatCannotLeaveItsGroupSaysItCannotBeRemoved) {
     expectAsBefore(h, before);
 }
 
+// The nets of that name the block lists.
+std::vector<CNOLObjectUID> netsNamed(const CNOLDsgnObj* block, const std::string& name) {
+    std::vector<CNOLObjectUID> out;
+    CNOLDsgnObjIters nets;
+    block->getConnect(nets, CNOLDsgnNet::isType);
+    for (auto it = nets.first; it != nets.last; ++it)
+        if ((*it)->getName() == name)
+            out.push_back((*it)->getUID());
+    return out;
+}
+
 // The echo of this client's own deletion, arriving after an undo has revived the net, leaves the revived net alone:
 // the block lists it once, as a fresh load does.
 TEST(AllOrNothingTest, AnUndoBeforeTheDeletionsEchoListsTheRevivedNetOnce) {
     SweepFixture h;
     const CNOLDsgnObj* top = h.loaded("TOP");
-    const auto named = [&] {
-        std::vector<CNOLObjectUID> out;
-        CNOLDsgnObjIters nets;
-        top->getConnect(nets, CNOLDsgnNet::isType);
-        for (auto it = nets.first; it != nets.last; ++it)
-            if ((*it)->getName() == "N1")
-                out.push_back((*it)->getUID());
-        return out;
-    };
+    const auto named = [&] { return netsNamed(top, "N1"); };
     // Each round gives the notification thread its chance between the calls, as a user's clicks do.
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
@@ -285,6 +288,32 @@ TEST(AllOrNothingTest, AnUndoBeforeTheDeletionsEchoListsTheRevivedNetOnce) {
     const CNOLDataBusyGuard busy(&h.data);
     EXPECT_EQ(named().size(), 1u);
     expectDatabaseAgrees(h, "after the echo");
+}
+
+// A net made and then, before any refresh, another top block loaded in the same turn (as a reuse placement loads the
+// block it copied): the load settles what it finds just made, and the echo of the net's own creation, arriving after
+// it, finds the net by its record instead of making a second one.
+TEST(AllOrNothingTest, AnOwnAdditionSettledByALoadIsFoundByItsEcho) {
+    SweepFixture h;
+    const CNOLDsgnObj* top = h.loaded("TOP");
+    const auto named = [&] { return netsNamed(top, "NEW"); };
+    NOLCTRL::UIDList made;
+    {
+        const CNOLDataBusyGuard busy(&h.data);
+        ASSERT_TRUE(h.controller.createNets(h.uid("TOP"), {"NEW"}, made)) << testing::PrintToString(h.takeOutput());
+        CNOLObjectUID other;
+        ASSERT_TRUE(h.data.openTopBlock(h.idx["OTHER"], other));
+    }
+    h.sync();
+    h.controller.RefreshData();
+    const CNOLDataBusyGuard busy(&h.data);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(named(), std::vector<CNOLObjectUID>{made.front()});
+    const CNOLDsgnObj* net = h.data.getObject(made.front());
+    ASSERT_NE(net, nullptr);
+    const auto* source = dynamic_cast<const CNOLDsgnSrcObj*>(net);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(h.data.getObjectBySource(source->getUIDSrc()), source);
 }
 
 // A net renamed on a functional block's pin renames that instance's pin and the definition's pin; the other

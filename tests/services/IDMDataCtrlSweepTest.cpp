@@ -181,11 +181,9 @@ TEST(IDMDataCtrlSweep, ADrawnReuseBlockIsPlacedWholeOrNotAtAll) {
     std::cout << "fault sweep: " << sweep.figures() << std::endl;
 }
 
-// The undo of a reuse placement takes the copied block out again, and its redo brings it back. The sweep places the
-// definition's first instance H0 just before the placement, and the echo of H0's creation, arriving after the
-// placement has loaded the copied block, makes a second H0 on TOP: model and database apart before any undo. It
-// runs with --gtest_also_run_disabled_tests until mended.
-TEST(IDMDataCtrlSweep, DISABLED_AReuseBlockPlacementIsUndoneAndRedoneWhole) {
+// The undo of a reuse placement takes the copied block out again, and its redo brings it back, whatever call of
+// either is refused.
+TEST(IDMDataCtrlSweep, AReuseBlockPlacementIsUndoneAndRedoneWhole) {
     FaultSweep sweep;
     sweep.followWithSecondClient();
     sweep.sweepUndoAndRedo(placeReuse(false));
