@@ -18,6 +18,7 @@
 #include "model/NOLQueryVisitors.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,6 +39,24 @@ std::string typeAndName(const CNOLDsgnObj* object) {
 
 std::string typeSpaceName(const CNOLDsgnObj* object) {
     return DL::getDsgnObjTypeName(object) + " " + object->getName();
+}
+
+// Runs body as a direct operation of its own, whole or not at all: an answer of false takes back what it made (the
+// primitives have said why) and is the answer; an error thrown on the way is thrown on once that is done, to fail
+// the operation around it.
+bool runWhole(Impl& impl, const std::function<bool()>& body) {
+    std::optional<CNOLDataLayerError> thrown;
+    const bool made = impl.runDirect([&]() -> bool {
+        try {
+            return body();
+        } catch (CNOLDataLayerError& error) {
+            thrown = error;
+            return false;
+        }
+    });
+    if (thrown)
+        throw *thrown;
+    return made;
 }
 
 } // namespace
@@ -76,55 +95,47 @@ bool Impl::exposeComponentPinsBody(const CNOLObjectUID& componentUID, bool usePi
                 }
                 // Each pin is exposed whole or not at all: a refused connection takes the signal made for it back,
                 // and the primitives have said why. An error thrown on the way fails the whole operation below.
-                std::optional<CNOLDataLayerError> thrown;
                 const CNOLDsgnObj* signal = nullptr;
-                const bool exposed = runDirect([&]() -> bool {
-                    try {
-                        RecognizeBusType recognize;
-                        const bool busPin = readName(pinName, recognize) && recognize.getBusType() != 0;
-                        bool connected = false;
-                        if (busPin) {
-                            std::string name = pinName;
-                            if (!usePinNames) {
-                                m_data->generateNewName(name, DL::CNOLDsgnBus::isType);
-                                name += recognize.getOpenBracket() + std::to_string(recognize.getFrom()) + ":" +
-                                        std::to_string(recognize.getTo()) + recognize.getCloseBracket();
-                            }
-                            CNOLObjectUID bus;
-                            if (const CNOLDsgnObj* existing =
-                                    findConnectedByName(m_data, block, name, DL::CNOLDsgnBus::isType))
-                                bus = existing->getUID();
-                            if (!bus.isNull())
-                                reportExisting(m_data->getObject(bus));
-                            else if (!createBusesOf(blockUID, name, bus))
-                                return false;
-                            signal = m_data->getObject(bus);
-                            connected = signal && connectBusToPinByName(bus, componentUID, pinName);
-                        } else {
-                            std::string name = global;
-                            if (name.empty() && usePinNames)
-                                name = pinName;
-                            else if (name.empty())
-                                m_data->generateNewName(name, DL::CNOLDsgnNet::isType);
-                            CNOLObjectUID net;
-                            if (const CNOLDsgnObj* existing =
-                                    findConnectedByName(m_data, block, name, DL::CNOLDsgnNet::isType))
-                                net = existing->getUID();
-                            if (!net.isNull())
-                                reportExisting(m_data->getObject(net));
-                            else if (!createNetIn(blockUID, name, net, false))
-                                return false;
-                            signal = m_data->getObject(net);
-                            connected = signal && connectNetToPinByName(net, componentUID, pinName);
+                const bool exposed = runWhole(*this, [&]() -> bool {
+                    RecognizeBusType recognize;
+                    const bool busPin = readName(pinName, recognize) && recognize.getBusType() != 0;
+                    bool connected = false;
+                    if (busPin) {
+                        std::string name = pinName;
+                        if (!usePinNames) {
+                            m_data->generateNewName(name, DL::CNOLDsgnBus::isType);
+                            name += recognize.getOpenBracket() + std::to_string(recognize.getFrom()) + ":" +
+                                    std::to_string(recognize.getTo()) + recognize.getCloseBracket();
                         }
-                        return connected;
-                    } catch (CNOLDataLayerError& error) {
-                        thrown = error;
-                        return false;
+                        CNOLObjectUID bus;
+                        if (const CNOLDsgnObj* existing =
+                                findConnectedByName(m_data, block, name, DL::CNOLDsgnBus::isType))
+                            bus = existing->getUID();
+                        if (!bus.isNull())
+                            reportExisting(m_data->getObject(bus));
+                        else if (!createBusesOf(blockUID, name, bus))
+                            return false;
+                        signal = m_data->getObject(bus);
+                        connected = signal && connectBusToPinByName(bus, componentUID, pinName);
+                    } else {
+                        std::string name = global;
+                        if (name.empty() && usePinNames)
+                            name = pinName;
+                        else if (name.empty())
+                            m_data->generateNewName(name, DL::CNOLDsgnNet::isType);
+                        CNOLObjectUID net;
+                        if (const CNOLDsgnObj* existing =
+                                findConnectedByName(m_data, block, name, DL::CNOLDsgnNet::isType))
+                            net = existing->getUID();
+                        if (!net.isNull())
+                            reportExisting(m_data->getObject(net));
+                        else if (!createNetIn(blockUID, name, net, false))
+                            return false;
+                        signal = m_data->getObject(net);
+                        connected = signal && connectNetToPinByName(net, componentUID, pinName);
                     }
+                    return connected;
                 });
-                if (thrown)
-                    throw *thrown;
                 if (exposed)
                     announceExposed(component, pin, signal);
             }
@@ -221,31 +232,53 @@ const CNOLDsgnObj* Impl::settleExposedSignal(const CNOLDsgnObj* pin, const CNOLD
 
 bool Impl::placeGlobalNetSymbol(const CNOLDsgnObj* component, const CNOLDsgnObj* net, const SNOLExExPrimaryPin& entry) {
     const CNOLObjectUID blockUID = component->getParent()->getUID();
-    std::string name;
-    m_data->generateNewName(name, DL::CNOLDsgnSymbol::isType);
-    CNOLObjectUID symbol;
-    if (!putComponentOnBlock(name, blockUID, entry.globalSymbol.definition, symbol, false, false, false))
+    // The symbol is placed, named and joined to the net whole or not at all: a refused connection (which says why)
+    // takes the symbol back, and the pin stays exposed, as when the placing itself fails. An error thrown on the way
+    // fails the whole operation below.
+    runWhole(*this, [&]() -> bool {
+        std::string name;
+        m_data->generateNewName(name, DL::CNOLDsgnSymbol::isType);
+        CNOLObjectUID symbol;
+        if (!putComponentOnBlock(name, blockUID, entry.globalSymbol.definition, symbol, false, false, false))
+            return true;
+        // The database holds the new symbol's global name only when the placing was written.
+        if (DL::CNOLDataFunc::isSrcUpdateAllowed()) {
+            // A symbol that carries no global name of its own takes its definition's; one without either is no
+            // global-net symbol.
+            std::string global;
+            m_data->getGlobalSignalName(symbol, m_location.first, global);
+            std::string inherited;
+            if (global.empty())
+                m_data->getGlobalSignalName(entry.globalSymbol.definition, m_location.first, inherited);
+            if (global.empty() && inherited.empty())
+                throw stepError(*this, component);
+            // The configuration's own property, set to a name the net already took: a project's property
+            // definitions, which need not list it, do not judge it.
+            if (global != entry.netName &&
+                !setObjectAttribute(symbol, m_data->getDataConfig().getGlobalSignalAttrName(), entry.netName, false,
+                                    true))
+                throw stepError(*this, component);
+        }
+        const std::vector<CNOLDsgnObj*> pins = connectedOf(m_data->getObject(symbol), DL::CNOLDsgnPin::isType);
+        if (pins.empty())
+            return true;
+        const std::string pin = pins.front()->getName();
+        if (!connectNetToPinByName(net->getUID(), symbol, pin))
+            return false;
+        // The connection makes the net the global signal the symbol names; one that could not read the name
+        // back (the database refused it) joins the net and leaves it as it was, which a global-net symbol must
+        // not: it is taken back, saying so.
+        const auto* joined = DL::CNOLDsgnNet::isType.cast(m_data->getObject(net->getUID()));
+        if (DL::CNOLDataFunc::isSrcUpdateAllowed() && joined && !joined->isGlobal()) {
+            addLocationObject(m_data->getObject(symbol));
+            CNOLDataLayerError warning(100, DL::MSG_CANNOT_CONNECT + typeAndName(joined), DL::LBL_PIN + pin, m_location,
+                                       DL::SEVERITY_WARNING, true);
+            reportError(warning);
+            clearLocationObjects();
+            return false;
+        }
         return true;
-    // The database holds the new symbol's global name only when the placing was written.
-    if (DL::CNOLDataFunc::isSrcUpdateAllowed()) {
-        // A symbol that carries no global name of its own takes its definition's; one without either is no
-        // global-net symbol.
-        std::string global;
-        m_data->getGlobalSignalName(symbol, m_location.first, global);
-        std::string inherited;
-        if (global.empty())
-            m_data->getGlobalSignalName(entry.globalSymbol.definition, m_location.first, inherited);
-        if (global.empty() && inherited.empty())
-            throw stepError(*this, component);
-        // The configuration's own property, set to a name the net already took: a project's property
-        // definitions, which need not list it, do not judge it.
-        if (global != entry.netName &&
-            !setObjectAttribute(symbol, m_data->getDataConfig().getGlobalSignalAttrName(), entry.netName, false, true))
-            throw stepError(*this, component);
-    }
-    const std::vector<CNOLDsgnObj*> pins = connectedOf(m_data->getObject(symbol), DL::CNOLDsgnPin::isType);
-    if (!pins.empty())
-        connectNetToPinByName(net->getUID(), symbol, pins.front()->getName());
+    });
     return true;
 }
 

@@ -12,8 +12,10 @@
 #include "tests/support/OperationHarness.h"
 #include "tests/support/SignalFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -237,6 +239,15 @@ public:
         return made;
     }
     CNOLObjectUID pin(const std::string& owner, const std::string& name) { return uidOf(pinOf(*this, owner, name)); }
+    // The new net GNET with a global-net symbol of GS0's definition, as the chooser's global-net command gives it.
+    SNOLExExPrimaryPin onGNETWithSymbolOfGS0() {
+        SNOLExExPrimaryPin wanted = entry(0, "GNET");
+        wanted.globalSymbol.found = true;
+        CNOLDsgnSymbol* definition = nullptr;
+        static_cast<CNOLDsgnSymbol*>(instance(*this, "GS0"))->getDefinition(definition);
+        wanted.globalSymbol.definition = uidOf(definition);
+        return wanted;
+    }
     bool exposeChosen(const Primary& primary, const Frozen& frozen = {}, const Dynamic& dynamic = {}) {
         return controller.exposeExComponentsPins(primary, frozen, dynamic, "");
     }
@@ -464,21 +475,79 @@ TEST_F(ExposeChosenTest, ARefusedGlobalNetSymbolPropertyRollsBackCleanly) {
     controller.RefreshData();
     takeOutput();
     const ModelState before = modelOf(data);
-    SNOLExExPrimaryPin wanted = entry(0, "GNET");
-    wanted.globalSymbol.found = true;
-    CNOLDsgnSymbol* definition = nullptr;
-    static_cast<CNOLDsgnSymbol*>(instance(*this, "GS0"))->getDefinition(definition);
-    wanted.globalSymbol.definition = uidOf(definition);
     {
         const Quarry::ScopedFaults faults;
         Quarry::Faults::FailAlways("IComp::SetAttributes");
-        EXPECT_FALSE(exposeChosen({{pin("GC", "K"), wanted}}));
+        EXPECT_FALSE(exposeChosen({{pin("GC", "K"), onGNETWithSymbolOfGS0()}}));
     }
     EXPECT_FALSE(takeOutput().empty());
     controller.RefreshData();
     EXPECT_EQ(differences(modelOf(data), before), "");
     EXPECT_EQ(net(*this, "GNET"), nullptr);
     expectDatabaseAgrees(*this, "after the refusal");
+}
+
+// A global-net symbol joins the net, which becomes the global signal the symbol names, or is taken back: a refused
+// connection of its pin, a net that cannot be made global, or a name that cannot be read back for the net leaves the
+// pin exposed on the new net without the symbol, and says so.
+TEST_F(ExposeChosenTest, AGlobalNetSymbolThatCannotJoinTheNetIsTakenBack) {
+    placeComponent(*this, "GC", {{"K", 1}});
+    placeComponent(*this, "GS0", {{"G", 1}}, "GDEF");
+    sync();
+    const struct {
+        const char* what;
+        const char* call;
+        int passes; // calls of that name let through first, in the real run
+    } cases[] = {
+        {"the symbol's pin refuses the connection", "IPin::Connect", 1},
+        {"the net cannot be made global", "INet::SetGlobal", 0},
+        {"the symbol's global name cannot be read back", "IComp::GetAttribute", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const CNOLDataBusyGuard busy(&data);
+            controller.RefreshData();
+            takeOutput();
+            const ModelState before = modelOf(data);
+            const SNOLExExPrimaryPin wanted = onGNETWithSymbolOfGS0();
+            {
+                const Quarry::ScopedFaults faults;
+                Quarry::Faults::FailAfter(c.call, c.passes);
+                EXPECT_TRUE(exposeChosen({{pin("GC", "K"), wanted}}));
+                EXPECT_EQ(Quarry::Faults::GetHits(c.call), 1);
+            }
+            const std::vector<std::string> said = textsOf(takeOutput());
+            EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& line) {
+                return line.find("[Pin G] Cannot connect NetGNET") != std::string::npos;
+            })) << testing::PrintToString(said);
+            controller.RefreshData();
+            const CNOLDsgnObj* gnet = net(*this, "GNET");
+            ASSERT_NE(gnet, nullptr);
+            CNOLDsgnObjIters pins;
+            gnet->getConnect(pins, CNOLDsgnPin::isType);
+            EXPECT_EQ(std::distance(pins.first, pins.last), 1);
+            EXPECT_EQ((*pins.first)->getParent()->getName(), "GC");
+            // No symbol of the definition but GS0 on the block.
+            CNOLDsgnObjIters symbols;
+            loaded("TOP")->getConnect(symbols, CNOLDsgnSymbol::isType);
+            EXPECT_EQ(std::count_if(symbols.first, symbols.last,
+                                    [&](const CNOLDsgnObj* symbol) {
+                                        CNOLDsgnSymbol* of = nullptr;
+                                        static_cast<const CNOLDsgnSymbol*>(symbol)->getDefinition(of);
+                                        return uidOf(of) == wanted.globalSymbol.definition &&
+                                               symbol->getStateEdit() != CNOLDsgnObj::EDIT_DELETED;
+                                    }),
+                      1);
+            expectDatabaseAgrees(*this, "exposed without the symbol");
+            EXPECT_TRUE(controller.beginTransaction());
+            history.undo();
+            EXPECT_TRUE(controller.commitTransaction());
+            controller.RefreshData();
+            EXPECT_EQ(differences(modelOf(data), before), "");
+        }
+        sync();
+    }
 }
 
 } // namespace

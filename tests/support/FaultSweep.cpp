@@ -7,6 +7,7 @@
 #include <cctype>
 #include <gtest/gtest.h>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -66,8 +67,16 @@ std::string renamed(const std::string& text, const std::map<std::string, std::st
     return out;
 }
 
+// The description without the serial numbers of the generated names in it ("$3I1" becomes "$#I#"): a generated
+// name takes a serial of the database, as a record's index does.
+std::string withoutSerials(const std::string& text) {
+    static const std::regex generated(R"(\$[0-9]+([A-Z])[0-9]+)");
+    return std::regex_replace(text, generated, "$$#$1#");
+}
+
 // The state with the records made since `before` keyed by what they are rather than by their index: a refused run
-// spends the serials of the records it made and rolled back, so the same records made again take other indexes.
+// spends the serials of the records it made and rolled back, so the same records made again take other indexes,
+// and other generated names.
 ModelState madeByContent(const ModelState& state, const ModelState& before) {
     std::map<std::string, std::string> masked;
     for (const auto& [key, text] : state)
@@ -75,14 +84,14 @@ ModelState madeByContent(const ModelState& state, const ModelState& before) {
             masked[key] = "new";
     std::vector<std::pair<std::string, std::string>> made; // masked description, index
     for (const auto& [key, unused] : masked)
-        made.emplace_back(renamed(state.at(key), masked), key);
+        made.emplace_back(withoutSerials(renamed(state.at(key), masked)), key);
     std::sort(made.begin(), made.end());
     std::map<std::string, std::string> names;
     for (std::size_t i = 0; i < made.size(); ++i)
         names[made[i].second] = "new" + std::to_string(i);
     ModelState out;
     for (const auto& [key, text] : state)
-        out[renamed(key, names)] = renamed(text, names);
+        out[renamed(key, names)] = masked.count(key) ? withoutSerials(renamed(text, names)) : renamed(text, names);
     return out;
 }
 
@@ -90,8 +99,9 @@ ModelState madeByContent(const ModelState& state, const ModelState& before) {
 // operations it failed, each once, innermost first ("Cannot move instances accross hierarchy." of a re-level's move,
 // then "Cannot re-level."; a port's "Object cannot be created. "), and the runner's line that the transaction was not
 // committed. Notes (neither an error nor a warning) after the cause tell what a step did on the way and are passed
-// over.
-bool saysWhyOnce(std::vector<std::string> said) {
+// over. A step the operation went on without may add one of its own reports (`stepReports`, codes such as
+// "(101) ") as the summary of the cause.
+bool saysWhyOnce(std::vector<std::string> said, const std::vector<std::string>& stepReports = {}) {
     if (!said.empty())
         said.erase(std::remove_if(said.begin() + 1, said.end(),
                                   [](const std::string& line) {
@@ -101,9 +111,11 @@ bool saysWhyOnce(std::vector<std::string> said) {
     if (said.empty() || said[0].find("(352) ") != std::string::npos)
         return said.size() == 1;
     // A port that cannot be made says so after the step that refused (509 "Object cannot be created. ").
-    const auto summary = [](const std::string& line) {
+    const auto summary = [&stepReports](const std::string& line) {
         return line.find("(500) ") != std::string::npos || line.find("(501) ") != std::string::npos ||
-               line.find("(502) ") != std::string::npos || line.find("(509) ") != std::string::npos;
+               line.find("(502) ") != std::string::npos || line.find("(509) ") != std::string::npos ||
+               std::any_of(stepReports.begin(), stepReports.end(),
+                           [&line](const std::string& code) { return line.find(code) != std::string::npos; });
     };
     const std::string notCommitted =
         std::string("(352) ") + NOLDATALAYER::MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION;
@@ -195,6 +207,26 @@ void FaultSweep::sweep(const SweepOperation& operation) {
         expectSecondClientAgrees(second, h, "unrefused");
     }
     const ModelState madeAfter = madeByContent(after, before);
+    // What the operation leaves when its step fails, and what it says then as a matter of course.
+    ModelState madeWithout;
+    std::vector<std::string> usualWithout;
+    std::size_t stepsWithout = 0; // the history steps the operation makes without its step
+    if (operation.withoutStep) {
+        SweepFixture h;
+        ++m_figures.runs;
+        prepare(h, operation);
+        const std::size_t undoSize = h.history.getUndoSize();
+        {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
+            const bool answer = operation.withoutStep(h);
+            usualWithout = h.takeOutput();
+            ASSERT_TRUE(answer) << "without the step: " << testing::PrintToString(usualWithout);
+        }
+        settle(h);
+        stepsWithout = h.history.getUndoSize() - undoSize;
+        madeWithout = madeByContent(h.database(), before);
+        ASSERT_NE(differences(madeWithout, madeAfter), "") << "the step leaves nothing of its own";
+    }
     for (int n = 1; n <= calls; ++n) {
         const int failedBefore = failedParts();
         SweepFixture h;
@@ -223,11 +255,28 @@ void FaultSweep::sweep(const SweepOperation& operation) {
         const ModelState now = h.database();
         expectDatabaseAgrees(h, "after the run");
         expectSecondClientAgrees(second, h, "after the run");
+        const ModelState madeNow = madeByContent(now, before);
         if (answer && operation.passesOver && !refused.empty() && differences(now, before).empty()) {
             // The one item was passed over: the answer is true, the database as before, and the line says why.
             EXPECT_TRUE(saysWhyOnce(withoutUsualNotes(said, usual))) << testing::PrintToString(said);
+        } else if (answer && operation.withoutStep && !refused.empty() && !differences(madeNow, madeAfter).empty() &&
+                   differences(madeNow, madeWithout).empty()) {
+            // The step failed and the operation went on without it: all else is made, as one operation of the
+            // history that one undo takes back, and the step's failure is said.
+            EXPECT_TRUE(saysWhyOnce(withoutUsualNotes(said, usualWithout), operation.stepReports))
+                << testing::PrintToString(said);
+            EXPECT_EQ(h.history.getUndoSize(), undoSize + stepsWithout);
+            {
+                const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
+                EXPECT_TRUE(h.controller.undo()) << "undo: " << testing::PrintToString(h.takeOutput());
+            }
+            settle(h);
+            EXPECT_EQ(differences(h.database(), before), "") << "undone";
+            EXPECT_EQ(h.history.getUndoSize(), undoSize);
+            expectDatabaseAgrees(h, "undone");
+            expectSecondClientAgrees(second, h, "undone");
         } else if (answer) {
-            EXPECT_EQ(differences(madeByContent(now, before), madeAfter), "") << "answered true";
+            EXPECT_EQ(differences(madeNow, madeAfter), "") << "answered true";
         } else {
             EXPECT_FALSE(refused.empty()) << "answered false with nothing refused";
             EXPECT_EQ(differences(now, before), "") << "answered false";

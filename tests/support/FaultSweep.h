@@ -26,6 +26,14 @@ struct SweepOperation {
     // The operation passes over an item it cannot make and answers true (a paste): of one item, a refused run may
     // answer true with the database as before, one line saying why.
     bool passesOver = false;
+    // The operation as it ends when a step it reports and goes on without fails (an exposure's global-net symbol,
+    // whose definition could not be imported, or which could not be placed or joined to the net: the pins are
+    // exposed all the same, without the symbol); empty when it has no such step. Given, a refused run may instead
+    // answer true with the state this gives unrefused, as one operation of the history that one undo takes back,
+    // the step's cause said once, followed at most by one of the step's own reports `stepReports` (codes such as
+    // "(101) ").
+    std::function<bool(SweepFixture&)> withoutStep = {};
+    std::vector<std::string> stepReports = {};
 };
 
 struct SweepFigures {
@@ -40,8 +48,9 @@ std::ostream& operator<<(std::ostream& out, const SweepFigures& figures);
 // of the operation's thread is refused, for N from 1 to the number of calls an unrefused run made. After each run:
 // the answer is false exactly when the database was left as before (with one message saying why), or true with
 // the database as the unrefused run left it; the model equals a fresh load of the database; a refused run leaves
-// the history's depth as it was; the same operation then works. The undo and the redo of each operation
-// (CNOLController::undo and redo) are swept the same way.
+// the history's depth as it was; the same operation then works. An operation with a step it may go on without
+// (SweepOperation::withoutStep) may also answer true with that step's work alone missing, saying why. The undo and the
+// redo of each operation (CNOLController::undo and redo) are swept the same way.
 class FaultSweep {
 public:
     void sweep(const SweepOperation& operation);
