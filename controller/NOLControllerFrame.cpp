@@ -29,18 +29,6 @@ int CNOLController::Impl::s_operations = 0;
 
 namespace {
 
-// One open group of a history, closed on every way out.
-class CHistoryGroup {
-public:
-    explicit CHistoryGroup(NOLHISTORY::CNOLHistory* history) : m_history(history) { m_history->beginGroup(); }
-    ~CHistoryGroup() { m_history->endGroup(); }
-    CHistoryGroup(const CHistoryGroup&) = delete;
-    CHistoryGroup& operator=(const CHistoryGroup&) = delete;
-
-private:
-    NOLHISTORY::CNOLHistory* m_history;
-};
-
 // Adds one to a counter for a scope.
 class CCount {
 public:

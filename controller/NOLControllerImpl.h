@@ -50,6 +50,18 @@ inline bool isDeleted(const DL::CNOLDsgnObj* object) {
     return !object || object->getStateEdit() == DL::CNOLDsgnObj::EDIT_DELETED;
 }
 
+// One open group of a history, closed on every way out.
+class CHistoryGroup {
+public:
+    explicit CHistoryGroup(NOLHISTORY::CNOLHistory* history) : m_history(history) { m_history->beginGroup(); }
+    ~CHistoryGroup() { m_history->endGroup(); }
+    CHistoryGroup(const CHistoryGroup&) = delete;
+    CHistoryGroup& operator=(const CHistoryGroup&) = delete;
+
+private:
+    NOLHISTORY::CNOLHistory* m_history;
+};
+
 // Listens to the controller's functions; it writes nothing.
 class CNOLLogFunctions final : public NOLHISTORY::CNOLFunctionCollector {
 public:

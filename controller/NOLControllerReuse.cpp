@@ -76,13 +76,7 @@ bool Impl::reuseBlock(const std::string& location, const std::string& snapshot, 
     const CNOLObjectUID block = m_data->getObjectBySourceUID(copied);
     // The copy and its binding are one step of the history: an undo takes the block out of the design again, and a
     // redo brings it back before binding it.
-    struct SGroup {
-        NOLHISTORY::CNOLHistory* history;
-        explicit SGroup(NOLHISTORY::CNOLHistory* open) : history(open) { history->beginGroup(); }
-        ~SGroup() { history->endGroup(); }
-        SGroup(const SGroup&) = delete;
-        SGroup& operator=(const SGroup&) = delete;
-    } const group(m_recording);
+    const CHistoryGroup group(m_recording);
     const bool recorded = !block.isNull() && recordCopyAsMade(block);
     bool bound = false;
     Quarry::Index implemented;
