@@ -572,8 +572,9 @@ TEST_F(Documents, ADocumentClosesWhileACellIsBeingEdited) {
         grid->setLineEditText("RENAMED");
         EXPECT_FALSE(freeForOtherThreads(data()->getDataBusy()));
 
-        if (closedFirst)
+        if (closedFirst) {
             EXPECT_TRUE(document->close());
+        }
         nol_destroy_doc_instance(document);
         EXPECT_TRUE(freeForOtherThreads(data()->getDataBusy()));
         // Another session can lock N1 again, and reads its name unchanged.

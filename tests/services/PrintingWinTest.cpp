@@ -110,6 +110,7 @@ class PrintingWinTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
     void TearDown() override {
+        host.reset();
         NOL::NOLAPP::CNOLApp::destroy();
         CoUninitialize();
     }
@@ -126,7 +127,7 @@ protected:
         ASSERT_TRUE(description) << error;
         projectData = std::make_unique<SkR::CInterfaceRegistration>(
             "IProjectData", std::make_shared<SkR::CDescribedProjectDataFactory>(description));
-        Automation::ComPtr<IDispatch> host = Automation::dispatchFromObject(env.host);
+        host = Automation::dispatchFromObject(env.host);
         ASSERT_TRUE(host);
         nol_create_instance(host.get());
         const auto opened = env.host->application().openProject(path);
@@ -135,6 +136,8 @@ protected:
 
     NOL::TEST::SEngineHost env;
     std::unique_ptr<SkR::CInterfaceRegistration> projectData;
+    // The host as the engine is bound to it, over COM.
+    Automation::ComPtr<IDispatch> host;
 };
 
 TEST_F(PrintingWinTest, TheHostPrintsTopPageByPageToAPostScriptFile) {
