@@ -576,7 +576,8 @@ TEST_F(Documents, ADocumentClosesWhileACellIsBeingEdited) {
             EXPECT_TRUE(document->close());
         }
         nol_destroy_doc_instance(document);
-        EXPECT_TRUE(freeForOtherThreads(data()->getDataBusy()));
+        // The notification thread takes the lock a moment for the echo of N1's unlock.
+        EXPECT_TRUE(eventually([&] { return freeForOtherThreads(data()->getDataBusy()); }));
         // Another session can lock N1 again, and reads its name unchanged.
         const Quarry::MutableContainerT<Quarry::INet> held = holdN1();
         Quarry::String name;
