@@ -268,10 +268,12 @@ CNOLHeadBlock::~CNOLHeadBlock() {
     m_impl->updateRequest.reset();
     // The data-access edit interfaces bound to the controller let go of it: their edits answer false afterwards.
     NOL::IDM_API::detachDataCtrls(m_impl->controller.get());
-    m_impl->controller.reset();
+    // The sheet's grid objects go before the controller they were handed: the executor's edit session and status
+    // visitor keep a pointer to it until they are destroyed.
     if (m_impl->sheetGrid && m_impl->sheetGrid->executor)
         removeChild(m_impl->sheetGrid->executor.get());
     m_impl->sheetGrid.reset();
+    m_impl->controller.reset();
     delete m_impl;
 }
 

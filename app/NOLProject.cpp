@@ -25,6 +25,7 @@
 #include "platform/host/SelectionToolkit.h"
 #include "platform/mfc/UiServices.h"
 #include "services/IDMDataProv.h"
+#include "services/NOLPrinting.h"
 #include "views/NOLTopBlocksObserver.h"
 
 #include <algorithm>
@@ -285,6 +286,12 @@ CNOLProject::Impl::Impl(CNOLProject* project, CNOLApp* application, const CNOLCm
 CNOLProject::Impl::~Impl() {
     if (viewDocument)
         removeChild(viewDocument);
+    {
+        // A print job the host left open keeps views over the data store: they let go of it before it goes, under
+        // the lock the notification thread refreshes views under.
+        const NOLDATALAYER::CNOLDataBusyGuard busy(data.get());
+        detachPrintJobs(data.get());
+    }
     deleteDocuments();
     // No data-access provider may outlive the data store it borrows, nor the hand-over slot keep it.
     NOL::IDM_API::detachDataProviders(data.get());

@@ -103,6 +103,10 @@ bool CNOLController::Impl::publicCall(const std::function<bool()>& body) noexcep
     bool result = false;
     try {
         const DL::CNOLDataBusyGuard busy(m_data);
+        const bool command = m_publicDepth == 0;
+        if (command)
+            m_reportCounts.clear();
+        const CCount depth(m_publicDepth);
         try {
             result = body();
         } catch (const CNOLDataLayerError& error) {
@@ -117,6 +121,8 @@ bool CNOLController::Impl::publicCall(const std::function<bool()>& body) noexcep
         } catch (...) {
             reportCode(0, MSG_UNEXPECTED_FAILURE, DL::SEVERITY_ERROR);
         }
+        if (command)
+            reportWithheld();
     } catch (...) {
         // Reporting itself failed (memory): the answer stays false.
         result = false;
@@ -224,13 +230,28 @@ void CNOLController::Impl::reportError(CNOLDataLayerError& error) {
                                error.getKeepChanges());
     const std::string text = formatReport(error);
     if (m_heldReports) {
-        m_heldReports->push_back({text, error.getSeverity(), path});
+        m_heldReports->push_back({text, error.getSeverity(), path, error.getCode()});
         return;
     }
-    post(text, error.getSeverity(), path);
+    post(text, error.getSeverity(), path, error.getCode());
 }
 
-void CNOLController::Impl::post(const std::string& text, std::int32_t severity, const SrcUIDPath& path) {
+void CNOLController::Impl::post(const std::string& text, std::int32_t severity, const SrcUIDPath& path,
+                                std::int32_t code) {
+    if (!m_output)
+        return;
+    if (m_publicDepth > 0) {
+        SReportCount& count = m_reportCounts[{code, severity}];
+        if (count.written >= kReportsPerCode) {
+            ++count.withheld;
+            return;
+        }
+        ++count.written;
+    }
+    write(text, severity, path);
+}
+
+void CNOLController::Impl::write(const std::string& text, std::int32_t severity, const SrcUIDPath& path) {
     if (!m_output)
         return;
     std::unique_ptr<NOLOUTPUT::CNOLOutputFmt> format;
@@ -248,6 +269,25 @@ void CNOLController::Impl::post(const std::string& text, std::int32_t severity, 
         return;
     }
     m_output->post(path.second.IsEmpty() ? format->format(text) : format->formatWithPath(text, path), "");
+}
+
+void CNOLController::Impl::reportWithheld() {
+    std::map<std::pair<std::int32_t, std::int32_t>, SReportCount> counts;
+    counts.swap(m_reportCounts);
+    if (!m_output)
+        return;
+    for (const auto& [kind, count] : counts) {
+        if (count.withheld == 0)
+            continue;
+        const auto [code, severity] = kind;
+        const CNOLDataLayerError summary(code, MSG_MORE_REPORTS_NOT_SHOWN + std::to_string(count.withheld), "",
+                                         SrcUIDPath(), severity, false);
+        try {
+            write(formatReport(summary), severity, SrcUIDPath());
+        } catch (...) {
+            // Out of memory for the summary line: the command's answer stands.
+        }
+    }
 }
 
 void CNOLController::Impl::reportCode(std::int32_t code, const char* message, std::int32_t severity) {
@@ -377,7 +417,7 @@ public:
     // Writes what the dry run reported (it failed, so the real run will not report it again).
     void flush() {
         for (const SHeldReport& report : m_held)
-            m_impl.post(report.text, report.severity, report.path);
+            m_impl.post(report.text, report.severity, report.path, report.code);
         m_held.clear();
     }
 

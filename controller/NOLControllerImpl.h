@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,6 +43,8 @@ class CNOLInterpreterCtrlContext;
 // The controller's own texts beside the data layer's message set.
 inline constexpr char MSG_NOT_AVAILABLE[] = "Operation is not available. ";
 inline constexpr char MSG_UNEXPECTED_FAILURE[] = "Operation aborted. Unexpected failure. ";
+// The one line that closes a command whose reports of one code were cut short; the number withheld follows.
+inline constexpr char MSG_MORE_REPORTS_NOT_SHOWN[] = "More messages of this code were not shown: ";
 
 using DL::connectedOf;
 
@@ -137,8 +140,12 @@ public:
     // ---- Reporting -------------------------------------------------------------------------------------------
 
     // Writes one error to the output channel (unless its code is suppressed); its hierarchy path becomes the
-    // location path's. During a dry run the text is kept back (see CFunc::run).
+    // location path's. During a dry run the text is kept back (see CFunc::run). A command (the outermost public
+    // operation) writes at most kReportsPerCode reports of one code and severity; at its end one line of each such
+    // code says how many more there were. A text that repeats an entry would otherwise post a note per repeat and per
+    // instance, and the output channel, which hands on a few messages per tick, would fall hours behind.
     void reportError(DL::CNOLDataLayerError& error);
+    static constexpr std::size_t kReportsPerCode = 200;
     // How many errors were reported so far (suppressed codes and held reports included): a step that failed with an
     // error between two readings failed on the database, not on a rule.
     std::size_t getErrorsReported() const { return m_errorsReported; }
@@ -582,7 +589,12 @@ private:
     friend class CFunc;
     friend class CDryRunReports;
 
-    void post(const std::string& text, std::int32_t severity, const SrcUIDPath& path);
+    // Writes a report, or counts it when its command already wrote kReportsPerCode reports of its code and severity.
+    void post(const std::string& text, std::int32_t severity, const SrcUIDPath& path, std::int32_t code);
+    // Formats the text at its severity and puts it on the output channel.
+    void write(const std::string& text, std::int32_t severity, const SrcUIDPath& path);
+    // At a command's end: one line per code and severity whose reports were cut short, with the number withheld.
+    void reportWithheld();
     // Undoes what the innermost open group of the recording history holds, writing through exactly when the
     // database still has a transaction open (else it already rolled the writes back).
     void undoOwnGroup();
@@ -609,6 +621,14 @@ private:
     std::set<CNOLObjectUID> m_handledPins;
     std::set<int> m_suppressedIds;
     std::size_t m_errorsReported = 0;
+    // Public operations running (under the data-busy lock); the outermost one is the command.
+    int m_publicDepth = 0;
+    // The running command's reports by code and severity: how many were written and how many withheld.
+    struct SReportCount {
+        std::size_t written = 0;
+        std::size_t withheld = 0;
+    };
+    std::map<std::pair<std::int32_t, std::int32_t>, SReportCount> m_reportCounts;
     int m_transactions = 0;
     DL::CNOLData* m_data;
     std::unique_ptr<NOLINTERPRETER::CNOLInterpreter> m_interpreter;
@@ -650,6 +670,7 @@ private:
         std::string text;
         std::int32_t severity;
         SrcUIDPath path;
+        std::int32_t code;
     };
     std::vector<SHeldReport>* m_heldReports = nullptr;
 

@@ -61,6 +61,7 @@ const char* const importTitle = "Import Connectivity";
 const char* const exportTitle = "Export Connectivity";
 const char* const noHeaderLines = "Connectivity import: the text has no header lines; a backplane import needs them.";
 const char* const noColumns = "Connectivity import: the text holds no columns.";
+const char* const nothingToImport = "Connectivity import: the text holds nothing to import.";
 const char* const clipboardRefused = "Cannot put the connectivity text on the clipboard.";
 
 std::string noSymbolName(int column) {
@@ -426,6 +427,12 @@ bool CNOLGridExecutor::Impl::importConnectivity(const NOLAPP::CNOLCmdImportConne
         CNOLGridAdapter::UIDList instances;
         adapter->getHeadUIDs(instances, heads);
         const std::vector<SNOLConnectivityEntry>& entries = table.getRecord(0).getEntries();
+        // Header lines alone, or values only in later columns: nothing would change, and a silent end would leave
+        // the user guessing whether the text was read at all.
+        if (entries.empty()) {
+            postError(text::nothingToImport);
+            return false;
+        }
         const bool done = ctrl->runAsOne([&] {
             for (const SNOLConnectivityEntry& entry : entries)
                 if (!connector.connect(1, entry, instances))

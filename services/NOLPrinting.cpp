@@ -23,6 +23,10 @@ namespace {
 
 constexpr char kComponent[] = "printing";
 
+// The manager while it exists: a project that closes during the process's exit finds it gone, and one that closes
+// before any print job builds none.
+NOLAPP::CNOLPrintingManager* s_manager = nullptr;
+
 // The engine's open project, or null; asking never builds the engine.
 NOLAPP::CNOLProject* openProject() {
     if (!NOLAPP::CNOLApp::exists())
@@ -55,19 +59,34 @@ CNOLPrintingObject::CNOLPrintingObject(std::unique_ptr<NOLVIEWS::CNOLGView> view
                                        lt::gui::IPaintEngine* engine, double scale, bool singlePage)
     : m_view(std::move(view)), m_output(output), m_engine(engine), m_scale(scale), m_singlePage(singlePage) {}
 
-// The output reads the view to its end.
 CNOLPrintingObject::~CNOLPrintingObject() {
+    detach();
+}
+
+// The output reads the view to its end.
+void CNOLPrintingObject::detach() {
     if (m_output)
         m_output->release();
+    m_output = nullptr;
     m_view.reset();
 }
 
+const NOLDATALAYER::CNOLData* CNOLPrintingObject::getData() const {
+    return m_view ? m_view->getDataProvider() : nullptr;
+}
+
 int CNOLPrintingObject::getPageCount() {
-    return runGuarded(kComponent, "getPageCount", 0, [&] { return m_singlePage ? 1 : m_output->getPageCount(); });
+    return runGuarded(kComponent, "getPageCount", 0, [&] {
+        if (!m_output)
+            return 0;
+        return m_singlePage ? 1 : m_output->getPageCount();
+    });
 }
 
 void CNOLPrintingObject::printPage(int, int, int page) {
     runGuardedVoid(kComponent, "printPage", [&] {
+        if (!m_output)
+            return;
         m_engine->setZoom(m_scale);
         m_output->printPage(page);
         m_engine->setZoom(1.0);
@@ -76,15 +95,31 @@ void CNOLPrintingObject::printPage(int, int, int page) {
 
 // ---- CNOLPrintingManager ----
 
-CNOLPrintingManager::CNOLPrintingManager() = default;
+CNOLPrintingManager::CNOLPrintingManager() {
+    s_manager = this;
+}
 
 CNOLPrintingManager::~CNOLPrintingManager() {
+    s_manager = nullptr;
     dropJob();
 }
 
 void CNOLPrintingManager::dropJob() {
     m_objects.clear();
+    m_detached.clear();
     m_engine.reset();
+}
+
+void CNOLPrintingManager::detachFrom(const NOLDATALAYER::CNOLData* data) {
+    for (auto it = m_objects.begin(); it != m_objects.end();) {
+        if (it->second->getData() != data) {
+            ++it;
+            continue;
+        }
+        it->second->detach();
+        m_detached.push_back(std::move(it->second));
+        it = m_objects.erase(it);
+    }
 }
 
 void CNOLPrintingManager::beginPrinting(CDC* printerDC, int, bool singlePage) {
@@ -175,6 +210,11 @@ bool CNOLPrintingManager::isUnderTopBlock(const Quarry::Index& topBlock, const Q
         const NOLDATALAYER::CNOLDsgnObj* inner = data->getObjectBySource(object);
         return top && inner && data->isUnderTopBlock(top, inner, false, false);
     });
+}
+
+void detachPrintJobs(const NOLDATALAYER::CNOLData* data) {
+    if (s_manager && data)
+        s_manager->detachFrom(data);
 }
 
 } // namespace NOLAPP

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDC;
 
@@ -23,6 +24,9 @@ class IPaintEngine;
 }
 namespace NOL::NOLVIEWS {
 class CNOLGView;
+}
+namespace NOL::NOLDATALAYER {
+class CNOLData;
 }
 
 namespace NOL {
@@ -75,8 +79,15 @@ public:
     CNOLPrintingObject(const CNOLPrintingObject&) = delete;
     CNOLPrintingObject& operator=(const CNOLPrintingObject&) = delete;
 
+    // A detached object answers 0 pages and prints nothing.
     int getPageCount() override;
     void printPage(int reserved1, int reserved2, int page) override;
+
+    // Lets go of the view and the output, which read the data store: the object stays valid for the host, which
+    // may still hold it, and prints nothing.
+    void detach();
+    // The data store the view reads; null once detached.
+    const NOLDATALAYER::CNOLData* getData() const;
 
     IDocumentOutput* getOutput() const { return m_output; }
     NOLVIEWS::CNOLGView* getView() const { return m_view.get(); }
@@ -110,6 +121,11 @@ public:
     const lt::gui::CSize& getPageSize() const { return m_pageSize; }
     double getScale() const { return m_scale; }
 
+    // The data store goes (its project closes): every printable object of the job over it lets go of its view and
+    // output, which would otherwise read the freed store when they print or when the job ends. The host may still
+    // hold the objects: they stay until the job ends, print nothing, and a later getPrinting builds anew.
+    void detachFrom(const NOLDATALAYER::CNOLData* data);
+
 private:
     void dropJob();
 
@@ -118,7 +134,13 @@ private:
     double m_scale = 1.0;
     bool m_singlePage = false;
     std::map<Quarry::Index, std::unique_ptr<CNOLPrintingObject>> m_objects;
+    // Objects detached from a closed project's store, kept for the host until the job ends.
+    std::vector<std::unique_ptr<CNOLPrintingObject>> m_detached;
 };
+
+// Detaches the print job's objects over the data store; the project calls it before its store goes. Builds no
+// manager when none was built.
+void detachPrintJobs(const NOLDATALAYER::CNOLData* data);
 
 } // namespace NOLAPP
 } // namespace NOL

@@ -12,8 +12,10 @@
 #include "controller/NOLController.h"
 #include "controller/NOLCtrlConfig.h"
 #include "datastore/NOLDataConfig.h"
+#include "grid/NOLGridAdapter.h"
 #include "grid/NOLGridCtrl.h"
 #include "grid/NOLSelectionHandler.h"
+#include "gridcmd/NOLGridEditSession.h"
 #include "gridcmd/NOLGridExecutor.h"
 #include "gui/Application.h"
 #include "gui/NativeWindow.h"
@@ -545,6 +547,42 @@ TEST_F(Documents, ClosingTheProjectRightAfterAnEditNeverWaitsForItself) {
         }
         EXPECT_FALSE(data()->isOpen());
         nol_destroy_doc_instance(document);
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+// The host closes a document, or deletes it unclosed, while a name typed over N1's head waits in the cell's editor:
+// the sheet's parts go in an order that leaves none of them a pointer to a freed one (the edit session's controller
+// above all), the edit ends unapplied, N1's lock and the data-busy hold are given back, and the design is unchanged.
+TEST_F(Documents, ADocumentClosesWhileACellIsBeingEdited) {
+    for (const bool closedFirst : {true, false}) {
+        SCOPED_TRACE(closedFirst ? "closed, then deleted" : "deleted unclosed");
+        IDocInstance* document = openTop();
+        ASSERT_NE(document, nullptr);
+        CNOLHeadBlock* sheet = edit(document).getHeadBlock();
+        NOL::GRIDCTRL::CNOLGridCtrl* grid = sheet->getGridCtrl();
+        int n1Head = 0;
+        ASSERT_TRUE(sheet->getView()->findItemForObject(uidOf(design.n1), n1Head));
+        NGrid::SCellId at;
+        sheet->getGridAdapter()->headToCellId(at, n1Head, false);
+        grid->setCurrentCell(at);
+        NOL::NOLAPP::CNOLCmdEditStartEditLine start;
+        sheet->execute(start);
+        ASSERT_TRUE(sheet->getExecutor()->getEditSession()->isActive());
+        grid->setLineEditText("RENAMED");
+        EXPECT_FALSE(freeForOtherThreads(data()->getDataBusy()));
+
+        if (closedFirst) {
+            EXPECT_TRUE(document->close());
+        }
+        nol_destroy_doc_instance(document);
+        // The notification thread takes the lock a moment for the echo of N1's unlock.
+        EXPECT_TRUE(eventually([&] { return freeForOtherThreads(data()->getDataBusy()); }));
+        // Another session can lock N1 again, and reads its name unchanged.
+        const Quarry::MutableContainerT<Quarry::INet> held = holdN1();
+        Quarry::String name;
+        ASSERT_TRUE(held->GetName(name).IsOk());
+        EXPECT_EQ(name.str(), "N1");
     }
     EXPECT_TRUE(errors().empty());
 }

@@ -683,6 +683,26 @@ TEST_F(EngineDocumentTest, APinNameTypedIntoAConnectionCellIsConnectedAndUndoDis
     EXPECT_EQ(table().at(cell.first).at(cell.second), "");
 }
 
+// The host closes TOP's document while a pin name typed into a connection cell waits in the cell's editor: the sheet
+// goes without reaching any of its freed parts, the typed name is not applied, and the project closes cleanly after.
+TEST_F(EngineDocumentTest, ADocumentClosesWhileACellIsBeingEdited) {
+    SHostDesign design("engine-close-editing-win");
+    ASSERT_NO_FATAL_FAILURE(open(design));
+    const auto cell = positionOf([](const std::string& row) { return row.rfind("N1", 0) == 0; },
+                                 [](const std::string& column) { return column != "TOP"; });
+    click(body, bodyCentre(cell));
+    settle();
+    postKey('A', 'A');
+    ASSERT_TRUE(grid->isEditing());
+
+    EXPECT_TRUE(document->close());
+    nol_destroy_doc_instance(document);
+    document = nullptr;
+    settle();
+    EXPECT_TRUE(design.u1aNets().empty());
+    EXPECT_TRUE(env.host->application().closeProject().empty());
+}
+
 // The host's rollback command on TOP's document brings TOP back from its one savepoint, the net added since gone;
 // a command past the savepoints does nothing.
 TEST_F(EngineDocumentTest, TheRollbackCommandBringsTopBackFromItsSavepoint) {

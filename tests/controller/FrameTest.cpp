@@ -106,6 +106,34 @@ TEST_F(FrameTest, SuppressedCodeIsDroppedWhileOthersAreWritten) {
     EXPECT_TRUE(impl().getSuppressedIds().empty());
 }
 
+// A command (the outermost operation, with the operations it calls) writes a few hundred reports of one code and
+// severity; the rest are counted and told in one line at its end, so that a flood of notes cannot bury what comes
+// next. Another severity of the same code, and other codes, keep their own count; the next command counts anew.
+TEST_F(FrameTest, ACommandCutsAFloodOfOneCodeShortAndSaysHowManyMore) {
+    const auto command = [&] {
+        impl().publicCall([&] {
+            for (std::size_t i = 0; i < Impl::kReportsPerCode + 50; ++i)
+                impl().reportCode(337, MSG_OBJECT_IS_ALREADY_CONNECTED, SEVERITY_MESSAGE);
+            impl().publicCall([&] {
+                impl().reportCode(337, MSG_OBJECT_IS_ALREADY_CONNECTED, SEVERITY_MESSAGE);
+                return true;
+            });
+            impl().reportCode(337, MSG_CANNOT_CONNECT, SEVERITY_ERROR);
+            impl().reportCode(338, MSG_OBJECT_IS_ALREADY_DISCONNECTED, SEVERITY_MESSAGE);
+            return true;
+        });
+    };
+    std::vector<std::string> expected(Impl::kReportsPerCode, std::string("(337) ") + MSG_OBJECT_IS_ALREADY_CONNECTED);
+    expected.push_back("Error: (337) Cannot connect " + errorEnd);
+    expected.push_back(std::string("(338) ") + MSG_OBJECT_IS_ALREADY_DISCONNECTED);
+    expected.push_back("(337) More messages of this code were not shown: 51");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        command();
+        EXPECT_EQ(takeOutput(), expected);
+    }
+}
+
 TEST_F(FrameTest, ObjectsAnOperationNamedAreForgottenWhenItEnds) {
     SrcUIDPath location;
     location.first.Add(Quarry::Index::FromValue(0x1A));

@@ -452,6 +452,79 @@ TEST_F(ExchangeCommands, BadImportTextsChangeNothingAndSayWhy) {
     }
 }
 
+// A plain import of a text that gives the first column no entry changes nothing and says so in one line, whether the
+// text holds no column at all or only header lines and values in later columns.
+TEST_F(ExchangeCommands, AnImportWithNothingToConnectSaysSo) {
+    const std::string noColumns = "Error: Connectivity import: the text holds no columns.";
+    const std::string nothing = "Error: Connectivity import: the text holds nothing to import.";
+    const struct {
+        const char* what;
+        const char* text;
+        const std::string& said;
+    } cases[] = {
+        {"an empty file", "", noColumns},
+        {"comments and blank lines", "# one\n\n# two\n", noColumns},
+        {"row keys without values", "A\nB\r\n", noColumns},
+        {"header lines only", "%Partition%\tdemo\n%Symbol Name%\tRN\n", nothing},
+        {"header lines and a key without values", "%Symbol Name%\tRN\nN1\n", nothing},
+        {"values in the second column only", "A\t\tnetA\nB\t\tnetB\n", nothing},
+    };
+    const std::vector<CNOLObjectUID> resistors = placeTwoResistors();
+    const std::size_t steps = history().getUndoSize();
+    const std::string before = database();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        selectUIDs(resistors);
+        files.answers.push_back(write("import/nothing.nfs", c.text));
+        exec(NOLAPP::CNOLCmdImportConnectionsFile());
+        EXPECT_EQ(said(), std::vector<std::string>{c.said});
+        EXPECT_EQ(database(), before);
+        EXPECT_EQ(history().getUndoSize(), steps);
+    }
+}
+
+// A text that repeats its entry gives a note "already connected" per repeat and per selected instance: 50,000 lines
+// onto two instances would queue 100,000 notes, which the output channel, ten a tick, hands on in 10,000 ticks. The
+// command writes a few hundred of them and one line with the number of the rest, so that the error of the next
+// command reaches the pane within 100 ticks (five seconds).
+TEST_F(ExchangeCommands, AFloodOfNotesLeavesTheNextCommandsErrorSecondsAway) {
+    const std::vector<CNOLObjectUID> resistors = placeTwoResistors();
+    NOLOUTPUT::CNOLOutput& channel = *NOLAPP::CNOLApp::instance()->getOutput();
+    while (channel.getQueuedCount() > 0)
+        channel.flush();
+    const std::size_t before = env->host->application().output().messages("Output").size();
+    std::string text;
+    for (int line = 0; line < 50000; ++line)
+        text += "A\tnetA\n";
+    files.answers.push_back(write("import/repeated.nfs", text));
+    exec(NOLAPP::CNOLCmdImportConnectionsFile());
+    for (const CNOLObjectUID& resistor : resistors)
+        EXPECT_EQ(pairsOf(resistor), (Pairs{{"A", "netA"}}));
+    NOLClipboard::putClipboardText("\tB\n");
+    exec(NOLAPP::CNOLCmdImportConnectionsClip());
+
+    // Each flush is one tick of the channel's timer.
+    int ticks = 0;
+    for (; channel.getQueuedCount() > 0; ++ticks)
+        channel.flush();
+    EXPECT_LE(ticks, 100);
+    const std::vector<std::string> pane = env->host->application().output().messages("Output");
+    std::size_t notes = 0;
+    std::vector<std::string> others;
+    for (std::size_t at = before; at < pane.size(); ++at) {
+        const std::string message = pane[at].substr(0, pane[at].find("<!#!>"));
+        if (message.rfind("(337) [Pin A] Object is already connected ", 0) == 0)
+            ++notes;
+        else
+            others.push_back(message);
+    }
+    EXPECT_GE(notes, 100u);
+    EXPECT_LE(notes, 500u);
+    EXPECT_EQ(others, (std::vector<std::string>{
+                          "(337) More messages of this code were not shown: " + std::to_string(2 * 49999 - notes),
+                          "Error: Connectivity text, line 1: a value in a line whose first field is empty."}));
+}
+
 TEST_F(ExchangeCommands, AnImportWithoutInstancesOrAFileDoesNothing) {
     const std::string before = database();
     const std::string file = write("import/plain.nfs", "A\tnetA\n");

@@ -182,6 +182,34 @@ TEST_F(PrintingManager, OneObjectPerTopBlockWithinAJob) {
     EXPECT_EQ(manager().getPrinting(Quarry::Index()), nullptr);
 }
 
+// The host closes the project while its print job is still open and holds the job's printable object. The object's
+// view read the project's data store: it lets go of it at the close, so the object, asked again and at the job's end,
+// reads nothing freed; it prints nothing, and a project opened again prints anew in the same job.
+TEST_F(PrintingManager, AJobLeftOpenOutlivesTheProjectsClose) {
+    openProject();
+    FakePrinter printer(a4());
+    manager().beginPrinting(&printer.dc, 0, false);
+    IPrinting* held = manager().getPrinting(top);
+    ASSERT_NE(held, nullptr);
+    ASSERT_GT(held->getPageCount(), 1);
+
+    NOL::NOLAPP::CNOLCmdCloseProject close;
+    CNOLApp::instance()->execute(close);
+    ASSERT_EQ(CNOLApp::instance()->getProject(), nullptr);
+    EXPECT_EQ(held->getPageCount(), 0);
+    engine().clearOps();
+    held->printPage(0, 0, 1);
+    EXPECT_TRUE(engine().ops().empty());
+    EXPECT_EQ(manager().getPrinting(top), nullptr);
+
+    openProject();
+    IPrinting* again = manager().getPrinting(top);
+    ASSERT_NE(again, nullptr);
+    EXPECT_GT(again->getPageCount(), 1);
+    EXPECT_EQ(held->getPageCount(), 0);
+    manager().endPrinting(0, 0);
+}
+
 TEST_F(PrintingManager, WithoutAProjectNothingPrints) {
     FakePrinter printer(a4());
     manager().beginPrinting(&printer.dc, 0, false);

@@ -110,31 +110,39 @@ class PrintingWinTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
     void TearDown() override {
+        host.reset();
         NOL::NOLAPP::CNOLApp::destroy();
         CoUninitialize();
     }
 
+    // Binds the engine to the host shown over COM and has the host open its project on the design.
+    void openHostProject(const SHostDesign& design) {
+        ASSERT_TRUE(design.opened);
+        ASSERT_FALSE(design.top.IsEmpty());
+        const std::string path = env.folder.write(
+            "board.xml", "<project flow=\"NETLIST\" name=\"Board\">\n  <file database=\"db\" design=\"" + design.name +
+                             "\" snapshot=\"main\"/>\n</project>\n");
+        std::string error;
+        const auto description = NProjectTools::CProjectDescription::read(path, error);
+        ASSERT_TRUE(description) << error;
+        projectData = std::make_unique<SkR::CInterfaceRegistration>(
+            "IProjectData", std::make_shared<SkR::CDescribedProjectDataFactory>(description));
+        host = Automation::dispatchFromObject(env.host);
+        ASSERT_TRUE(host);
+        nol_create_instance(host.get());
+        const auto opened = env.host->application().openProject(path);
+        ASSERT_TRUE(opened) << opened.error().text;
+    }
+
     NOL::TEST::SEngineHost env;
     std::unique_ptr<SkR::CInterfaceRegistration> projectData;
+    // The host as the engine is bound to it, over COM.
+    Automation::ComPtr<IDispatch> host;
 };
 
 TEST_F(PrintingWinTest, TheHostPrintsTopPageByPageToAPostScriptFile) {
     SHostDesign design(env.folder);
-    ASSERT_TRUE(design.opened);
-    ASSERT_FALSE(design.top.IsEmpty());
-    const std::string path =
-        env.folder.write("board.xml", "<project flow=\"NETLIST\" name=\"Board\">\n  <file database=\"db\" design=\"" +
-                                          design.name + "\" snapshot=\"main\"/>\n</project>\n");
-    std::string error;
-    const auto description = NProjectTools::CProjectDescription::read(path, error);
-    ASSERT_TRUE(description) << error;
-    projectData = std::make_unique<SkR::CInterfaceRegistration>(
-        "IProjectData", std::make_shared<SkR::CDescribedProjectDataFactory>(description));
-    Automation::ComPtr<IDispatch> host = Automation::dispatchFromObject(env.host);
-    ASSERT_TRUE(host);
-    nol_create_instance(host.get());
-    const auto opened = env.host->application().openProject(path);
-    ASSERT_TRUE(opened) << opened.error().text;
+    ASSERT_NO_FATAL_FAILURE(openHostProject(design));
 
     const std::filesystem::path output = env.folder.path() / "table.ps";
     const std::wstring outputName = output.wstring();
@@ -191,6 +199,31 @@ TEST_F(PrintingWinTest, TheHostPrintsTopPageByPageToAPostScriptFile) {
         EXPECT_TRUE(std::regex_search(texts[page], net)) << "page " << page + 1 << ": " << texts[page];
 
     EXPECT_TRUE(env.host->application().closeProject().empty());
+    EXPECT_TRUE(env.host->application().fireShutdown().empty());
+}
+
+// The host closes its project while its print job is open and it still holds TOP's printable object: the object let
+// go of the closed project's data store, prints nothing, and the job ends cleanly.
+TEST_F(PrintingWinTest, AJobLeftOpenOutlivesTheProjectsClose) {
+    SHostDesign design(env.folder);
+    ASSERT_NO_FATAL_FAILURE(openHostProject(design));
+    const HDC handle = printerContext();
+    ASSERT_NE(handle, nullptr);
+    CDC dc;
+    ASSERT_TRUE(dc.Attach(handle));
+    IPrintingManager* manager = IPrintingManager::getPrintingManager();
+    manager->beginPrinting(&dc, 0, false);
+    IPrinting* held = manager->getPrinting(design.top);
+    ASSERT_NE(held, nullptr);
+    EXPECT_GT(held->getPageCount(), 1);
+
+    EXPECT_TRUE(env.host->application().closeProject().empty());
+    EXPECT_EQ(held->getPageCount(), 0);
+    held->printPage(0, 0, 1);
+    EXPECT_EQ(manager->getPrinting(design.top), nullptr);
+    manager->endPrinting(0, 0);
+    EXPECT_EQ(handle, dc.Detach());
+    DeleteDC(handle);
     EXPECT_TRUE(env.host->application().fireShutdown().empty());
 }
 
