@@ -135,7 +135,10 @@ bool findPartNumber(const DL::CNOLData& data, const CNOLObjectUID& instance, con
 // The table of the selected instances: one record per instance with connected pins.
 class CExportBuilder {
 public:
-    CExportBuilder(const DL::CNOLData& data, const NOLVIEWS::CNOLGView& view) : m_data(data), m_view(view) {
+    // At most one record per instance.
+    CExportBuilder(const DL::CNOLData& data, const NOLVIEWS::CNOLGView& view, int instances)
+        : m_data(data), m_view(view) {
+        m_table.reserveRecords(instances);
         // The heads of the global nets' collections, once: a global net shows through the collection of its name.
         DL::CNOLDsgnObjIters collections;
         data.getObjectIter(DL::CNOLDsgnNets::isType, collections);
@@ -148,23 +151,22 @@ public:
         const DL::CNOLDsgnObj* object = m_data.getObject(uid);
         if (!object || !DL::CNOLIsInstance(object))
             return;
-        const int record = m_table.addRecord();
         DL::CNOLDsgnObjIters pins;
         object->getConnect(pins, DL::CNOLDsgnPin::isType);
-        bool any = false;
+        // A pin is mostly on one net: the entries are gathered with room for that, then go in at once.
+        std::vector<SNOLConnectivityEntry> entries;
+        entries.reserve(static_cast<std::size_t>(pins.last - pins.current));
         for (; pins.current != pins.last; ++pins.current) {
             DL::CNOLDsgnObjIters nets;
             (*pins.current)->getConnect(nets, DL::CNOLDsgnNet::isType);
-            for (; nets.current != nets.last; ++nets.current) {
-                m_table.addEntry(record, {(*nets.current)->getName(), (*pins.current)->getName(),
-                                          orderOf(*DL::CNOLDsgnNet::isType.cast(*nets.current))});
-                any = true;
-            }
+            for (; nets.current != nets.last; ++nets.current)
+                entries.push_back({(*nets.current)->getName(), (*pins.current)->getName(),
+                                   orderOf(*DL::CNOLDsgnNet::isType.cast(*nets.current))});
         }
-        if (!any) {
-            m_table.removeLastRecord();
+        if (entries.empty())
             return;
-        }
+        const int record = m_table.addRecord();
+        m_table.addEntries(record, std::move(entries));
         const DL::CNOLDsgnSymbol* definition = definitionOf(object);
         std::string partNumber;
         if (findPartNumber(m_data, uid, definition, partNumber))
@@ -503,7 +505,7 @@ bool CNOLGridExecutor::Impl::exportConnectivity(const NOLAPP::CNOLCmdExportConne
         handler->getSelectedHeads(Selection::SEL_INSTANCES, heads);
     CNOLGridAdapter::UIDList uids;
     adapter->getHeadUIDs(uids, heads);
-    CExportBuilder builder(*provider, *view);
+    CExportBuilder builder(*provider, *view, static_cast<int>(uids.size()));
     for (const CNOLObjectUID& uid : uids)
         builder.add(uid);
 

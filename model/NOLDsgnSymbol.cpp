@@ -53,6 +53,22 @@ public:
     }
     // Sorts what add appended after the first sorted entries and drops the later of two entries of one name.
     void settle(std::size_t sorted) {
+        sorted = std::min(sorted, m_entries.size());
+        // A pin at a time added to a large interface: each new name goes to its place found by a binary search,
+        // instead of a merge and a pass comparing every name held, which made adding n pins one by one quadratic
+        // in name comparisons.
+        if (m_entries.size() - sorted <= kFewAdded) {
+            const std::vector<Entry> fresh(m_entries.begin() + static_cast<std::ptrdiff_t>(sorted), m_entries.end());
+            m_entries.resize(sorted);
+            for (const Entry& entry : fresh) {
+                const std::string_view name = nameOf(entry);
+                const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), name,
+                                                 [this](const Entry& e, std::string_view n) { return nameOf(e) < n; });
+                if (at == m_entries.end() || nameOf(*at) != name)
+                    m_entries.insert(at, entry);
+            }
+            return;
+        }
         const auto less = [this](const Entry& a, const Entry& b) { return nameOf(a) < nameOf(b); };
         const auto middle = m_entries.begin() + static_cast<std::ptrdiff_t>(std::min(sorted, m_entries.size()));
         std::stable_sort(middle, m_entries.end(), less);
@@ -69,6 +85,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kFewAdded = 16;
+
     struct Entry {
         std::uint32_t offset;
         std::uint32_t length;
