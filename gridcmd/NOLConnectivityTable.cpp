@@ -38,7 +38,8 @@ void CNOLConnectivityRecord::addEntries(std::vector<SNOLConnectivityEntry> entri
     };
     // Stable sorts and a stable merge keep equal orders in insertion order, the kept entries first, as one addEntry
     // after the other would.
-    std::stable_sort(entries.begin(), entries.end(), byOrder);
+    if (!std::is_sorted(entries.begin(), entries.end(), byOrder))
+        std::stable_sort(entries.begin(), entries.end(), byOrder);
     if (m_entries.empty()) {
         m_entries = std::move(entries);
     } else {

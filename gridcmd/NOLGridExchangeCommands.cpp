@@ -31,6 +31,7 @@
 #include "platform/mfc/UiServices.h"
 #include "views/NOLGViewCell.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <list>
 #include <map>
@@ -153,18 +154,25 @@ public:
             return;
         DL::CNOLDsgnObjIters pins;
         object->getConnect(pins, DL::CNOLDsgnPin::isType);
-        // A pin is mostly on one net: the entries are gathered with room for that, then go in at once.
-        std::vector<SNOLConnectivityEntry> entries;
-        entries.reserve(static_cast<std::size_t>(pins.last - pins.current));
+        // A pin is mostly on one net: the connections are gathered with room for that and put in the record's
+        // order, so that the entries are made once, in place, and go in at once.
+        m_found.clear();
+        m_found.reserve(static_cast<std::size_t>(pins.last - pins.current));
         for (; pins.current != pins.last; ++pins.current) {
             DL::CNOLDsgnObjIters nets;
             (*pins.current)->getConnect(nets, DL::CNOLDsgnNet::isType);
             for (; nets.current != nets.last; ++nets.current)
-                entries.push_back({(*nets.current)->getName(), (*pins.current)->getName(),
-                                   orderOf(*DL::CNOLDsgnNet::isType.cast(*nets.current))});
+                m_found.push_back(
+                    {orderOf(*DL::CNOLDsgnNet::isType.cast(*nets.current)), *nets.current, *pins.current});
         }
-        if (entries.empty())
+        if (m_found.empty())
             return;
+        std::stable_sort(m_found.begin(), m_found.end(),
+                         [](const SFound& a, const SFound& b) { return a.order < b.order; });
+        std::vector<SNOLConnectivityEntry> entries;
+        entries.reserve(m_found.size());
+        for (const SFound& found : m_found)
+            entries.push_back({found.net->getName(), found.pin->getName(), found.order});
         const int record = m_table.addRecord();
         m_table.addEntries(record, std::move(entries));
         const DL::CNOLDsgnSymbol* definition = definitionOf(object);
@@ -182,19 +190,33 @@ public:
     const CNOLConnectivityTable& table() const { return m_table; }
 
 private:
-    // Where the net's head stands in the grid; 0 without one.
-    int orderOf(const DL::CNOLDsgnNet& net) const {
+    // One connection of a pin to a net, with the net's order.
+    struct SFound {
+        int order;
+        const DL::CNOLDsgnObj* net;
+        const DL::CNOLDsgnObj* pin;
+    };
+
+    // Where the net's head stands in the grid; 0 without one. A net on the pins of many instances is looked up in
+    // the view once.
+    int orderOf(const DL::CNOLDsgnNet& net) {
         if (net.isGlobal()) {
             const auto it = m_globalOrders.find(net.getName());
             return it == m_globalOrders.end() ? 0 : it->second;
         }
-        const NOLVIEWS::CNOLGViewCell* head = m_view.getHeadByUID(net.getUID());
-        return head ? head->getOrder() : 0;
+        const auto [known, added] = m_netOrders.try_emplace(&net, 0);
+        if (added) {
+            const NOLVIEWS::CNOLGViewCell* head = m_view.getHeadByUID(net.getUID());
+            known->second = head ? head->getOrder() : 0;
+        }
+        return known->second;
     }
 
     const DL::CNOLData& m_data;
     const NOLVIEWS::CNOLGView& m_view;
     std::unordered_map<std::string, int> m_globalOrders;
+    std::unordered_map<const DL::CNOLDsgnNet*, int> m_netOrders;
+    std::vector<SFound> m_found;
     CNOLConnectivityTable m_table;
 };
 
