@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <utility>
 
 namespace NOL {
@@ -25,6 +26,29 @@ void CNOLConnectivityRecord::addEntry(SNOLConnectivityEntry entry) {
     const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry.order,
                                      [](int order, const SNOLConnectivityEntry& e) { return order < e.order; });
     m_entries.insert(at, std::move(entry));
+    m_index.clear();
+    m_indexed = false;
+}
+
+void CNOLConnectivityRecord::addEntries(std::vector<SNOLConnectivityEntry> entries) {
+    if (entries.empty())
+        return;
+    const auto byOrder = [](const SNOLConnectivityEntry& a, const SNOLConnectivityEntry& b) {
+        return a.order < b.order;
+    };
+    // Stable sorts and a stable merge keep equal orders in insertion order, the kept entries first, as one addEntry
+    // after the other would.
+    if (!std::is_sorted(entries.begin(), entries.end(), byOrder))
+        std::stable_sort(entries.begin(), entries.end(), byOrder);
+    if (m_entries.empty()) {
+        m_entries = std::move(entries);
+    } else {
+        const std::size_t kept = m_entries.size();
+        m_entries.reserve(kept + entries.size());
+        std::move(entries.begin(), entries.end(), std::back_inserter(m_entries));
+        std::inplace_merge(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(kept), m_entries.end(),
+                           byOrder);
+    }
     m_index.clear();
     m_indexed = false;
 }
@@ -71,6 +95,11 @@ int CNOLConnectivityTable::addRecord() {
     return getRecordCount();
 }
 
+void CNOLConnectivityTable::reserveRecords(int count) {
+    if (count > 0)
+        m_records.reserve(static_cast<std::size_t>(count));
+}
+
 const CNOLConnectivityRecord& CNOLConnectivityTable::getRecord(int index) const {
     assert(index >= 0 && index < getRecordCount());
     return m_records[static_cast<std::size_t>(index)];
@@ -90,6 +119,13 @@ bool CNOLConnectivityTable::addEntry(int record, SNOLConnectivityEntry entry) {
     if (record < 1 || record > getRecordCount())
         return false;
     m_records[static_cast<std::size_t>(record - 1)].addEntry(std::move(entry));
+    return true;
+}
+
+bool CNOLConnectivityTable::addEntries(int record, std::vector<SNOLConnectivityEntry> entries) {
+    if (record < 1 || record > getRecordCount())
+        return false;
+    m_records[static_cast<std::size_t>(record - 1)].addEntries(std::move(entries));
     return true;
 }
 

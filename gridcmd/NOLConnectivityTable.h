@@ -34,6 +34,9 @@ public:
     void setHeader(const std::string& key, const std::string& value);
     // Inserts before the first entry of a greater order: an append when the order is not below the last one's.
     void addEntry(SNOLConnectivityEntry entry);
+    // The same record as adding each entry in turn, in one step: the entries go in with one sort and one growth of
+    // the record instead of an insertion each, which moves every entry after it.
+    void addEntries(std::vector<SNOLConnectivityEntry> entries);
     // How many entries carry the name (exact comparison).
     int countEntries(const std::string& name) const;
     // Copies the occurrence-th entry (from 0) of that name; false when there are fewer.
@@ -65,6 +68,8 @@ public:
     int getRecordCount() const { return static_cast<int>(m_records.size()); }
     // Appends an empty record; the new count.
     int addRecord();
+    // Room for that many records in all, so that adding them moves none.
+    void reserveRecords(int count);
     // By index from 0; the index must be below getRecordCount().
     const CNOLConnectivityRecord& getRecord(int index) const;
     CNOLConnectivityRecord& getRecord(int index);
@@ -72,6 +77,8 @@ public:
     void removeLastRecord();
     // False, with nothing changed, when the record number (from 1) is out of range.
     bool addEntry(int record, SNOLConnectivityEntry entry);
+    // The entries added in one step, as by CNOLConnectivityRecord::addEntries.
+    bool addEntries(int record, std::vector<SNOLConnectivityEntry> entries);
     // False, with nothing changed, when out of range; otherwise the table has headers from now on.
     bool setHeader(int record, const std::string& key, const std::string& value);
     bool hasHeaders() const { return m_hasHeaders; }

@@ -31,6 +31,7 @@
 #include "platform/mfc/UiServices.h"
 #include "views/NOLGViewCell.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <list>
 #include <map>
@@ -136,7 +137,10 @@ bool findPartNumber(const DL::CNOLData& data, const CNOLObjectUID& instance, con
 // The table of the selected instances: one record per instance with connected pins.
 class CExportBuilder {
 public:
-    CExportBuilder(const DL::CNOLData& data, const NOLVIEWS::CNOLGView& view) : m_data(data), m_view(view) {
+    // At most one record per instance.
+    CExportBuilder(const DL::CNOLData& data, const NOLVIEWS::CNOLGView& view, int instances)
+        : m_data(data), m_view(view) {
+        m_table.reserveRecords(instances);
         // The heads of the global nets' collections, once: a global net shows through the collection of its name.
         DL::CNOLDsgnObjIters collections;
         data.getObjectIter(DL::CNOLDsgnNets::isType, collections);
@@ -149,23 +153,29 @@ public:
         const DL::CNOLDsgnObj* object = m_data.getObject(uid);
         if (!object || !DL::CNOLIsInstance(object))
             return;
-        const int record = m_table.addRecord();
         DL::CNOLDsgnObjIters pins;
         object->getConnect(pins, DL::CNOLDsgnPin::isType);
-        bool any = false;
+        // A pin is mostly on one net: the connections are gathered with room for that and put in the record's
+        // order, so that the entries are made once, in place, and go in at once.
+        m_found.clear();
+        m_found.reserve(static_cast<std::size_t>(pins.last - pins.current));
         for (; pins.current != pins.last; ++pins.current) {
             DL::CNOLDsgnObjIters nets;
             (*pins.current)->getConnect(nets, DL::CNOLDsgnNet::isType);
-            for (; nets.current != nets.last; ++nets.current) {
-                m_table.addEntry(record, {(*nets.current)->getName(), (*pins.current)->getName(),
-                                          orderOf(*DL::CNOLDsgnNet::isType.cast(*nets.current))});
-                any = true;
-            }
+            for (; nets.current != nets.last; ++nets.current)
+                m_found.push_back(
+                    {orderOf(*DL::CNOLDsgnNet::isType.cast(*nets.current)), *nets.current, *pins.current});
         }
-        if (!any) {
-            m_table.removeLastRecord();
+        if (m_found.empty())
             return;
-        }
+        std::stable_sort(m_found.begin(), m_found.end(),
+                         [](const SFound& a, const SFound& b) { return a.order < b.order; });
+        std::vector<SNOLConnectivityEntry> entries;
+        entries.reserve(m_found.size());
+        for (const SFound& found : m_found)
+            entries.push_back({found.net->getName(), found.pin->getName(), found.order});
+        const int record = m_table.addRecord();
+        m_table.addEntries(record, std::move(entries));
         const DL::CNOLDsgnSymbol* definition = definitionOf(object);
         std::string partNumber;
         if (findPartNumber(m_data, uid, definition, partNumber))
@@ -181,19 +191,33 @@ public:
     const CNOLConnectivityTable& table() const { return m_table; }
 
 private:
-    // Where the net's head stands in the grid; 0 without one.
-    int orderOf(const DL::CNOLDsgnNet& net) const {
+    // One connection of a pin to a net, with the net's order.
+    struct SFound {
+        int order;
+        const DL::CNOLDsgnObj* net;
+        const DL::CNOLDsgnObj* pin;
+    };
+
+    // Where the net's head stands in the grid; 0 without one. A net on the pins of many instances is looked up in
+    // the view once.
+    int orderOf(const DL::CNOLDsgnNet& net) {
         if (net.isGlobal()) {
             const auto it = m_globalOrders.find(net.getName());
             return it == m_globalOrders.end() ? 0 : it->second;
         }
-        const NOLVIEWS::CNOLGViewCell* head = m_view.getHeadByUID(net.getUID());
-        return head ? head->getOrder() : 0;
+        const auto [known, added] = m_netOrders.try_emplace(&net, 0);
+        if (added) {
+            const NOLVIEWS::CNOLGViewCell* head = m_view.getHeadByUID(net.getUID());
+            known->second = head ? head->getOrder() : 0;
+        }
+        return known->second;
     }
 
     const DL::CNOLData& m_data;
     const NOLVIEWS::CNOLGView& m_view;
     std::unordered_map<std::string, int> m_globalOrders;
+    std::unordered_map<const DL::CNOLDsgnNet*, int> m_netOrders;
+    std::vector<SFound> m_found;
     CNOLConnectivityTable m_table;
 };
 
@@ -510,7 +534,7 @@ bool CNOLGridExecutor::Impl::exportConnectivity(const NOLAPP::CNOLCmdExportConne
         handler->getSelectedHeads(Selection::SEL_INSTANCES, heads);
     CNOLGridAdapter::UIDList uids;
     adapter->getHeadUIDs(uids, heads);
-    CExportBuilder builder(*provider, *view);
+    CExportBuilder builder(*provider, *view, static_cast<int>(uids.size()));
     for (const CNOLObjectUID& uid : uids)
         builder.add(uid);
 

@@ -41,9 +41,16 @@ class CNOLPinNames {
 public:
     // The index of the first pin added under name, or null.
     const Quarry::Index* find(std::string_view name) const {
-        const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), name,
+        const auto sortedEnd = m_entries.begin() + static_cast<std::ptrdiff_t>(m_sorted);
+        const auto it = std::lower_bound(m_entries.begin(), sortedEnd, name,
                                          [this](const Entry& e, std::string_view n) { return nameOf(e) < n; });
-        return it != m_entries.end() && nameOf(*it) == name ? &it->index : nullptr;
+        if (it != sortedEnd && nameOf(*it) == name)
+            return &it->index;
+        // The names added since the last merge, in the order added.
+        for (auto tail = sortedEnd; tail != m_entries.end(); ++tail)
+            if (nameOf(*tail) == name)
+                return &tail->index;
+        return nullptr;
     }
     // Adds the names in the order given, before settle is called; a name held already keeps its first index.
     void add(std::string_view name, const Quarry::Index& index) {
@@ -51,24 +58,39 @@ public:
             Entry{static_cast<std::uint32_t>(m_text.size()), static_cast<std::uint32_t>(name.size()), index});
         m_text.insert(m_text.end(), name.begin(), name.end());
     }
-    // Sorts what add appended after the first sorted entries and drops the later of two entries of one name.
-    void settle(std::size_t sorted) {
+    // Sorts what add appended after the sorted entries into them and drops the later of two entries of one name. A
+    // few names added to many (a pin at a time added to a large interface) stay in an unsorted tail that find walks,
+    // until the tail outgrows the square root of the names held: merging each one at once moved or compared every
+    // name held per pin, quadratic in the pins added one by one.
+    void settle() {
+        const std::size_t tail = m_entries.size() - m_sorted;
+        if (tail * tail <= m_sorted && tail <= kMaxTail)
+            return;
         const auto less = [this](const Entry& a, const Entry& b) { return nameOf(a) < nameOf(b); };
-        const auto middle = m_entries.begin() + static_cast<std::ptrdiff_t>(std::min(sorted, m_entries.size()));
+        const auto middle = m_entries.begin() + static_cast<std::ptrdiff_t>(m_sorted);
         std::stable_sort(middle, m_entries.end(), less);
         std::inplace_merge(m_entries.begin(), middle, m_entries.end(), less);
         m_entries.erase(std::unique(m_entries.begin(), m_entries.end(),
                                     [this](const Entry& a, const Entry& b) { return nameOf(a) == nameOf(b); }),
                         m_entries.end());
+        m_sorted = m_entries.size();
     }
     std::size_t size() const { return m_entries.size(); }
-    void reserve(std::size_t names) { m_entries.reserve(names); }
+    // Room for that many names, grown at least twice over: a scan adding one name at a time to a large interface
+    // would otherwise move every entry held each time.
+    void reserve(std::size_t names) {
+        if (names > m_entries.capacity())
+            m_entries.reserve(std::max(names, 2 * m_entries.capacity()));
+    }
     void clear() {
         m_entries.clear();
         m_text.clear();
+        m_sorted = 0;
     }
 
 private:
+    static constexpr std::size_t kMaxTail = 256;
+
     struct Entry {
         std::uint32_t offset;
         std::uint32_t length;
@@ -78,6 +100,7 @@ private:
 
     std::vector<Entry> m_entries;
     std::vector<char> m_text;
+    std::size_t m_sorted = 0; // the entries before it are sorted by name, without a name twice
 };
 
 } // namespace
@@ -232,8 +255,7 @@ void CNOLDsgnSymbol::bindPin(CNOLDsgnObj* object) {
         // scanned before, a pin of another order or a stale entry takes one scan of all the record's pins, which
         // fills the map for every later pin. Reading all of them on each miss made a large interface quadratic.
         const auto scan = [&](std::size_t from) {
-            const std::size_t sorted = m_impl->m_pinNames.size();
-            m_impl->m_pinNames.reserve(sorted + (pins.GetCount() - from));
+            m_impl->m_pinNames.reserve(m_impl->m_pinNames.size() + (pins.GetCount() - from));
             for (std::size_t i = from; i < pins.GetCount(); ++i) {
                 const Quarry::ContainerT<const Quarry::IPin> dbPin = pins.GetAt(i);
                 Quarry::String name;
@@ -252,7 +274,7 @@ void CNOLDsgnSymbol::bindPin(CNOLDsgnObj* object) {
                 }
                 m_impl->m_pinNames.add(name.str(), index);
             }
-            m_impl->m_pinNames.settle(sorted);
+            m_impl->m_pinNames.settle();
             m_impl->m_pinsScanned = pins.GetCount();
         };
         try {

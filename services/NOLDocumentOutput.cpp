@@ -4,6 +4,8 @@
 #include "services/NOLDocumentOutput.h"
 
 #include "app/NOLHostLink.h"
+#include "datastore/NOLData.h"
+#include "datastore/NOLDataView.h"
 #include "grid/NOLGridAdapter.h"
 #include "grid/NOLGridIcons.h"
 #include "grid/NOLGridLayoutHandler.h"
@@ -126,6 +128,19 @@ bool CSuperCtrlHandler::setProperty(NGrid::KController&, int c, const NGrid::TVa
 
 // ---- CSuperCtrl ----
 
+// Registered with the view's provider after the view, so told of every refresh after it: the orders that follow the
+// view are stale from then on.
+class CSuperCtrl::CRefreshFollower final : public NOLDATALAYER::CNOLDataView {
+public:
+    CRefreshFollower(const NOLDATALAYER::CNOLData* data, std::atomic<bool>& stale)
+        : NOLDATALAYER::CNOLDataView(data), m_stale(stale) {}
+    void Refresh() override { m_stale = true; }
+    bool createView() override { return true; }
+
+private:
+    std::atomic<bool>& m_stale;
+};
+
 // The codes one axis is walked with.
 struct CSuperCtrl::SAxis {
     int size;
@@ -160,11 +175,14 @@ CSuperCtrl::CSuperCtrl(lt::gui::IPaintEngine* engine, NOLVIEWS::CNOLGView* view)
     engineOf.moveSourceToFront(code::rowHeight, handler);
     KMulticolorHorizontalHeader::setHeaderHandle(H);
     KTreeVerticalHeader::setHeaderHandle(H);
+    if (const NOLDATALAYER::CNOLData* data = view ? view->getDataProvider() : nullptr)
+        m_follower = std::make_unique<CRefreshFollower>(data, m_ordersStale);
 }
 
 // The layout source and the adapter go first (they are registered or read by the sources), the pixmap table after
 // the adapter that reads it; the bases then leave their controller one by one.
 CSuperCtrl::~CSuperCtrl() {
+    m_follower.reset();
     m_layout.reset();
     m_adapter.reset();
     m_pixmaps.reset();
@@ -183,9 +201,7 @@ int CSuperCtrl::setPageSize(const lt::gui::CSize& page, bool repeatHeaders) {
     return runGuarded(kComponent, "setPageSize", 0, [&] {
         m_pageSize = page;
         m_repeatHeaders = repeatHeaders;
-        // The orders follow the view as it stands now (its layout, its hidden heads).
-        recalcRowOrder();
-        recalcColOrder();
+        updateOrders();
         m_columnSlices = paginate(SAxis{code::columnWidth, code::columnAt, code::columnCount}, page.width());
         m_rowSlices = paginate(SAxis{code::rowHeight, code::rowAt, code::rowCount}, page.height());
         m_pagesAcross = static_cast<int>(m_columnSlices.size());
@@ -193,6 +209,22 @@ int CSuperCtrl::setPageSize(const lt::gui::CSize& page, bool repeatHeaders) {
         m_pageCount = m_pagesAcross * m_pagesDown;
         return m_pageCount;
     });
+}
+
+// A recalculation asks every head of both axes (and validates the top ones against the design): a page setup on an
+// unchanged view walks the orders it keeps instead. The sizes are read afresh either way, so the layout the engine
+// cached from them goes.
+void CSuperCtrl::updateOrders() {
+    const NOLDATALAYER::CNOLData* data = m_follower ? m_follower->getDataProvider() : nullptr;
+    const std::uint64_t silent = data ? data->getSilentRefreshCount() : 0;
+    if (!m_ordersStale.exchange(false) && silent == m_silentRefreshes) {
+        static_cast<NGrid::KController&>(*this).invalidateLayout();
+        return;
+    }
+    m_silentRefreshes = silent;
+    // The orders follow the view as it stands now (its layout, its hidden heads).
+    recalcRowOrder();
+    recalcColOrder();
 }
 
 // One walk along the axis, keeping each slice's boundaries. A slice takes positions while room is left; one that
@@ -269,8 +301,11 @@ bool CSuperCtrl::hasNextPage(int page) {
 }
 
 void CSuperCtrl::registerPropertySource(NGrid::IPropertySource* source) {
-    runGuardedVoid(kComponent, "registerPropertySource",
-                   [&] { static_cast<NGrid::KController&>(*this).registerSource(source); });
+    runGuardedVoid(kComponent, "registerPropertySource", [&] {
+        static_cast<NGrid::KController&>(*this).registerSource(source);
+        // The source may describe the rows or columns.
+        m_ordersStale = true;
+    });
 }
 
 void CSuperCtrl::printPage(int page) {

@@ -23,6 +23,8 @@
 #include "platform/ngrid/core/Renderers.h"
 #include "platform/ngrid/core/StandardLayers.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +46,9 @@ public:
     // Binds the paint engine (borrowed) used for painting.
     virtual void setPaintEngine(lt::gui::IPaintEngine* engine) = 0;
     // Computes the pagination for the page (grid units; a width or height of 0 puts every column or row on one
-    // page) and answers the page count.
+    // page) and answers the page count. The row and column orders are read as the output keeps them; they are
+    // recalculated from the view at the first page setup and at the first one after the design's provider settled
+    // changes (its refresh, silent or not) or a property source was registered.
     virtual int setPageSize(const lt::gui::CSize& page, bool repeatHeaders) = 0;
     virtual int getPageCount() = 0;
     // Whether page + 1 is a page.
@@ -150,7 +154,10 @@ public:
 
 private:
     struct SAxis;
+    class CRefreshFollower;
     std::vector<SPageSlice> paginate(const SAxis& axis, int length);
+    // The orders recalculated when something they are read from may have changed since the last time.
+    void updateOrders();
 
     std::unique_ptr<GRIDCTRL::CNOLGridAdapter> m_adapter;
     std::unique_ptr<GRIDCTRL::CNOLGridLayoutHandler> m_layout;
@@ -163,6 +170,11 @@ private:
     bool m_repeatHeaders = true;
     std::vector<SPageSlice> m_columnSlices;
     std::vector<SPageSlice> m_rowSlices;
+    // Set by the provider's refreshes (on its notification thread, under its data-busy lock, which page setups hold
+    // too) and by a registered source; cleared by a recalculation.
+    std::atomic<bool> m_ordersStale{true};
+    std::uint64_t m_silentRefreshes = 0;
+    std::unique_ptr<CRefreshFollower> m_follower;
 };
 
 } // namespace NOLAPP

@@ -5,10 +5,11 @@
 //                 one transaction: the functional block's definition with one pin per cut net, its child block, the
 //                 functional block on the top block with its pins on the cut nets, the nets of the child block, the
 //                 1,000 new instances in it with their 20 connections each, and the removal of the old
-//                 ones                                                                        limit 5 x
+//                 ones                                                      limit 5 x, in wall and processor time
 // Run it from a Release build without sanitizers: bench_controller_relevel (NOL_BENCH_RUNS sets the runs of each side,
 // 3 by default; NOL_BENCH_MOVED the instances moved, 1,000 by default, a smaller count for profiling). Wall and
-// processor times are both compared: the processor times leave out the storage's syncs and the machine's load.
+// processor times are both held to the limit: the processor times leave out the storage's syncs and the machine's
+// load.
 
 #include "bench/support/DesignFixture.h"
 #include "controller/NOLController.h"
@@ -282,8 +283,8 @@ int main(int argc, char** argv) {
             std::printf("\nSummary (means of %zu runs, same run, %d instances moved):\n", reLevelTimes.size(), kMoved);
             const bool kept =
                 reportRatio("doReLeveling / the same record work", mean(reLevelTimes), mean(plainTimes), kLimit);
-            reportShown("processor time of the same", mean(reLevelCpu), mean(plainCpu), "processor time");
-            if (!kept)
+            const bool keptCpu = reportRatio("processor time of the same", mean(reLevelCpu), mean(plainCpu), kLimit);
+            if (!kept || !keptCpu)
                 status = 1;
         }
         design.reset();

@@ -27,6 +27,46 @@ TEST(ConnectivityRecord, EntriesStayOrderedWithEqualOrdersInInsertionOrder) {
     EXPECT_EQ(names, "z0 e1 a2 b2 e3 e5 c5 ");
 }
 
+// Entries added at once make the record that adding them one by one makes: the same order, equal orders in insertion
+// order (kept entries before added ones), and the index by name following.
+TEST(ConnectivityRecord, EntriesAddedAtOnceMatchEntriesAddedInTurn) {
+    using Entries = std::vector<SNOLConnectivityEntry>;
+    struct Case {
+        const char* what;
+        Entries kept;
+        Entries added;
+    };
+    const std::vector<Case> cases{
+        {"into an empty record", {}, {{"e5", "a", 5}, {"e1", "b", 1}, {"N", "c", 2}, {"N", "d", 2}, {"z", "e", 0}}},
+        {"between kept entries",
+         {{"N", "k1", 1}, {"N", "k3", 3}, {"M", "k5", 5}},
+         {{"N", "a3", 3}, {"M", "a0", 0}, {"N", "a1", 1}, {"N", "a9", 9}}},
+        {"nothing", {{"N", "k", 1}}, {}},
+        {"all of one order", {{"A", "k", 2}}, {{"B", "a", 2}, {"A", "b", 2}}},
+    };
+    for (const Case& c : cases) {
+        CNOLConnectivityRecord inTurn;
+        CNOLConnectivityRecord atOnce;
+        for (const SNOLConnectivityEntry& entry : c.kept) {
+            inTurn.addEntry(entry);
+            atOnce.addEntry(entry);
+        }
+        // Built before the addition, so that a stale index would show.
+        EXPECT_EQ(atOnce.countEntries("N"), inTurn.countEntries("N")) << c.what;
+        for (const SNOLConnectivityEntry& entry : c.added)
+            inTurn.addEntry(entry);
+        atOnce.addEntries(c.added);
+        EXPECT_EQ(atOnce.getEntries(), inTurn.getEntries()) << c.what;
+        for (const char* name : {"N", "M", "A"}) {
+            EXPECT_EQ(atOnce.countEntries(name), inTurn.countEntries(name)) << c.what << " " << name;
+            SNOLConnectivityEntry first;
+            SNOLConnectivityEntry expected;
+            EXPECT_EQ(atOnce.findEntry(name, 0, first), inTurn.findEntry(name, 0, expected)) << c.what;
+            EXPECT_EQ(first, expected) << c.what << " " << name;
+        }
+    }
+}
+
 // The index by name must follow inserts before the end as well as appends, including after it was first built.
 TEST(ConnectivityRecord, CountAndFindFollowEveryInsert) {
     CNOLConnectivityRecord record;
@@ -79,6 +119,8 @@ TEST(ConnectivityTable, RecordNumbersOutOfRangeChangeNothing) {
     EXPECT_FALSE(table.addEntry(0, {"N", "1", 1}));
     EXPECT_FALSE(table.addEntry(3, {"N", "1", 1}));
     EXPECT_FALSE(table.setHeader(3, "K", "v"));
+    EXPECT_EQ(describe(table), "[|][|]");
+    EXPECT_FALSE(table.addEntries(3, {{"N", "1", 1}}));
     EXPECT_EQ(describe(table), "[|][|]");
     EXPECT_TRUE(table.addEntry(2, {"N", "1", 4}));
     EXPECT_TRUE(table.setHeader(1, "K", "v"));

@@ -5,9 +5,11 @@
 // The data layer before the window system's headers, whose SEVERITY_ERROR macro its error header would meet.
 #include "datastore/NOLDataLayerError.h"
 
+#include "controller/NOLController.h"
 #include "grid/NOLGridAdapter.h"
 #include "grid/NOLGridIcons.h"
 #include "gui/RecordingPaintEngine.h"
+#include "history/NOLHistory.h"
 #include "services/NOLDocumentOutput.h"
 #include "tests/services/PrintFixture.h"
 
@@ -238,6 +240,43 @@ TEST(DocumentOutputPrinting, ABlockWithoutNetsPrintsItsHeaderBandsOnOnePage) {
     EXPECT_EQ((std::vector<SCellId>{SCellId(table.id(false, 1), H), SCellId(table.id(false, 2), H),
                                     SCellId(table.id(false, 3), H)}),
               page.cells);
+}
+
+// The handles of an axis in the output's order, header left out.
+std::vector<int> orderOf(CSuperCtrl& output, bool columns) {
+    NGrid::KController& engine = output.controller();
+    const unsigned count = engine.property(columns ? 49 : 48).get<unsigned>();
+    std::vector<int> handles;
+    for (unsigned position = 1; position < count; ++position)
+        handles.push_back(engine.property(columns ? 41 : 40, static_cast<int>(position)).get<int>());
+    return handles;
+}
+
+// A page setup walks the orders the output keeps; after the design changed and the provider settled it, they must
+// be what a full recalculation gives: that of a new output over the same view.
+TEST(DocumentOutputPagination, KeptOrdersMatchAFullRecalculationAfterTheDesignChanged) {
+    PrintedTable table(3, 2);
+    CSuperCtrl& output = table.make();
+    ASSERT_GE(output.setPageSize(lt::gui::CSize(350, 210), true), 1);
+    const std::vector<int> before = orderOf(output, true);
+
+    NOLHISTORY::CNOLHistory history(nullptr);
+    NOLCTRL::CNOLController controller(table.design.data.get(), nullptr, nullptr, &history);
+    NOLDATALAYER::CNOLObjectUID net;
+    ASSERT_TRUE(controller.createNet(table.design.top, "ADDED", net));
+    table.design.data->Refresh(false);
+    output.setPageSize(lt::gui::CSize(350, 210), true);
+    EXPECT_NE(before, orderOf(output, true)) << "the new net's column is in the kept order";
+
+    lt::gui::CRecordingPaintEngine engine;
+    IDocumentOutput* recalculated = NOL::createDocumentOutput(&engine, table.design.view.get());
+    ASSERT_NE(recalculated, nullptr);
+    auto& full = *static_cast<CSuperCtrl*>(recalculated);
+    full.setPageSize(lt::gui::CSize(350, 210), true);
+    EXPECT_EQ(orderOf(full, true), orderOf(output, true));
+    EXPECT_EQ(orderOf(full, false), orderOf(output, false));
+    EXPECT_EQ(slicesOf(full.getColumnSlices()), slicesOf(output.getColumnSlices()));
+    recalculated->release();
 }
 
 // The sizes and focus answers of the printed table, asked of its handler directly. Empty: not answered.
