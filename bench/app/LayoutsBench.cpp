@@ -10,6 +10,7 @@
 
 #include "app/NOLLayouts.h"
 #include "bench/support/DesignFixture.h"
+#include "bench/support/RoundTimes.h"
 
 #include <libxml/parser.h>
 
@@ -19,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <malloc.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,32 +73,14 @@ void writeText(const SSize& size) {
         throw std::runtime_error("cannot write " + size.file);
 }
 
-// Processor time: the machine this runs on is often busy with builds, which skew wall time most.
-void run(benchmark::State& state, std::vector<double>& times, const std::function<void()>& before,
-         const std::function<void()>& work) {
-    for (auto _ : state) {
-        before();
-        const double start = processorSeconds();
-        work();
-        const double t = processorSeconds() - start;
-        times.push_back(t);
-        state.SetIterationTime(t);
-    }
-}
-
-// The middle of the rounds: a round that a busy machine slowed does not move it.
-double median(std::vector<double> times) {
-    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
-    return times[times.size() / 2];
-}
-
 void registerNew(benchmark::State& state, SSize& size) {
-    run(
-        state, size.registered, [&size] { writeText(size); },
+    timeRounds(
+        state, size.registered,
         [&size] {
             if (!registerProject(SNOLLayoutsProject{size.file, "{PROJECT-NEW}", "New board", nullptr}, 2000000))
                 throw std::runtime_error("the registration failed");
-        });
+        },
+        [&size] { writeText(size); });
     // The registration kept the 19 most recent projects and added the new one.
     std::ifstream in(size.file, std::ios::binary);
     const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -110,14 +92,15 @@ void registerNew(benchmark::State& state, SSize& size) {
 }
 
 void plainRead(benchmark::State& state, SSize& size) {
-    run(
-        state, size.read, [&size] { writeText(size); },
+    timeRounds(
+        state, size.read,
         [&size] {
             xmlDocPtr document = xmlReadFile(size.file.c_str(), nullptr, 0);
             if (!document)
                 throw std::runtime_error("libxml2 cannot read the file");
             xmlFreeDoc(document);
-        });
+        },
+        [&size] { writeText(size); });
 }
 
 void Register(benchmark::State& state) {
@@ -140,11 +123,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    // Freed memory stays with the process between rounds, as it does in a long-running host; otherwise each round of
-    // the large file pays the page faults of its megabytes again and the small one, below the return threshold, does
-    // not (see the exchange benchmark).
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    keepFreedMemory();
     int status = 0;
     try {
         prepare(big, 10000, "big.xml");
@@ -157,10 +136,10 @@ int main(int argc, char** argv) {
                     big.text.size(), small.text.size());
         // Per project in microseconds.
         const bool perProject =
-            reportRatio("register per project, 10,000 / 1,000", median(big.registered) / big.projects,
-                        median(small.registered) / small.projects, 2, "us");
+            reportRatio("register per project, 10,000 / 1,000", middleRound(big.registered) / big.projects,
+                        middleRound(small.registered) / small.projects, 2, "us");
         const bool againstRead =
-            reportRatio("register / plain libxml2 read, 10,000", median(big.registered), median(big.read), 4);
+            reportRatio("register / plain libxml2 read, 10,000", middleRound(big.registered), middleRound(big.read), 4);
         if (!perProject || !againstRead)
             status = 1;
     } catch (const std::exception& e) {
