@@ -536,8 +536,10 @@ TEST_F(LayoutsTest, AnElementOfVeryManyAttributesIsNotParsed) {
     };
     const auto utf16 = [](const std::string& ascii) {
         std::string text = "\xff\xfe";
-        for (char c : ascii)
-            text += std::string{c, '\0'};
+        for (char c : ascii) {
+            text.push_back(c);
+            text.push_back('\0');
+        }
         return text;
     };
     const struct {
