@@ -5,10 +5,12 @@
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
 
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -29,6 +31,8 @@ const char* const maximumAttribute = "LAYOUTS_MAX_NUMBER";
 constexpr int defaultMaximum = 20;
 // Stamps at or above this are never the oldest: they are beyond the 32-bit time.
 constexpr std::int64_t stampLimit = 2147483647;
+// The most attributes a start tag of a file that is read may have (see refusal).
+constexpr int attributesMaximum = 64;
 
 struct SCachedDocument {
     xmlDocPtr document = nullptr;
@@ -137,21 +141,94 @@ bool namesALine(const std::string& text) {
     return false;
 }
 
+// The file's bytes; false with the system's reason when it cannot be opened or read.
+bool readWhole(const std::string& path, std::string& text, std::string& problem) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        problem = systemReason(errno);
+        return false;
+    }
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed)
+        problem = systemReason(error);
+    return !failed;
+}
+
+// Why the text is not handed to the parser, or nothing. libxml2 checks every attribute of an element against each
+// earlier one and appends each at the end of the element's list, so the time of an element grows with the square of
+// its attributes: one element of 100,000 reads for minutes. The file's elements hold at most eight, so a start tag of
+// more than the bound is refused, and so is a document type declaration, whose attribute defaults and entities would
+// add attributes that the count does not see. The markup is walked as bytes: comments, processing instructions and
+// character data sections are passed over, and in a tag each '=' outside a quoted value begins an attribute's value.
+// NUL bytes are left out, so a UTF-16 or UCS-4 text walks as its ASCII characters; EBCDIC, which would hide the
+// markup, is refused (the file is always written in UTF-8).
+std::string refusal(const std::string& file) {
+    if (file.size() >= 4 &&
+        xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(file.data()), 4) == XML_CHAR_ENCODING_EBCDIC)
+        return "it is written in EBCDIC";
+    std::string compacted;
+    if (file.find('\0') != std::string::npos) {
+        compacted = file;
+        compacted.erase(std::remove(compacted.begin(), compacted.end(), '\0'), compacted.end());
+    }
+    const std::string& text = compacted.empty() ? file : compacted;
+    auto line = [&text](std::size_t at) {
+        const auto lines = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+        return " (line " + std::to_string(lines + 1) + ")";
+    };
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        const std::size_t start = at;
+        if (text.compare(at, 4, "<!--") == 0)
+            at = text.find("-->", at + 4);
+        else if (text.compare(at, 9, "<![CDATA[") == 0)
+            at = text.find("]]>", at + 9);
+        else if (text.compare(at, 2, "<?") == 0)
+            at = text.find("?>", at + 2);
+        else if (text.compare(at, 9, "<!DOCTYPE") == 0)
+            return "it declares a document type" + line(start);
+        else {
+            int attributes = 0;
+            char quote = 0;
+            for (++at; at < text.size() && (quote || text[at] != '>'); ++at) {
+                if (quote) {
+                    if (text[at] == quote)
+                        quote = 0;
+                } else if (text[at] == '"' || text[at] == '\'')
+                    quote = text[at];
+                else if (text[at] == '=' && ++attributes > attributesMaximum)
+                    return "an element has more than " + std::to_string(attributesMaximum) + " attributes" +
+                           line(start);
+            }
+        }
+        if (at == std::string::npos)
+            break;
+    }
+    return {};
+}
+
 // Parses the file; null with the reason when it cannot be read or parsed.
 xmlDocPtr parse(const std::string& path, std::string& problem) {
-    // Reading it first gives the system's reason for a file that cannot be opened.
-    if (FILE* file = std::fopen(path.c_str(), "rb"))
-        std::fclose(file);
-    else {
-        problem = systemReason(errno);
+    std::string text;
+    if (!readWhole(path, text, problem))
+        return nullptr;
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        problem = "it is larger than 2 GB";
         return nullptr;
     }
+    if (problem = refusal(text); !problem.empty())
+        return nullptr;
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) {
         problem = "out of memory";
         return nullptr;
     }
-    xmlDocPtr document = xmlCtxtReadFile(context, path.c_str(), nullptr, XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDocPtr document = xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()), path.c_str(), nullptr,
+                                           XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!document) {
         if (const xmlError* error = xmlCtxtGetLastError(context); error && error->message) {
             problem = error->message;
@@ -269,11 +346,16 @@ void CNOLXMLNodeSearcher::search(xmlNodePtr node) {
     if (!node)
         return;
     for (xmlNodePtr child = node->children; child && !m_stop; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && matches(child))
+        if (searched(child) && matches(child))
             found(child);
     for (xmlNodePtr child = node->children; child && !m_stop; child = child->next)
-        if (child->type == XML_ELEMENT_NODE)
+        if (searched(child))
             search(child);
+}
+
+bool CNOLXMLNodeSearcher::searched(xmlNodePtr node) const {
+    return node->type == XML_ELEMENT_NODE &&
+           (m_passedOver.empty() || !node->name || m_passedOver != reinterpret_cast<const char*>(node->name));
 }
 
 bool CNOLXMLNodeByName::matches(xmlNodePtr node) const {
@@ -521,16 +603,35 @@ bool closeLayouts(const SNOLLayoutsProject& project) {
     return false;
 }
 
+// The projects are the PROJECT children of the root. A PROJECT anywhere else is misplaced: it is read as if it were
+// not there, and goes with the element that holds it.
+bool isProject(xmlNodePtr node) {
+    return node->type == XML_ELEMENT_NODE && node->name &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), "PROJECT") == 0;
+}
+
+// The project of that ID; the last one when the file holds it twice.
+xmlNodePtr projectOf(xmlNodePtr root, const std::string& uid) {
+    xmlNodePtr project = nullptr;
+    std::string id;
+    for (xmlNodePtr node = root->children; node; node = node->next)
+        if (isProject(node) && attribute(node, "ID", id) && id == uid)
+            project = node;
+    return project;
+}
+
+// Below a project, passing over the misplaced projects inside it.
 xmlNodePtr findByAttribute(xmlNodePtr start, const char* element, const char* name, const std::string& value) {
     CNOLXMLNodeByAttribute finder;
     finder.setCriteria(element, name, value);
+    finder.passOver("PROJECT");
     finder.search(start);
     return finder.getNode();
 }
 
 xmlNodePtr findLayout(xmlDocPtr document, const SNOLLayoutsProject& project, const Quarry::Index& block,
                       ENOLLayoutKind kind, xmlNodePtr* projectNode) {
-    xmlNodePtr projectElement = findByAttribute(xmlDocGetRootElement(document), "PROJECT", "ID", project.projectUID);
+    xmlNodePtr projectElement = projectOf(xmlDocGetRootElement(document), project.projectUID);
     if (projectNode)
         *projectNode = projectElement;
     if (!projectElement || !kindName(kind))
@@ -541,6 +642,7 @@ xmlNodePtr findLayout(xmlDocPtr document, const SNOLLayoutsProject& project, con
 xmlNodePtr lastView(xmlNodePtr layout) {
     CNOLXMLNodeByName finder;
     finder.setName("VIEW");
+    finder.passOver("PROJECT");
     finder.search(layout);
     return finder.getNode();
 }
@@ -552,29 +654,35 @@ int maximumOf(xmlNodePtr root) {
     return maximum;
 }
 
-// Drops the least recently opened projects until one more fits.
+// Drops the least recently opened projects until one more fits, in one pass over the projects: the smallest stamps go
+// first, the first in the file on a tie; a project without a stamp, or with one at or beyond the limit, stays.
 void makeRoom(xmlNodePtr root) {
-    CNOLXMLNodeByNameCounter counter;
-    counter.setName("PROJECT");
-    counter.search(root);
-    std::vector<xmlNodePtr> projects = counter.getNodes();
+    struct SDroppable {
+        std::int64_t stamp;
+        std::size_t position;
+        xmlNodePtr node;
+    };
+    std::vector<SDroppable> droppable;
+    std::size_t count = 0;
+    for (xmlNodePtr node = root->children; node; node = node->next) {
+        if (!isProject(node))
+            continue;
+        std::int64_t stamp = 0;
+        if (decimalAttribute(node, "ACCESS_STAMP", stamp) && stamp < stampLimit)
+            droppable.push_back({stamp, count, node});
+        ++count;
+    }
     const std::size_t maximum = static_cast<std::size_t>(maximumOf(root));
-    while (projects.size() >= maximum) {
-        auto oldest = projects.end();
-        std::int64_t oldestStamp = 0;
-        for (auto it = projects.begin(); it != projects.end(); ++it) {
-            std::int64_t stamp = 0;
-            if (decimalAttribute(*it, "ACCESS_STAMP", stamp) && stamp < stampLimit &&
-                (oldest == projects.end() || stamp < oldestStamp)) {
-                oldest = it;
-                oldestStamp = stamp;
-            }
-        }
-        if (oldest == projects.end())
-            return;
-        xmlUnlinkNode(*oldest);
-        xmlFreeNode(*oldest);
-        projects.erase(oldest);
+    if (count < maximum)
+        return;
+    const auto dropped = static_cast<std::ptrdiff_t>(std::min(droppable.size(), count - maximum + 1));
+    std::nth_element(droppable.begin(), droppable.begin() + dropped, droppable.end(),
+                     [](const SDroppable& a, const SDroppable& b) {
+                         return a.stamp < b.stamp || (a.stamp == b.stamp && a.position < b.position);
+                     });
+    for (auto it = droppable.begin(); it != droppable.begin() + dropped; ++it) {
+        xmlUnlinkNode(it->node);
+        xmlFreeNode(it->node);
     }
 }
 
@@ -587,7 +695,7 @@ bool registerProject(const SNOLLayoutsProject& project, std::int64_t now) {
         return false;
 
     xmlNodePtr root = xmlDocGetRootElement(document);
-    if (xmlNodePtr known = findByAttribute(root, "PROJECT", "ID", project.projectUID))
+    if (xmlNodePtr known = projectOf(root, project.projectUID))
         xmlSetProp(known, X("ACCESS_STAMP"), X(stamp));
     else {
         makeRoom(root);

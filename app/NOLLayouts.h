@@ -4,12 +4,14 @@
 // projects. Everything here (the document cache, the node finders, the writer and reader, the three operations) runs
 // on the user-interface thread only: the cache is a plain process-wide map without a lock.
 //
-// A file that exists but does not read, or whose root is not PROJECTS, is never rewritten in place: registering a
-// project keeps it beside as the backup (its name with ".bak", replacing an older backup) and creates a new file in
-// its place, reporting it once; the other operations report it once and leave it as it was. A file that cannot be
-// opened at all is only reported. A missing file is created at a registration. A document is written back only when an
-// operation changed it, through a temporary file in the same folder renamed over the old one, so a failed write leaves
-// the old file whole.
+// The projects are the PROJECT children of the root; a PROJECT elsewhere is misplaced and read as if it were not there
+// (it goes with the element that holds it). A file that exists but does not read, whose root is not PROJECTS, or that
+// holds an element of very many attributes or a document type, is never rewritten in place: registering a project keeps
+// it beside as the backup (its name with ".bak", replacing an older backup) and creates a new file in its place,
+// reporting it once; the other operations report it once and leave it as it was. A file that cannot be opened at all is
+// only reported. A missing file is created at a registration. A document is written back only when an operation changed
+// it, through a temporary file in the same folder renamed over the old one, so a failed write leaves the old file
+// whole.
 
 #include "views/NOLGViewSerializator.h"
 
@@ -46,11 +48,18 @@ class CNOLXMLNodeSearcher {
 public:
     virtual ~CNOLXMLNodeSearcher() = default;
     void search(xmlNodePtr node);
+    // Elements of this name are neither tested nor searched, with everything inside them.
+    void passOver(const std::string& name) { m_passedOver = name; }
 
 protected:
     virtual void found(xmlNodePtr node) = 0;
     virtual bool matches(xmlNodePtr node) const = 0;
     bool m_stop = false;
+
+private:
+    bool searched(xmlNodePtr node) const;
+
+    std::string m_passedOver;
 };
 
 class CNOLXMLNodeByName : public CNOLXMLNodeSearcher {

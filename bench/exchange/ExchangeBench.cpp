@@ -9,7 +9,7 @@
 //                                times smaller, so that no cost grows faster than the text
 // Run it from a Release build without sanitizers: bench_exchange.
 
-#include "bench/support/BenchSupport.h"
+#include "bench/support/RoundTimes.h"
 #include "gridcmd/NOLConnectivityStream.h"
 
 #include <algorithm>
@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <malloc.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -85,25 +84,8 @@ void prepare(SSize& size, int nets, const char* name) {
     }
 }
 
-// Processor time: the machine this runs on is often busy with builds, which skew wall time most.
-void run(benchmark::State& state, std::vector<double>& times, const std::function<void()>& work) {
-    for (auto _ : state) {
-        const double start = processorSeconds();
-        work();
-        const double t = processorSeconds() - start;
-        times.push_back(t);
-        state.SetIterationTime(t);
-    }
-}
-
-// The middle of the rounds: a round that a busy machine slowed does not move it.
-double median(std::vector<double> times) {
-    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
-    return times[times.size() / 2];
-}
-
 void readFile(benchmark::State& state, SSize& size) {
-    run(state, size.read, [&size] {
+    timeRounds(state, size.read, [&size] {
         CNOLConnectivityTable table;
         CNOLConnectivityFileReader reader(size.file.string());
         if (!reader.read(table) || table.getRecordCount() != kRecords)
@@ -113,7 +95,7 @@ void readFile(benchmark::State& state, SSize& size) {
 }
 
 void readLines(benchmark::State& state, SSize& size) {
-    run(state, size.readLines, [&size] {
+    timeRounds(state, size.readLines, [&size] {
         std::ifstream in(size.file, std::ios::binary);
         std::vector<std::vector<std::string>> lines;
         std::string line;
@@ -130,7 +112,7 @@ void readLines(benchmark::State& state, SSize& size) {
 
 void writeFile(benchmark::State& state, SSize& size) {
     const std::string out = (workDir("exchange-bench-") / "written.nfs").string();
-    run(state, size.write, [&size, &out] {
+    timeRounds(state, size.write, [&size, &out] {
         CNOLConnectivityFileWriter writer(out);
         if (!writer.write(size.table))
             throw std::runtime_error(writer.getError().message);
@@ -139,7 +121,7 @@ void writeFile(benchmark::State& state, SSize& size) {
 
 void writeLines(benchmark::State& state, SSize& size) {
     const std::filesystem::path out = workDir("exchange-bench-") / "lines.nfs";
-    run(state, size.writeLines, [&size, &out] {
+    timeRounds(state, size.writeLines, [&size, &out] {
         std::ofstream stream(out, std::ios::binary | std::ios::trunc);
         for (const std::vector<std::string>& fields : size.lines) {
             for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -205,12 +187,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    // Freed memory stays with the process between rounds, as it does in a long-running host. Otherwise the C library
-    // hands the megabytes of the large shape back to the system after every round and each round pays a page fault
-    // per 4 KB again, which on a virtual machine costs more than the reading itself, and the small shape, which
-    // stays below the return threshold, does not: the per-byte ratio would measure the machine, not the code.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    keepFreedMemory();
     int status = 0;
     try {
         prepare(big, 10000, "big.nfs");
@@ -222,18 +199,20 @@ int main(int argc, char** argv) {
             throw std::runtime_error("a filter left a measurement out; run all of them for the summary");
         std::printf("\nSummary (medians of processor time, same run; %ju bytes and %ju bytes of text):\n", big.bytes,
                     small.bytes);
-        summary("read file / getline and split", median(big.read), median(big.readLines), "ms", 1e3, 3, status);
-        summary("write file / plain field writes", median(big.write), median(big.writeLines), "ms", 1e3, 3, status);
+        summary("read file / getline and split", middleRound(big.read), middleRound(big.readLines), "ms", 1e3, 3,
+                status);
+        summary("write file / plain field writes", middleRound(big.write), middleRound(big.writeLines), "ms", 1e3, 3,
+                status);
         const double bigBytes = static_cast<double>(big.bytes), smallBytes = static_cast<double>(small.bytes);
-        summary("read per byte, 50,000 / 5,000 pins", median(big.read) / bigBytes, median(small.read) / smallBytes,
-                "ns/B", 1e9, 1.5, status);
-        summary("write per byte, 50,000 / 5,000 pins", median(big.write) / bigBytes, median(small.write) / smallBytes,
-                "ns/B", 1e9, 1.5, status);
+        summary("read per byte, 50,000 / 5,000 pins", middleRound(big.read) / bigBytes,
+                middleRound(small.read) / smallBytes, "ns/B", 1e9, 1.5, status);
+        summary("write per byte, 50,000 / 5,000 pins", middleRound(big.write) / bigBytes,
+                middleRound(small.write) / smallBytes, "ns/B", 1e9, 1.5, status);
         std::printf("The baselines' own growth, for reference:\n");
-        summary("getline per byte, 50,000 / 5,000 pins", median(big.readLines) / bigBytes,
-                median(small.readLines) / smallBytes, "ns/B", 1e9, 0, status);
-        summary("field writes per byte, 50,000 / 5,000", median(big.writeLines) / bigBytes,
-                median(small.writeLines) / smallBytes, "ns/B", 1e9, 0, status);
+        summary("getline per byte, 50,000 / 5,000 pins", middleRound(big.readLines) / bigBytes,
+                middleRound(small.readLines) / smallBytes, "ns/B", 1e9, 0, status);
+        summary("field writes per byte, 50,000 / 5,000", middleRound(big.writeLines) / bigBytes,
+                middleRound(small.writeLines) / smallBytes, "ns/B", 1e9, 0, status);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         status = 1;

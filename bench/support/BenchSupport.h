@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <numeric>
 #include <stdexcept>
@@ -36,6 +37,15 @@ inline double processorSeconds() {
     timespec now{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Freed memory stays with the process between rounds, as it does in a long-running host. Otherwise the C library
+// hands the megabytes of a large shape back to the system after every round and each round pays a page fault per
+// 4 KB again, which on a virtual machine costs more than the work itself, and a small shape, which stays below the
+// return threshold, does not: a ratio of the two would measure the machine, not the code.
+inline void keepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
 // A directory of this process under the temporary directory, made on first use.

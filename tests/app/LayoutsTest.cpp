@@ -454,6 +454,132 @@ TEST_F(LayoutsTest, ANonAsciiProjectNameReadsBack) {
     EXPECT_EQ(projects(), std::vector<std::string>{"U1 " + name + " 1"});
 }
 
+// A PROJECT that is not a child of the root is no project: it is not counted, dropped or found, and goes with the
+// project that holds it.
+TEST_F(LayoutsTest, AMisplacedProjectIsNoProjectWhenRoomIsMade) {
+    const std::string inProject = R"(<PROJECT NAME="PA" ID="A" ACCESS_STAMP="5">
+    <PROJECT NAME="PB" ID="B" ACCESS_STAMP="6"/>
+  </PROJECT>)";
+    const std::string inDocument = R"(<PROJECT NAME="PA" ID="A" ACCESS_STAMP="5">
+    <DOC ID="1"><PROJECT NAME="PB" ID="B" ACCESS_STAMP="6"/></DOC>
+  </PROJECT>)";
+    const struct {
+        const char* name;
+        const char* maximum;
+        std::string entry;
+        const char* registered;
+        std::vector<std::string> after;
+        bool misplacedKept;
+    } cases[] = {
+        {"in a project, the oldest goes with it", "1", inProject, "C", {"C Board 7"}, false},
+        {"in a document, the oldest goes with it", "1", inDocument, "C", {"C Board 7"}, false},
+        {"in a project, it takes no place", "2", inProject, "C", {"A PA 5", "C Board 7"}, true},
+        {"in a document, it takes no place", "2", inDocument, "C", {"A PA 5", "C Board 7"}, true},
+        {"in a project, its ID is not found", "2", inProject, "B", {"A PA 5", "B Board 7"}, true},
+        {"in a document, its ID is not found", "2", inDocument, "B", {"A PA 5", "B Board 7"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file, projectsFile(c.maximum, {c.entry}));
+        ASSERT_TRUE(registerProject(project(c.registered), 7));
+        EXPECT_EQ(projects(), c.after);
+        EXPECT_EQ(readFile(file).find("ACCESS_STAMP=\"6\"") != std::string::npos, c.misplacedKept);
+    }
+    EXPECT_TRUE(output.lines().empty());
+}
+
+// Registering in a file of many projects keeps the most recent ones: distinct stamps in no order, and stamps shared
+// by a hundred projects each, where the first in the file go first.
+TEST_F(LayoutsTest, ManyProjectsMakeRoomForANewOne) {
+    constexpr int count = 10000;
+    const struct {
+        const char* name;
+        std::function<int(int)> stamp;
+        std::function<bool(int)> kept;
+    } cases[] = {
+        {"distinct stamps", [](int p) { return (p * 7919) % count; }, [](int p) { return (p * 7919) % count >= 9981; }},
+        {"tied stamps", [](int p) { return p % 100; }, [](int p) { return p % 100 == 99 && p / 100 >= 81; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> entries;
+        std::vector<std::string> expected;
+        for (int p = 0; p < count; ++p) {
+            entries.push_back(stamped(p, 1000000 + c.stamp(p)));
+            if (c.kept(p))
+                expected.push_back("U" + std::to_string(p) + " P" + std::to_string(p) + " " +
+                                   std::to_string(1000000 + c.stamp(p)));
+        }
+        ASSERT_EQ(expected.size(), 19u);
+        expected.push_back("U-new Board 2000000");
+        writeFile(file, projectsFile("20", entries));
+        ASSERT_TRUE(registerProject(project("U-new"), 2000000));
+        EXPECT_EQ(projects(), expected);
+    }
+    EXPECT_TRUE(output.lines().empty());
+}
+
+// libxml2 takes time that grows with the square of an element's attributes, so a file with an element of very many,
+// written out or brought in by a document type, is not parsed: it is kept as the backup, as a file that does not
+// read is. The bound counts what a tag holds, not what its values, comments or character data hold.
+TEST_F(LayoutsTest, AnElementOfVeryManyAttributesIsNotParsed) {
+    const auto attributes = [](int count, const std::string& value) {
+        std::string text;
+        for (int a = 0; a < count; ++a)
+            text += " a" + std::to_string(a) + "=\"" + value + "\"";
+        return text;
+    };
+    // The project on line 3, after a comment when one is given.
+    const auto manyOnAProject = [&](int count, const std::string& value, const std::string& comment = "") {
+        return projectsFile("20", {comment + "<PROJECT NAME=\"P0\" ID=\"U0\" ACCESS_STAMP=\"5\"" +
+                                   attributes(count - 3, value) + "/>"});
+    };
+    const auto utf16 = [](const std::string& ascii) {
+        std::string text = "\xff\xfe";
+        for (char c : ascii) {
+            text.push_back(c);
+            text.push_back('\0');
+        }
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* refused; // the reason named, or none when the file reads
+    } cases[] = {
+        {"at the bound", manyOnAProject(64, "x"), nullptr},
+        {"at the bound, with markup in the values and a comment",
+         manyOnAProject(64, "a=b>c", "<!-- <P" + attributes(200, "") + "> -->"), nullptr},
+        {"past the bound", manyOnAProject(65, "x"), "an element has more than 64 attributes (line 3)"},
+        {"100,000 on a project", manyOnAProject(100000, "x"), "an element has more than 64 attributes (line 3)"},
+        {"100,000 in UTF-16", utf16(manyOnAProject(100000, "x")), "an element has more than 64 attributes (line 3)"},
+        {"100,000 from a document type's entity",
+         "<!DOCTYPE PROJECTS [<!ENTITY e \"<PROJECT" + attributes(100000, "x") + "/>\">]>\n<PROJECTS>&e;</PROJECTS>",
+         "it declares a document type (line 1)"},
+        // Its markup would be hidden from the count.
+        {"in EBCDIC", std::string("\x4c\x6f\xa7\x94\x40\xa5\x85\x99", 8), "it is written in EBCDIC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file + ".bak");
+        writeFile(file, c.text);
+        CapturedOutput opened;
+        CNOLLayoutsReport openedReport(&opened);
+        ASSERT_TRUE(registerProject(SNOLLayoutsProject{file, "U1", "P1", &openedReport}, 20));
+        const std::vector<std::string> lines = opened.lines();
+        if (!c.refused) {
+            EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+            EXPECT_EQ(projects(), (std::vector<std::string>{"U0 P0 5", "U1 P1 20"}));
+            EXPECT_FALSE(fs::exists(file + ".bak"));
+            continue;
+        }
+        EXPECT_EQ(projects(), std::vector<std::string>{"U1 P1 20"});
+        EXPECT_EQ(readFile(file + ".bak"), c.text);
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(std::string(": ") + c.refused + ". It is kept as"), std::string::npos) << lines[0];
+    }
+}
+
 // A view of a few heads that records what a load does to it.
 class RecordingView : public CNOLLayoutView {
 public:
@@ -512,6 +638,29 @@ TEST_F(LayoutsTest, SavedLayoutLoadsBackWithTheOrientationLast) {
     EXPECT_FALSE(saveViewLayout(project("U2"), block, ENOLLayoutKind::eDoc, view));
     EXPECT_EQ(readFile(file), saved);
     EXPECT_EQ(fs::last_write_time(file), stamp);
+    EXPECT_TRUE(output.lines().empty());
+}
+
+// A misplaced project's layouts belong to no project: neither to the one that holds it nor under its own ID.
+TEST_F(LayoutsTest, AMisplacedProjectsLayoutsAreNotRead) {
+    const auto view = [](const char* orientation, int object) {
+        return std::string("<VIEW ORIENTATION=\"") + orientation +
+               "\"><ELEMENT TYPE=\"NORMAL\" ORDER=\"1\" WIDTH=\"2\" HEIGHT=\"3\">" + std::to_string(object) +
+               "</ELEMENT></VIEW>";
+    };
+    writeFile(file, projectsFile("20", {"<PROJECT NAME=\"PA\" ID=\"A\" ACCESS_STAMP=\"5\">"
+                                        "<PROJECT NAME=\"PB\" ID=\"B\" ACCESS_STAMP=\"6\"><DOC ID=\"1\">" +
+                                        view("signals", 9) + "</DOC></PROJECT><DOC ID=\"2\">" + view("instances", 7) +
+                                        "<PROJECT ID=\"C\">" + view("signals", 8) + "</PROJECT></DOC></PROJECT>"}));
+    const std::string before = readFile(file);
+    RecordingView loaded;
+    EXPECT_FALSE(loadViewLayout(project("A"), Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, loaded));
+    EXPECT_FALSE(loadViewLayout(project("B"), Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, loaded));
+    EXPECT_TRUE(loaded.reader.calls.empty());
+    ASSERT_TRUE(loadViewLayout(project("A"), Quarry::Index::FromValue(2), ENOLLayoutKind::eDoc, loaded));
+    EXPECT_EQ(loaded.reader.calls, (std::vector<std::string>{"object 7", "apply 00 1 2x3 0", "instances"}));
+    EXPECT_FALSE(saveViewLayout(project("B"), Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, loaded));
+    EXPECT_EQ(readFile(file), before);
     EXPECT_TRUE(output.lines().empty());
 }
 
