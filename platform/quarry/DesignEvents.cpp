@@ -288,7 +288,7 @@ void Notifier::run() {
             break;
         const Batch batch = std::move(m_queue.front());
         m_queue.pop_front();
-        if (batch.type == Batch::Type::Changes) {
+        if (batch.type == Batch::Type::Changes && Faults::ChangeReportsDelayed()) {
             // A test may keep the report back here (Faults::DelayChangeReports); the clients go on meanwhile.
             lock.unlock();
             Faults::BeforeChangeReport();

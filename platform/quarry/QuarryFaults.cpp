@@ -32,6 +32,7 @@ struct Table {
     std::string refused;
     // Set by DelayChangeReports; shared, so that clearing it never frees a function an event thread runs.
     std::shared_ptr<const std::function<void()>> hold;
+    std::atomic<bool> holding{false};
 };
 
 Table& table() {
@@ -80,6 +81,7 @@ void Faults::ClearAll() {
     t.refused.clear();
     t.any = false;
     t.hold.reset();
+    t.holding = false;
 }
 
 void Faults::StartCounting() {
@@ -127,6 +129,11 @@ void Faults::DelayChangeReports(std::function<void()> hold) {
     Table& t = table();
     std::lock_guard<std::mutex> g(t.mutex);
     t.hold = hold ? std::make_shared<const std::function<void()>>(std::move(hold)) : nullptr;
+    t.holding = t.hold != nullptr;
+}
+
+bool Faults::ChangeReportsDelayed() {
+    return table().holding.load();
 }
 
 void Faults::BeforeChangeReport() {

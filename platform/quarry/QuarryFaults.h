@@ -44,7 +44,8 @@ public:
     // broadcasts) waits behind it, in order. An empty function hands reports on at once again, and so does
     // ClearAll. Closing a design waits for a report in `hold`.
     static void DelayChangeReports(std::function<void()> hold);
-    // Used by the event thread: runs the function set by DelayChangeReports, if any.
+    // Used by the event thread: whether a function is set by DelayChangeReports, and running it.
+    static bool ChangeReportsDelayed();
     static void BeforeChangeReport();
 };
 
