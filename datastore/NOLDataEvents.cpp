@@ -22,7 +22,9 @@
 #include "model/NOLFindConnected.h"
 #include "model/NOLTypePredicates.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,40 @@ CNOLDsgnObj* asGroupMember(CNOLDsgnObj* object) {
     CNOLDsgnObjIters pairs;
     object->getConnect(pairs, CNOLDsgnDiffPair::isType);
     return pairs.atEnd() ? object : *pairs.first;
+}
+
+// Whether the slot's record links it with the net or bus at `signal`; nothing when its links cannot be read.
+template <class I>
+std::optional<bool> linksTo(const Quarry::ContainerT<const I>& slot, const Quarry::Index& signal) {
+    if (signal.GetType() == Quarry::eObjectBus) {
+        Quarry::IteratorT<const Quarry::IBus> buses;
+        if (!slot->GetIterBusesConnected(buses))
+            return std::nullopt;
+        for (std::size_t i = 0; i < buses.GetCount(); ++i)
+            if (indexOf(buses.GetAt(i)) == signal)
+                return true;
+        return false;
+    }
+    Quarry::ListT<Quarry::Index> nets;
+    if (!slot->GetListNetsConnected(nets))
+        return std::nullopt;
+    return std::find(nets.begin(), nets.end(), signal) != nets.end();
+}
+
+// Whether the database links the pin or port at `slot` with the net or bus at `signal` now; nothing when that
+// cannot be read (a record gone, a refused read).
+std::optional<bool> storedLink(const Quarry::IUIDManager& records, const Quarry::Index& slot,
+                               const Quarry::Index& signal) {
+    if (slot.GetType() == Quarry::eObjectPin) {
+        Quarry::ContainerT<const Quarry::IPin> pin;
+        if (records.GetPin(pin, slot) && pin.IsValid())
+            return linksTo(pin, signal);
+    } else if (slot.GetType() == Quarry::eObjectPort) {
+        Quarry::ContainerT<const Quarry::IPort> port;
+        if (records.GetPort(port, slot) && port.IsValid())
+            return linksTo(port, signal);
+    }
+    return std::nullopt;
 }
 
 // Cuts an object off: its attributes are erased, every other connection is dissolved on both sides.
@@ -324,7 +360,19 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterConnectiv
     CNOLDsgnObj* b = objectAt(event->getOtherIndex());
     if (!a || !b)
         return;
-    switch (event->getKind()) {
+    // A report comes after its transaction, and may come after later ones that took its change back: this client's
+    // own connection and the disconnection that followed it, an edit and its undo. Applied as reported, it would
+    // put the model back to a link the database no longer holds until the next report came, and an edit worked out
+    // meanwhile against the model (a typed cell compared with what the cell showed) would miss its change. A
+    // pin's or port's report is applied only when the database holds the link as reported; one whose link cannot
+    // be read is applied as reported.
+    const int kind = event->getKind();
+    if (kind >= 5 && kind <= 8) {
+        const std::optional<bool> stored = storedLink(manager(), event->getIndex(), event->getOtherIndex());
+        if (stored && *stored != (kind == 5 || kind == 6))
+            return;
+    }
+    switch (kind) {
     case 2:
     case 4:
         b->connectObj(a);

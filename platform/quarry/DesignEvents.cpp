@@ -1,5 +1,7 @@
 #include "platform/quarry/DesignEvents.h"
 
+#include "platform/quarry/QuarryFaults.h"
+
 #include <cstdio>
 #include <exception>
 #include <system_error>
@@ -286,6 +288,14 @@ void Notifier::run() {
             break;
         const Batch batch = std::move(m_queue.front());
         m_queue.pop_front();
+        if (batch.type == Batch::Type::Changes && Faults::ChangeReportsDelayed()) {
+            // A test may keep the report back here (Faults::DelayChangeReports); the clients go on meanwhile.
+            lock.unlock();
+            Faults::BeforeChangeReport();
+            lock.lock();
+            if (m_stopping)
+                break;
+        }
         std::vector<std::shared_ptr<ObserverReg>> targets;
         for (const auto& r : m_regs)
             if (wantedBy(*r, batch))

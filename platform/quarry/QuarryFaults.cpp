@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -29,6 +30,9 @@ struct Table {
     int failAt = 0; // 0: none
     Result positionalFailure;
     std::string refused;
+    // Set by DelayChangeReports; shared, so that clearing it never frees a function an event thread runs.
+    std::shared_ptr<const std::function<void()>> hold;
+    std::atomic<bool> holding{false};
 };
 
 Table& table() {
@@ -76,6 +80,8 @@ void Faults::ClearAll() {
     t.failAt = 0;
     t.refused.clear();
     t.any = false;
+    t.hold.reset();
+    t.holding = false;
 }
 
 void Faults::StartCounting() {
@@ -117,6 +123,28 @@ int Faults::GetHits(const std::string& call) {
     std::lock_guard<std::mutex> g(t.mutex);
     auto it = t.calls.find(call);
     return it == t.calls.end() ? 0 : it->second.hits;
+}
+
+void Faults::DelayChangeReports(std::function<void()> hold) {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.mutex);
+    t.hold = hold ? std::make_shared<const std::function<void()>>(std::move(hold)) : nullptr;
+    t.holding = t.hold != nullptr;
+}
+
+bool Faults::ChangeReportsDelayed() {
+    return table().holding.load();
+}
+
+void Faults::BeforeChangeReport() {
+    Table& t = table();
+    std::shared_ptr<const std::function<void()>> hold;
+    {
+        std::lock_guard<std::mutex> g(t.mutex);
+        hold = t.hold;
+    }
+    if (hold)
+        (*hold)();
 }
 
 Result Faults::Check(const char* call) {

@@ -9,6 +9,7 @@
 #include "platform/quarry/QuarryExport.h"
 #include "platform/quarry/QuarryValues.h"
 
+#include <functional>
 #include <string>
 
 namespace Quarry {
@@ -36,6 +37,16 @@ public:
     static std::string GetRefusedCall();
     // Used by the database itself: the injected failure for this call, or success.
     static Result Check(const char* call);
+
+    // Late change reports: from now on the event thread of every design calls `hold` before it hands a stored
+    // change (one transaction's bracket) to the observers, with the design unlocked, so that a test keeps the
+    // report back for as long as `hold` waits while the clients go on. What was queued after it (brackets, locks,
+    // broadcasts) waits behind it, in order. An empty function hands reports on at once again, and so does
+    // ClearAll. Closing a design waits for a report in `hold`.
+    static void DelayChangeReports(std::function<void()> hold);
+    // Used by the event thread: whether a function is set by DelayChangeReports, and running it.
+    static bool ChangeReportsDelayed();
+    static void BeforeChangeReport();
 };
 
 // Clears every injected failure when it goes out of scope.

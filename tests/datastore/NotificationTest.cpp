@@ -19,6 +19,7 @@
 #include "model/NOLFindConnected.h"
 #include "platform/quarry/Quarry.h"
 #include "platform/quarry/QuarryFaults.h"
+#include "tests/support/HeldReports.h"
 #include "tests/support/LoadFixture.h"
 #include "tests/support/SignalFixture.h"
 
@@ -338,6 +339,85 @@ TEST_F(Notification, ConnectAndDisconnectReachTheModel) {
     EXPECT_FALSE(pin->isConnect(loaded("B")->getUID()));
     EXPECT_FALSE(loaded("B")->isConnect(pin->getUID()));
 }
+
+// ---- late reports ---------------------------------------------------------------------------------------------
+
+// A pin's or port's link with a net changed and changed back, by this client through its model or by another client,
+// while the database's reports are held: the report of the first change reaches the model only once the second is
+// stored, as under load.
+struct LateLinkCase {
+    const char* what;
+    bool own;
+    const char* slot;
+    const char* net;
+};
+
+class LateLinkReport : public Notification, public testing::WithParamInterface<LateLinkCase> {
+protected:
+    bool linked() {
+        const CNOLDataBusyGuard busy(&data);
+        const CNOLDsgnObj* slot = loaded(GetParam().slot);
+        const CNOLDsgnObj* net = loaded(GetParam().net);
+        return slot->isConnect(net->getUID()) && net->isConnect(slot->getUID());
+    }
+    void link(bool on) {
+        if (GetParam().own) {
+            // As an edit of this client: one transaction, the database written first, then the model.
+            const CNOLDataBusyGuard busy(&data);
+            ASSERT_TRUE(data.beginTransaction());
+            const CNOLSrcUpdateGuard writing(true);
+            CNOLDsgnObj* slot = loaded(GetParam().slot);
+            CNOLDsgnObj* net = loaded(GetParam().net);
+            if (on) {
+                net->connectObj(slot);
+                slot->connectObj(net);
+            } else {
+                net->disconnectObj(slot);
+                slot->disconnectObj(net);
+            }
+            ASSERT_TRUE(data.commitTransaction());
+            return;
+        }
+        const Quarry::Index at = idx.at(GetParam().slot);
+        Quarry::MutableContainerT<Quarry::INet> net = hostNet(GetParam().net);
+        if (at.GetType() == Quarry::eObjectPort) {
+            Quarry::ContainerT<const Quarry::IPort> record;
+            ASSERT_TRUE(records.GetPort(record, at));
+            ASSERT_TRUE(on ? net->Connect(*hostLock(record), -2) : net->Disconnect(*hostLock(record)));
+        } else {
+            Quarry::ContainerT<const Quarry::IPin> record;
+            ASSERT_TRUE(records.GetPin(record, at));
+            ASSERT_TRUE(on ? net->Connect(*hostLock(record), -2) : net->Disconnect(*hostLock(record)));
+        }
+    }
+};
+
+TEST_P(LateLinkReport, LeavesTheLinkAsTheDatabaseHoldsIt) {
+    SCOPED_TRACE(GetParam().what);
+    const bool start = linked();
+    {
+        HeldReports held;
+        link(!start);
+        link(start);
+        ASSERT_TRUE(held.passOne());
+        // The first change is applied while the report of the second waits.
+        ASSERT_TRUE(eventually([&] { return queue.getEventCount() == 0; }));
+        EXPECT_EQ(linked(), start) << "the late report of the first change came back as a link the database does "
+                                      "not hold";
+    }
+    sync();
+    EXPECT_EQ(linked(), start);
+    EXPECT_TRUE(output.drain().empty());
+}
+
+const LateLinkCase lateLinkCases[] = {
+    {"this client links a pin and takes it back", true, "U1.B", "B"},
+    {"this client takes a pin off and links it again", true, "U1.A", "N1"},
+    {"another client links a pin and takes it back", false, "U1.B", "B"},
+    {"another client takes a port off and links it again", false, "IN", "N1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, LateLinkReport, testing::ValuesIn(lateLinkCases));
 
 TEST_F(Notification, DeletionsReachTheModel) {
     CNOLDsgnObj* definition = loaded("R");

@@ -12,7 +12,10 @@
 #include "model/NOLDsgnPin.h"
 #include "platform/ngrid/ui/CellEditors.h"
 #include "platform/quarry/QuarryFaults.h"
+#include "tests/app/ProjectHost.h"
 #include "tests/support/ControllerFixture.h"
+#include "tests/support/HeldReports.h"
+#include "tests/support/MarkingQueue.h"
 #include "views/NOLGViewFilter.h"
 
 #include <algorithm>
@@ -600,6 +603,76 @@ TEST_F(CellEdit, TheReplaceSymbolCallbackAnswersWhetherAHandlerTookTheCommand) {
     grid->shutdown();
     EXPECT_FALSE(executor().getReplaceSymbolCallback()->replaceSelected("lib:R", 0, "", 0, 0, 0, 0, 0))
         << "a closing grid takes no command";
+}
+
+// ---- Late reports ----
+
+// The database's reports of the design's changes followed as the open project follows them, over a queue the test
+// can wait on: the observer on the provider's snapshot and the notification thread that applies its events.
+class FollowedReports {
+public:
+    FollowedReports(NOLDATALAYER::CNOLData& data, Quarry::QRYPI& host) : m_data(data), m_host(host) {
+        m_queue.addListener(&data);
+        m_queue.start();
+        EXPECT_TRUE(data.getSnapshot()->AddEventObserver(&m_observer));
+        EXPECT_TRUE(data.getQRYPI().AddBroadcastObserver(&m_observer, 1));
+    }
+    ~FollowedReports() {
+        m_queue.stop();
+        m_data.getSnapshot()->RemoveEventObserver(&m_observer);
+        m_data.getQRYPI().RemoveBroadcastObserver(&m_observer, 1);
+    }
+    // Waits until the events queued so far are applied: the batch that took the last one ends when the data-busy
+    // lock is free.
+    bool applied() {
+        if (!eventually([&] { return m_queue.getEventCount() == 0; }))
+            return false;
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&m_data);
+        return true;
+    }
+    // Waits until every report so far is applied: a broadcast sent after them comes after their events.
+    bool sync() {
+        const std::string mark = "applied " + std::to_string(++m_marks);
+        return m_host.SendBroadcast(1, 0, 0, mark) && m_queue.waitMark(mark) && applied();
+    }
+
+private:
+    NOLDATALAYER::CNOLData& m_data;
+    Quarry::QRYPI& m_host;
+    std::shared_ptr<NOLTHREAD::CNOLSemaphore> m_semaphore = std::make_shared<NOLTHREAD::CNOLSemaphore>(0, 1000000);
+    MarkingQueue m_queue{m_data.getDataBusy(), m_semaphore};
+    NOLDATALAYER::CNOLQRYObserver m_observer{&m_queue, m_semaphore};
+    int m_marks = 0;
+};
+
+// U1.B joins A and leaves it again through the controller, as two edits; the report of the first reaches the model
+// only after the second, as the notification thread may take it under load. The cell then shows U1.B off A, as the
+// database holds it, and the typed pin joins A.
+TEST_F(CellEdit, ATypedConnectionHoldsWhenTheReportOfAnEarlierEditComesLate) {
+    FollowedReports reports(data(), f.host);
+    {
+        HeldReports held;
+        {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+            ASSERT_TRUE(controller().connectSignalToSlot(uid("A"), uid("U1"), "B"));
+            ASSERT_TRUE(controller().disconnectSignalFromSlot(uid("A"), uid("U1"), "B"));
+            controller().RefreshData();
+        }
+        ASSERT_TRUE(held.passOne());
+        ASSERT_TRUE(reports.applied());
+        lt::gui::native::pumpMessages();
+        EXPECT_TRUE(u1PinsOn("A").empty()) << "the late report put back a link the database no longer holds";
+        EXPECT_EQ(cellText(cell("A", "U1")), "");
+
+        selectCells({cell("A", "U1")});
+        typeAndReturn("B");
+        EXPECT_EQ(u1PinsOn("A"), std::vector<std::string>{"B"});
+    }
+    ASSERT_TRUE(reports.sync());
+    lt::gui::native::pumpMessages();
+    EXPECT_EQ(u1PinsOn("A"), std::vector<std::string>{"B"});
+    EXPECT_EQ(cellText(cell("A", "U1")).substr(0, 1), "B");
+    expectModelIsDatabase("once every report is applied");
 }
 
 } // namespace
