@@ -250,7 +250,7 @@ bool Impl::pasteObjectsBody(const CNOLObjectUID& target, bool expose, bool expos
                 m_data->setDefClipboardDefinition(position, indexOf(m_data->getObject(fubDefinition)));
             // A generated name stays generated: the new block gets one of its own, never the definition's name.
             std::string name = record.name;
-            if (name.empty() && !m_data->generateNewName(name, DL::CNOLDsgnSymbol::isType))
+            if (name.empty() && !newName(name, DL::CNOLDsgnSymbol::isType))
                 return false;
             renameObject(fub, name, true);
         }
@@ -275,7 +275,7 @@ bool Impl::pasteInstance(const CNOLObjectUID& target, const CNOLObjectUID& defin
     // A refused name is a placing refused: the record is passed over, as for any other step the database refuses.
     if ((name.empty() || m_config.isUniqueLabel() || DL::CNOLDsgnFubDef::isType(placing) ||
          (typeBits & DL::CNOLDsgnSymbol::portComponentType)) &&
-        !m_data->generateNewName(name, DL::CNOLDsgnSymbol::isType))
+        !newName(name, DL::CNOLDsgnSymbol::isType))
         return false;
     return runDirect([&]() -> bool {
         CNOLObjectUID instance;

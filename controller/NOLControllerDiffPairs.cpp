@@ -402,7 +402,7 @@ bool Impl::pairNet(const CNOLObjectUID& netUID, CNOLObjectUID& out, std::set<CNO
                 pairName = oldName;
             } else {
                 // A generated name keeps its net; the partner gets one of its own.
-                if (!m_data->generateNewName(partnerName, DL::CNOLDsgnNet::isType))
+                if (!newName(partnerName, DL::CNOLDsgnNet::isType))
                     return false;
                 pairName = oldName + ";";
             }

@@ -103,7 +103,7 @@ bool Impl::exposeComponentPinsBody(const CNOLObjectUID& componentUID, bool usePi
                     if (busPin) {
                         std::string name = pinName;
                         if (!usePinNames) {
-                            if (!m_data->generateNewName(name, DL::CNOLDsgnBus::isType))
+                            if (!newName(name, DL::CNOLDsgnBus::isType))
                                 return false;
                             name += recognize.getOpenBracket() + std::to_string(recognize.getFrom()) + ":" +
                                     std::to_string(recognize.getTo()) + recognize.getCloseBracket();
@@ -122,7 +122,7 @@ bool Impl::exposeComponentPinsBody(const CNOLObjectUID& componentUID, bool usePi
                         std::string name = global;
                         if (name.empty() && usePinNames)
                             name = pinName;
-                        else if (name.empty() && !m_data->generateNewName(name, DL::CNOLDsgnNet::isType))
+                        else if (name.empty() && !newName(name, DL::CNOLDsgnNet::isType))
                             return false;
                         CNOLObjectUID net;
                         if (const CNOLDsgnObj* existing =
@@ -239,7 +239,7 @@ bool Impl::placeGlobalNetSymbol(const CNOLDsgnObj* component, const CNOLDsgnObj*
     runWhole(*this, [&]() -> bool {
         std::string name;
         CNOLObjectUID symbol;
-        if (!m_data->generateNewName(name, DL::CNOLDsgnSymbol::isType) ||
+        if (!newName(name, DL::CNOLDsgnSymbol::isType) ||
             !putComponentOnBlock(name, blockUID, entry.globalSymbol.definition, symbol, false, false, false))
             return true;
         // The database holds the new symbol's global name only when the placing was written.

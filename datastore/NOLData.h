@@ -286,8 +286,8 @@ public:
     // The default configuration of the block of that name, cached while the database keeps it valid.
     bool getConfig4Block(const std::string& blockName, Quarry::ContainerT<const Quarry::IConfig>& out) const;
     // A fresh unique name: "$" session id, a kind letter (N net or bus, P port or pin, B block, I anything else)
-    // and a serial, as in "$3N17". When the database gives no serial, the refusal is reported, out is left as it
-    // was and the answer is false: the caller fails what it was naming without a word of its own.
+    // and a serial, as in "$3N17". When the database gives no serial, out is left as it was and the answer is false,
+    // with nothing reported: the caller fails what it was naming and says why (a two-phase edit asks twice).
     bool generateNewName(std::string& out, const CNOLObjectType& type) const;
     // Hands a new snapshot's configuration to the host's constraint-reuse interface; true without one (there is
     // no constraint configuration to set up then).

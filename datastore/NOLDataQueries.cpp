@@ -417,11 +417,8 @@ bool CNOLData::generateNewName(std::string& out, const CNOLObjectType& type) con
     // A refused serial is no serial: read as 0, every refused name would be the same "$0I0", and a second object of
     // one name would meet the first.
     if (const Quarry::Result made = managerOf(m_impl->m_snapshot).CreateUID(UID_OBJECT_TYPE, index);
-        !made || index.IsEmpty()) {
-        reportError(CNOLDataLayerError(325, MSG_CANNOT_READ_OBJECTS_FROM_QUARRY_UID_MANAGER, MSG_NO_FRESH_NAME,
-                                       SrcUIDPath(), SEVERITY_ERROR, false));
+        !made || index.IsEmpty())
         return false;
-    }
     const char* letter = "I";
     if (type == CNOLDsgnNet::isType || type == CNOLDsgnBus::isType)
         letter = "N";

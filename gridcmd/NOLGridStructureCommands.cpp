@@ -12,6 +12,7 @@
 
 #include "app/CmdDispatcher.h"
 #include "app/NOLExposeDialog.h"
+#include "controller/NOLControllerImpl.h"
 #include "controller/NOLCtrlConfig.h"
 #include "datastore/NOLDataConfig.h"
 #include "grid/NOLExtExposeData.h"
@@ -101,9 +102,9 @@ CNOLObjectUID firstBlockOf(const DL::CNOLData* data, const CNOLObjectUID& uid) {
     return blocks.empty() ? CNOLObjectUID() : (*blocks.begin())->getUID();
 }
 
-// A fresh name of the kind; false when the database gave none (the data store said why).
-bool newName(const DL::CNOLData* data, const DL::CNOLObjectType& type, std::string& name) {
-    return data && data->generateNewName(name, type);
+// A fresh name of the kind; false when the database gave none (the controller said why).
+bool newName(NOLCTRL::CNOLController* controller, const DL::CNOLObjectType& type, std::string& name) {
+    return controller && controller->getImpl()->newName(name, type);
 }
 
 } // namespace
@@ -159,7 +160,7 @@ bool CNOLGridExecutor::Impl::addSignal(int editKind, const DL::CNOLObjectType& t
     int orderHead = 0;
     int blockHead = 0;
     std::string name;
-    if (isReadOnly() || !getNewSignalTarget(target, block, orderHead, blockHead) || !newName(data(), type, name))
+    if (isReadOnly() || !getNewSignalTarget(target, block, orderHead, blockHead) || !newName(controller(), type, name))
         return false;
     return addEntryRow(name, orderHead, editKind, block);
 }
@@ -197,7 +198,7 @@ bool CNOLGridExecutor::Impl::addPort(const NOLAPP::CNOLCmdAddPort& command) {
         int blockHead = 0;
         std::string name;
         if (!getNewSignalTarget(target, block, orderHead, blockHead) ||
-            !newName(data(), DL::CNOLDsgnPort::isType, name))
+            !newName(controller(), DL::CNOLDsgnPort::isType, name))
             return false;
         editSession->setPrefix(shortName + ": ");
         addEntryRow(name, blockHead, CNOLGridEditSession::kindAddPort, block);
@@ -288,7 +289,7 @@ bool CNOLGridExecutor::Impl::addFub() {
     }
     CNOLObjectUID fub;
     std::string name;
-    if (!newName(data(), DL::CNOLDsgnFub::isType, name) || !ctrl->createFub(name, parent, false, fub))
+    if (!newName(controller(), DL::CNOLDsgnFub::isType, name) || !ctrl->createFub(name, parent, false, fub))
         return false;
     if (CNOLGViewCell* parentHead = const_cast<CNOLGViewCell*>(view->getHeadByUID(parent));
         parentHead && !parentHead->isExpanded())
@@ -326,7 +327,8 @@ bool CNOLGridExecutor::Impl::pushDownToFub() {
     }
     CNOLObjectUID fub;
     std::string name;
-    if (!newName(data(), DL::CNOLDsgnFub::isType, name) || !ctrl->doReLeveling(components, block->getUID(), name, fub))
+    if (!newName(controller(), DL::CNOLDsgnFub::isType, name) ||
+        !ctrl->doReLeveling(components, block->getUID(), name, fub))
         return false;
     if (CNOLGViewCell* blockHead = const_cast<CNOLGViewCell*>(view->getHeadByUID(block->getUID()));
         blockHead && !blockHead->isExpanded())
@@ -373,7 +375,7 @@ bool CNOLGridExecutor::Impl::groupSelection() {
     const int order = first ? first->getOrder() : 0;
     CNOLObjectUID group;
     std::string name;
-    if (!newName(data(), DL::CNOLDsgnGroup::isType, name) || !ctrl->createGroup(parent, uids, name, group))
+    if (!newName(controller(), DL::CNOLDsgnGroup::isType, name) || !ctrl->createGroup(parent, uids, name, group))
         return false;
     refreshData();
     const CNOLGViewCell* groupHead = view->getHeadByUID(group);

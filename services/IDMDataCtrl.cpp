@@ -166,11 +166,11 @@ public:
         }
     }
 
-    // The given name, or a new name of the kind when it is empty; false when the database gave none (the data
-    // store said why).
+    // The given name, or a new name of the kind when it is empty; false when the database gave none (the
+    // controller said why).
     bool nameOr(const std::string& name, const CNOLObjectType& kind, std::string& out) const {
         out = name;
-        return !name.empty() || data()->generateNewName(out, kind);
+        return !name.empty() || m_controller->getImpl()->newName(out, kind);
     }
 
     bool placeReuse(const std::string& name, unsigned block, unsigned definition, const std::string& projectFile,

@@ -414,10 +414,9 @@ TEST(DesignQueries, NewNamesCarrySessionKindLetterAndSerial) {
 }
 
 // A serial the database refuses is no serial: read as 0, every refused name was "$0I0", and two objects named so met.
-// The name is refused instead, once, with the reason; the next one is fresh again.
+// The name is refused instead, leaving the caller's text as it was (the caller says why); the next one is fresh again.
 TEST(DesignQueries, ARefusedSerialGivesNoName) {
     QueryFixture f;
-    f.output.drain();
     std::string name = "kept";
     {
         const Quarry::ScopedFaults faults;
@@ -425,10 +424,6 @@ TEST(DesignQueries, ARefusedSerialGivesNoName) {
         EXPECT_FALSE(f.data.generateNewName(name, CNOLDsgnNet::isType));
     }
     EXPECT_EQ(name, "kept");
-    const std::vector<std::string> said = f.output.drain();
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_NE(said[0].find("(325) "), std::string::npos) << said[0];
-    EXPECT_NE(said[0].find(MSG_NO_FRESH_NAME), std::string::npos) << said[0];
     EXPECT_TRUE(f.data.generateNewName(name, CNOLDsgnNet::isType));
     EXPECT_NE(name.find("N"), std::string::npos) << name;
     EXPECT_NE(name, "kept");
