@@ -184,7 +184,7 @@ TEST(FaultSweepTest, ADeletionGoesWholeOrNotAtAll) {
 // same refusal. The record is removed by what the adding holds, or the edit is refused and rolled back; an edit that
 // passes over the failed item never answers true with a record behind that the model does not hold.
 TEST(FaultSweepTest, TwoRefusalsInARowLeaveNoRecordBehind) {
-    sweep(adding(), {}, {}, 2);
+    sweep({}, adding(), {}, 2);
 }
 
 // The undo and the redo of a re-level: a refused commit walks the model back without loading the block the database
