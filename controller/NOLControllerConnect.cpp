@@ -471,7 +471,8 @@ bool Impl::disconnectNetFromPin(const CNOLObjectUID& net, const CNOLObjectUID& o
                 holder && !globalSignalOf(m_data, holder, m_location).empty())
                 return true;
         std::string fresh;
-        m_data->generateNewName(fresh, DL::CNOLDsgnNet::isType);
+        if (!newName(fresh, DL::CNOLDsgnNet::isType))
+            return false;
         return runSetGlobalFunc(m_data, getDispatcher(), true, net, false) &&
                renameSignal(net, fresh, CNOLObjectUID(), false);
     });

@@ -250,8 +250,8 @@ bool Impl::pasteObjectsBody(const CNOLObjectUID& target, bool expose, bool expos
                 m_data->setDefClipboardDefinition(position, indexOf(m_data->getObject(fubDefinition)));
             // A generated name stays generated: the new block gets one of its own, never the definition's name.
             std::string name = record.name;
-            if (name.empty())
-                m_data->generateNewName(name, DL::CNOLDsgnSymbol::isType);
+            if (name.empty() && !newName(name, DL::CNOLDsgnSymbol::isType))
+                return false;
             renameObject(fub, name, true);
         }
         return true;
@@ -272,9 +272,11 @@ bool Impl::pasteInstance(const CNOLObjectUID& target, const CNOLObjectUID& defin
     if (const auto* symbol = dynamic_cast<const DL::CNOLDsgnSymbol*>(placing))
         symbol->getTypeComp(typeBits);
     std::string name = record.name;
-    if (name.empty() || m_config.isUniqueLabel() || DL::CNOLDsgnFubDef::isType(placing) ||
-        (typeBits & DL::CNOLDsgnSymbol::portComponentType))
-        m_data->generateNewName(name, DL::CNOLDsgnSymbol::isType);
+    // A refused name is a placing refused: the record is passed over, as for any other step the database refuses.
+    if ((name.empty() || m_config.isUniqueLabel() || DL::CNOLDsgnFubDef::isType(placing) ||
+         (typeBits & DL::CNOLDsgnSymbol::portComponentType)) &&
+        !newName(name, DL::CNOLDsgnSymbol::isType))
+        return false;
     return runDirect([&]() -> bool {
         CNOLObjectUID instance;
         if (!putComponentOnBlock(name, target, definition, instance, expose, exposeFlag, true))

@@ -402,7 +402,8 @@ bool Impl::pairNet(const CNOLObjectUID& netUID, CNOLObjectUID& out, std::set<CNO
                 pairName = oldName;
             } else {
                 // A generated name keeps its net; the partner gets one of its own.
-                m_data->generateNewName(partnerName, DL::CNOLDsgnNet::isType);
+                if (!newName(partnerName, DL::CNOLDsgnNet::isType))
+                    return false;
                 pairName = oldName + ";";
             }
             CNOLObjectUID partner;

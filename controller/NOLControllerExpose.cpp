@@ -93,8 +93,8 @@ bool Impl::exposeComponentPinsBody(const CNOLObjectUID& componentUID, bool usePi
                     clearLocationObjects();
                     continue;
                 }
-                // Each pin is exposed whole or not at all: a refused connection takes the signal made for it back,
-                // and the primitives have said why. An error thrown on the way fails the whole operation below.
+                // Each pin is exposed whole or not at all: a refused connection or name takes the signal made for it
+                // back, and the primitives have said why. An error thrown on the way fails the whole operation below.
                 const CNOLDsgnObj* signal = nullptr;
                 const bool exposed = runWhole(*this, [&]() -> bool {
                     RecognizeBusType recognize;
@@ -103,7 +103,8 @@ bool Impl::exposeComponentPinsBody(const CNOLObjectUID& componentUID, bool usePi
                     if (busPin) {
                         std::string name = pinName;
                         if (!usePinNames) {
-                            m_data->generateNewName(name, DL::CNOLDsgnBus::isType);
+                            if (!newName(name, DL::CNOLDsgnBus::isType))
+                                return false;
                             name += recognize.getOpenBracket() + std::to_string(recognize.getFrom()) + ":" +
                                     std::to_string(recognize.getTo()) + recognize.getCloseBracket();
                         }
@@ -121,8 +122,8 @@ bool Impl::exposeComponentPinsBody(const CNOLObjectUID& componentUID, bool usePi
                         std::string name = global;
                         if (name.empty() && usePinNames)
                             name = pinName;
-                        else if (name.empty())
-                            m_data->generateNewName(name, DL::CNOLDsgnNet::isType);
+                        else if (name.empty() && !newName(name, DL::CNOLDsgnNet::isType))
+                            return false;
                         CNOLObjectUID net;
                         if (const CNOLDsgnObj* existing =
                                 findConnectedByName(m_data, block, name, DL::CNOLDsgnNet::isType))
@@ -237,9 +238,9 @@ bool Impl::placeGlobalNetSymbol(const CNOLDsgnObj* component, const CNOLDsgnObj*
     // fails the whole operation below.
     runWhole(*this, [&]() -> bool {
         std::string name;
-        m_data->generateNewName(name, DL::CNOLDsgnSymbol::isType);
         CNOLObjectUID symbol;
-        if (!putComponentOnBlock(name, blockUID, entry.globalSymbol.definition, symbol, false, false, false))
+        if (!newName(name, DL::CNOLDsgnSymbol::isType) ||
+            !putComponentOnBlock(name, blockUID, entry.globalSymbol.definition, symbol, false, false, false))
             return true;
         // The database holds the new symbol's global name only when the placing was written.
         if (DL::CNOLDataFunc::isSrcUpdateAllowed()) {

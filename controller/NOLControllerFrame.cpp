@@ -295,6 +295,15 @@ void CNOLController::Impl::reportCode(std::int32_t code, const char* message, st
     reportError(error);
 }
 
+bool CNOLController::Impl::newName(std::string& out, const DL::CNOLObjectType& type) {
+    if (m_data->generateNewName(out, type))
+        return true;
+    CNOLDataLayerError error(325, DL::MSG_CANNOT_READ_OBJECTS_FROM_QUARRY_UID_MANAGER, DL::MSG_NO_FRESH_NAME,
+                             m_location, DL::SEVERITY_ERROR, false);
+    reportError(error);
+    return false;
+}
+
 void CNOLController::Impl::reportLockRefusal(const Quarry::Result& refusal) {
     // Records another session holds, or that are gone, are the users' business: they wait and try again. Any
     // other refusal is the database failing the call, an error.

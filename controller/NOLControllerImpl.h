@@ -151,6 +151,8 @@ public:
     std::size_t getErrorsReported() const { return m_errorsReported; }
     // An error of the controller with an empty detail and the location path.
     void reportCode(std::int32_t code, const char* message, std::int32_t severity);
+    // A fresh name of the kind (CNOLData::generateNewName); a refused one is reported, and the answer is false.
+    bool newName(std::string& out, const DL::CNOLObjectType& type);
     // Why the records of a two-phase operation could not be locked: 351 (a message) for records held elsewhere or
     // gone, otherwise the database's failure as an error.
     void reportLockRefusal(const Quarry::Result& refusal);

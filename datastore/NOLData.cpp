@@ -431,6 +431,10 @@ bool CNOLData::canBeConvertedToZEL(const Quarry::Index& block) const {
 
 // ---- transactions -----------------------------------------------------------------------------------------------
 
+void CNOLData::noteRecordLeftBehind() {
+    m_impl->m_recordLeftBehind = true;
+}
+
 bool CNOLData::beginTransaction() {
     if (!m_impl->m_open)
         return false;
@@ -444,6 +448,7 @@ bool CNOLData::beginTransaction() {
     m_impl->m_sourceJournal.clear();
     m_impl->m_sourcesToRestore.clear();
     m_impl->m_journaling = true;
+    m_impl->m_recordLeftBehind = false;
     return true;
 }
 
@@ -465,6 +470,15 @@ bool CNOLData::commitTransaction() {
     if (!active) {
         m_impl->endJournal(true);
         return true;
+    }
+    if (m_impl->m_recordLeftBehind) {
+        m_impl->m_snapshot->RollbackTransaction();
+        m_impl->endJournal(false);
+        m_impl->settleRollback(false);
+        reportError(CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION,
+                                       MSG_ADDED_RECORD_LEFT_BEHIND, SrcUIDPath(), SEVERITY_ERROR, false));
+        m_impl->m_cache->releaseLocks();
+        return false;
     }
     const Quarry::Result committed = m_impl->m_snapshot->CommitTransaction();
     m_impl->endJournal(static_cast<bool>(committed));

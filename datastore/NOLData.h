@@ -170,6 +170,10 @@ public:
     // Called after that undo; binds each such object to its first record again. Nothing when the last transaction
     // was committed.
     void restoreSourcesAfterRollback();
+    // A record added in the open transaction that no object stands for could not be removed again when its adding
+    // failed: the transaction is then not committed (the commit rolls it back, reports why and answers false), so
+    // that an edit passing over the failed step never stores what neither the model nor the history knows.
+    void noteRecordLeftBehind();
 
     // Data-busy lock: serialises the notification thread, which applies database events, against user-interface
     // work. Recursive on the thread that holds it; every request needs its own release. The request code has no
@@ -282,7 +286,8 @@ public:
     // The default configuration of the block of that name, cached while the database keeps it valid.
     bool getConfig4Block(const std::string& blockName, Quarry::ContainerT<const Quarry::IConfig>& out) const;
     // A fresh unique name: "$" session id, a kind letter (N net or bus, P port or pin, B block, I anything else)
-    // and a serial, as in "$3N17". Always true.
+    // and a serial, as in "$3N17". When the database gives no serial, out is left as it was and the answer is false,
+    // with nothing reported: the caller fails what it was naming and says why (a two-phase edit asks twice).
     bool generateNewName(std::string& out, const CNOLObjectType& type) const;
     // Hands a new snapshot's configuration to the host's constraint-reuse interface; true without one (there is
     // no constraint configuration to set up then).

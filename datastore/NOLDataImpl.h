@@ -257,8 +257,12 @@ public:
     bool m_journaling = false;
     std::vector<std::pair<CNOLObjectUID, Quarry::Index>> m_sourceJournal;
     std::vector<std::pair<CNOLObjectUID, Quarry::Index>> m_sourcesToRestore;
+    // A record added in the open transaction that the model does not hold and that could not be removed again: the
+    // transaction is not committed then.
+    bool m_recordLeftBehind = false;
     void endJournal(bool committed) {
         m_journaling = false;
+        m_recordLeftBehind = false;
         if (committed)
             m_sourceJournal.clear();
         else

@@ -301,4 +301,10 @@ inline constexpr const char* nolMessageSet[] = {MSG_NO_ERROR,
 
 inline constexpr int nolMessageCount = 118;
 
+// Texts of this data layer's own, outside the set above.
+// The detail of a refused commit: a record added in the transaction could not be removed when its adding failed.
+inline constexpr char MSG_ADDED_RECORD_LEFT_BEHIND[] = "A record the edit added could not be removed.";
+// The detail of a refused new name: the database gave no fresh serial.
+inline constexpr char MSG_NO_FRESH_NAME[] = "No fresh name for the new object.";
+
 } // namespace NOL::NOLDATALAYER

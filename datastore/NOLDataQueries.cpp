@@ -414,7 +414,11 @@ bool CNOLData::getConfig4Block(const std::string& blockName, Quarry::ContainerT<
 
 bool CNOLData::generateNewName(std::string& out, const CNOLObjectType& type) const {
     Quarry::Index index;
-    managerOf(m_impl->m_snapshot).CreateUID(UID_OBJECT_TYPE, index);
+    // A refused serial is no serial: read as 0, every refused name would be the same "$0I0", and a second object of
+    // one name would meet the first.
+    if (const Quarry::Result made = managerOf(m_impl->m_snapshot).CreateUID(UID_OBJECT_TYPE, index);
+        !made || index.IsEmpty())
+        return false;
     const char* letter = "I";
     if (type == CNOLDsgnNet::isType || type == CNOLDsgnBus::isType)
         letter = "N";

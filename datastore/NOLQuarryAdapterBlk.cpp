@@ -1,5 +1,6 @@
 #include "datastore/NOLQuarryAdapterBlk.h"
 
+#include "datastore/NOLAddedRecord.h"
 #include "datastore/NOLData.h"
 #include "datastore/NOLDataHelpers.h"
 #include "datastore/NOLDataLayerError.h"
@@ -49,40 +50,20 @@ std::string blockDetail(const CNOLDsgnSrcObj* block) {
     return LBL_BLOCK + block->getName();
 }
 
-// A record just added to a block, removed again unless kept: when a later step of the adding fails (its index, its
-// global flag, its type), the error goes on to the caller and no record is left that the model does not hold.
+// The guard of a record just added to a block: before the record is removed, the cache lets go of it, the object
+// gives its index back and the adding's write container lets go of its lock.
 template <class Record>
-class CAddedRecord {
-public:
-    using Remove = Quarry::Result (Quarry::IBlock::*)(const Quarry::Index&);
-    CAddedRecord(CNOLSrcUIDManagerCache& cache, Quarry::MutableContainerT<Quarry::IBlock>& block,
-                 Quarry::MutableContainerT<Record>& added, Remove remove, CNOLDsgnSrcObj* object)
-        : m_cache(cache), m_block(block), m_added(added), m_remove(remove), m_object(object) {}
-    CAddedRecord(const CAddedRecord&) = delete;
-    CAddedRecord& operator=(const CAddedRecord&) = delete;
-    ~CAddedRecord() {
-        if (m_kept || !m_added.IsValid())
-            return;
-        // The index may be the step that failed: it is asked once more.
-        Quarry::Index index;
-        if (!m_added->GetIndex(index) || index.IsEmpty())
-            return;
-        m_cache.remove(index);
-        if (m_object->getUIDSrc() == index)
-            m_object->setUIDSrc(Quarry::Index());
-        m_added = Quarry::MutableContainerT<Record>();
-        static_cast<void>(((*m_block).*m_remove)(index));
-    }
-    void keep() { m_kept = true; }
-
-private:
-    CNOLSrcUIDManagerCache& m_cache;
-    Quarry::MutableContainerT<Quarry::IBlock>& m_block;
-    Quarry::MutableContainerT<Record>& m_added;
-    Remove m_remove;
-    CNOLDsgnSrcObj* m_object;
-    bool m_kept = false;
-};
+CNOLAddedRecord<Quarry::IBlock> addedToBlock(CNOLData* data, const Quarry::MutableContainerT<Quarry::IBlock>& block,
+                                             Quarry::MutableContainerT<Record>& added,
+                                             CNOLAddedRecord<Quarry::IBlock>::Remove remove, CNOLDsgnSrcObj* object) {
+    return CNOLAddedRecord<Quarry::IBlock>(data, block, added, remove,
+                                           [data, &added, object](const Quarry::Index& index) {
+                                               data->getSrcUIDManagerCache().remove(index);
+                                               if (object->getUIDSrc() == index)
+                                                   object->setUIDSrc(Quarry::Index());
+                                               added = Quarry::MutableContainerT<Record>();
+                                           });
+}
 
 } // namespace
 
@@ -141,12 +122,13 @@ void CQuarryAdapterBlk::addNet(CNOLDsgnSrcObj* block, CNOLDsgnNet* net) {
     Quarry::Result result = record->AddNet(added, net->getName(), {Quarry::eNetSignal, Quarry::eNetConnectivity});
     if (!result || !added.IsValid())
         check(result, added.IsValid(), 207, notCreated(), blockDetail(block), blockIndex);
-    CAddedRecord<Quarry::INet> adding(m_impl->cache(), record, added, &Quarry::IBlock::RemoveNet, net);
+    auto adding = addedToBlock(m_impl->m_data, record, added, &Quarry::IBlock::RemoveNet, net);
     Quarry::Index index;
     result = added->GetIndex(index);
     if (!result || !added.IsValid())
         check(result, added.IsValid(), 209, MSG_INVALID_QUARRY_INDEX_FOR_OBJECT + nameAndKind(net), blockDetail(block),
               blockIndex);
+    adding.bind(index);
     m_impl->cache().insertNet(added, index);
     net->setUIDSrc(index);
 
@@ -168,10 +150,11 @@ void CQuarryAdapterBlk::addBus(CNOLDsgnSrcObj* block, CNOLDsgnSrcObj* bus) {
     Quarry::MutableContainerT<Quarry::IBus> added;
     Quarry::Result result = record->AddBus(added, bus->getName());
     check(result, added.IsValid(), 207, notCreated, detail, blockIndex);
-    CAddedRecord<Quarry::IBus> adding(m_impl->cache(), record, added, &Quarry::IBlock::RemoveBus, bus);
+    auto adding = addedToBlock(m_impl->m_data, record, added, &Quarry::IBlock::RemoveBus, bus);
     Quarry::Index index;
     result = added->GetIndex(index);
     check(result, added.IsValid(), 209, MSG_INVALID_QUARRY_INDEX_FOR_OBJECT + nameAndKind(bus), detail, blockIndex);
+    adding.bind(index);
     m_impl->cache().insertBus(added, index);
     bus->setUIDSrc(index);
     adding.keep();
@@ -188,10 +171,11 @@ void CQuarryAdapterBlk::addPort(CNOLDsgnSrcObj* block, CNOLDsgnSlot* port) {
     Quarry::MutableContainerT<Quarry::IPort> added;
     Quarry::Result result = record->AddPort(added, port->getName(), portPinType(port));
     check(result, added.IsValid(), 207, notCreated, detail, blockIndex);
-    CAddedRecord<Quarry::IPort> adding(m_impl->cache(), record, added, &Quarry::IBlock::RemovePort, port);
+    auto adding = addedToBlock(m_impl->m_data, record, added, &Quarry::IBlock::RemovePort, port);
     Quarry::Index index;
     result = added->GetIndex(index);
     check(result, added.IsValid(), 209, MSG_INVALID_QUARRY_INDEX_FOR_OBJECT + nameAndKind(port), detail, blockIndex);
+    adding.bind(index);
     m_impl->cache().insertPort(added, index);
     port->setUIDSrc(index);
 
@@ -224,10 +208,11 @@ void CQuarryAdapterBlk::addComp(CNOLDsgnSrcObj* block, CNOLDsgnSymbol* instance)
     Quarry::MutableContainerT<Quarry::IComp> added;
     result = record->AddComp(added, definitionRecord.AsConst(), instance->getName());
     check(result, added.IsValid(), 207, notCreated, detail, blockIndex);
-    CAddedRecord<Quarry::IComp> adding(m_impl->cache(), record, added, &Quarry::IBlock::RemoveComp, instance);
+    auto adding = addedToBlock(m_impl->m_data, record, added, &Quarry::IBlock::RemoveComp, instance);
     Quarry::Index index;
     result = added->GetIndex(index);
     check(result, added.IsValid(), 209, MSG_INVALID_QUARRY_INDEX_FOR_OBJECT + what, detail, blockIndex);
+    adding.bind(index);
     m_impl->cache().insertComp(added, index);
     instance->setUIDSrc(index);
 

@@ -327,7 +327,7 @@ bool CNOLGridExecutor::Impl::putPartOnBlock(CNOLObjectUID& instance, const CNOLO
     instance = CNOLObjectUID();
     NOLCTRL::CNOLController* ctrl = controller();
     std::string name;
-    if (!ctrl || !data() || !data()->generateNewName(name, DL::CNOLDsgnSymbol::isType))
+    if (!ctrl || !data() || !ctrl->getImpl()->newName(name, DL::CNOLDsgnSymbol::isType))
         return false;
     if (!ctrl->putComponentOnBlock(name, block, component, instance, flagAOrB, flagB)) {
         instance = CNOLObjectUID();

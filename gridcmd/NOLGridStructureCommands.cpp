@@ -12,6 +12,7 @@
 
 #include "app/CmdDispatcher.h"
 #include "app/NOLExposeDialog.h"
+#include "controller/NOLControllerImpl.h"
 #include "controller/NOLCtrlConfig.h"
 #include "datastore/NOLDataConfig.h"
 #include "grid/NOLExtExposeData.h"
@@ -101,11 +102,9 @@ CNOLObjectUID firstBlockOf(const DL::CNOLData* data, const CNOLObjectUID& uid) {
     return blocks.empty() ? CNOLObjectUID() : (*blocks.begin())->getUID();
 }
 
-std::string newName(const DL::CNOLData* data, const DL::CNOLObjectType& type) {
-    std::string name;
-    if (data)
-        data->generateNewName(name, type);
-    return name;
+// A fresh name of the kind; false when the database gave none (the controller said why).
+bool newName(NOLCTRL::CNOLController* controller, const DL::CNOLObjectType& type, std::string& name) {
+    return controller && controller->getImpl()->newName(name, type);
 }
 
 } // namespace
@@ -160,9 +159,10 @@ bool CNOLGridExecutor::Impl::addSignal(int editKind, const DL::CNOLObjectType& t
     CNOLObjectUID block;
     int orderHead = 0;
     int blockHead = 0;
-    if (isReadOnly() || !getNewSignalTarget(target, block, orderHead, blockHead))
+    std::string name;
+    if (isReadOnly() || !getNewSignalTarget(target, block, orderHead, blockHead) || !newName(controller(), type, name))
         return false;
-    return addEntryRow(newName(data(), type), orderHead, editKind, block);
+    return addEntryRow(name, orderHead, editKind, block);
 }
 
 bool CNOLGridExecutor::Impl::addNet() {
@@ -196,9 +196,10 @@ bool CNOLGridExecutor::Impl::addPort(const NOLAPP::CNOLCmdAddPort& command) {
         CNOLObjectUID block;
         int orderHead = 0;
         int blockHead = 0;
-        if (!getNewSignalTarget(target, block, orderHead, blockHead))
+        std::string name;
+        if (!getNewSignalTarget(target, block, orderHead, blockHead) ||
+            !newName(controller(), DL::CNOLDsgnPort::isType, name))
             return false;
-        const std::string name = newName(data(), DL::CNOLDsgnPort::isType);
         editSession->setPrefix(shortName + ": ");
         addEntryRow(name, blockHead, CNOLGridEditSession::kindAddPort, block);
         // Read by the commit that follows; the end of the edit sets it back to 0.
@@ -287,7 +288,8 @@ bool CNOLGridExecutor::Impl::addFub() {
         adapter->getEnclosingBlockUID(parent, anchor);
     }
     CNOLObjectUID fub;
-    if (!ctrl->createFub(newName(data(), DL::CNOLDsgnFub::isType), parent, false, fub))
+    std::string name;
+    if (!newName(controller(), DL::CNOLDsgnFub::isType, name) || !ctrl->createFub(name, parent, false, fub))
         return false;
     if (CNOLGViewCell* parentHead = const_cast<CNOLGViewCell*>(view->getHeadByUID(parent));
         parentHead && !parentHead->isExpanded())
@@ -324,7 +326,9 @@ bool CNOLGridExecutor::Impl::pushDownToFub() {
             components.push_back(uid);
     }
     CNOLObjectUID fub;
-    if (!ctrl->doReLeveling(components, block->getUID(), newName(data(), DL::CNOLDsgnFub::isType), fub))
+    std::string name;
+    if (!newName(controller(), DL::CNOLDsgnFub::isType, name) ||
+        !ctrl->doReLeveling(components, block->getUID(), name, fub))
         return false;
     if (CNOLGViewCell* blockHead = const_cast<CNOLGViewCell*>(view->getHeadByUID(block->getUID()));
         blockHead && !blockHead->isExpanded())
@@ -370,7 +374,8 @@ bool CNOLGridExecutor::Impl::groupSelection() {
     const CNOLGViewCell* first = adapter->getHead(getFirstSelectedHeadHandle(rows));
     const int order = first ? first->getOrder() : 0;
     CNOLObjectUID group;
-    if (!ctrl->createGroup(parent, uids, newName(data(), DL::CNOLDsgnGroup::isType), group))
+    std::string name;
+    if (!newName(controller(), DL::CNOLDsgnGroup::isType, name) || !ctrl->createGroup(parent, uids, name, group))
         return false;
     refreshData();
     const CNOLGViewCell* groupHead = view->getHeadByUID(group);

@@ -1,5 +1,6 @@
 #include "model/NOLDsgnDesign.h"
 
+#include "datastore/NOLAddedRecord.h"
 #include "datastore/NOLData.h"
 
 #include "datastore/NOLDataLayerError.h"
@@ -53,43 +54,6 @@ private:
 bool initRulConfig(CNOLData* data, Quarry::MutableContainerT<Quarry::ISnapshot>& snapshot, const std::string& name) {
     return data ? data->initRulConfig(snapshot, name) : true;
 }
-
-// A record the design added for an object, removed again unless kept: a later step that fails (its index, its type,
-// the block's default configuration) would otherwise leave a record that no object stands for, and a look-up by name
-// before the transaction is rolled back (an undone open of the block) would load it.
-class AddedRecord {
-public:
-    using Remove = Quarry::Result (Quarry::ISnapshot::*)(const Quarry::Index&);
-    AddedRecord(Quarry::MutableContainerT<Quarry::ISnapshot>& snapshot, CNOLDsgnSrcObj* source)
-        : m_snapshot(snapshot), m_source(source) {}
-    AddedRecord(const AddedRecord&) = delete;
-    AddedRecord& operator=(const AddedRecord&) = delete;
-    ~AddedRecord() {
-        if (m_kept || !m_index || !m_snapshot.IsValid())
-            return;
-        // The index may be the step that failed: it is asked once more.
-        Quarry::Index index;
-        if (!m_index(index) || index.IsEmpty())
-            return;
-        if (m_source && m_source->getUIDSrc() == index)
-            m_source->setUIDSrc(Quarry::Index());
-        static_cast<void>(((*m_snapshot).*m_remove)(index));
-    }
-    // The record once it was added, and how the snapshot removes one of its kind.
-    template <class Record>
-    void added(const Quarry::MutableContainerT<Record>& record, Remove remove) {
-        m_index = [record](Quarry::Index& index) { return record.IsValid() && record->GetIndex(index); };
-        m_remove = remove;
-    }
-    void keep() { m_kept = true; }
-
-private:
-    Quarry::MutableContainerT<Quarry::ISnapshot>& m_snapshot;
-    CNOLDsgnSrcObj* m_source;
-    std::function<bool(Quarry::Index&)> m_index;
-    Remove m_remove = nullptr;
-    bool m_kept = false;
-};
 
 } // namespace
 
@@ -161,7 +125,13 @@ void CNOLDsgnDesign::connectObj(CNOLDsgnObj* object) {
     const DesignMember member(object);
     Quarry::MutableContainerT<Quarry::ISnapshot> snapshot;
     CNOLDsgnSrcObj* source = CNOLIsSourceObject(object).getObject();
-    AddedRecord adding(snapshot, source);
+    // A record the design added for an object, removed again unless kept: a later step that fails (its index, its
+    // type, the block's default configuration) would otherwise leave a record that no object stands for, and a
+    // look-up by name before the transaction is rolled back (an undone open of the block) would load it.
+    CNOLAddedRecord<Quarry::ISnapshot> adding(getDataProvider(), snapshot, [source](const Quarry::Index& index) {
+        if (source && source->getUIDSrc() == index)
+            source->setUIDSrc(Quarry::Index());
+    });
     if (getSrcUpdate() && member.kind != DesignMember::OTHER) {
         const std::string typeName = getDsgnObjTypeName(object);
         const std::string& name = object->getName();
@@ -180,6 +150,7 @@ void CNOLDsgnDesign::connectObj(CNOLDsgnObj* object) {
             adding.added(record, &Quarry::ISnapshot::RemoveCompDefinition);
             result = record->GetIndex(added);
             checkQuarryResult(result, record.IsValid(), &noIndex, notCreated, LBL_QUARRY_SNAPSHOT, index);
+            adding.bind(added);
             source->setUIDSrc(added);
         } else if (member.kind == DesignMember::GROUP) {
             Quarry::MutableContainerT<Quarry::IGroup> record;
@@ -188,6 +159,7 @@ void CNOLDsgnDesign::connectObj(CNOLDsgnObj* object) {
             adding.added(record, &Quarry::ISnapshot::RemoveGroup);
             result = record->GetIndex(added);
             checkQuarryResult(result, record.IsValid(), &noIndex, notCreated, LBL_QUARRY_SNAPSHOT, index);
+            adding.bind(added);
             source->setUIDSrc(added);
         } else {
             Quarry::MutableContainerT<Quarry::IBlock> record;
@@ -196,6 +168,7 @@ void CNOLDsgnDesign::connectObj(CNOLDsgnObj* object) {
             adding.added(record, &Quarry::ISnapshot::RemoveBlock);
             result = record->GetIndex(added);
             checkQuarryResult(result, record.IsValid(), &noIndex, notCreated, LBL_QUARRY_SNAPSHOT, index);
+            adding.bind(added);
             source->setUIDSrc(added);
             // A new block is written as this engine's table block or, for any other editor, as a drawn one.
             const Quarry::BitContainerT<Quarry::EBlockType> blockType =

@@ -166,13 +166,11 @@ public:
         }
     }
 
-    // A new name of the kind when the given one is empty.
-    std::string nameOr(const std::string& name, const CNOLObjectType& kind) const {
-        if (!name.empty())
-            return name;
-        std::string made;
-        data()->generateNewName(made, kind);
-        return made;
+    // The given name, or a new name of the kind when it is empty; false when the database gave none (the
+    // controller said why).
+    bool nameOr(const std::string& name, const CNOLObjectType& kind, std::string& out) const {
+        out = name;
+        return !name.empty() || m_controller->getImpl()->newName(out, kind);
     }
 
     bool placeReuse(const std::string& name, unsigned block, unsigned definition, const std::string& projectFile,
@@ -370,7 +368,9 @@ bool CIDMDataCtrl::PlaceInstanceOnBlock(const std::string& name, const unsigned 
         return fail(impl.m_last, 3, "UID 0 names no object");
     if (!impl.usable())
         return false;
-    const std::string placed = impl.nameOr(name, CNOLDsgnSymbol::isType);
+    std::string placed;
+    if (!impl.nameOr(name, CNOLDsgnSymbol::isType, placed))
+        return impl.refused("PlaceInstanceOnBlock");
     return impl.edit(busyPlaceInstance, "PlaceInstanceOnBlock", [&] {
         CNOLObjectUID made;
         if (!impl.m_controller->putComponentOnBlock(placed, CNOLObjectUID(block), CNOLObjectUID(definition), made,
@@ -389,7 +389,9 @@ bool CIDMDataCtrl::PlaceReuseOnBlock(const std::string& name, const unsigned int
         return fail(impl.m_last, 3, "UID 0 names no object");
     if (!impl.usable())
         return false;
-    const std::string placed = impl.nameOr(name, CNOLDsgnSymbol::isType);
+    std::string placed;
+    if (!impl.nameOr(name, CNOLDsgnSymbol::isType, placed))
+        return impl.refused("PlaceReuseOnBlock");
     return impl.edit(busyPlaceReuse, "PlaceReuseOnBlock",
                      [&] { return impl.placeReuse(placed, block, definition, projectFile, topBlockName, instance); });
 }
@@ -400,7 +402,9 @@ bool CIDMDataCtrl::AddNetOnBlock(const unsigned int& block, const std::string& n
         return fail(impl.m_last, 3, "UID 0 names no object");
     if (!impl.usable())
         return false;
-    const std::string netName = impl.nameOr(name, CNOLDsgnNet::isType);
+    std::string netName;
+    if (!impl.nameOr(name, CNOLDsgnNet::isType, netName))
+        return impl.refused("AddNetOnBlock");
     return impl.edit(busyAddNet, "AddNetOnBlock", [&] {
         CNOLObjectUID made;
         const bool created = impl.m_controller->createNet(CNOLObjectUID(block), netName, made);

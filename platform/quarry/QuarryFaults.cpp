@@ -27,7 +27,8 @@ struct Table {
     std::thread::id positional;
     bool counting = false;
     int count = 0;
-    int failAt = 0; // 0: none
+    int failAt = 0;   // 0: none
+    int failLeft = 0; // the calls still to fail from failAt on
     Result positionalFailure;
     std::string refused;
     // Set by DelayChangeReports; shared, so that clearing it never frees a function an event thread runs.
@@ -102,11 +103,16 @@ int Faults::StopCounting() {
 }
 
 void Faults::FailNth(int position, const Result& failure) {
+    FailNthInARow(position, 1, failure);
+}
+
+void Faults::FailNthInARow(int position, int times, const Result& failure) {
     Table& t = table();
     std::lock_guard<std::mutex> g(t.mutex);
     t.positional = std::this_thread::get_id();
     t.count = 0;
     t.failAt = position < 1 ? 1 : position;
+    t.failLeft = times < 1 ? 1 : times;
     t.positionalFailure = failure;
     t.refused.clear();
     t.any = true;
@@ -154,9 +160,10 @@ Result Faults::Check(const char* call) {
     std::lock_guard<std::mutex> g(t.mutex);
     if ((t.counting || t.failAt > 0) && t.positional == std::this_thread::get_id()) {
         ++t.count;
-        if (t.failAt > 0 && t.count == t.failAt) {
-            t.failAt = 0;
-            t.refused = call;
+        if (t.failAt > 0 && t.count >= t.failAt) {
+            if (--t.failLeft == 0)
+                t.failAt = 0;
+            t.refused += (t.refused.empty() ? "" : ", ") + std::string(call);
             const Result& f = t.positionalFailure;
             return f ? Result::Failure(eErrorDesign, ErrorCode::Injected, std::string("Injected failure of ") + call)
                      : f;

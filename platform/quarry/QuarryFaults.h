@@ -33,7 +33,11 @@ public:
     static int StopCounting();
     // Makes the call of this thread `position` places on (1: the next) fail once, whatever its name.
     static void FailNth(int position, const Result& failure = Result());
-    // The name of the last call that failed by position; empty when none did since FailNth.
+    // The same for `times` calls in a row from that one: a failure that repeats, as when the step that cleans up
+    // after a refused call asks the database again.
+    static void FailNthInARow(int position, int times, const Result& failure = Result());
+    // The names of the calls that failed by position since FailNth, in order and separated by ", "; empty when none
+    // did.
     static std::string GetRefusedCall();
     // Used by the database itself: the injected failure for this call, or success.
     static Result Check(const char* call);

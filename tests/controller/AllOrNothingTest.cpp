@@ -3,9 +3,11 @@
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnPin.h"
 #include "model/NOLDsgnPort.h"
+#include "model/NOLFindConnected.h"
 #include "platform/quarry/QuarryFaults.h"
 #include "tests/support/FaultSweep.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -38,6 +40,19 @@ void expectAsBefore(SweepFixture& h, const ModelState& before) {
     h.sync();
     EXPECT_EQ(differences(h.database(), before), "");
     expectDatabaseAgrees(h, "after the refusal");
+}
+
+// Brings the fixture to a case's start: what the preparation did, with its echo applied and its lines taken.
+void prepared(SweepFixture& h, const std::function<void(SweepFixture&)>& prepare) {
+    if (prepare) {
+        {
+            const CNOLDataBusyGuard busy(&h.data);
+            prepare(h);
+        }
+        h.controller.RefreshData();
+        h.sync();
+    }
+    h.takeOutput();
 }
 
 // An edit of the design and what shows it done in the model.
@@ -211,15 +226,7 @@ TEST(AllOrNothingTest, ARefusedStepLeavesNothingOfItsOperation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SweepFixture h;
-        if (c.prepare) {
-            {
-                const CNOLDataBusyGuard busy(&h.data);
-                c.prepare(h);
-            }
-            h.controller.RefreshData();
-            h.sync();
-            h.takeOutput();
-        }
+        prepared(h, c.prepare);
         const ModelState before = h.database();
         {
             const CNOLDataBusyGuard busy(&h.data);
@@ -408,6 +415,66 @@ TEST(AllOrNothingTest, ANetWhoseIndexCannotBeReadLeavesNoRecord) {
     }
     EXPECT_FALSE(h.takeOutput().empty());
     expectAsBefore(h, before);
+}
+
+// A name the database gives no serial for is refused, never made up: what it was to name is not made, the reason is
+// said once, and the database is as before. A paste and an exposure pass over the item as over any refused step; a
+// pair fails whole.
+TEST(AllOrNothingTest, ARefusedNameMakesNothingItWouldHaveNamed) {
+    const struct {
+        const char* what;
+        std::function<void(SweepFixture&)> prepare; // may be empty
+        std::function<bool(SweepFixture&)> operation;
+        bool answer;
+    } cases[] = {
+        {"paste of a functional block", [](SweepFixture& h) { ASSERT_TRUE(h.controller.copyObjects({h.uid("FB1")})); },
+         [](SweepFixture& h) {
+             NOLCTRL::UIDList out;
+             return h.controller.pasteObjects(h.uid("TOP"), false, false, out);
+         },
+         true},
+        {"exposure under generated names",
+         {},
+         [](SweepFixture& h) { return h.controller.exposeComponentPins(h.uid("X1"), false); },
+         true},
+        {"pair of a net of a generated name",
+         [](SweepFixture& h) {
+             std::string name;
+             ASSERT_TRUE(h.data.generateNewName(name, CNOLDsgnNet::isType));
+             CNOLObjectUID made;
+             ASSERT_TRUE(h.controller.createNet(h.uid("TOP"), name, made));
+         },
+         [](SweepFixture& h) {
+             CNOLObjectUID net;
+             for (const CNOLDsgnObj* object : connectedOf(h.data.getObject(h.uid("TOP")), CNOLDsgnNet::isType))
+                 if (startsWith(object->getName(), "$"))
+                     net = object->getUID();
+             CNOLObjectUID out;
+             return h.controller.createDiffPairFromNet(net, out);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SweepFixture h;
+        prepared(h, c.prepare);
+        const ModelState before = h.database();
+        {
+            const CNOLDataBusyGuard busy(&h.data);
+            const Quarry::ScopedFaults faults;
+            Quarry::Faults::FailAlways("IUIDManager::CreateUID");
+            EXPECT_EQ(c.operation(h), c.answer);
+            EXPECT_GE(Quarry::Faults::GetHits("IUIDManager::CreateUID"), 1);
+        }
+        const std::vector<std::string> said = h.takeOutput();
+        ASSERT_FALSE(said.empty());
+        EXPECT_TRUE(startsWith(said[0], "Error: (325) [")) << said[0];
+        EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                                [](const std::string& line) { return startsWith(line, "Error: "); }),
+                  1)
+            << testing::PrintToString(said);
+        expectAsBefore(h, before);
+    }
 }
 
 // A deletion whose locks are refused leaves the instance bound to its record, so that it can be found and deleted

@@ -7,6 +7,7 @@
 #include "model/NOLDsgnSymbol.h"
 #include "model/NOLFindConnected.h"
 #include "model/NOLQueryVisitors.h"
+#include "platform/quarry/QuarryFaults.h"
 #include "tests/controller/SignalTestSupport.h"
 #include "tests/support/MemorySettings.h"
 #include "tests/support/OperationHarness.h"
@@ -313,6 +314,56 @@ TEST_F(CopyPasteTest, RecordsHeldByAnotherSessionStopThePasteBeforeAnythingIsWri
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(clipboard()[i].definition, before[i].definition);
     EXPECT_FALSE(history.canUndo());
+}
+
+// A placed instance whose index the database refuses, again when its record is to be taken back: the record goes by
+// its lock, and the instance is passed over; when the lock cannot be read either, the record stays and the paste is
+// refused and rolled back. Never a pasted record that no model and no undo holds, with the paste answering true.
+TEST_F(CopyPasteTest, APastedRecordThatCannotBeTakenBackStopsThePaste) {
+    const struct {
+        const char* what;
+        std::vector<const char*> refused; // every call of these names
+        bool answer;
+        std::vector<std::string> said; // the codes of the lines, in order
+    } cases[] = {
+        {"the index refused, the lock read", {"IComp::GetIndex"}, true, {"(209)"}},
+        {"the index and the lock refused", {"IComp::GetIndex", "IComp::IsLocked"}, false, {"(209)", "(352)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const CNOLDataBusyGuard busy(&data);
+            ASSERT_TRUE(controller.copyObjects({uid("U1")}));
+            controller.RefreshData();
+        }
+        sync();
+        takeOutput();
+        const ModelState before = freshLoadOf(*this);
+        const std::size_t undoSize = history.getUndoSize();
+        out.clear();
+        {
+            const CNOLDataBusyGuard busy(&data);
+            const Quarry::ScopedFaults faults;
+            for (const char* call : c.refused)
+                Quarry::Faults::FailAlways(call);
+            EXPECT_EQ(controller.pasteObjects(uid("TOP"), false, false, out), c.answer);
+        }
+        const std::vector<std::string> said = textsOf(takeOutput());
+        ASSERT_EQ(said.size(), c.said.size()) << testing::PrintToString(said);
+        for (std::size_t i = 0; i < said.size(); ++i)
+            EXPECT_NE(said[i].find(c.said[i]), std::string::npos) << said[i];
+        EXPECT_TRUE(out.empty());
+        {
+            const CNOLDataBusyGuard busy(&data);
+            controller.RefreshData();
+        }
+        sync();
+        EXPECT_EQ(differences(freshLoadOf(*this), before), "");
+        expectDatabaseAgrees(*this, "after the paste");
+        if (!c.answer) {
+            EXPECT_EQ(history.getUndoSize(), undoSize);
+        }
+    }
 }
 
 TEST_F(CopyPasteTest, CutDeletesOnlyWhatWasCopied) {

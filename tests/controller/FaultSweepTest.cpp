@@ -132,10 +132,27 @@ std::vector<SweepOperation> deletions() {
     };
 }
 
-// Sweeps each operation with its undo and redo, the operation alone, and the undo and redo alone.
+// The operations that add records to a block (instances, nets, buses, ports) or to the design (a functional block's
+// definition and block): a record whose adding fails is removed again, or the edit is not committed.
+std::vector<SweepOperation> adding() {
+    std::vector<SweepOperation> out;
+    for (const SweepOperation& operation : settledOperations())
+        for (const char* what : {"paste", "create nets", "bus text command", "create ports", "expose"})
+            if (operation.what == what)
+                out.push_back(operation);
+    out.push_back({"create functional block", {}, [](F& h) {
+                       NOLDATALAYER::CNOLObjectUID out;
+                       return h.controller.createFub("FNEW", h.uid("TOP"), true, out);
+                   }});
+    return out;
+}
+
+// Sweeps each operation with its undo and redo, the operation alone, and the undo and redo alone; `inARow` calls are
+// refused in a row in each run.
 void sweep(const std::vector<SweepOperation>& operations, const std::vector<SweepOperation>& alone = {},
-           const std::vector<SweepOperation>& undoAndRedoAlone = {}) {
+           const std::vector<SweepOperation>& undoAndRedoAlone = {}, int inARow = 1) {
     FaultSweep sweep;
+    sweep.refuseInARow(inARow);
     const char* only = std::getenv("NOL_SWEEP_ONLY"); // one operation by name, when looking into a fault
     const auto chosen = [only](const SweepOperation& operation) { return !only || operation.what == only; };
     for (const SweepOperation& operation : operations)
@@ -161,6 +178,13 @@ TEST(FaultSweepTest, CommandsOverSeveralObjectsAreWholeOrNotAtAll) {
 
 TEST(FaultSweepTest, ADeletionGoesWholeOrNotAtAll) {
     sweep(deletions());
+}
+
+// A failure that repeats: the clean-up of a record whose adding failed (its index refused, then asked again) meets the
+// same refusal. The record is removed by what the adding holds, or the edit is refused and rolled back; an edit that
+// passes over the failed item never answers true with a record behind that the model does not hold.
+TEST(FaultSweepTest, TwoRefusalsInARowLeaveNoRecordBehind) {
+    sweep({}, adding(), {}, 2);
 }
 
 // The undo and the redo of a re-level: a refused commit walks the model back without loading the block the database

@@ -13,6 +13,7 @@
 #include "model/NOLDsgnPort.h"
 #include "model/NOLDsgnSymbol.h"
 #include "platform/quarry/Quarry.h"
+#include "platform/quarry/QuarryFaults.h"
 #include "tests/support/QueryFixture.h"
 
 #include <functional>
@@ -410,6 +411,22 @@ TEST(DesignQueries, NewNamesCarrySessionKindLetterAndSerial) {
         names.insert(name);
     }
     EXPECT_EQ(names.size(), std::size(cases)); // each one fresh
+}
+
+// A serial the database refuses is no serial: read as 0, every refused name was "$0I0", and two objects named so met.
+// The name is refused instead, leaving the caller's text as it was (the caller says why); the next one is fresh again.
+TEST(DesignQueries, ARefusedSerialGivesNoName) {
+    QueryFixture f;
+    std::string name = "kept";
+    {
+        const Quarry::ScopedFaults faults;
+        Quarry::Faults::FailNext("IUIDManager::CreateUID");
+        EXPECT_FALSE(f.data.generateNewName(name, CNOLDsgnNet::isType));
+    }
+    EXPECT_EQ(name, "kept");
+    EXPECT_TRUE(f.data.generateNewName(name, CNOLDsgnNet::isType));
+    EXPECT_NE(name.find("N"), std::string::npos) << name;
+    EXPECT_NE(name, "kept");
 }
 
 TEST(DesignQueries, AlterableBlocksHaveTheLogicalFlagWithoutTheDrawnOne) {

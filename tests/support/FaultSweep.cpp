@@ -117,8 +117,6 @@ bool saysWhyOnce(std::vector<std::string> said, const std::vector<std::string>& 
                std::any_of(stepReports.begin(), stepReports.end(),
                            [&line](const std::string& code) { return line.find(code) != std::string::npos; });
     };
-    const std::string notCommitted =
-        std::string("(352) ") + NOLDATALAYER::MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION;
     // A 509 that says why itself (the host did not convert the port's symbol and said nothing here) is the cause:
     // the summaries of the operations around the port's creation may follow it.
     const bool causeOfItsOwn =
@@ -129,7 +127,12 @@ bool saysWhyOnce(std::vector<std::string> said, const std::vector<std::string>& 
         if (std::find(said.begin(), said.begin() + static_cast<std::ptrdiff_t>(i), said[i]) !=
             said.begin() + static_cast<std::ptrdiff_t>(i))
             return false;
-    if (i < said.size() && said[i].find(notCommitted) != std::string::npos)
+    // The runner's line, or the data provider's when it refused the commit itself (its reason in brackets).
+    const auto notCommittedLine = [](const std::string& line) {
+        return line.find("(352) ") != std::string::npos &&
+               line.find(NOLDATALAYER::MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION) != std::string::npos;
+    };
+    if (i < said.size() && notCommittedLine(said[i]))
         ++i;
     return i == said.size();
 }
@@ -243,14 +246,15 @@ void FaultSweep::sweep(const SweepOperation& operation) {
         {
             const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
             const Quarry::ScopedFaults faults;
-            Quarry::Faults::FailNth(n);
+            Quarry::Faults::FailNthInARow(n, m_inARow);
             answer = operation.operation(h);
             refused = Quarry::Faults::GetRefusedCall();
             said = h.takeOutput();
         }
         SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(calls) +
                      " refused: " + (refused.empty() ? "(none reached)" : refused));
-        m_figures.refused += refused.empty() ? 0 : 1;
+        m_figures.refused +=
+            refused.empty() ? 0 : 1 + static_cast<int>(std::count(refused.begin(), refused.end(), ','));
         settle(h);
         const ModelState now = h.database();
         expectDatabaseAgrees(h, "after the run");

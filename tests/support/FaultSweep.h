@@ -38,14 +38,15 @@ struct SweepOperation {
 
 struct SweepFigures {
     int operations = 0; // operations swept, undo and redo of each counted apart
-    int refused = 0;    // calls refused, one per run
+    int refused = 0;    // calls refused, one per run (or as many as the runs refuse in a row)
     int runs = 0;       // runs, the unrefused reference runs included
 };
 
 std::ostream& operator<<(std::ostream& out, const SweepFigures& figures);
 
 // Walks a refusal over every call of the database an operation makes, in a fixture of its own per run: the Nth call
-// of the operation's thread is refused, for N from 1 to the number of calls an unrefused run made. After each run:
+// of the operation's thread is refused (and the calls after it, refusing in a row), for N from 1 to the number of
+// calls an unrefused run made. After each run:
 // the answer is false exactly when the database was left as before (with one message saying why), or true with
 // the database as the unrefused run left it; the model equals a fresh load of the database; a refused run leaves
 // the history's depth as it was; the same operation then works. An operation with a step it may go on without
@@ -63,10 +64,14 @@ public:
     // engine following the edits live, and checks after the run (and after the repeat of a refused run) that what it
     // follows of TOP is what a fresh load gives.
     void followWithSecondClient() { m_secondClient = true; }
+    // From now on each run refuses that many calls in a row from the Nth: a failure that repeats reaches what cleans
+    // up after the first one.
+    void refuseInARow(int calls) { m_inARow = calls; }
 
 private:
     SweepFigures m_figures;
     bool m_secondClient = false;
+    int m_inARow = 1;
 };
 
 } // namespace NOL::TEST

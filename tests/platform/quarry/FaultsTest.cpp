@@ -220,6 +220,21 @@ TEST(Faults, AFailureAfterPassesLetsThatManyCallsThroughFirst) {
     EXPECT_EQ(Faults::GetHits("QRYPI::SetAPIMode"), 2);
 }
 
+// Counted by position on this thread, whatever the calls' names: the run starts at the chosen call and takes the next
+// ones, then calls pass again.
+TEST(Faults, AFailureInARowRefusesThatManyCallsFromTheChosenOne) {
+    QRYPI host;
+    QUARRY_OK(host.CreateQRY(inMemory("in a row")));
+    ProjectData d;
+    ScopedFaults scope;
+    Faults::FailNthInARow(2, 2);
+    QUARRY_OK(host.SetAPIMode(1));
+    EXPECT_FALSE(host.GetInfoQRY(d));
+    EXPECT_FALSE(host.SetAPIMode(1));
+    QUARRY_OK(host.SetAPIMode(1));
+    EXPECT_EQ(Faults::GetRefusedCall(), "QRYPI::GetInfoQRY, QRYPI::SetAPIMode");
+}
+
 TEST(Faults, AFailedOpenLeavesNoDesignBehind) {
     TempDir dir;
     ScopedFaults scope;
