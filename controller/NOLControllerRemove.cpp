@@ -667,6 +667,38 @@ bool Impl::copyBlockAttributes(const CNOLObjectUID& target, const CNOLObjectUID&
 
 // ---- Functional-block pins ------------------------------------------------------------------------------------
 
+namespace {
+
+// The database takes a definition's pin away with every instance's pin that stands for it, whatever the instance
+// calls it, and a pin renamed on one instance leaves the other instances' pins of the same definition pin under
+// the old name. Those pins take the definition pin's name here (written through), so that the removal by name
+// takes them from the model as the database takes them, and its undo gives each pin its own name back. An
+// instance with a pin of that name has nothing to rename, and is not read.
+void nameInstancePinsAfter(Impl& impl, DL::CNOLDsgnSymbol* definition, const CNOLDsgnObj* definitionPin) {
+    const std::string& name = definitionPin->getName();
+    const Quarry::Index record = DL::CNOLDsgnPin::isType.cast(definitionPin)->getUIDSrc();
+    if (record.IsEmpty())
+        return;
+    const CSteps steps(impl);
+    DL::CNOLInstancesForDef users(impl.getData());
+    definition->acceptVoyager(&users);
+    for (DL::CNOLDsgnSymbol* instance : users.getInstances()) {
+        if (isDeleted(instance))
+            continue;
+        const std::vector<CNOLDsgnObj*> pins = connectedOf(instance, DL::CNOLDsgnPin::isType);
+        const auto named = [&name](const CNOLDsgnObj* pin) { return !isDeleted(pin) && pin->getName() == name; };
+        if (std::any_of(pins.begin(), pins.end(), named))
+            continue;
+        for (const CNOLDsgnObj* pin : pins)
+            if (!isDeleted(pin) && DL::CNOLDsgnPin::isType.cast(pin)->readDefinitionPin() == record) {
+                steps.setName(true, pin->getUID(), name);
+                break;
+            }
+    }
+}
+
+} // namespace
+
 bool Impl::removeFubPinByName(const CNOLObjectUID& pin, const std::string& name) {
     const CNOLDsgnObj* slot = DL::CNOLDsgnPin::isType.cast(m_data->getObject(pin));
     CNOLDsgnObj* fub = slot ? slot->getParent() : nullptr;
@@ -691,14 +723,18 @@ bool Impl::removeFubPinByName(const CNOLObjectUID& pin, const std::string& name)
     return runDirect(
         [&]() -> bool {
             const CNOLObjectUID defUID = definition->getUID();
-            if (!removePinFromInstances(defUID, name))
-                return false;
-            for (const CNOLDsgnObj* own : connectedOf(definition, DL::CNOLDsgnPin::isType))
-                if (!isDeleted(own) && own->getName() == name) {
-                    if (!removePin(own->getUID(), defUID))
-                        return false;
+            const CNOLDsgnObj* own = nullptr;
+            for (const CNOLDsgnObj* each : connectedOf(definition, DL::CNOLDsgnPin::isType))
+                if (!isDeleted(each) && each->getName() == name) {
+                    own = each;
                     break;
                 }
+            if (own)
+                nameInstancePinsAfter(*this, definition, own);
+            if (!removePinFromInstances(defUID, name))
+                return false;
+            if (own && !removePin(own->getUID(), defUID))
+                return false;
             const std::vector<CNOLObjectUID> blocks = liveConnected(definition, DL::CNOLDsgnBlock::isType);
             const CNOLDsgnObj* inner = blocks.empty() ? nullptr : m_data->getObject(blocks.front());
             if (inner && inner->isAlterableBy() == CNOLDsgnObj::EDITOR_TABLE)

@@ -479,6 +479,20 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterDelete* e
         }
         break;
     }
+    case 43: {
+        // An instance's pin gone with its definition's pin. The definition pin's notice (48) took the instances'
+        // pins of its name; a pin renamed on its instance carries another name, and its renaming in the same
+        // transaction reads back nothing once the record is gone: this notice alone names it. A pin gone with its
+        // instance is left to the instance's removal (41).
+        CNOLDsgnObj* instance = objectAt(owner);
+        if (!CNOLDsgnPin::isType(object) || object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED || !instance ||
+            instance->getStateEdit() == CNOLDsgnObj::EDIT_DELETED || !instance->isConnect(object->getUID()))
+            break;
+        detachObject(m_data, object);
+        instance->disconnectObj(object);
+        m_data->eraseObject(object->getUID());
+        break;
+    }
     case 41: {
         CNOLDsgnObj* block = objectAt(owner);
         if (block)

@@ -127,6 +127,20 @@ void CNOLDsgnPin::Unlock(enumLockType type) {
         m_impl->m_lockHolder.reset();
 }
 
+Quarry::Index CNOLDsgnPin::readDefinitionPin() const {
+    const Quarry::Index index = getUIDSrc();
+    if (index.IsEmpty())
+        return index;
+    const std::string text = getName() + " " + getDsgnObjTypeName(this);
+    const Quarry::ContainerT<const Quarry::IPin> self =
+        readRecord<Quarry::IPin>(getDataProvider(), &CNOLSrcUIDManagerCache::getPin, index,
+                                 MSG_CANNOT_READ_OBJECTS_FROM_QUARRY_UID_MANAGER + text, "", index);
+    Quarry::Index definitionPin;
+    checkStep(self->GetDefinitionIndex(definitionPin), true, ERR_NOT_FOUND,
+              MSG_CANNOT_READ_OBJECTS_FROM_QUARRY_UID_MANAGER + text, "", index);
+    return definitionPin;
+}
+
 void CNOLDsgnPin::setPinNumber(const std::string& number) {
     m_impl->m_pinNumber = number;
 }

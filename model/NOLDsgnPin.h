@@ -38,6 +38,12 @@ public:
     // With write-through on also releases the held record lock; with it off the lock stays held.
     void Unlock(enumLockType type) override;
 
+    // The record of the definition's pin this pin of an instance stands for, as the database keeps it; the empty
+    // index for a pin without a record. The names may differ: a pin renamed on one instance leaves the other
+    // instances' pins of the same definition pin under the old name. Throws CNOLDataLayerError (202) when the
+    // record cannot be read.
+    Quarry::Index readDefinitionPin() const;
+
     // Memory only, edit state unchanged.
     void setPinNumber(const std::string& number);
     void getPinNumber(std::string& out) const;

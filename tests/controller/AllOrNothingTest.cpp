@@ -5,6 +5,7 @@
 #include "model/NOLDsgnPort.h"
 #include "model/NOLFindConnected.h"
 #include "platform/quarry/QuarryFaults.h"
+#include "tests/controller/SignalTestSupport.h"
 #include "tests/support/FaultSweep.h"
 
 #include <algorithm>
@@ -364,6 +365,71 @@ TEST(AllOrNothingTest, ASecondClientSeesEveryCopyOfARenamedFunctionalBlockPin) {
         ASSERT_TRUE(h.controller.undo()) << testing::PrintToString(h.takeOutput());
     }
     agree("after the undo");
+}
+
+// A net on one functional block's pin, renamed and deleted: the rename takes that instance's pin and the
+// definition's pin along (the inner block has no port of the pin's name: a warning), the other instance's pin keeps
+// its name, and the deletion takes the definition's pin with every instance's pin that stands for it, the renamed
+// one and the one that kept the old name. After every step, its undo and its redo, the model is what a fresh load
+// gives, and a second client following the edits live sees the same.
+TEST(AllOrNothingTest, ANetRenamedAndDeletedOnAFunctionalBlockPinLeavesEveryInstanceAsTheDesign) {
+    SweepFixture h;
+    SecondClient second(h);
+    const auto pinsOf = [&h](const char* instance) {
+        std::vector<std::string> names;
+        CNOLDsgnObjIters pins;
+        h.loaded(instance)->getConnect(pins, CNOLDsgnPin::isType);
+        for (auto it = pins.first; it != pins.last; ++it)
+            if ((*it)->getStateEdit() != CNOLDsgnObj::EDIT_DELETED)
+                names.push_back((*it)->getName());
+        return names;
+    };
+    const auto net = [&h](const char* name) {
+        const CNOLDsgnObj* found = connectedNamed(h, name, CNOLDsgnNet::isType);
+        return found ? found->getUID() : CNOLObjectUID();
+    };
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* what;
+        std::function<bool()> step;
+        std::vector<std::string> said; // the output's lines, up to their path
+        Names fb1;
+        Names fb2;
+    } steps[] = {
+        {"create",
+         [&] {
+             NOLCTRL::UIDList made;
+             return h.controller.createNets(h.uid("TOP"), {"NY"}, made);
+         },
+         {},
+         {"Y"},
+         {"Y"}},
+        {"connect", [&] { return h.controller.connectSignalToSlot(net("NY"), h.uid("FB1"), "Y"); }, {}, {"Y"}, {"Y"}},
+        {"rename",
+         [&] { return h.controller.renameObject(net("NY"), "NZ"); },
+         {"Warning: (336) [Pin Y] Cannot rename object. "},
+         {"NZ"},
+         {"Y"}},
+        {"delete", [&] { return h.controller.deleteObjects({net("NZ")}); }, {}, {}, {}},
+        {"undo the deletion", [&] { return h.controller.undo(); }, {}, {"NZ"}, {"Y"}},
+        {"undo the rename", [&] { return h.controller.undo(); }, {}, {"Y"}, {"Y"}},
+        {"redo the rename", [&] { return h.controller.redo(); }, {}, {"NZ"}, {"Y"}},
+        {"redo the deletion", [&] { return h.controller.redo(); }, {}, {}, {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        {
+            const CNOLDataBusyGuard busy(&h.data);
+            ASSERT_TRUE(step.step()) << testing::PrintToString(h.takeOutput());
+            EXPECT_EQ(textsOf(h.takeOutput()), step.said);
+            EXPECT_EQ(pinsOf("FB1"), step.fb1);
+            EXPECT_EQ(pinsOf("FB2"), step.fb2);
+        }
+        h.controller.RefreshData();
+        h.sync();
+        expectDatabaseAgrees(h, step.what);
+        EXPECT_EQ(differencesFromFreshLoad(second.follow(), h.database()), "") << "the second client";
+    }
 }
 
 // Texts the name reader reads as no name at all are refused by rename as create refuses them.

@@ -1,5 +1,6 @@
 #include "tests/support/FaultSweep.h"
 #include "platform/quarry/QuarryFaults.h"
+#include "tests/controller/SignalTestSupport.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -17,6 +18,23 @@ NOLCTRL::UIDList uids(F& h, std::initializer_list<const char*> names) {
     for (const char* name : names)
         out.push_back(h.uid(name));
     return out;
+}
+
+// The net of TOP of that name.
+NOLDATALAYER::CNOLObjectUID netOnTop(F& h, const char* name) {
+    const NOLDATALAYER::CNOLDsgnObj* net = connectedNamed(h, name, NOLDATALAYER::CNOLDsgnNet::isType);
+    EXPECT_NE(net, nullptr) << name;
+    return net ? net->getUID() : NOLDATALAYER::CNOLObjectUID();
+}
+
+// A new net NY on the pin Y of FB1, one of the two instances of the functional block FB; renamed to NZ with it.
+void netOnFunctionalBlockPin(F& h, bool renamed) {
+    NOLCTRL::UIDList made;
+    ASSERT_TRUE(h.controller.createNets(h.uid("TOP"), {"NY"}, made));
+    ASSERT_TRUE(h.controller.connectSignalToSlot(made.front(), h.uid("FB1"), "Y"));
+    if (renamed) {
+        ASSERT_TRUE(h.controller.renameObject(made.front(), "NZ"));
+    }
 }
 
 // The editing operations, each with every call it makes to the database refused in turn, then its undo and its redo
@@ -48,6 +66,11 @@ std::vector<SweepOperation> settledOperations() {
         {"bus text command", {}, [](F& h) { return h.controller.executeAddBusCommand("Q[1:0]", h.uid("TOP")); }},
         {"rename bus", {}, [](F& h) { return h.controller.renameObject(h.uid("DATA[1:0]"), "D[1:0]"); }},
         {"rename pin", {}, [](F& h) { return h.controller.renameObject(h.uid("FB1.Y"), "Y2"); }},
+        // The other instance's pin keeps its old name, and goes with the definition's pin all the same.
+        {"rename a functional block's net", [](F& h) { netOnFunctionalBlockPin(h, false); },
+         [](F& h) { return h.controller.renameObject(netOnTop(h, "NY"), "NZ"); }},
+        {"delete a renamed functional block's net", [](F& h) { netOnFunctionalBlockPin(h, true); },
+         [](F& h) { return h.controller.deleteObjects({netOnTop(h, "NZ")}); }},
         {"expose", {}, [](F& h) { return h.controller.exposeComponentPins(h.uid("X1"), true); }, true},
         {"paste", [](F& h) { ASSERT_TRUE(h.controller.copyObjects(uids(h, {"U1"}))); },
          [](F& h) {
