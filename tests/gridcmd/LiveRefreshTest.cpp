@@ -11,6 +11,7 @@
 #include "tests/app/ProjectHost.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -143,8 +144,10 @@ private:
         for (int round = 0; !m_stop; ++round) {
             // The engine's own edits may hold TOP for a moment: that round is tried again.
             Quarry::MutableContainerT<Quarry::IBlock> block;
-            if (!Quarry::LockerT<Quarry::IBlock>::Lock(record, block))
+            if (!Quarry::LockerT<Quarry::IBlock>::Lock(record, block)) {
+                std::this_thread::yield();
                 continue;
+            }
             const std::string name = "OTHER" + std::to_string(round);
             Quarry::MutableContainerT<Quarry::INet> added;
             if (!block->AddNet(added, name, {Quarry::eNetSignal}))
@@ -157,7 +160,8 @@ private:
             if (round % 2 == 0 && block->RemoveNet(index))
                 ++m_written;
         }
-        for (;;) {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             Quarry::MutableContainerT<Quarry::IBlock> block;
             Quarry::MutableContainerT<Quarry::INet> last;
             if (Quarry::LockerT<Quarry::IBlock>::Lock(record, block) &&
@@ -234,16 +238,23 @@ protected:
 TEST_F(LiveEdits, TheGridIsUsedWhileAnotherClientEditsTheBlockWithoutPause) {
     using namespace lt::gui;
     ASSERT_TRUE(project->startNotifications());
-    const NGrid::SCellId pin = cell("A", "U1");
-    const NGrid::SCellId farPin = cell("N1", "X1");
-    const NGrid::SCellId instanceHead = headerCell("U1", true);
     CEditingClient other(f.host, f.idx["TOP"]);
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
+        // The view is rebuilt with each change of the other client: its heads are looked up afresh.
+        NGrid::SCellId pin;
+        NGrid::SCellId farPin;
+        NGrid::SCellId columnHead;
+        {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+            pin = cell("A", "U1");
+            farPin = cell("N1", "X1");
+            columnHead = adapter().isInstancesView() ? headerCell("U1", true) : headerCell("A", false);
+        }
         // Sorted by a click on a column head's arrow, once the pointer hovers over the head.
-        post(kColumnHeader, WM_MOUSEMOVE, 0, pointIn(kColumnHeader, instanceHead));
+        post(kColumnHeader, WM_MOUSEMOVE, 0, pointIn(kColumnHeader, columnHead));
         native::pumpMessages();
-        click(kColumnHeader, sortArrowOf(instanceHead));
+        click(kColumnHeader, sortArrowOf(columnHead));
         // Selected by mouse, then dragged over from one cell to another.
         click(kBody, pointIn(kBody, pin));
         post(kBody, WM_LBUTTONDOWN, MK_LBUTTON, pointIn(kBody, pin));
@@ -262,7 +273,7 @@ TEST_F(LiveEdits, TheGridIsUsedWhileAnotherClientEditsTheBlockWithoutPause) {
         // A pin name typed into the cell, accepted, then undone.
         {
             const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
-            selectCells({cell("A", "U1")});
+            selectCells({pin});
         }
         post(kBody, WM_KEYDOWN, 'B', {});
         post(kBody, WM_CHAR, 'B', {});
