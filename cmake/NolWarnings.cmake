@@ -25,6 +25,9 @@ elseif(NOL_SANITIZE_THREAD AND NOT WIN32)
     set(NOL_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
     add_compile_options(${NOL_SANITIZER_FLAGS})
     add_link_options(${NOL_SANITIZER_FLAGS})
+    # GCC warns that ThreadSanitizer does not model a lone std::atomic_thread_fence; the database substitute's
+    # child lists use one after the last other owner let go. A race it hides would show as a report.
+    add_compile_options(-Wno-tsan)
 endif()
 
 # Line tables are enough for the sanitizers' reports and for backtraces under Wine, and cost far less to compile and
