@@ -14,10 +14,20 @@ if(WIN32)
                                                            NOMINMAX WIN32_LEAN_AND_MEAN)
 endif()
 
+if(NOL_SANITIZE AND NOL_SANITIZE_THREAD)
+    message(FATAL_ERROR "NOL_SANITIZE and NOL_SANITIZE_THREAD exclude each other: ThreadSanitizer runs alone")
+endif()
 if(NOL_SANITIZE AND NOT WIN32)
     set(NOL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_compile_options(${NOL_SANITIZER_FLAGS})
     add_link_options(${NOL_SANITIZER_FLAGS})
+elseif(NOL_SANITIZE_THREAD AND NOT WIN32)
+    set(NOL_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+    add_compile_options(${NOL_SANITIZER_FLAGS})
+    add_link_options(${NOL_SANITIZER_FLAGS})
+    # GCC warns that ThreadSanitizer does not model a lone std::atomic_thread_fence; the database substitute's
+    # child lists use one after the last other owner let go. A race it hides would show as a report.
+    add_compile_options(-Wno-tsan)
 endif()
 
 # Line tables are enough for the sanitizers' reports and for backtraces under Wine, and cost far less to compile and

@@ -894,7 +894,25 @@ void CNOLGridCtrl::onAfterViewportPaint(int) {
     endBusy();
 }
 
+bool CNOLGridCtrl::onBeforeInput() {
+    return beginBusy(kBusyInput);
+}
+
+void CNOLGridCtrl::onAfterInput() {
+    // Not endBusy: an input that shut the grid down (closing) still gives back what it took.
+    if (NOLAPP::CNOLApp::exists())
+        NOLAPP::CNOLApp::instance()->dataBusyRelease();
+}
+
 void CNOLGridCtrl::onTimerEvent(lt::gui::CTimerEvent* event) {
+    // The start-edit and selection timers read the view as the pointer input that started them does.
+    const bool held = onBeforeInput();
+    onSheetTimer(event);
+    if (held)
+        onAfterInput();
+}
+
+void CNOLGridCtrl::onSheetTimer(lt::gui::CTimerEvent* event) {
     CNOLTableBase::onTimerEvent(event);
     if (!hasSheet() || m_impl->selectionTimer == 0 || event->timerId() != m_impl->selectionTimer)
         return;

@@ -11,6 +11,12 @@
 // skips that viewport (the widget then does not call onAfterViewportPaint), so every release of painting follows a
 // granted request. After shutdown nothing is requested, released or painted.
 //
+// Input bracket: every input the window hands the grid engine (pointer, wheel, keys, focus, the scroll bars, a
+// resize, the widget's timers) holds the engine's data-busy lock while it is answered, as painting does: a click
+// that sorts, a selection by mouse, a drag or a scroll reads and changes the view, which the notification thread
+// rebuilds when another client's changes arrive. Input is answered also when the request is refused (closing, no
+// project); a granted request is given back even when the input shut the grid down.
+//
 // Destruction: 32 is set false first (the engine forgets a pending edit start), then the selection timer is stopped
 // and the implementation goes with its sources (markers, data-command, selection handler), each unregistering itself,
 // then the layout source, the update marker, the column header and the table widget.
@@ -115,6 +121,7 @@ public:
     static constexpr int kBusyViewport = 4;
     static constexpr int kBusyCellText = 5;
     static constexpr int kBusyPostedRefresh = 6;
+    static constexpr int kBusyInput = 7;
     static constexpr unsigned kHeaderWidth = 135;
     static constexpr unsigned kHeaderHeight = 60;
     static constexpr int kSelectionDelay = 100;
@@ -214,6 +221,8 @@ public:
     void onPaintEvent(lt::gui::CPaintEvent* event) override;
     bool onBeforeViewportPaint(int viewport) override;
     void onAfterViewportPaint(int viewport) override;
+    bool onBeforeInput() override;
+    void onAfterInput() override;
     void onTimerEvent(lt::gui::CTimerEvent* event) override;
 
     // The sizes': from the heads' graph attributes.
@@ -233,6 +242,8 @@ private:
     std::string viewerTableText();
     void clampCurrentCell();
     void applyViewRefresh();
+    // The timers' work, inside the input bracket.
+    void onSheetTimer(lt::gui::CTimerEvent* event);
     bool orientationIsInstances();
     int viewportAt(int rowPane, int columnPane);
     std::pair<bool, bool> viewportPanes(int viewport);

@@ -4,8 +4,15 @@
 
 #include "tests/gridcmd/EditFixture.h"
 
+#include "grid/NOLGridMarkersHandler.h"
+#include "gui/WidgetImpl.h"
+#include "gui/WindowMessages.h"
+#include "platform/mfc/ScriptedUi.h"
+#include "platform/mfc/UiServices.h"
 #include "tests/app/ProjectHost.h"
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -103,6 +110,201 @@ TEST_F(LiveRefresh, ANetAddedByAnotherClientReachesTheGridOnTheWindowsThreadOnly
         EXPECT_EQ(thread, std::this_thread::get_id());
     EXPECT_TRUE(inGrid("FRESH"));
     EXPECT_TRUE(project->stopNotifications());
+}
+
+// A second client of the design on a thread of its own: it edits TOP without pause, each change a write of its own
+// (a net added, renamed, removed), as many rounds as it is allowed, until it is stopped; then it adds the net LAST.
+// The user lets it go on at each of its own steps, so that the changes arrive while the grid is used and the engine,
+// which refreshes its views for each batch of changes, keeps up under the sanitizers.
+// Its changes reach the engine as any other client's do, through the database's observer and the project's notification
+// thread.
+class CEditingClient {
+public:
+    CEditingClient(Quarry::QRYPI& host, const Quarry::Index& top) : m_thread([this, &host, top] { run(host, top); }) {}
+    ~CEditingClient() { stop(); }
+    CEditingClient(const CEditingClient&) = delete;
+    CEditingClient& operator=(const CEditingClient&) = delete;
+
+    // Stops the edits after the one under way and answers how many were written.
+    int stop() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_written;
+    }
+    // Lets the client make that many rounds more.
+    void allow(int rounds) { m_allowed += rounds; }
+    // The record of the net LAST, once stopped.
+    const Quarry::Index& last() const { return m_last; }
+
+private:
+    void run(Quarry::QRYPI& host, const Quarry::Index& top) {
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        if (!host.GetSnapshotByName(snapshot, "main"))
+            return;
+        Quarry::IUIDManager records;
+        snapshot->GetUIDManager(records);
+        Quarry::ContainerT<const Quarry::IBlock> record;
+        if (!records.GetBlock(record, top))
+            return;
+        for (int round = 0; !m_stop; ++round) {
+            while (round >= m_allowed && !m_stop)
+                std::this_thread::yield();
+            // The engine's own edits may hold TOP for a moment: that round is tried again.
+            Quarry::MutableContainerT<Quarry::IBlock> block;
+            if (!Quarry::LockerT<Quarry::IBlock>::Lock(record, block)) {
+                std::this_thread::yield();
+                continue;
+            }
+            const std::string name = "OTHER" + std::to_string(round);
+            Quarry::MutableContainerT<Quarry::INet> added;
+            if (!block->AddNet(added, name, {Quarry::eNetSignal}))
+                continue;
+            ++m_written;
+            Quarry::Index index;
+            added->GetIndex(index);
+            if (added->SetLabel(name + "_R").IsOk())
+                ++m_written;
+            if (round % 2 == 0 && block->RemoveNet(index).IsOk())
+                ++m_written;
+        }
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Quarry::MutableContainerT<Quarry::IBlock> block;
+            Quarry::MutableContainerT<Quarry::INet> last;
+            if (Quarry::LockerT<Quarry::IBlock>::Lock(record, block) &&
+                block->AddNet(last, "LAST", {Quarry::eNetSignal})) {
+                last->GetIndex(m_last);
+                return;
+            }
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_written{0};
+    std::atomic<int> m_allowed{0};
+    Quarry::Index m_last;
+    std::thread m_thread;
+};
+
+class LiveEdits : public LiveRefresh {
+protected:
+    static constexpr int kColumnHeader = NGrid::NViewport::columnHeader;
+
+    LiveEdits() {
+        previousUi = Mfc::setUiServices(&ui);
+        ui.setFailureListener([this](const Mfc::ModalRecord& record) { failures.push_back(record.describe()); });
+    }
+    ~LiveEdits() override { Mfc::setUiServices(previousUi); }
+
+    // A point inside the cell (its top left corner and the offset) in the viewport's own coordinates, read under the
+    // data-busy lock as the window's thread reads the grid.
+    lt::gui::CPoint pointIn(int viewport, const NGrid::SCellId& at, const lt::gui::CPoint& offset = {4, 4}) {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+        const lt::gui::CRect rect = grid->cell2rect(at);
+        return grid->grid2viewport(viewport, lt::gui::CPoint(rect.left() + offset.x(), rect.top() + offset.y()));
+    }
+    // The centre of the ascending sort arrow of a column head, in the column header strip.
+    lt::gui::CPoint sortArrowOf(const NGrid::SCellId& head) {
+        lt::gui::CPoint centre;
+        {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+            unsigned width = 0;
+            unsigned height = 0;
+            NGrid::askAs(engine(), 26, head.col, width);
+            NGrid::askAs(engine(), 25, head.row, height);
+            const lt::gui::CRect own(0, 0, static_cast<int>(width), static_cast<int>(height));
+            centre = grid->getMarkersHandler()->containerFor(head).items()[kSortAscending]->rectIn(own).center();
+        }
+        return pointIn(kColumnHeader, head, centre);
+    }
+    void post(int viewport, UINT message, WPARAM wParam, const lt::gui::CPoint& at) {
+        const LPARAM point = static_cast<LPARAM>((static_cast<std::uint32_t>(at.y() & 0xFFFF) << 16) |
+                                                 static_cast<std::uint32_t>(at.x() & 0xFFFF));
+        lt::gui::native::postMessage(grid->getViewPort(viewport)->impl()->hwnd(), message, wParam, point);
+    }
+    void click(int viewport, const lt::gui::CPoint& at) {
+        using namespace lt::gui;
+        post(viewport, WM_MOUSEMOVE, 0, at);
+        post(viewport, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        post(viewport, WM_LBUTTONUP, 0, at);
+        native::pumpMessages();
+    }
+
+    // The item of a column head's markers that sorts ascending.
+    static constexpr std::size_t kSortAscending = 3;
+
+    Mfc::CScriptedUiServices ui;
+    Mfc::IUiServices* previousUi = nullptr;
+    std::vector<std::string> failures;
+};
+
+// The user works in the grid (it is painted, clicked, sorted by its arrows, selected and dragged over by mouse,
+// scrolled by the wheel, its context menu opened, a connection typed into a cell and undone) while another client
+// edits TOP without pause. The notification thread rebuilds the view for each of that client's changes, and the
+// grid's pointer paths read and change the same view: under ThreadSanitizer no access of one thread meets the
+// other's. Afterwards the grid shows the client's last net.
+TEST_F(LiveEdits, TheGridIsUsedWhileAnotherClientEditsTheBlockWithoutPause) {
+    using namespace lt::gui;
+    ASSERT_TRUE(project->startNotifications());
+    CEditingClient other(f.host, f.idx["TOP"]);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        other.allow(6);
+        // The view is rebuilt with each change of the other client: its heads are looked up afresh.
+        NGrid::SCellId pin;
+        NGrid::SCellId farPin;
+        NGrid::SCellId columnHead;
+        {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+            pin = cell("A", "U1");
+            farPin = cell("B", "X2");
+            columnHead = adapter().isInstancesView() ? headerCell("U1", true) : headerCell("A", false);
+        }
+        // Sorted by a click on a column head's arrow, once the pointer hovers over the head.
+        post(kColumnHeader, WM_MOUSEMOVE, 0, pointIn(kColumnHeader, columnHead));
+        native::pumpMessages();
+        click(kColumnHeader, sortArrowOf(columnHead));
+        // Selected by mouse, then dragged over from one cell to another.
+        click(kBody, pointIn(kBody, pin));
+        post(kBody, WM_LBUTTONDOWN, MK_LBUTTON, pointIn(kBody, pin));
+        post(kBody, WM_MOUSEMOVE, MK_LBUTTON, pointIn(kBody, farPin));
+        post(kBody, WM_LBUTTONUP, 0, pointIn(kBody, farPin));
+        native::pumpMessages();
+        // Scrolled down and up by the wheel.
+        post(kBody, WM_MOUSEWHEEL, static_cast<WPARAM>(-120) << 16, pointIn(kBody, pin));
+        post(kBody, WM_MOUSEWHEEL, static_cast<WPARAM>(120) << 16, pointIn(kBody, pin));
+        native::pumpMessages();
+        // The context menu, dismissed.
+        ui.queue(Mfc::ScriptedAnswer::popup(0));
+        post(kBody, WM_RBUTTONDOWN, MK_RBUTTON, pointIn(kBody, pin));
+        post(kBody, WM_RBUTTONUP, 0, pointIn(kBody, pin));
+        native::pumpMessages();
+        // A pin name typed into the cell, accepted, then undone.
+        {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+            selectCells({pin});
+        }
+        post(kBody, WM_KEYDOWN, 'B', {});
+        post(kBody, WM_CHAR, 'B', {});
+        native::pumpMessages();
+        if (session().isActive()) {
+            grid->setLineEditText("B");
+            endEdit(true, true);
+        }
+        NOLAPP::CNOLCmdEditUndo undo;
+        sheet->execute(undo);
+        native::pumpMessages();
+    }
+    EXPECT_GT(other.stop(), 0) << "the other client wrote nothing";
+    f.idx["LAST"] = other.last();
+    ASSERT_TRUE(eventually([&] {
+        native::pumpMessages();
+        return inGrid("LAST");
+    })) << "the other client's last net never reached the grid";
+    EXPECT_TRUE(project->stopNotifications());
+    native::pumpMessages();
+    EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
 TEST_F(LiveRefresh, ARefreshOnTheWindowsOwnThreadIsAppliedAtOnce) {

@@ -31,6 +31,22 @@ int scrollBarExtent() {
 
 } // namespace
 
+// The widget's input bracket over one input handed to the core.
+class KInputScope {
+public:
+    explicit KInputScope(KGridWidget& grid) : m_grid(grid), m_held(grid.onBeforeInput()) {}
+    ~KInputScope() {
+        if (m_held)
+            m_grid.onAfterInput();
+    }
+    KInputScope(const KInputScope&) = delete;
+    KInputScope& operator=(const KInputScope&) = delete;
+
+private:
+    KGridWidget& m_grid;
+    bool m_held;
+};
+
 // One pane of the grid: a child window whose events go to the grid core under its handle. Once the widget lets go
 // of the core (it is being destroyed), nothing is forwarded.
 class KViewport : public lt::gui::CWidget {
@@ -62,12 +78,14 @@ public:
     void onMouseMoveEvent(lt::gui::CMouseMoveEvent* event) override { forward(event, &KGridCore::mouseMove); }
     void onMouseLeaveEvent(lt::gui::CMouseLeaveEvent* event) override {
         if (KGridCore* c = core()) {
+            const KInputScope input(m_grid);
             c->mouseLeave(m_handle);
             event->accept();
         }
     }
     void onMouseWheelEvent(lt::gui::CMouseWheelEvent* event) override {
         if (KGridCore* c = core()) {
+            const KInputScope input(m_grid);
             c->wheel(m_handle, *event);
             event->accept();
         }
@@ -75,19 +93,26 @@ public:
     void onKeyPressEvent(lt::gui::CKeyEvent* event) override { key(event); }
     void onKeyReleaseEvent(lt::gui::CKeyEvent* event) override { key(event); }
     void onFocusInEvent(lt::gui::CFocusEvent*) override {
-        if (KGridCore* c = core())
+        if (KGridCore* c = core()) {
+            const KInputScope input(m_grid);
             c->focusIn(m_handle);
+        }
     }
     void onFocusOutEvent(lt::gui::CFocusEvent*) override {
-        if (KGridCore* c = core())
+        if (KGridCore* c = core()) {
+            const KInputScope input(m_grid);
             c->focusOut(m_handle);
+        }
     }
     void onToolTipEvent(lt::gui::CToolTipEvent* event) override {
-        if (KGridCore* c = core())
+        if (KGridCore* c = core()) {
+            const KInputScope input(m_grid);
             event->setText(c->toolTipText(m_handle, event->pos()));
+        }
     }
     void onUserEvent(lt::gui::CUserEvent* event) override {
         if (KGridCore* c = core()) {
+            const KInputScope input(m_grid);
             using namespace lt::gui;
             event->setResult(c->userMessage(m_handle, static_cast<unsigned>(WM_USER + event->message()),
                                             event->wParam(), event->lParam()));
@@ -95,20 +120,28 @@ public:
         }
     }
     void onDragEnterEvent(lt::gui::CDragEnterEvent* event) override {
-        if (KGridCore* c = core())
+        if (KGridCore* c = core()) {
+            const KInputScope input(m_grid);
             event->accept(c->dragEnter(m_handle, event->pos()));
+        }
     }
     void onDragMoveEvent(lt::gui::CDragMoveEvent* event) override {
-        if (KGridCore* c = core())
+        if (KGridCore* c = core()) {
+            const KInputScope input(m_grid);
             event->accept(c->dragMove(m_handle, event->pos()));
+        }
     }
     void onDragLeaveEvent(lt::gui::CDragLeaveEvent*) override {
-        if (KGridCore* c = core())
+        if (KGridCore* c = core()) {
+            const KInputScope input(m_grid);
             c->dragLeave(m_handle);
+        }
     }
     void onDropEvent(lt::gui::CDropEvent* event) override {
-        if (KGridCore* c = core())
+        if (KGridCore* c = core()) {
+            const KInputScope input(m_grid);
             event->accept(c->drop(m_handle, event->pos()));
+        }
     }
 
 private:
@@ -117,6 +150,7 @@ private:
     template <class Event>
     void forward(Event* event, void (KGridCore::*handler)(int, const lt::gui::CMouseEvent&)) {
         if (KGridCore* c = core()) {
+            const KInputScope input(m_grid);
             (c->*handler)(m_handle, *event);
             event->accept();
         }
@@ -124,7 +158,11 @@ private:
 
     // A key the sources consume is handled; any other goes on to the system.
     void key(lt::gui::CKeyEvent* event) {
-        if (KGridCore* c = core(); c && c->keyEvent(*event))
+        KGridCore* c = core();
+        if (!c)
+            return;
+        const KInputScope input(m_grid);
+        if (c->keyEvent(*event))
             event->accept();
     }
 
@@ -190,6 +228,7 @@ void KGridWidget::onTimerEvent(lt::gui::CTimerEvent* event) {
 
 void KGridWidget::onResizeEvent(lt::gui::CResizeEvent* event) {
     CFrame::onResizeEvent(event);
+    const KInputScope input(*this);
     if (m_core)
         m_core->resize(CSize(event->width(), event->height()), scrollBarExtent());
 }
@@ -197,6 +236,7 @@ void KGridWidget::onResizeEvent(lt::gui::CResizeEvent* event) {
 void KGridWidget::onMouseWheelEvent(lt::gui::CMouseWheelEvent* event) {
     CFrame::onMouseWheelEvent(event);
     if (m_core) {
+        const KInputScope input(*this);
         m_core->wheel(body, *event);
         event->accept();
     }
@@ -207,6 +247,12 @@ bool KGridWidget::onBeforeViewportPaint(int) {
 }
 
 void KGridWidget::onAfterViewportPaint(int) {}
+
+bool KGridWidget::onBeforeInput() {
+    return true;
+}
+
+void KGridWidget::onAfterInput() {}
 
 void KGridWidget::enablePainting(bool enable) {
     m_core->enablePainting(enable);
@@ -342,6 +388,7 @@ int KGridWidget::dragDistance() {
 // One line is the next row (column) edge past the body's first shown one, or the one before it; a page is the body's
 // room.
 void KGridWidget::scrollStepped(bool vertical, int step) {
+    const KInputScope input(*this);
     NGrid::KGridGeometry& g = m_engine->geometry();
     const CPoint offset = m_core->scrollOffset();
     const CRect room = m_core->viewportRect(body);
@@ -373,10 +420,12 @@ void KGridWidget::verticalStepped(int step) {
 }
 
 void KGridWidget::horizontalDragged(int value) {
+    const KInputScope input(*this);
     m_core->scrollTo(CPoint(value, m_core->scrollOffset().y()));
 }
 
 void KGridWidget::verticalDragged(int value) {
+    const KInputScope input(*this);
     m_core->scrollTo(CPoint(m_core->scrollOffset().x(), value));
 }
 

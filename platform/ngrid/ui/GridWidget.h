@@ -10,8 +10,13 @@
 // pointing hand. The drag distance is the system's SM_CXDRAG, 4 when the system answers 0.
 //
 // Painting: a viewport paints between onBeforeViewportPaint and onAfterViewportPaint, the second only after a true
-// first; with painting off nothing is drawn. The widget's own area, the box between the two scroll bars and what
-// lies beside them, is filled with the button face.
+// first; with painting off nothing is drawn.
+//
+// Input: whatever the window hands the core (the viewports' pointer, wheel, keys, focus, tooltips, user messages and
+// drops, the scroll bars, a resize) runs between onBeforeInput and onAfterInput, the second only after a true first.
+// The core answers input by asking its sources, which read the subclass's data: a subclass whose data another thread
+// changes takes its lock there. The input is handed on whatever the first answers. The widget's own area, the box
+// between the two scroll bars and what lies beside them, is filled with the button face.
 //
 // Destruction: an open editor is closed without a report, the viewports let go of the capture and of their drop
 // registration, and only then do the viewports, the core and the engine go; nothing raised on the way reaches the
@@ -59,6 +64,9 @@ public:
     // Around each viewport's painting; a false answer skips it, and then the second is not called.
     virtual bool onBeforeViewportPaint(int viewport);
     virtual void onAfterViewportPaint(int viewport);
+    // Around each input handed to the core; after a false answer the second is not called.
+    virtual bool onBeforeInput();
+    virtual void onAfterInput();
 
     void enablePainting(bool enable);
     void updateViews();
