@@ -216,6 +216,10 @@ void KGridWidget::updateViews() {
     m_core->updateViews();
 }
 
+void KGridWidget::repaintViews() {
+    m_core->repaintViews();
+}
+
 void KGridWidget::setMaxRows(int rows) {
     m_core->setMaxRows(rows);
 }
