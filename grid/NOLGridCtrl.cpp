@@ -202,6 +202,7 @@ public:
     // posted to it: the engine, the selection and the window belong to this thread alone.
     std::thread::id owner = std::this_thread::get_id();
     std::atomic<bool> refreshPosted{false};
+    std::atomic<std::uint64_t> postedRefreshes{0};
 };
 
 // ---- Construction and binding ----
@@ -927,9 +928,7 @@ unsigned CNOLGridCtrl::getRowHeight(int row) {
     const CNOLGViewCell* head = view && row != H ? view->getHeadId(row) : nullptr;
     if (!head)
         return KSizes::getRowHeight(row);
-    NOLVIEWS::SNOLGGraphCell graph;
-    head->getGraphAttr(graph);
-    return static_cast<unsigned>(std::max(graph.m_height, 0));
+    return static_cast<unsigned>(std::max(head->graphAttr().m_height, 0));
 }
 
 unsigned CNOLGridCtrl::getColWidth(int column) {
@@ -937,14 +936,37 @@ unsigned CNOLGridCtrl::getColWidth(int column) {
     const CNOLGViewCell* head = view && column != H ? view->getHeadId(column) : nullptr;
     if (!head)
         return KSizes::getColWidth(column);
-    NOLVIEWS::SNOLGGraphCell graph;
-    head->getGraphAttr(graph);
-    if (graph.m_width <= 0) {
+    std::int32_t width = head->graphAttr().m_width;
+    if (width <= 0) {
         // Measured once, then kept in the head.
-        graph.m_width = static_cast<std::int32_t>(CTextWidthMeter(getEngine()).measure(head->getPureName()));
-        const_cast<CNOLGViewCell*>(head)->setGraphAttr(graph);
+        width = static_cast<std::int32_t>(CTextWidthMeter(getEngine()).measure(head->getPureName()));
+        const_cast<CNOLGViewCell*>(head)->setMeasuredWidth(width);
     }
-    return static_cast<unsigned>(graph.m_width);
+    return static_cast<unsigned>(width);
+}
+
+std::uint64_t CNOLGridCtrl::postedRefreshesApplied() const {
+    return m_impl->postedRefreshes.load();
+}
+
+std::optional<CNOLTableBase::SLayoutStamps> CNOLGridCtrl::layoutStamps() {
+    const CNOLGView* view = getView();
+    if (!hasSheet() || !view)
+        return std::nullopt;
+    return SLayoutStamps{view->getLayoutStamp(), view->getSizeStamp()};
+}
+
+bool CNOLGridCtrl::resizedSince(std::uint64_t stamp, std::vector<std::pair<int, bool>>& resized) {
+    const CNOLGView* view = getView();
+    std::vector<int> heads;
+    if (!view || !view->getResizedSince(stamp, heads))
+        return false;
+    // A head is a row or a column by its type and the orientation; both are measured again when that is not known.
+    for (const int head : heads) {
+        resized.emplace_back(head, true);
+        resized.emplace_back(head, false);
+    }
+    return true;
 }
 
 // ---- View observer ----
@@ -982,6 +1004,7 @@ void CNOLGridCtrl::onUserEvent(lt::gui::CUserEvent* event) {
     applyViewRefresh();
     if (held)
         endBusy();
+    ++m_impl->postedRefreshes;
 }
 
 } // namespace NOL::GRIDCTRL

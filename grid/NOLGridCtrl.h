@@ -32,7 +32,9 @@
 #include "grid/NOLTableBase.h"
 #include "model/NOLObjectUID.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -235,6 +237,14 @@ public:
     void onUserEvent(lt::gui::CUserEvent* event) override;
     // The user message (offset from WM_USER) that brings a refresh of the view to the window's thread.
     static constexpr int kViewRefreshedMessage = 0x300;
+    // How many refreshes posted from another thread the window has applied: one who changed the design watches it
+    // move to know that the database's report of the change, applied on the notification thread, reached the grid.
+    std::uint64_t postedRefreshesApplied() const;
+
+protected:
+    // The sheet's view's layout and size stamps: its rows, columns and their sizes are laid out from the view alone.
+    std::optional<SLayoutStamps> layoutStamps() override;
+    bool resizedSince(std::uint64_t stamp, std::vector<std::pair<int, bool>>& resized) override;
 
 private:
     void initSources();

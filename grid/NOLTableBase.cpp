@@ -6,6 +6,7 @@
 #include "gui/Font.h"
 #include "gui/WinWrapperWidget.h"
 #include "platform/ngrid/core/Controller.h"
+#include "platform/ngrid/core/Geometry.h"
 #include "platform/ngrid/ui/CellEditors.h"
 
 namespace NOL::GRIDCTRL {
@@ -166,24 +167,47 @@ bool CNOLTableBase::clearSelectedCells() {
 void CNOLTableBase::recalcOrder() {
     recalcRowOrder();
     recalcColOrder();
+    // Read after the walk: the sources' checks on the way belong to the order it made. The recalculation dropped
+    // the geometry, which the next use builds from the same state.
+    m_geometryStamps = layoutStamps();
+    m_orderStamp.reset();
+    if (m_geometryStamps)
+        m_orderStamp = m_geometryStamps->order;
 }
 
 bool CNOLTableBase::recalcOrderIfDirty() {
     if (!m_orderDirty)
         return false;
     m_orderDirty = false;
+    const std::optional<SLayoutStamps> stamps = layoutStamps();
+    if (stamps && stamps->order == m_orderStamp)
+        return false;
     recalcOrder();
     return true;
 }
 
 void CNOLTableBase::refresh() {
-    recalcOrder();
+    // A whole recalculation only when the layout may have changed (always for a table without a layout stamp).
+    setOrderDirty();
+    recalcOrderIfDirty();
     updateViews();
     onRefresh();
 }
 
 void CNOLTableBase::updateViews() {
-    KGridWidget::updateViews();
+    const std::optional<SLayoutStamps> stamps = layoutStamps();
+    std::vector<std::pair<int, bool>> resized;
+    const bool kept = stamps && m_geometryStamps && stamps->order == m_geometryStamps->order &&
+                      (stamps->sizes == m_geometryStamps->sizes || resizedSince(m_geometryStamps->sizes, resized));
+    if (!kept) {
+        KGridWidget::updateViews();
+        m_geometryStamps = stamps;
+        return;
+    }
+    for (const auto& [handle, row] : resized)
+        getEngine().geometry().resized(handle, row);
+    m_geometryStamps = stamps;
+    KGridWidget::repaintViews();
 }
 
 // ---- In-cell editing ----

@@ -31,8 +31,12 @@
 #include "platform/ngrid/ui/GridWidget.h"
 #include "platform/ngrid/ui/SystemColors.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace NGridUi {
 class KComboCellEditor;
@@ -158,10 +162,24 @@ public:
 protected:
     // Rows or columns changed while painting was off: recalcOrderIfDirty recalculates.
     void setOrderDirty() { m_orderDirty = true; }
+    // The stamps of what the table's rows and columns (order) and their sizes (sizes) are laid out by, when its
+    // sources keep them (none here). A dirty order whose stamp has not moved since the last recalculation is kept,
+    // and so is the grid's geometry on updateViews, where only the rows and columns resized since are measured
+    // again: the whole-table passes run only when the table's order may have changed.
+    struct SLayoutStamps {
+        std::uint64_t order = 0;
+        std::uint64_t sizes = 0;
+    };
+    virtual std::optional<SLayoutStamps> layoutStamps() { return std::nullopt; }
+    // The heads resized since the size stamp, as handles and whether each is a row; false when that is not known.
+    virtual bool resizedSince(std::uint64_t, std::vector<std::pair<int, bool>>&) { return false; }
 
 private:
     int m_focusedViewport = NGrid::kInvalidHandle;
     bool m_orderDirty = false;
+    // The stamps the order and the geometry were last built at.
+    std::optional<std::uint64_t> m_orderStamp;
+    std::optional<SLayoutStamps> m_geometryStamps;
     bool m_commitPending = false;
     int m_editTimer = 0;
     SEditPosition m_editPosition;

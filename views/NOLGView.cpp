@@ -56,16 +56,20 @@ public:
     // A stable sort of the whole sequence, done as one of the appended heads merged behind the sorted ones (which
     // go first among equals, as they stood first): a long axis that gained a few heads costs a sort of those few,
     // and nothing more when they belong at the end. all: the sequence was never sorted.
+    // Answers whether the sequence may have changed its order.
     template <class Less>
-    void sort(const Less& less, bool all) {
+    bool sort(const Less& less, bool all) {
         CNOLGView::HeadList& heads = list();
         if (all)
             m_sorted = 0;
+        if (m_sorted == heads.size())
+            return false;
         const auto middle = heads.begin() + static_cast<std::ptrdiff_t>(m_sorted);
         std::stable_sort(middle, heads.end(), less);
         if (middle != heads.begin() && middle != heads.end() && less(*middle, *(middle - 1)))
             std::inplace_merge(heads.begin(), middle, heads.end(), less);
         m_sorted = heads.size();
+        return true;
     }
     void erase(CNOLGViewCell* head) {
         if (m_members.erase(head) > 0)
@@ -287,12 +291,19 @@ public:
     void removeFilterHead();
     void setOrientation(enumViewType type) {
         removeFilterHead();
+        if (type != m_viewType)
+            m_view->touchLayout();
         m_viewType = type;
         clearCaches();
         m_headName->setViewType(type);
         refreshHeadNames();
     }
     void reapplyColors(CNOLGViewCell* head);
+    // Checks again the visibility of the top-level heads whose answer the refresh's changed objects may have moved
+    // (their own heads' top-level ancestors and those of the attribute sets connected to them), as a table's walk
+    // over the top-level heads would: a head that turns moves the layout stamp, so that a table laid out before
+    // the refresh knows its order is stale.
+    void revalidateChanged();
     // The object's heads whose component path is the given one, in ascending ID order.
     void headsOnPath(const CNOLObjectUID& uid, const std::vector<CNOLObjectUID>& path,
                      std::vector<CNOLGViewCell*>& out) const;
@@ -359,6 +370,10 @@ public:
 void CNOLGView::Impl::updateMapOfHeads(CNOLGViewCell* head, enumUpdateType update, int type) {
     const CNOLObjectUID uid = head->getDsgnObjUID();
     const bool axis = type == HEAD_SIGNAL || type == HEAD_INSTANCE;
+    // A head that comes or goes changes the sequences the tables lay out; a modified one only when it joins or
+    // leaves the top-level sequence.
+    if (update != UPDATE_MODIFY)
+        m_view->touchLayout();
     if (update == UPDATE_ADD) {
         m_headTypes.emplace(uid, type);
         m_heads[uid].emplace(head->getID(), head);
@@ -376,10 +391,13 @@ void CNOLGView::Impl::updateMapOfHeads(CNOLGViewCell* head, enumUpdateType updat
     } else if (update == UPDATE_MODIFY) {
         m_headTypes[uid] = type;
         if (axis) {
+            CHeadSequence& top = topOf(type);
+            if (head->getParent() ? top.contains(head) : !top.contains(head))
+                m_view->touchLayout();
             if (head->getParent())
-                topOf(type).erase(head);
+                top.erase(head);
             else
-                topOf(type).append(head);
+                top.append(head);
         }
     } else if (update == UPDATE_REMOVE) {
         m_recentlyCreated.erase(head->getID());
@@ -417,6 +435,8 @@ CNOLGViewCell* CNOLGView::Impl::createHead(const CNOLDsgnObj* object, int type) 
 }
 
 void CNOLGView::Impl::setHeadProperties(CNOLGViewCell* head, const CNOLDsgnObj* object) {
+    // The properties are set from their defaults up: a head that ends as it was changes no layout.
+    const CLayoutWatch watch(m_view);
     SNOLGGraphCell graph;
     head->getGraphAttr(graph);
     graph.m_iconType = m_icons.iconOf(object);
@@ -488,17 +508,42 @@ void CNOLGView::Impl::evictCellsOf(const CNOLDsgnObj* object, int type) {
     const HeadMap* heads = headsOf(object->getUID());
     if (!heads)
         return;
-    const bool signal = type == HEAD_SIGNAL;
-    const HeadList& others = (signal ? m_allInstances : m_allSignals).list();
+    // The cache keys a cell as (column head, row head).
+    const bool headIsColumn = (type == HEAD_SIGNAL) != columnsAreInstances();
     for (const auto& [id, head] : *heads)
-        for (const CNOLGViewCell* other : others) {
-            // The pair as (column head, row head).
-            const bool headIsColumn = signal != columnsAreInstances();
-            if (headIsColumn)
-                m_caches.remove(id, other->getID());
-            else
-                m_caches.remove(other->getID(), id);
+        m_caches.removeAllOf(id, !headIsColumn);
+}
+
+void CNOLGView::Impl::revalidateChanged() {
+    const CLayoutWatch watch(m_view);
+    std::unordered_set<const CNOLGViewCell*> checked;
+    const auto checkTopOf = [&](const CNOLObjectUID& uid) {
+        const HeadMap* heads = headsOf(uid);
+        if (!heads)
+            return;
+        for (const auto& [id, head] : *heads) {
+            const CNOLGViewCell* top = head;
+            while (top->getParent())
+                top = top->getParent();
+            if (!checked.insert(top).second)
+                continue;
+            auto* mutableTop = const_cast<CNOLGViewCell*>(top);
+            if (m_topInstances.contains(mutableTop))
+                m_view->validate(top, true);
+            else if (m_topSignals.contains(mutableTop))
+                m_view->validate(top, false);
         }
+    };
+    for (const CNOLObjectUID& uid : m_changedNow) {
+        checkTopOf(uid);
+        const CNOLDsgnObj* object = m_data->getObject(uid);
+        if (!object)
+            continue;
+        CNOLDsgnObjIters attrs;
+        object->getConnect(attrs, CNOLDsgnAttrs::isType);
+        for (; attrs.current != attrs.last; ++attrs.current)
+            checkTopOf((*attrs.current)->getUID());
+    }
 }
 
 void CNOLGView::Impl::releaseAndDelete(const CNOLDsgnObj* object, int type) {
@@ -822,7 +867,8 @@ void CNOLGView::Impl::sortAxes() {
     byOrder.m_recursive = false;
     const CCompareTypeRef<const CNOLGViewCell*> less(&byOrder);
     for (CHeadSequence* axis : {&m_topInstances, &m_topSignals})
-        axis->sort([&less](const CNOLGViewCell* a, const CNOLGViewCell* b) { return less(a, b); }, m_sortAll);
+        if (axis->sort([&less](const CNOLGViewCell* a, const CNOLGViewCell* b) { return less(a, b); }, m_sortAll))
+            m_view->touchLayout();
     if (m_sortAll) {
         for (CHeadSequence* heads : {&m_allInstances, &m_allSignals})
             for (CNOLGViewCell* head : heads->list())
@@ -1044,12 +1090,16 @@ const CNOLGViewCell* CNOLGView::getHeadRowAt(const unsigned& position) const {
 }
 
 bool CNOLGView::validate(const CNOLGViewCell* head, bool instance) const {
+    // The check restores and abandons heads on its way: only a head that ends otherwise than it began moves the
+    // layout stamp.
+    const CLayoutWatch watch(const_cast<CNOLGView*>(this));
     return instance ? validVisibilityInstance(head) : validVisibilitySignal(head);
 }
 
 void CNOLGView::getHeads(HeadIters& out, const HeadList& list, bool instances) const {
     out.first = out.current = list.begin();
     out.last = list.end();
+    const CLayoutWatch watch(const_cast<CNOLGView*>(this));
     for (const CNOLGViewCell* head : list)
         validate(head, instances);
 }
@@ -1064,14 +1114,14 @@ const CNOLGViewCell* CNOLGView::getHeadAt(const HeadList& list, unsigned positio
 const CNOLGViewCell* CNOLGView::getHeadColId(const int& id, bool validate) const {
     const CNOLGViewCell* head = m_impl->findHead(id);
     if (head && validate && m_impl->m_viewType == SIGNALS_IN_COLUMNS)
-        validVisibilitySignal(head);
+        this->validate(head, false);
     return head;
 }
 
 const CNOLGViewCell* CNOLGView::getHeadRowId(const int& id, bool validate) const {
     const CNOLGViewCell* head = m_impl->findHead(id);
     if (head && validate && m_impl->m_viewType == INSTANCES_IN_COLUMNS)
-        validVisibilitySignal(head);
+        this->validate(head, false);
     return head;
 }
 
@@ -1226,15 +1276,19 @@ void CNOLGView::Refresh() {
     // The refresh forgets the column the signals were sorted by: its mark goes too.
     clearSortByValueMark();
     CNOLViewBase::Refresh();
+    m_impl->revalidateChanged();
     m_impl->m_changedNow.clear();
     m_impl->m_silentSeen = getDataProvider()->getSilentRefreshCount();
     m_impl->clearCaches();
     m_impl->sortAxes();
-    // Head filters test the heads anew.
+    // Head filters test the heads anew; a head they leave as it was changes no layout.
     const bool filtersOn = isFiltersOn();
-    setFiltersOff();
-    if (filtersOn)
-        setFiltersOn();
+    {
+        const CLayoutWatch watch(this);
+        setFiltersOff();
+        if (filtersOn)
+            setFiltersOn();
+    }
     if (m_impl->m_observer)
         m_impl->m_observer->onViewRefreshed(this);
 }
@@ -1649,6 +1703,8 @@ const CNOLGViewSettings& CNOLGView::getCellSettings() const {
 
 // For the head operations (NOLGViewVisibility.cpp, NOLGViewSort.cpp).
 CNOLGView::HeadList& CNOLGView::getTopHeads(enumHeadType type) const {
+    // Handed out to be reordered.
+    m_impl->m_view->touchLayout();
     return m_impl->topOf(type).list();
 }
 

@@ -56,6 +56,7 @@ CNOLGViewCell& CNOLGViewCell::operator=(const CNOLGViewCell& other) {
     if (this != &other) {
         CNOLViewItem::operator=(other);
         m_impl->assignState(*other.m_impl);
+        touchLayout();
     }
     return *this;
 }
@@ -73,6 +74,8 @@ void CNOLGViewCell::setPureName(const std::string& name) {
 }
 
 void CNOLGViewCell::setParent(CNOLGViewCell* parent) {
+    if (parent != m_impl->m_parent)
+        touchLayout();
     m_impl->m_parent = parent;
 }
 
@@ -81,17 +84,22 @@ CNOLGViewCell* CNOLGViewCell::getParent() const {
 }
 
 void CNOLGViewCell::addChild(CNOLGViewCell* child) {
+    touchLayout();
     m_impl->m_children.push_back(child);
 }
 
 void CNOLGViewCell::removeChild(CNOLGViewCell* child) {
     ChildList& children = m_impl->m_children;
     const auto it = std::find(children.begin(), children.end(), child);
-    if (it != children.end())
+    if (it != children.end()) {
+        touchLayout();
         children.erase(it);
+    }
 }
 
 void CNOLGViewCell::removeChilds() {
+    if (!m_impl->m_children.empty())
+        touchLayout();
     m_impl->m_children.clear();
 }
 
@@ -126,6 +134,8 @@ bool CNOLGViewCell::canExpand() const {
 void CNOLGViewCell::Expand(bool all) {
     if (!canExpand())
         return;
+    if (!m_impl->m_expanded || (m_impl->m_expandChildType & EXPAND_CHILDREN) == 0)
+        touchLayout();
     m_impl->m_expanded = true;
     m_impl->m_expandChildType |= EXPAND_CHILDREN;
     if (all)
@@ -136,6 +146,8 @@ void CNOLGViewCell::Expand(bool all) {
 void CNOLGViewCell::Collapse(bool all) {
     if (!canExpand())
         return;
+    if (m_impl->m_expanded || (m_impl->m_expandChildType & EXPAND_CHILDREN) != 0)
+        touchLayout();
     m_impl->m_expanded = false;
     if (all)
         for (CNOLGViewCell* child : m_impl->m_children)
@@ -152,6 +164,8 @@ int CNOLGViewCell::getExpandType() const {
 }
 
 void CNOLGViewCell::setExpandType(int type) {
+    if (type != m_impl->m_expandType)
+        noteWatchedChange();
     m_impl->m_expandType = type;
 }
 
@@ -160,6 +174,8 @@ int CNOLGViewCell::getAllowedExpandType() const {
 }
 
 void CNOLGViewCell::setAllowedExpandType(int type) {
+    if (type != m_impl->m_allowedExpandType)
+        noteWatchedChange();
     m_impl->m_allowedExpandType = type;
 }
 
@@ -168,6 +184,8 @@ int CNOLGViewCell::getExpandChildType() const {
 }
 
 void CNOLGViewCell::setExpandChildType(int type) {
+    if (type != m_impl->m_expandChildType)
+        noteWatchedChange();
     m_impl->m_expandChildType = type;
 }
 
@@ -180,14 +198,20 @@ bool CNOLGViewCell::isAlwaysExpanded() const {
 }
 
 void CNOLGViewCell::setIsAlwaysExpanded(bool always) {
+    if (always != m_impl->m_alwaysExpanded)
+        noteWatchedChange();
     m_impl->m_alwaysExpanded = always;
 }
 
 void CNOLGViewCell::Abandon() {
+    if (!m_impl->m_abandoned)
+        noteWatchedChange();
     m_impl->m_abandoned = true;
 }
 
 void CNOLGViewCell::Restore() {
+    if (m_impl->m_abandoned)
+        noteWatchedChange();
     m_impl->m_abandoned = false;
 }
 
@@ -214,18 +238,38 @@ void CNOLGViewCell::Show() {
 }
 
 void CNOLGViewCell::setGraphAttr(const SNOLGGraphCell& attr) {
+    const bool resized = attr.m_height != m_impl->m_graph.m_height || attr.m_width != m_impl->m_graph.m_width;
     m_impl->m_graph = attr;
+    if (resized)
+        noteResized();
 }
 
 void CNOLGViewCell::getGraphAttr(SNOLGGraphCell& out) const {
     out = m_impl->m_graph;
 }
 
+const SNOLGGraphCell& CNOLGViewCell::graphAttr() const {
+    return m_impl->m_graph;
+}
+
+void CNOLGViewCell::setMeasuredWidth(std::int32_t width) {
+    m_impl->m_graph.m_width = width;
+}
+
+std::uint32_t CNOLGViewCell::watchedLayoutState() const {
+    const auto bits = [](std::int32_t value, int at) { return (static_cast<std::uint32_t>(value) & 0xFFu) << at; };
+    return CNOLViewItem::watchedLayoutState() | (m_impl->m_abandoned ? 2u : 0u) | (m_impl->m_alwaysExpanded ? 4u : 0u) |
+           bits(m_impl->m_expandChildType, 8) | bits(m_impl->m_expandType, 16) | bits(m_impl->m_allowedExpandType, 24);
+}
+
 void CNOLGViewCell::sortChilds(const CCellSortType& sorter) {
     ChildList& children = m_impl->m_children;
     const CCompareTypeRef<const CNOLGViewCell*> less(&sorter);
-    std::stable_sort(children.begin(), children.end(),
-                     [&less](const CNOLGViewCell* a, const CNOLGViewCell* b) { return less(a, b); });
+    const auto before = [&less](const CNOLGViewCell* a, const CNOLGViewCell* b) { return less(a, b); };
+    if (!std::is_sorted(children.begin(), children.end(), before)) {
+        touchLayout();
+        std::stable_sort(children.begin(), children.end(), before);
+    }
     if (sorter.m_recursive)
         for (CNOLGViewCell* child : children)
             child->sortChilds(sorter);

@@ -130,6 +130,14 @@ public:
 
     void setGraphAttr(const SNOLGGraphCell& attr);
     void getGraphAttr(SNOLGGraphCell& out) const;
+    // The same without a copy: for the walks that read a size or a colour of every head.
+    const SNOLGGraphCell& graphAttr() const;
+    // The width a table measured for a head that had none: kept as the table laid the head out by, so the layout
+    // stamp stays.
+    void setMeasuredWidth(std::int32_t width);
+
+    // The filtered-out, abandoned and always-expanded flags and the three expand types.
+    std::uint32_t watchedLayoutState() const override;
 
     // Stable sort of the children by the sorter; every level below too when the sorter is recursive.
     void sortChilds(const CCellSortType& sorter);

@@ -3,6 +3,7 @@
 #include "views/NOLGViewCell.h"
 
 #include <iterator>
+#include <utility>
 
 namespace NOL::NOLVIEWS {
 namespace {
@@ -11,16 +12,36 @@ namespace {
 constexpr std::uint32_t cellEntryBytes = 4104;
 constexpr std::uint32_t stringEntryBytes = 264;
 
-// Erases the first half of the capacity, the smallest keys, once the map has outgrown it.
+// Erases the first half of the capacity, the smallest keys, once the map has outgrown it; `drop` hears each key and
+// value as they go.
 template <class Map, class Drop>
 void makeRoom(Map& map, std::uint32_t capacity, Drop drop) {
     if (map.size() <= capacity)
         return;
     auto it = map.begin();
     for (std::uint32_t n = capacity / 2; n > 0 && it != map.end(); --n) {
-        drop(it->second);
+        const std::int64_t key = it->first;
+        auto value = std::move(it->second);
         it = map.erase(it);
+        drop(key, value);
     }
+}
+
+// The two IDs of a key; a negative first ID hides the second (see makeKey), which is then answered as -1.
+std::pair<std::int32_t, std::int32_t> idsOf(std::int64_t key) {
+    const auto first = static_cast<std::int32_t>(static_cast<std::uint64_t>(key) & 0xFFFFFFFFu);
+    const auto second = first < 0 ? -1 : static_cast<std::int32_t>(static_cast<std::uint64_t>(key) >> 32);
+    return {first, second};
+}
+
+void eraseFrom(std::unordered_map<std::int32_t, std::unordered_set<std::int64_t>>& index, std::int32_t id,
+               std::int64_t key) {
+    const auto found = index.find(id);
+    if (found == index.end())
+        return;
+    found->second.erase(key);
+    if (found->second.empty())
+        index.erase(found);
 }
 
 } // namespace
@@ -53,6 +74,48 @@ void CNOLGViewCellCache::clear() {
     for (auto& [key, cell] : m_cells)
         delete cell;
     m_cells.clear();
+    m_byFirst.clear();
+    m_bySecond.clear();
+}
+
+void CNOLGViewCellCache::index(std::int32_t first, std::int32_t second) {
+    const std::int64_t key = makeKey(first, second);
+    m_byFirst[first].insert(key);
+    m_bySecond[second].insert(key);
+}
+
+void CNOLGViewCellCache::unindex(std::int64_t key) {
+    if (m_flags.count(key) != 0 || m_strings.count(key) != 0 || m_cells.count(key) != 0)
+        return;
+    const auto [first, second] = idsOf(key);
+    eraseFrom(m_byFirst, first, key);
+    if (second >= 0) {
+        eraseFrom(m_bySecond, second, key);
+        return;
+    }
+    // The second ID of a key with a negative first is not in the key: looked for.
+    for (auto it = m_bySecond.begin(); it != m_bySecond.end();) {
+        it->second.erase(key);
+        it = it->second.empty() ? m_bySecond.erase(it) : std::next(it);
+    }
+}
+
+void CNOLGViewCellCache::removeAllOf(std::int32_t id, bool asSecond) {
+    KeyIndex& index = asSecond ? m_bySecond : m_byFirst;
+    const auto found = index.find(id);
+    if (found == index.end())
+        return;
+    const std::unordered_set<std::int64_t> keys = std::move(found->second);
+    index.erase(found);
+    for (const std::int64_t key : keys) {
+        m_flags.erase(key);
+        m_strings.erase(key);
+        if (const auto cell = m_cells.find(key); cell != m_cells.end()) {
+            delete cell->second;
+            m_cells.erase(cell);
+        }
+        unindex(key);
+    }
 }
 
 bool CNOLGViewCellCache::isEmpty() const {
@@ -68,8 +131,9 @@ void CNOLGViewCellCache::remove(const std::int32_t& first, const std::int32_t& s
 void CNOLGViewCellCache::putFlag(const std::int32_t& first, const std::int32_t& second, bool flag) {
     if (m_flagCapacity == 0)
         return;
-    makeRoom(m_flags, m_flagCapacity, [](bool) {});
-    m_flags.emplace(makeKey(first, second), flag);
+    makeRoom(m_flags, m_flagCapacity, [this](std::int64_t key, bool) { unindex(key); });
+    if (m_flags.emplace(makeKey(first, second), flag).second)
+        index(first, second);
 }
 
 bool CNOLGViewCellCache::getFlag(const std::int32_t& first, const std::int32_t& second, bool& out) const {
@@ -79,14 +143,16 @@ bool CNOLGViewCellCache::getFlag(const std::int32_t& first, const std::int32_t& 
 }
 
 void CNOLGViewCellCache::removeFlag(const std::int32_t& first, const std::int32_t& second) {
-    m_flags.erase(makeKey(first, second));
+    if (m_flags.erase(makeKey(first, second)) != 0)
+        unindex(makeKey(first, second));
 }
 
 void CNOLGViewCellCache::putString(const std::int32_t& first, const std::int32_t& second, const std::string& text) {
     if (m_flagCapacity == 0)
         return;
-    makeRoom(m_strings, m_stringCapacity, [](const std::string&) {});
-    m_strings.emplace(makeKey(first, second), text);
+    makeRoom(m_strings, m_stringCapacity, [this](std::int64_t key, const std::string&) { unindex(key); });
+    if (m_strings.emplace(makeKey(first, second), text).second)
+        index(first, second);
     putFlag(first, second, true);
 }
 
@@ -101,16 +167,22 @@ bool CNOLGViewCellCache::getString(const std::int32_t& first, const std::int32_t
 }
 
 void CNOLGViewCellCache::removeString(const std::int32_t& first, const std::int32_t& second) {
-    m_strings.erase(makeKey(first, second));
+    if (m_strings.erase(makeKey(first, second)) != 0)
+        unindex(makeKey(first, second));
 }
 
 void CNOLGViewCellCache::putCell(const std::int32_t& first, const std::int32_t& second, const CNOLGViewCell& cell) {
     if (m_flagCapacity == 0)
         return;
-    makeRoom(m_cells, m_cellCapacity, [](CNOLGViewCell* dropped) { delete dropped; });
+    makeRoom(m_cells, m_cellCapacity, [this](std::int64_t key, CNOLGViewCell* dropped) {
+        delete dropped;
+        unindex(key);
+    });
     const std::int64_t key = makeKey(first, second);
-    if (m_cells.find(key) == m_cells.end())
+    if (m_cells.find(key) == m_cells.end()) {
         m_cells.emplace(key, new CNOLGViewCell(cell));
+        index(first, second);
+    }
 }
 
 bool CNOLGViewCellCache::getCell(const std::int32_t& first, const std::int32_t& second, CNOLGViewCell& out) const {
@@ -129,6 +201,7 @@ void CNOLGViewCellCache::removeCell(const std::int32_t& first, const std::int32_
         return;
     delete it->second;
     m_cells.erase(it);
+    unindex(makeKey(first, second));
 }
 
 } // namespace NOL::NOLVIEWS

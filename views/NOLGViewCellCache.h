@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace NOL::NOLVIEWS {
 
@@ -25,6 +27,9 @@ public:
     bool isEmpty() const;
     // Forgets the cell, its text and its flag.
     void remove(const std::int32_t& first, const std::int32_t& second);
+    // Forgets every entry whose first ID (whose second ID, with `asSecond`) is the given one: the cells of one head,
+    // found by an index of the entries by each of their IDs, not by a walk over the other axis's heads.
+    void removeAllOf(std::int32_t id, bool asSecond);
 
     // A put never replaces an entry already held for the key.
     void putFlag(const std::int32_t& first, const std::int32_t& second, bool flag);
@@ -53,6 +58,13 @@ public:
     static std::int64_t makeKey(std::int32_t first, std::int32_t second);
 
 private:
+    // Each key any of the maps holds, by its first and by its second ID.
+    using KeyIndex = std::unordered_map<std::int32_t, std::unordered_set<std::int64_t>>;
+
+    void index(std::int32_t first, std::int32_t second);
+    // Drops the key from the index once no map holds it.
+    void unindex(std::int64_t key);
+
     std::uint32_t m_budget;
     std::map<std::int64_t, bool> m_flags;
     std::uint32_t m_flagCapacity;
@@ -60,6 +72,8 @@ private:
     std::uint32_t m_stringCapacity;
     std::map<std::int64_t, CNOLGViewCell*> m_cells;
     std::uint32_t m_cellCapacity;
+    KeyIndex m_byFirst;
+    KeyIndex m_bySecond;
 };
 
 } // namespace NOL::NOLVIEWS

@@ -4,11 +4,23 @@
 
 #include <tsl/robin_map.h>
 
+#include <atomic>
+#include <unordered_map>
+
 namespace NOL::NOLVIEWS {
 
 using NOLDATALAYER::CNOLData;
 using NOLDATALAYER::CNOLDsgnObj;
 using NOLDATALAYER::CNOLObjectUID;
+
+namespace {
+
+std::uint64_t nextLayoutStamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
 
 class CNOLViewBase::Impl {
 public:
@@ -32,6 +44,17 @@ public:
     bool m_active = false;
     bool m_showHidden = false;
     bool m_incomingAsHidden = false;
+    // Read by the user-interface thread's tables while the notification thread may refresh the view. Drawn from
+    // one count for every view: a view made where another was has another stamp.
+    std::atomic<std::uint64_t> m_layoutStamp{nextLayoutStamp()};
+    int m_watchDepth = 0;
+    // The watched items touched under the watch, with their states before the first change.
+    std::unordered_map<const CNOLViewItem*, std::uint32_t> m_watched;
+    std::atomic<std::uint64_t> m_sizeStamp{nextLayoutStamp()};
+    // The items resized, with the size stamp each resize made, oldest first; the oldest half goes when it is full.
+    std::vector<std::pair<std::uint64_t, int>> m_resized;
+    // The stamp before the log's first entry: the log holds every resize after it.
+    std::uint64_t m_resizedFrom = m_sizeStamp;
 };
 
 namespace {
@@ -167,7 +190,68 @@ bool CNOLViewBase::isShowHiddenItems() const {
 }
 
 void CNOLViewBase::setShowHiddenItems(bool show) {
-    m_impl->m_showHidden = m_impl->m_hidden > 0 && show;
+    const bool shown = m_impl->m_hidden > 0 && show;
+    if (shown != m_impl->m_showHidden)
+        touchLayout();
+    m_impl->m_showHidden = shown;
+}
+
+std::uint64_t CNOLViewBase::getLayoutStamp() const {
+    return m_impl->m_layoutStamp.load(std::memory_order_acquire);
+}
+
+void CNOLViewBase::touchLayout() {
+    m_impl->m_layoutStamp.store(nextLayoutStamp(), std::memory_order_release);
+}
+
+std::uint64_t CNOLViewBase::getSizeStamp() const {
+    return m_impl->m_sizeStamp.load(std::memory_order_acquire);
+}
+
+bool CNOLViewBase::getResizedSince(std::uint64_t stamp, std::vector<int>& ids) const {
+    if (stamp < m_impl->m_resizedFrom)
+        return false;
+    for (const auto& [at, id] : m_impl->m_resized)
+        if (at > stamp)
+            ids.push_back(id);
+    return true;
+}
+
+void CNOLViewBase::noteResized(int id) {
+    constexpr std::size_t kLogged = 256;
+    if (m_impl->m_resized.size() >= kLogged) {
+        const auto half = m_impl->m_resized.begin() + kLogged / 2;
+        m_impl->m_resizedFrom = (half - 1)->first;
+        m_impl->m_resized.erase(m_impl->m_resized.begin(), half);
+    }
+    const std::uint64_t stamp = nextLayoutStamp();
+    m_impl->m_resized.emplace_back(stamp, id);
+    m_impl->m_sizeStamp.store(stamp, std::memory_order_release);
+}
+
+void CNOLViewBase::beginLayoutWatch() {
+    ++m_impl->m_watchDepth;
+}
+
+void CNOLViewBase::endLayoutWatch() {
+    if (--m_impl->m_watchDepth > 0)
+        return;
+    m_impl->m_watchDepth = 0;
+    if (m_impl->m_watched.empty())
+        return;
+    bool changed = false;
+    for (const auto& [item, state] : m_impl->m_watched)
+        changed = changed || item->watchedLayoutState() != state;
+    m_impl->m_watched.clear();
+    if (changed)
+        touchLayout();
+}
+
+void CNOLViewBase::noteWatchedChange(const CNOLViewItem* item) {
+    if (m_impl->m_watchDepth == 0)
+        touchLayout();
+    else
+        m_impl->m_watched.emplace(item, item->watchedLayoutState());
 }
 
 bool CNOLViewBase::isFilterItems() const {
@@ -198,8 +282,10 @@ void CNOLViewBase::incHiddenItem() {
 
 void CNOLViewBase::decHiddenItem() {
     decrementToZero(m_impl->m_hidden);
-    if (m_impl->m_hidden == 0)
+    if (m_impl->m_hidden == 0 && m_impl->m_showHidden) {
         m_impl->m_showHidden = false;
+        touchLayout();
+    }
 }
 
 void CNOLViewBase::updateMaps(CNOLViewItem* item, enumUpdateType type) {

@@ -5,6 +5,7 @@
 #include "model/NOLObjectUID.h"
 #include "views/NOLViewItem.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <vector>
@@ -62,6 +63,25 @@ public:
     bool isFilterItems() const;
     bool isLockedItems() const;
 
+    // The layout stamp: a count that moves whenever something a table lays out by may have changed (an item's
+    // children, parent, expansion, shown, hidden, filtered or abandoned state, its size, the top-level sequences, the
+    // orientation). A table that laid its rows and columns out at one stamp may keep them while the stamp stays.
+    std::uint64_t getLayoutStamp() const;
+    void touchLayout();
+    // Between begin and the matching end, the watched changes of items (see CNOLViewItem::watchedLayoutState)
+    // move the stamp only for an item that ends in another state than it began in: the visibility checks and the
+    // filters' reapplication set and reset states on every refresh and every walk.
+    void beginLayoutWatch();
+    void endLayoutWatch();
+    // An item's watched state is about to change.
+    void noteWatchedChange(const CNOLViewItem* item);
+    // The size stamp: a count that moves whenever an item's size changes, and the items resized since a stamp.
+    // A table that laid its sizes out at one stamp asks which items changed since and measures only those; false
+    // when the log of resized items no longer reaches back that far (then everything is measured again).
+    std::uint64_t getSizeStamp() const;
+    bool getResizedSince(std::uint64_t stamp, std::vector<int>& ids) const;
+    void noteResized(int id);
+
 protected:
     virtual void getChangedObjects(UIDSet& out);
     // Called after each refresh and after the first build (first true) with the objects whose items changed.
@@ -109,6 +129,24 @@ public:
 
 protected:
     bool m_abort = false;
+};
+
+// A layout watch for a scope (see CNOLViewBase::beginLayoutWatch); a null view watches nothing.
+class CLayoutWatch {
+public:
+    explicit CLayoutWatch(CNOLViewBase* view) : m_view(view) {
+        if (m_view)
+            m_view->beginLayoutWatch();
+    }
+    ~CLayoutWatch() {
+        if (m_view)
+            m_view->endLayoutWatch();
+    }
+    CLayoutWatch(const CLayoutWatch&) = delete;
+    CLayoutWatch& operator=(const CLayoutWatch&) = delete;
+
+private:
+    CNOLViewBase* m_view;
 };
 
 } // namespace NOL::NOLVIEWS

@@ -37,7 +37,6 @@ public:
         m_filtered = other.m_filtered;
         m_lock = other.m_lock;
         m_editor = other.m_editor;
-        m_id = other.m_id;
         m_name = other.m_name;
         m_values = other.m_values;
         m_current = other.m_current;
@@ -52,7 +51,6 @@ public:
     bool m_filtered = false;
     CNOLDsgnObj::enumLockType m_lock = CNOLDsgnObj::LOCK_NONE;
     enumEditor m_editor = EDITOR_TABLE;
-    std::int32_t m_id = 0;
     std::string m_name;
     std::vector<std::string> m_values;
     std::uint32_t m_current = 0;
@@ -63,15 +61,15 @@ public:
 CNOLViewItem::CNOLViewItem(CNOLViewBase* view, const CNOLObjectUID& object, const bool& takeID)
     : m_impl(new Impl(this, view, object)) {
     if (takeID)
-        m_impl->m_id = nextItemID();
+        m_id = nextItemID();
     countState(1);
 }
 
 CNOLViewItem::CNOLViewItem(const CNOLViewItem& other)
     : m_impl(new Impl(this, other.m_impl->m_view, other.m_impl->m_object)) {
     m_impl->assignState(*other.m_impl);
-    if (m_impl->m_id != 0)
-        m_impl->m_id = nextItemID();
+    if (other.m_id != 0)
+        m_id = nextItemID();
     countState(1);
 }
 
@@ -79,8 +77,11 @@ CNOLViewItem& CNOLViewItem::operator=(const CNOLViewItem& other) {
     if (this == &other)
         return *this;
     countState(-1);
+    touchLayout();
     m_impl->assignState(*other.m_impl);
+    m_id = other.m_id;
     countState(1);
+    touchLayout();
     return *this;
 }
 
@@ -120,10 +121,6 @@ void CNOLViewItem::setReadOnly(bool readOnly) {
 bool CNOLViewItem::isReadOnly() const {
     return m_impl->m_readOnly || m_impl->m_lock == CNOLDsgnObj::LOCK_OTHER_CLIENT || m_impl->m_editor == EDITOR_DRAWN ||
            m_impl->m_editor == EDITOR_READ_ONLY;
-}
-
-int CNOLViewItem::getID() const {
-    return m_impl->m_id;
 }
 
 CNOLObjectUID CNOLViewItem::getDsgnObjUID() const {
@@ -174,14 +171,18 @@ void CNOLViewItem::sortValues(const CSortValues& sorter) {
 }
 
 void CNOLViewItem::Hide() {
-    if (m_impl->m_shown && m_impl->m_view)
+    if (m_impl->m_shown && m_impl->m_view) {
+        touchLayout();
         m_impl->m_view->incHiddenItem();
+    }
     m_impl->m_shown = false;
 }
 
 void CNOLViewItem::Show() {
-    if (!m_impl->m_shown && m_impl->m_view)
+    if (!m_impl->m_shown && m_impl->m_view) {
+        touchLayout();
         m_impl->m_view->decHiddenItem();
+    }
     m_impl->m_shown = true;
 }
 
@@ -209,15 +210,38 @@ bool CNOLViewItem::isSelected() const {
 
 // Only a change of state is counted, so filtering an item twice does not count it twice.
 void CNOLViewItem::FilterOn() {
-    if (!m_impl->m_filtered && m_impl->m_view)
+    if (!m_impl->m_filtered && m_impl->m_view) {
+        noteWatchedChange();
         m_impl->m_view->incFilterItem();
+    }
     m_impl->m_filtered = true;
 }
 
 void CNOLViewItem::FilterOff() {
-    if (m_impl->m_filtered && m_impl->m_view)
+    if (m_impl->m_filtered && m_impl->m_view) {
+        noteWatchedChange();
         m_impl->m_view->decFilterItem();
+    }
     m_impl->m_filtered = false;
+}
+
+std::uint32_t CNOLViewItem::watchedLayoutState() const {
+    return m_impl->m_filtered ? 1u : 0u;
+}
+
+void CNOLViewItem::touchLayout() const {
+    if (m_id != 0 && m_impl->m_view)
+        m_impl->m_view->touchLayout();
+}
+
+void CNOLViewItem::noteResized() const {
+    if (m_id != 0 && m_impl->m_view)
+        m_impl->m_view->noteResized(m_id);
+}
+
+void CNOLViewItem::noteWatchedChange() const {
+    if (m_id != 0 && m_impl->m_view)
+        m_impl->m_view->noteWatchedChange(this);
 }
 
 bool CNOLViewItem::isFiltered() const {

@@ -43,7 +43,8 @@ public:
     void setReadOnly(bool readOnly);
     // Read-only when set so, when another client holds the object's lock, or when another editor owns it.
     bool isReadOnly() const;
-    int getID() const;
+    // Read for every head by the walks over a table: kept in the item itself, not behind its implementation.
+    int getID() const { return m_id; }
     NOLDATALAYER::CNOLObjectUID getDsgnObjUID() const;
     void setName(const std::string& name);
     void getName(std::string& out) const;
@@ -77,12 +78,26 @@ public:
     void setEditor(enumEditor editor);
     enumEditor getEditor() const;
 
+    // The part of the item's state that the view's layout watch compares (CNOLViewBase::beginLayoutWatch): here
+    // the filtered-out flag.
+    virtual std::uint32_t watchedLayoutState() const;
+
+protected:
+    // The layout of the item's view may change: its stamp moves (for an item with an ID, one of the view's rows or
+    // columns; matrix cells have none).
+    void touchLayout() const;
+    // A watched part of the state is about to change.
+    void noteWatchedChange() const;
+    // The item's size changed (an item with an ID).
+    void noteResized() const;
+
 private:
     // Adds (sign 1) or withdraws (sign -1) the item's hidden, filtered-out and lock state in its view's counts.
     void countState(int sign) const;
 
     class Impl;
     Impl* m_impl;
+    std::int32_t m_id = 0;
 };
 
 // Whether two items have the same name (exactly); with the reverse flag set, whether they differ. An equality

@@ -1,12 +1,16 @@
 // A pin name typed into a connection cell and Return, then the cell emptied and Return, through the engine's input (the
-// key event, the line editor, the commit, the edit session's locks and refreshes, the grid's refresh and repaint), in a
-// document of TOP in a 1200 x 800 window: on the generated design (10,000 instances, 200,000 pins, 50,000 nets,
-// 2,000 buses), against in the same run:
+// key event, the line editor, the commit, the edit session's locks and refreshes, the grid's refresh and repaint, and
+// the handling of the database's report of each change, which comes back on the notification thread and reaches the
+// grid as a posted refresh), in a document of TOP in a 1200 x 800 window: on the generated design (10,000 instances,
+// 200,000 pins, 50,000 nets, 2,000 buses), against in the same run:
 //   Typed / Controller   connectSignalToSlot then disconnectSignalFromSlot on the sheet's controller, each followed
 //                        by RefreshData                                                                 limit 3 x
+//   Typed, large / small the typed round on the generated design against the design 50 times smaller    limit 2 x
+//   Undo and scroll      the undo of a typed connection, its report handled, then the body scrolled one page down
+//                        and repainted: on the generated design against the smaller one                limit 2 x
 // The first pin of an instance whose instance and net heads are both shown (the nets of the generated buses start
 // collapsed under their buses) is freed from its net before the rounds; the cell is that net's and that instance's,
-// selected as a click selects it. The same pair is printed for the design generated 50 times smaller. The engine holds
+// selected as a click selects it. Each measured step starts with the reports of earlier ones handled. The engine holds
 // one project at a time: the large design is measured, closed, then the small one. Run it from a Release build without
 // sanitizers: bench_typed_edit.
 
@@ -18,13 +22,16 @@
 #include "gridcmd/NOLGridEditSession.h"
 #include "gridcmd/NOLGridExecutor.h"
 #include "gui/NativeWindow.h"
+#include "gui/RecordingPaintEngine.h"
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnPin.h"
 #include "model/NOLDsgnSymbol.h"
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -46,9 +53,10 @@ std::filesystem::path benchDir() {
     return workDir("typed-edit-bench-");
 }
 
-struct SPair {
+struct SFigures {
     double typed = 0;
     double controller = 0;
+    double undoScroll = 0;
 };
 
 // The head is in the matrix: its own item visible and every parent showing children of its kind.
@@ -79,18 +87,10 @@ public:
     // measured until the window's messages are delivered, its paint among them. The cell is selected, as a click
     // selects it, before each edit and outside the time.
     double typedRound() {
+        double time = typeConnection();
+        select();
         NOL::GRIDCTRL::CNOLGridCtrl& grid = *m_sheet->getGridCtrl();
         NOL::GRIDCTRL::CNOLGridEditSession& session = *m_sheet->getExecutor()->getEditSession();
-        select();
-        double time = seconds([&] {
-            typeKey(grid, m_pinName[0], m_pinName.substr(0, 1));
-            if (!session.isActive())
-                throw std::runtime_error("the typed letter opened no editor");
-            grid.setLineEditText(m_pinName);
-            pressReturn(grid);
-        });
-        expectConnected(true);
-        select();
         time += seconds([&] {
             NOL::NOLAPP::CNOLCmdEditStartEditLine start;
             m_sheet->execute(start);
@@ -98,13 +98,46 @@ public:
                 throw std::runtime_error("no editor over the connected cell");
             grid.setLineEditText("");
             pressReturn(grid);
+            awaitReport(false);
         });
         expectConnected(false);
+        return time;
+    }
+    // The pin name typed into the selected cell and Return, measured with the handling of its report.
+    double typeConnection() {
+        NOL::GRIDCTRL::CNOLGridCtrl& grid = *m_sheet->getGridCtrl();
+        NOL::GRIDCTRL::CNOLGridEditSession& session = *m_sheet->getExecutor()->getEditSession();
+        select();
+        const double time = seconds([&] {
+            typeKey(grid, m_pinName[0], m_pinName.substr(0, 1));
+            if (!session.isActive())
+                throw std::runtime_error("the typed letter opened no editor");
+            grid.setLineEditText(m_pinName);
+            pressReturn(grid);
+            awaitReport(true);
+        });
+        expectConnected(true);
+        return time;
+    }
+    // A typed connection (not measured), then its undo through the sheet with its report handled and the body
+    // scrolled one page down and repainted (measured); the body is scrolled back to the top outside the time.
+    double undoAndScrollRound() {
+        typeConnection();
+        settle();
+        const double time = seconds([&] {
+            NOL::NOLAPP::CNOLCmdEditUndo undo;
+            m_sheet->execute(undo);
+            awaitReport(false);
+            scrollTo(pageRows());
+        });
+        expectConnected(false);
+        scrollTo(0);
         return time;
     }
     // The same change by the sheet's controller, each operation followed by RefreshData.
     double controllerRound() {
         NOL::NOLCTRL::CNOLController& controller = *m_sheet->getController();
+        settle();
         const double time = seconds([&] {
             // As the engine's commands do: the notification thread waits while the design is changed.
             const NOL::NOLDATALAYER::CNOLDataBusyGuard busy(&m_document.data());
@@ -158,6 +191,51 @@ private:
     // The cell selected and made current as a click does, and the window settled.
     void select() {
         m_sheet->getGridCtrl()->selectCell(m_cell);
+        settle();
+    }
+    // The reports of earlier changes handled: the window's messages delivered until no posted refresh has come for a
+    // few milliseconds.
+    void settle() {
+        NOL::GRIDCTRL::CNOLGridCtrl& grid = *m_sheet->getGridCtrl();
+        std::uint64_t seen = 0;
+        do {
+            seen = grid.postedRefreshesApplied();
+            lt::gui::native::pumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            lt::gui::native::pumpMessages();
+        } while (grid.postedRefreshesApplied() != seen);
+        // A headless window records every paint call for its tests and keeps the recording; dropped, so that the
+        // rounds measure painting and not a recording grown by every earlier one.
+        for (int viewport = 0; viewport < NGrid::NViewport::count; ++viewport)
+            if (lt::gui::CWidget* widget = grid.getViewPort(viewport))
+                if (auto* recording = dynamic_cast<lt::gui::CRecordingPaintEngine*>(widget->paintEngine()))
+                    recording->clearOps();
+    }
+    // The database's report of this client's change, applied on the notification thread: when it posted a refresh
+    // to the window, that refresh applied and painted. Polled while the window's messages are delivered, up to the
+    // model's agreement with the edit.
+    void awaitReport(bool connected) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        lt::gui::native::pumpMessages();
+        while (isConnected() != connected) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error(connected ? "the typed pin was not connected" : "the pin was left connected");
+            std::this_thread::yield();
+            lt::gui::native::pumpMessages();
+        }
+    }
+    // The rows of one page of the body.
+    int pageRows() {
+        NOL::GRIDCTRL::CNOLGridCtrl& grid = *m_sheet->getGridCtrl();
+        lt::gui::CSize body;
+        NGrid::askAs(grid.getEngine(), 53, NGrid::NViewport::body, body);
+        return std::max(1, body.height() / static_cast<int>(grid.defaultRowHeight()));
+    }
+    // The body scrolled so that the row at that position is shown at the top or the bottom, and repainted.
+    void scrollTo(int position) {
+        NOL::GRIDCTRL::CNOLGridCtrl& grid = *m_sheet->getGridCtrl();
+        const int row = grid.getCellId(std::max(position, 1), 1).row;
+        grid.ensureCellVisible(NGrid::NViewport::body, NGrid::SCellId(row, NGrid::kHeaderHandle));
         lt::gui::native::pumpMessages();
     }
     static void typeKey(NOL::GRIDCTRL::CNOLGridCtrl& grid, int character, const std::string& text) {
@@ -205,28 +283,34 @@ private:
 
 // The means of the measured rounds, typed and by the controller taking turns, after one round of each that fills
 // the caches and the allocator's pools.
-SPair measure(const std::string& file, const std::string& name) {
+SFigures measure(const std::string& file, const std::string& name) {
     COpenDocument document(file, name);
     document.typedRound();
     document.controllerRound();
+    document.undoAndScrollRound();
     std::vector<double> typed;
     std::vector<double> controller;
+    std::vector<double> undoScroll;
     for (int i = 0; i < kRounds; ++i) {
         typed.push_back(document.typedRound());
         controller.push_back(document.controllerRound());
+        undoScroll.push_back(document.undoAndScrollRound());
     }
-    return {mean(typed), mean(controller)};
+    return {mean(typed), mean(controller), mean(undoScroll)};
 }
 
 } // namespace
 
 int main() {
     return runDocumentBench(benchDir(), "typed", kSmaller, [](const SBenchDesign& large, const SBenchDesign& small) {
-        const SPair onLarge = measure(large.file, large.name);
-        const SPair onSmall = measure(small.file, small.name);
+        const SFigures onLarge = measure(large.file, large.name);
+        const SFigures onSmall = measure(small.file, small.name);
         std::printf("\nSummary (means of %d rounds, same run; a round connects and disconnects one pin):\n", kRounds);
-        const bool kept = reportRatio("typed / controller, generated design", onLarge.typed, onLarge.controller, 3);
+        bool kept = reportRatio("typed / controller, generated design", onLarge.typed, onLarge.controller, 3);
         reportShown("typed / controller, 50 times smaller", onSmall.typed, onSmall.controller, "shown");
+        kept = reportRatio("typed, generated / 50 times smaller", onLarge.typed, onSmall.typed, 2) && kept;
+        kept = reportRatio("undo and a page scroll, generated / smaller", onLarge.undoScroll, onSmall.undoScroll, 2) &&
+               kept;
         return kept;
     });
 }

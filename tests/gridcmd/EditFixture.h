@@ -181,6 +181,22 @@ protected:
         grid->getSelectionHandler()->changeSelection(1, ids);
         grid->setCurrentCell(cells.front());
     }
+    // Adds a net to TOP as the host, another client of the design.
+    void hostAddsNet(const std::string& name) {
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        ASSERT_TRUE(f.host.GetSnapshotByName(snapshot, "main"));
+        Quarry::IUIDManager records;
+        snapshot->GetUIDManager(records);
+        Quarry::ContainerT<const Quarry::IBlock> record;
+        ASSERT_TRUE(records.GetBlock(record, f.idx["TOP"]));
+        Quarry::MutableContainerT<Quarry::IBlock> top;
+        ASSERT_TRUE(Quarry::LockerT<Quarry::IBlock>::Lock(record, top));
+        Quarry::MutableContainerT<Quarry::INet> added;
+        ASSERT_TRUE(top->AddNet(added, name, {Quarry::eNetSignal}));
+        Quarry::Index index;
+        added->GetIndex(index);
+        f.idx[name] = index;
+    }
     // Ends the open edit as the engine does when the user presses Return (accept, move on) or Escape.
     void endEdit(bool accept, bool moveOn = false) {
         engine().setProperty(124, NGrid::TVariant(), NGrid::SEditEndInfo{accept, moveOn});

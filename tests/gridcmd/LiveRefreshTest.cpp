@@ -69,22 +69,6 @@ protected:
                 return true;
         return false;
     }
-    // Adds a net to TOP as the host, another client of the design.
-    void hostAddsNet(const std::string& name) {
-        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
-        ASSERT_TRUE(f.host.GetSnapshotByName(snapshot, "main"));
-        Quarry::IUIDManager records;
-        snapshot->GetUIDManager(records);
-        Quarry::ContainerT<const Quarry::IBlock> record;
-        ASSERT_TRUE(records.GetBlock(record, f.idx["TOP"]));
-        Quarry::MutableContainerT<Quarry::IBlock> top;
-        ASSERT_TRUE(Quarry::LockerT<Quarry::IBlock>::Lock(record, top));
-        Quarry::MutableContainerT<Quarry::INet> added;
-        ASSERT_TRUE(top->AddNet(added, name, {Quarry::eNetSignal}));
-        Quarry::Index index;
-        added->GetIndex(index);
-        f.idx[name] = index;
-    }
     bool inGrid(const std::string& name) {
         const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
         const NOLVIEWS::CNOLGViewCell* found = view().getHeadByUID(uid(name));

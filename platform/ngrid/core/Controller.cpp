@@ -474,9 +474,14 @@ bool KController::setProperty(int code, const TVariant& argument, const TVariant
                 break;
             }
     }
-    // A size changed: dropped after the sources heard it, since a table may keep its sizes itself.
-    if (code == kRowHeightCode || code == kColWidthCode)
-        invalidateLayout();
+    // A size changed: measured again after the sources heard it, since a table may keep its sizes itself.
+    if (code == kRowHeightCode || code == kColWidthCode) {
+        int handle = kInvalidHandle;
+        if (argument.toInt(handle))
+            m_impl->geometry->resized(handle, code == kRowHeightCode);
+        else
+            invalidateLayout();
+    }
     if (frame.after)
         frame.after();
     return consumed;

@@ -60,6 +60,30 @@ void KGridGeometry::invalidate() {
     m_cols.built = false;
 }
 
+void KGridGeometry::resized(int handle, bool row) {
+    SAxis& axis = row ? m_rows : m_cols;
+    if (!axis.built || handle == kInvalidHandle)
+        return;
+    const int position = row ? rowPosition(handle) : colPosition(handle);
+    if (position < 0 || position >= axis.count())
+        return;
+    if (axis.handles[static_cast<std::size_t>(position)] != handle) {
+        // The order moved under the offsets: measured again at the next use.
+        axis.built = false;
+        return;
+    }
+    TVariant answer;
+    unsigned size = 0;
+    if (m_engine.getProperty(row ? kRowHeight : kColWidth, handle, answer))
+        if (const unsigned* s = answer.getIf<unsigned>())
+            size = *s;
+    const int delta = static_cast<int>(std::min<unsigned>(size, kMaxSize)) - axis.size(position);
+    if (delta == 0)
+        return;
+    for (std::size_t p = static_cast<std::size_t>(position) + 1; p < axis.offsets.size(); ++p)
+        axis.offsets[p] += delta;
+}
+
 const KGridGeometry::SAxis& KGridGeometry::rows() {
     if (!m_rows.built)
         build(m_rows, NCode::rowCount, NCode::rowAt, kRowHeight);

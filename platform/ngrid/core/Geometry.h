@@ -24,6 +24,10 @@ public:
     explicit KGridGeometry(KController& engine);
 
     void invalidate();
+    // The size of one row (column) changed: its span is measured again and the positions after it move by the
+    // difference, without asking the others. A handle not laid out changes nothing; without offsets yet, nothing
+    // is done either (the next use builds them).
+    void resized(int handle, bool row);
 
     int rowCount() { return rows().count(); }
     int colCount() { return cols().count(); }

@@ -411,6 +411,10 @@ void KGridCore::enablePainting(bool enable) {
 
 void KGridCore::updateViews() {
     m_engine.invalidateLayout();
+    repaintViews();
+}
+
+void KGridCore::repaintViews() {
     invalidateAll();
     followEditor();
 }

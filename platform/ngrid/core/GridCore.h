@@ -91,6 +91,9 @@ public:
     bool paintingEnabled() const { return m_paintingEnabled; }
     // Drops the cached layout and repaints every viewport.
     void updateViews();
+    // Repaints every viewport and keeps the cached layout: for a host that knows its rows, columns and sizes
+    // are as they were.
+    void repaintViews();
     // Drops the cached layout, lays out again and repaints.
     void contentsChanged();
     void onContentsWidthChanged() { contentsChanged(); }

@@ -1,6 +1,7 @@
 #include "platform/ngrid/core/Sizes.h"
 
 #include "platform/ngrid/core/Controller.h"
+#include "platform/ngrid/core/Geometry.h"
 
 namespace NGrid {
 
@@ -21,15 +22,23 @@ unsigned sizeOf(const std::unordered_map<int, unsigned>& sizes, int handle, unsi
 } // namespace
 
 void KSizes::setRowHeight(int row, unsigned height) {
-    if (row != kInvalidHandle)
-        m_rowHeights[row] = height;
-    layoutChanged();
+    if (row == kInvalidHandle) {
+        layoutChanged();
+        return;
+    }
+    m_rowHeights[row] = height;
+    for (KController* controller : controllers())
+        controller->geometry().resized(row, true);
 }
 
 void KSizes::setColWidth(int column, unsigned width) {
-    if (column != kInvalidHandle)
-        m_colWidths[column] = width;
-    layoutChanged();
+    if (column == kInvalidHandle) {
+        layoutChanged();
+        return;
+    }
+    m_colWidths[column] = width;
+    for (KController* controller : controllers())
+        controller->geometry().resized(column, false);
 }
 
 void KSizes::setDefaultRowHeight(unsigned height) {

@@ -10,8 +10,8 @@ namespace NGrid {
 // Row heights and column widths by handle (the header's under -2), with a default for every handle that has none.
 // Answers 25 (row height) and 26 (column width) through getRowHeight and getColWidth, which a table may override;
 // an invalid handle is not answered. A size set through 25 or 26 (argument the handle, value the size) is stored
-// but the set is not consumed: later sources still hear it. Every setter drops the cached layout of the controllers
-// the sizes are registered with.
+// but the set is not consumed: later sources still hear it. A handle's size set measures that handle again in the
+// cached layout of the controllers the sizes are registered with; a default set drops their layouts.
 class NOL_NGRID_API KSizes : public IPropertySource {
 public:
     static constexpr unsigned kInitialRowHeight = 20;

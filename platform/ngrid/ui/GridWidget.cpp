@@ -262,6 +262,10 @@ void KGridWidget::updateViews() {
     m_core->updateViews();
 }
 
+void KGridWidget::repaintViews() {
+    m_core->repaintViews();
+}
+
 void KGridWidget::setMaxRows(int rows) {
     m_core->setMaxRows(rows);
 }

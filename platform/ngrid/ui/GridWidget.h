@@ -70,6 +70,8 @@ public:
 
     void enablePainting(bool enable);
     void updateViews();
+    // The same with the cached layout kept (KGridCore::repaintViews).
+    void repaintViews();
     void setMaxRows(int rows);
     void setMaxColumns(int columns);
     void onContentsWidthChanged();

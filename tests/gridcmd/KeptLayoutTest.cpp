@@ -1,0 +1,175 @@
+// The grid keeps its row and column order and its geometry between refreshes while the view's layout stamp stays,
+// and measures again only the heads resized since: after every step that may change what the table lays out, the
+// kept order and geometry must be what a whole recalculation makes of the same state.
+
+#include "tests/gridcmd/EditFixture.h"
+
+#include "platform/ngrid/core/Geometry.h"
+#include "tests/app/ProjectHost.h"
+#include "views/NOLGViewFilter.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace NOL::TEST::KeptLayoutTest {
+
+namespace {
+
+constexpr int kColumnWidth = 26;
+constexpr int kColumnResizeStart = 120;
+constexpr int kColumnResized = 122;
+
+// An axis as the grid lays it out: the handle, level and leading edge of each position, and the axis's end.
+struct SAxis {
+    std::vector<int> handles;
+    std::vector<unsigned> levels;
+    std::vector<int> edges;
+
+    friend bool operator==(const SAxis& a, const SAxis& b) {
+        return a.handles == b.handles && a.levels == b.levels && a.edges == b.edges;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const SAxis& axis) {
+    out << axis.handles.size() << " positions:";
+    for (std::size_t p = 0; p < axis.handles.size(); ++p)
+        out << ' ' << axis.handles[p] << '/' << axis.levels[p] << '@' << axis.edges[p];
+    return out << " end " << (axis.edges.empty() ? 0 : axis.edges.back());
+}
+
+class KeptLayout : public EditFixture {
+protected:
+    // What the grid lays out now.
+    std::pair<SAxis, SAxis> laidOut() {
+        NGrid::KGridGeometry& g = engine().geometry();
+        SAxis rows;
+        for (int p = 0; p < g.rowCount(); ++p) {
+            rows.handles.push_back(g.rowHandle(p));
+            rows.levels.push_back(grid->rowLevel(p));
+            rows.edges.push_back(g.rowTop(p));
+        }
+        rows.edges.push_back(g.totalHeight());
+        SAxis columns;
+        for (int p = 0; p < g.colCount(); ++p) {
+            columns.handles.push_back(g.colHandle(p));
+            columns.levels.push_back(grid->colLevel(p));
+            columns.edges.push_back(g.colLeft(p));
+        }
+        columns.edges.push_back(g.totalWidth());
+        return {rows, columns};
+    }
+    // The layout after the window's messages, as painting leaves it: the order recalculated if it is stale, the
+    // views updated.
+    std::pair<SAxis, SAxis> kept() {
+        lt::gui::native::pumpMessages();
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+        grid->recalcOrderIfDirty();
+        grid->updateViews();
+        return laidOut();
+    }
+    // The layout made afresh: the whole order walked and every size asked.
+    std::pair<SAxis, SAxis> recalculated() {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+        grid->recalcOrder();
+        engine().invalidateLayout();
+        return laidOut();
+    }
+    int firstColumn() {
+        unsigned count = 0;
+        NGrid::askAs(engine(), 49, 0, count);
+        for (int position = 1; position < static_cast<int>(count); ++position) {
+            int handle = NGrid::kInvalidHandle;
+            NGrid::askAs(engine(), 41, position, handle);
+            if (handle != H && handle != NGrid::kInvalidHandle)
+                return handle;
+        }
+        return NGrid::kInvalidHandle;
+    }
+    void typeAndReturn(const NGrid::SCellId& at, const std::string& text) {
+        selectCells({at});
+        typeKey(text[0], text[0], text.substr(0, 1));
+        ASSERT_TRUE(session().isActive());
+        grid->setLineEditText(text);
+        endEdit(true, true);
+    }
+    // The user expands or collapses an instance head in its header, as the engine hands the click on.
+    void expand(const std::string& name, bool expanded) {
+        const bool columns = view().getCurrView() == NOLVIEWS::CNOLGView::INSTANCES_IN_COLUMNS;
+        engine().setProperty(columns ? 11 : 1, head(name), expanded);
+    }
+    void undo() {
+        NOLAPP::CNOLCmdEditUndo command;
+        sheet->execute(command);
+    }
+};
+
+struct SStep {
+    const char* what;
+    std::function<void()> run;
+};
+
+TEST_F(KeptLayout, AfterEveryStepTheKeptOrderAndGeometryAreAWholeRecalculations) {
+    const std::vector<SStep> steps = {
+        {"a typed connection", [this] { typeAndReturn(cell("A", "U1"), "B"); }},
+        {"its undo", [this] { undo(); }},
+        {"a column resized and the resize undone",
+         [this] {
+             const int column = firstColumn();
+             const unsigned width = columnWidth(column);
+             engine().setProperty(kColumnResizeStart, column, width);
+             engine().setProperty(kColumnWidth, column, width + 40);
+             engine().setProperty(kColumnResized, column, width + 40);
+             EXPECT_EQ(kept(), recalculated());
+             undo();
+         }},
+        {"a line editor that widens a narrow column and gives its width back",
+         [this] {
+             const NGrid::SCellId at = cell("A", "U1");
+             setColumnWidth(at.col, 10);
+             EXPECT_EQ(kept(), recalculated());
+             typeAndReturn(at, "B");
+             undo();
+         }},
+        {"a collapsed group", [this] { expand("GI", false); }},
+        {"the group expanded again", [this] { expand("GI", true); }},
+        {"a head filter",
+         [this] {
+             const NOLVIEWS::CNOLGViewCellID coords(head("U1"), 0);
+             view().setFilter(NOLVIEWS::CNOLGViewFilter(&view(), "A", 1, coords));
+             view().setFiltersOn();
+             grid->refresh();
+         }},
+        {"a refresh under the filter", [this] { executor().refreshData(); }},
+        {"the filters cleared",
+         [this] {
+             view().clearAllFilters();
+             view().setFiltersOff();
+             grid->refresh();
+         }},
+        {"a net added by another client",
+         [this] {
+             ASSERT_TRUE(project->startNotifications());
+             hostAddsNet("FRESH");
+             EXPECT_TRUE(eventually([this] {
+                 const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+                 return view().getHeadByUID(uid("FRESH")) != nullptr;
+             }));
+             EXPECT_TRUE(project->stopNotifications());
+         }},
+    };
+    // Laid out once, so that each step starts from a kept layout.
+    recalculated();
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        const std::pair<SAxis, SAxis> kept = this->kept();
+        const std::pair<SAxis, SAxis> whole = recalculated();
+        EXPECT_EQ(kept.first, whole.first) << "rows";
+        EXPECT_EQ(kept.second, whole.second) << "columns";
+    }
+}
+
+} // namespace
+
+} // namespace NOL::TEST::KeptLayoutTest
