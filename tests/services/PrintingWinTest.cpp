@@ -217,14 +217,15 @@ TEST_F(PrintingWinTest, AJobLeftOpenOutlivesTheProjectsClose) {
     ASSERT_NE(held, nullptr);
     EXPECT_GT(held->getPageCount(), 1);
 
+    // The host's close only announces it; the engine's project goes at the shutdown that follows.
     EXPECT_TRUE(env.host->application().closeProject().empty());
+    EXPECT_TRUE(env.host->application().fireShutdown().empty());
     EXPECT_EQ(held->getPageCount(), 0);
     held->printPage(0, 0, 1);
     EXPECT_EQ(manager->getPrinting(design.top), nullptr);
     manager->endPrinting(0, 0);
     EXPECT_EQ(handle, dc.Detach());
     DeleteDC(handle);
-    EXPECT_TRUE(env.host->application().fireShutdown().empty());
 }
 
 } // namespace
