@@ -3,6 +3,8 @@
 #include "interpreter/NOLPatternMatcher.h"
 
 #include <cassert>
+#include <utility>
+#include <vector>
 
 namespace NOL::NOLINTERPRETER {
 
@@ -16,20 +18,44 @@ public:
     bool m_visiting = false;
 };
 
+namespace {
+
+// The patterns every interpreter starts with, compiled once under the default character sets, which a new
+// interpreter has: an interpreter is made for every name typed or read, and compiling costs more than most parses.
+// Registration results are not needed: the two compound assignments do not compile under the default character
+// sets, and the others always do.
+const std::vector<CNOLInterpreterPattern>& standardPatterns() {
+    static const std::vector<CNOLInterpreterPattern> patterns = [] {
+        const CNOLInterpreterCharSets defaults;
+        const std::pair<const char*, CNOLParserBuilder> sources[] = {
+            {"%s:", &CNOLParser_Direction::build},
+            {"(%s)", &CNOLParser_Direction::build},
+            {"%s", &CNOLParser_Name::build},
+            {"%s%B%i:%i%E", &CNOLParser_Bus::build},
+            {"%s%B%i%E", &CNOLParser_NameWithBrackets::build},
+            {"%s%w=", &CNOLParser_Assign::build},
+            {"%s%w+=", &CNOLParser_AdditionAssign::build},
+            {"%s%w-=", &CNOLParser_SubtractAssign::build},
+            {":%w%s", &CNOLParser_Direction::build},
+            {"%i", &CNOLParser_Number::build},
+            {"%B%i:%i%E", &CNOLParser_Range::build},
+        };
+        std::vector<CNOLInterpreterPattern> compiled;
+        for (const auto& [pattern, builder] : sources) {
+            CNOLInterpreterPattern one;
+            if (CNOLInterpreterPattern::compile(pattern, builder, defaults, one))
+                compiled.push_back(std::move(one));
+        }
+        return compiled;
+    }();
+    return patterns;
+}
+
+} // namespace
+
 CNOLInterpreter::CNOLInterpreter() : m_impl(std::make_unique<Impl>()) {
-    // Registration results are not needed: the two compound assignments do not compile under the default
-    // character sets, and the others always do.
-    m_impl->m_matcher.addPattern("%s:", &CNOLParser_Direction::build);
-    m_impl->m_matcher.addPattern("(%s)", &CNOLParser_Direction::build);
-    m_impl->m_matcher.addPattern("%s", &CNOLParser_Name::build);
-    m_impl->m_matcher.addPattern("%s%B%i:%i%E", &CNOLParser_Bus::build);
-    m_impl->m_matcher.addPattern("%s%B%i%E", &CNOLParser_NameWithBrackets::build);
-    m_impl->m_matcher.addPattern("%s%w=", &CNOLParser_Assign::build);
-    m_impl->m_matcher.addPattern("%s%w+=", &CNOLParser_AdditionAssign::build);
-    m_impl->m_matcher.addPattern("%s%w-=", &CNOLParser_SubtractAssign::build);
-    m_impl->m_matcher.addPattern(":%w%s", &CNOLParser_Direction::build);
-    m_impl->m_matcher.addPattern("%i", &CNOLParser_Number::build);
-    m_impl->m_matcher.addPattern("%B%i:%i%E", &CNOLParser_Range::build);
+    for (const CNOLInterpreterPattern& pattern : standardPatterns())
+        m_impl->m_matcher.addCompiled(pattern);
 }
 
 CNOLInterpreter::~CNOLInterpreter() = default;

@@ -125,9 +125,13 @@ bool CNOLPatternMatcher::addPattern(std::string_view pattern, CNOLParserBuilder 
     CNOLInterpreterPattern compiled;
     if (!builder || !CNOLInterpreterPattern::compile(pattern, builder, m_charSets, compiled))
         return false;
-    m_longestPattern = std::max(m_longestPattern, compiled.getElements().size());
-    m_patterns.push_back(std::move(compiled));
+    addCompiled(compiled);
     return true;
+}
+
+void CNOLPatternMatcher::addCompiled(const CNOLInterpreterPattern& compiled) {
+    m_longestPattern = std::max(m_longestPattern, compiled.getElements().size());
+    m_patterns.push_back(compiled);
 }
 
 CNOLParserObjectPtr CNOLPatternMatcher::build(const CNOLInterpreterPattern& pattern,

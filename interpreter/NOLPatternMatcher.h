@@ -40,6 +40,8 @@ public:
     explicit CNOLPatternMatcher(const CNOLInterpreterCharSets& charSets) : m_charSets(charSets) {}
 
     bool addPattern(std::string_view pattern, CNOLParserBuilder builder);
+    // Registers a pattern compiled before (under the same character sets).
+    void addCompiled(const CNOLInterpreterPattern& compiled);
     // Replaces the parsed objects with those of the text; false (and no objects) when some position of the text
     // is covered by no pattern.
     bool match(std::string_view text);

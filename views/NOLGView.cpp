@@ -271,6 +271,8 @@ public:
     void refreshHeadNames();
     void clearCaches() { m_caches.clear(); }
     void evictCellsOf(const CNOLDsgnObj* object, int type);
+    // Evicts every cell a changed object of the refresh under way may show in (see the definition).
+    void evictAroundChanged();
     void releaseAndDelete(const CNOLDsgnObj* object, int type);
     void deleteHeadTree(CNOLGViewCell* head, int type);
     CNOLGViewCell* cloneHeadTree(CNOLGViewCell* head, int type);
@@ -512,6 +514,70 @@ void CNOLGView::Impl::evictCellsOf(const CNOLDsgnObj* object, int type) {
     const bool headIsColumn = (type == HEAD_SIGNAL) != columnsAreInstances();
     for (const auto& [id, head] : *heads)
         m_caches.removeAllOf(id, !headIsColumn);
+}
+
+// A cell is built from its two heads' objects and what they connect: a bus's cell shows what its nets reach, an
+// instance's cell the names and connections of its pins, a pin's cell its net. So the cells that may show a changed
+// object are those of its own heads and of the heads above and below them, of the heads of the objects it connects
+// and above them, and for a pin or a port those of its owner's heads; a refresh evicts those and keeps the rest of
+// the cache. A block's heads stand over its whole contents, and what changed in a block is changed itself: a block
+// counts with its own heads only. Head IDs are never reused, so a removed head's cells can only go stale in the
+// cache, never be read again.
+void CNOLGView::Impl::evictAroundChanged() {
+    if (m_caches.isEmpty())
+        return;
+    std::unordered_set<const CNOLGViewCell*> evicted;
+    const auto evictHead = [&](const CNOLGViewCell* head) {
+        if (!evicted.insert(head).second)
+            return false;
+        // A head's ID is a row or a column by its type and the orientation; each ID is one head's, so both go.
+        m_caches.removeAllOf(head->getID(), false);
+        m_caches.removeAllOf(head->getID(), true);
+        return true;
+    };
+    std::vector<const CNOLGViewCell*> below;
+    const auto evictHeadsOf = [&](const CNOLDsgnObj* object, bool withBelow) {
+        const HeadMap* heads = headsOf(object->getUID());
+        if (!heads)
+            return;
+        const bool isBlock = CNOLDsgnBlock::isType(object);
+        for (const auto& [id, head] : *heads) {
+            if (!evictHead(head) && !withBelow)
+                continue;
+            if (isBlock)
+                continue;
+            for (const CNOLGViewCell* above = head->getParent(); above; above = above->getParent())
+                evictHead(above);
+            if (!withBelow)
+                continue;
+            below.clear();
+            for (unsigned i = 0; i < head->getNumChilds(); ++i)
+                below.push_back(head->getChild(i));
+            while (!below.empty()) {
+                const CNOLGViewCell* next = below.back();
+                below.pop_back();
+                if (!evictHead(next))
+                    continue;
+                for (unsigned i = 0; i < next->getNumChilds(); ++i)
+                    below.push_back(next->getChild(i));
+            }
+        }
+    };
+    for (const CNOLObjectUID& uid : m_changedNow) {
+        const CNOLDsgnObj* object = m_data->getObject(uid);
+        if (!object)
+            continue;
+        evictHeadsOf(object, true);
+        if (CNOLDsgnBlock::isType(object))
+            continue;
+        if ((CNOLDsgnPin::isType(object) || CNOLDsgnPort::isType(object)) && object->getParent())
+            evictHeadsOf(object->getParent(), false);
+        CNOLDsgnObjIters connected;
+        object->getConnect(connected, noneObjectType);
+        for (; connected.current != connected.last; ++connected.current)
+            if (!CNOLDsgnBlock::isType(*connected.current))
+                evictHeadsOf(*connected.current, false);
+    }
 }
 
 void CNOLGView::Impl::revalidateChanged() {
@@ -1271,15 +1337,20 @@ const CSortValues* CNOLGView::getSortCellType(std::uint8_t instanceType, std::ui
 void CNOLGView::Refresh() {
     if (!isCreated() || m_impl->m_topBlock == nullObjectUID)
         return;
+    // Changes a silent refresh settled never reached this view: nothing tells which cells they touched.
+    const bool silentSince = getDataProvider()->getSilentRefreshCount() != m_impl->m_silentSeen;
     m_impl->m_recentlyCreated.clear();
     m_impl->m_recentlyCreatedList.clear();
     // The refresh forgets the column the signals were sorted by: its mark goes too.
     clearSortByValueMark();
     CNOLViewBase::Refresh();
+    if (silentSince)
+        m_impl->clearCaches();
+    else
+        m_impl->evictAroundChanged();
     m_impl->revalidateChanged();
     m_impl->m_changedNow.clear();
     m_impl->m_silentSeen = getDataProvider()->getSilentRefreshCount();
-    m_impl->clearCaches();
     m_impl->sortAxes();
     // Head filters test the heads anew; a head they leave as it was changes no layout.
     const bool filtersOn = isFiltersOn();

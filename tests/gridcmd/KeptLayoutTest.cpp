@@ -9,7 +9,10 @@
 #include "views/NOLGViewFilter.h"
 
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NOL::TEST::KeptLayoutTest {
@@ -102,6 +105,68 @@ protected:
         NOLAPP::CNOLCmdEditUndo command;
         sheet->execute(command);
     }
+    // With the notifications on (stopping them lets go of the design), another client adds a net and the view
+    // shows it.
+    void anotherClientAddsNet(const std::string& name) {
+        ASSERT_TRUE(project->startNotifications());
+        hostAddsNet(name);
+        EXPECT_TRUE(eventually([&] {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+            return view().getHeadByUID(uid(name)) != nullptr;
+        }));
+    }
+    void redo() {
+        NOLAPP::CNOLCmdEditRedo command;
+        sheet->execute(command);
+    }
+    // Every cell of every pair of heads, as the view answers for it now (from its cell cache where it holds one):
+    // what the cell shows, offers and how it is drawn, with the text the view gives for it.
+    std::map<std::pair<int, int>, std::string> cells() {
+        lt::gui::native::pumpMessages();
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+        std::vector<int> heads;
+        for (const auto& [id, item] : view().getItems())
+            heads.push_back(id);
+        std::map<std::pair<int, int>, std::string> out;
+        for (const int column : heads)
+            for (const int row : heads) {
+                if (column == row)
+                    continue;
+                NOLVIEWS::CNOLGViewCell cell(&view(), NOLDATALAYER::CNOLObjectUID(), false);
+                view().getCellAt(column, row, cell);
+                std::string text;
+                view().getValueCellAt(column, row, text);
+                NOLVIEWS::SNOLGGraphCell graph;
+                cell.getGraphAttr(graph);
+                std::ostringstream described;
+                described << cell.isValid() << cell.isReadOnly() << cell.isLocked() << ' ' << cell.getSpecialStatus()
+                          << ' ' << graph.m_backColor << ' ' << graph.m_font.m_color << ' ' << graph.m_cellKind << ' '
+                          << graph.m_iconType << " [" << text << "]";
+                for (unsigned v = 0; v < cell.getNumValues(); ++v) {
+                    std::string value;
+                    cell.getValue(value, v);
+                    described << " {" << value << '}';
+                }
+                std::string current;
+                cell.getCurrValue(current);
+                described << " = " << current;
+                out[{column, row}] = described.str();
+            }
+        return out;
+    }
+    std::string headName(int id) {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+        const NOLVIEWS::CNOLGViewCell* head = view().getHeadId(id);
+        return head ? head->getPureName() + " (" + std::to_string(id) + ")" : std::to_string(id);
+    }
+    // The same, every cell built afresh: dropping the head filters (the steps set none) clears the cell cache.
+    std::map<std::pair<int, int>, std::string> freshCells() {
+        {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+            view().clearAllFilters();
+        }
+        return cells();
+    }
 };
 
 struct SStep {
@@ -149,12 +214,7 @@ TEST_F(KeptLayout, AfterEveryStepTheKeptOrderAndGeometryAreAWholeRecalculations)
          }},
         {"a net added by another client",
          [this] {
-             ASSERT_TRUE(project->startNotifications());
-             hostAddsNet("FRESH");
-             EXPECT_TRUE(eventually([this] {
-                 const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
-                 return view().getHeadByUID(uid("FRESH")) != nullptr;
-             }));
+             anotherClientAddsNet("FRESH");
              EXPECT_TRUE(project->stopNotifications());
          }},
     };
@@ -168,6 +228,52 @@ TEST_F(KeptLayout, AfterEveryStepTheKeptOrderAndGeometryAreAWholeRecalculations)
         EXPECT_EQ(kept.first, whole.first) << "rows";
         EXPECT_EQ(kept.second, whole.second) << "columns";
     }
+}
+
+// A refresh evicts only the cells its changed objects may show in and keeps the rest of the cell cache: after every
+// step, each cell the view answers from its cache must be the cell built afresh.
+TEST_F(KeptLayout, AfterEveryStepTheCachedCellsAreFreshlyBuiltOnes) {
+    const auto refreshed = [this](bool done) {
+        EXPECT_TRUE(done);
+        executor().refreshData();
+    };
+    const std::vector<SStep> steps = {
+        {"a typed connection", [this] { typeAndReturn(cell("A", "U1"), "B"); }},
+        {"its undo", [this] { undo(); }},
+        {"its redo", [this] { redo(); }},
+        {"a pin connected to a net of a bus",
+         [&] { refreshed(controller().connectSignalToSlot(uid("DATA[0]"), uid("X1"), "CLK")); }},
+        {"a net of a bus disconnected",
+         [&] { refreshed(controller().disconnectSignalFromSlot(uid("DATA[0]"), uid("X1"), "CLK")); }},
+        {"a net of a differential pair renamed", [&] { refreshed(controller().renameObject(uid("CLK_N"), "CLK_M")); }},
+        {"an instance let go of its nets", [&] { refreshed(controller().disconnectNetsFromInstance(uid("U1"))); }},
+        {"an instance locked and unlocked",
+         [&] {
+             refreshed(controller().lockObject(uid("X2")));
+             EXPECT_EQ(cells(), freshCells());
+             refreshed(controller().unlockObject(uid("X2")));
+         }},
+        {"an attribute set",
+         [&] { refreshed(controller().setObjectAttributeOnBlock(uid("U1"), "VALUE", "10k", true)); }},
+        {"a net removed", [&] { refreshed(controller().removeObject(uid("B"))); }},
+        {"a collapsed group", [this] { expand("GI", false); }},
+        {"the group expanded again", [this] { expand("GI", true); }},
+        // Last, as the notifications stay on.
+        {"a net added by another client", [this] { anotherClientAddsNet("FRESH"); }},
+    };
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        // Every cell cached before the step.
+        cells();
+        step.run();
+        const std::map<std::pair<int, int>, std::string> kept = cells();
+        const std::map<std::pair<int, int>, std::string> fresh = freshCells();
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (const auto& [at, described] : kept)
+            EXPECT_EQ(described, fresh.at(at))
+                << "the cell of heads " << headName(at.first) << " and " << headName(at.second);
+    }
+    EXPECT_TRUE(project->stopNotifications());
 }
 
 } // namespace
