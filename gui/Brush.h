@@ -58,7 +58,8 @@ private:
 
     CColor m_color;
     CBrushStyle m_style;
-    // Held only once a pattern was given; pixmap() answers a null pixmap before.
+    // A copy of the pattern given, sharing its bitmap; held only once one was given, pixmap() answers a null pixmap
+    // before.
     std::unique_ptr<CPixmap> m_pattern;
     // Made by the first realize, so a brush that is only described and copied never allocates one.
     mutable std::unique_ptr<Native> m_native;
