@@ -4,68 +4,75 @@
 
 namespace lt::gui {
 
-struct CBrush::Impl : CBrushImpl {
-    CColor color;
-    CBrushStyle style = CBrushStyle::SolidPattern;
-    // Shares the pattern's bitmap.
-    CPixmap pattern;
+struct CBrush::Native : CBrushImpl {
     // Shares the bitmap the native pattern brush was made from, so that handle stays taken while the brush is cached
     // under it: a later bitmap can never come back on the same handle and be answered with the old pattern.
     CPixmap madeFrom;
 };
 
+namespace {
+
+// What pixmap() answers for a brush without a pattern. Never destroyed, so a brush read during the program's exit
+// still finds it.
+const CPixmap& noPattern() {
+    static const CPixmap* const none = new CPixmap();
+    return *none;
+}
+
+} // namespace
+
 CBrushImpl::~CBrushImpl() = default;
 
-CBrush::CBrush() : m_impl(std::make_unique<Impl>()) {}
+CBrush::CBrush() : m_style(CBrushStyle::SolidPattern) {}
 
-CBrush::CBrush(const CBrushStyle& style) : CBrush() {
-    m_impl->style = style;
-}
+CBrush::CBrush(const CBrushStyle& style) : m_style(style) {}
 
-CBrush::CBrush(const CColor& color, const CBrushStyle& style) : CBrush(style) {
-    m_impl->color = color;
-}
+CBrush::CBrush(const CColor& color, const CBrushStyle& style) : m_color(color), m_style(style) {}
 
-CBrush::CBrush(const CColor& color, const CPixmap& pattern) : CBrush() {
-    m_impl->color = color;
-    m_impl->pattern = pattern;
-}
+CBrush::CBrush(const CColor& color, const CPixmap& pattern)
+    : m_color(color), m_style(CBrushStyle::SolidPattern), m_pattern(std::make_unique<CPixmap>(pattern)) {}
 
-CBrush::CBrush(const CBrush& other) : CBrush(other.m_impl->color, other.m_impl->style) {
-    m_impl->pattern = other.m_impl->pattern;
-}
+CBrush::CBrush(const CBrush& other)
+    : m_color(other.m_color), m_style(other.m_style),
+      m_pattern(other.m_pattern ? std::make_unique<CPixmap>(*other.m_pattern) : nullptr) {}
 
 CBrush& CBrush::operator=(const CBrush& other) {
-    m_impl->style = other.m_impl->style;
-    m_impl->color = other.m_impl->color;
-    m_impl->pattern = other.m_impl->pattern;
+    m_style = other.m_style;
+    m_color = other.m_color;
+    if (other.m_pattern)
+        setPixmap(*other.m_pattern);
+    else
+        m_pattern.reset();
     return *this;
 }
 
 CBrush::~CBrush() = default;
 
 CBrushStyle CBrush::style() const {
-    return m_impl->style;
+    return m_style;
 }
 void CBrush::setStyle(const CBrushStyle& style) {
-    m_impl->style = style;
+    m_style = style;
 }
 const CColor& CBrush::color() const {
-    return m_impl->color;
+    return m_color;
 }
 void CBrush::setColor(const CColor& color) {
-    m_impl->color = color;
+    m_color = color;
 }
 
 const CPixmap& CBrush::pixmap() const {
-    return m_impl->pattern;
+    return m_pattern ? *m_pattern : noPattern();
 }
 void CBrush::setPixmap(const CPixmap& pattern) {
-    m_impl->pattern = pattern;
+    if (m_pattern)
+        *m_pattern = pattern;
+    else
+        m_pattern = std::make_unique<CPixmap>(pattern);
 }
 
 bool operator==(const CBrush& a, const CBrush& b) {
-    return a.m_impl == b.m_impl || (a.m_impl->style == b.m_impl->style && a.m_impl->color == b.m_impl->color);
+    return &a == &b || (a.m_style == b.m_style && a.m_color == b.m_color);
 }
 
 std::optional<native::SBrushDesc> brushDescription(const CBrush& brush) {
@@ -93,9 +100,11 @@ std::optional<native::SBrushDesc> brushDescription(const CBrush& brush) {
 }
 
 const CBrushImpl& CBrush::realize() const {
+    if (!m_native)
+        m_native = std::make_unique<Native>();
     if (const std::optional<native::SBrushDesc> desc = brushDescription(*this)) {
-        m_impl->realizeAs(*desc, [this](const native::SBrushDesc& d) {
-            m_impl->madeFrom = d.style == BS_PATTERN ? m_impl->pattern : CPixmap();
+        m_native->realizeAs(*desc, [this](const native::SBrushDesc& d) {
+            m_native->madeFrom = d.style == BS_PATTERN ? pixmap() : CPixmap();
             switch (d.style) {
             case BS_NULL:
                 return CCountedHandle<HBRUSH>(native::nullBrush(), nullptr);
@@ -108,7 +117,7 @@ const CBrushImpl& CBrush::realize() const {
             }
         });
     }
-    return *m_impl;
+    return *m_native;
 }
 
 } // namespace lt::gui

@@ -54,8 +54,15 @@ public:
     friend NOL_GUI_API bool operator==(const CBrush& a, const CBrush& b);
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    struct Native;
+
+    CColor m_color;
+    CBrushStyle m_style;
+    // A copy of the pattern given, sharing its bitmap; held only once one was given, pixmap() answers a null pixmap
+    // before.
+    std::unique_ptr<CPixmap> m_pattern;
+    // Made by the first realize, so a brush that is only described and copied never allocates one.
+    mutable std::unique_ptr<Native> m_native;
 };
 
 // The native description of a brush, or none for a style that has no native brush: BS_PATTERN with the bitmap of a

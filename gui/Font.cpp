@@ -2,113 +2,78 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace lt::gui {
 
-struct CFont::Impl : CFontImpl {
-    std::string family;
-    int pointSize = 12;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-    int weight = 50;
-    int angle = 0;
-
-    void copyDescription(const Impl& other) {
-        family = other.family;
-        pointSize = other.pointSize;
-        bold = other.bold;
-        italic = other.italic;
-        underline = other.underline;
-        strikeOut = other.strikeOut;
-        weight = other.weight;
-        angle = other.angle;
-    }
-};
-
 CFontImpl::~CFontImpl() = default;
 
-CFont::CFont() : m_impl(std::make_unique<Impl>()) {}
+CFont::CFont() = default;
 
 CFont::CFont(std::string family, int pointSize, bool bold, bool italic, bool underline, bool strikeOut, int weight,
              int angle)
-    : m_impl(std::make_unique<Impl>()) {
-    m_impl->family = std::move(family);
-    m_impl->pointSize = pointSize;
-    m_impl->bold = bold;
-    m_impl->italic = italic;
-    m_impl->underline = underline;
-    m_impl->strikeOut = strikeOut;
-    m_impl->weight = weight;
-    m_impl->angle = angle;
-}
+    : m_desc{std::move(family), pointSize, bold, italic, underline, strikeOut, weight, angle} {}
 
-CFont::CFont(const CFont& other) : m_impl(std::make_unique<Impl>()) {
-    m_impl->copyDescription(*other.m_impl);
-}
+CFont::CFont(const CFont& other) : m_desc(other.m_desc) {}
 
 CFont& CFont::operator=(const CFont& other) {
-    m_impl->copyDescription(*other.m_impl);
+    m_desc = other.m_desc;
     return *this;
 }
 
 CFont::~CFont() = default;
 
 const std::string& CFont::family() const {
-    return m_impl->family;
+    return m_desc.family;
 }
 void CFont::setFamily(const std::string& family) {
-    m_impl->family = family;
+    m_desc.family = family;
 }
 int CFont::pointSize() const {
-    return m_impl->pointSize;
+    return m_desc.pointSize;
 }
 void CFont::setPointSize(int pointSize) {
-    m_impl->pointSize = pointSize;
+    m_desc.pointSize = pointSize;
 }
 bool CFont::bold() const {
-    return m_impl->bold;
+    return m_desc.bold;
 }
 void CFont::setBold(bool bold) {
-    m_impl->bold = bold;
+    m_desc.bold = bold;
 }
 bool CFont::italic() const {
-    return m_impl->italic;
+    return m_desc.italic;
 }
 void CFont::setItalic(bool italic) {
-    m_impl->italic = italic;
+    m_desc.italic = italic;
 }
 bool CFont::underline() const {
-    return m_impl->underline;
+    return m_desc.underline;
 }
 void CFont::setUnderline(bool underline) {
-    m_impl->underline = underline;
+    m_desc.underline = underline;
 }
 bool CFont::strikeOut() const {
-    return m_impl->strikeOut;
+    return m_desc.strikeOut;
 }
 void CFont::setStrikeOut(bool strikeOut) {
-    m_impl->strikeOut = strikeOut;
+    m_desc.strikeOut = strikeOut;
 }
 int CFont::weight() const {
-    return m_impl->weight;
+    return m_desc.weight;
 }
 void CFont::setWeight(int weight) {
-    m_impl->weight = weight;
+    m_desc.weight = weight;
 }
 int CFont::angle() const {
-    return m_impl->angle;
+    return m_desc.angle;
 }
 void CFont::setAngle(int angle) {
-    m_impl->angle = angle;
+    m_desc.angle = angle;
 }
 
 bool operator==(const CFont& a, const CFont& b) {
-    const CFont::Impl& x = *a.m_impl;
-    const CFont::Impl& y = *b.m_impl;
-    return x.family == y.family && x.pointSize == y.pointSize && x.bold == y.bold && x.italic == y.italic &&
-           x.underline == y.underline && x.strikeOut == y.strikeOut && x.weight == y.weight && x.angle == y.angle;
+    return a.m_desc == b.m_desc;
 }
 
 native::SFontDesc fontDescription(const CFont& font, const native::SScreenFontInfo& screen) {
@@ -131,8 +96,10 @@ native::SFontDesc fontDescription(const CFont& font, const native::SScreenFontIn
 
 const CFontImpl& CFont::realize() const {
     const native::SFontDesc desc = fontDescription(*this, native::screenFontInfo());
-    m_impl->realizeAs(desc, [](const native::SFontDesc& d) { return CCountedHandle<HFONT>(native::createFont(d)); });
-    return *m_impl;
+    if (!m_native)
+        m_native = std::make_unique<CFontImpl>();
+    m_native->realizeAs(desc, [](const native::SFontDesc& d) { return CCountedHandle<HFONT>(native::createFont(d)); });
+    return *m_native;
 }
 
 } // namespace lt::gui

@@ -57,8 +57,23 @@ public:
     friend NOL_GUI_API bool operator==(const CFont& a, const CFont& b);
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    // What the native font is made from, copied by copies and assignment.
+    struct SDescription {
+        std::string family;
+        int pointSize = 12;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        bool strikeOut = false;
+        int weight = 50;
+        int angle = 0;
+
+        friend bool operator==(const SDescription&, const SDescription&) = default;
+    };
+
+    SDescription m_desc;
+    // Made by the first realize, so a font that is only described and copied never allocates one.
+    mutable std::unique_ptr<CFontImpl> m_native;
 };
 
 // The native description of a font on a screen of that resolution and character set: height

@@ -2,84 +2,60 @@
 
 namespace lt::gui {
 
-struct CPen::Impl : CPenImpl {
-    CColor color;
-    int width = 0;
-    CPenStyle style = CPenStyle::Solid;
-    CPenCapStyle cap = CPenCapStyle::Flat;
-    CPenJoinStyle join = CPenJoinStyle::Miter;
-
-    void copyDescription(const Impl& other) {
-        style = other.style;
-        cap = other.cap;
-        join = other.join;
-        width = other.width;
-        color = other.color;
-    }
-};
-
 CPenImpl::~CPenImpl() = default;
 
-CPen::CPen() : m_impl(std::make_unique<Impl>()) {}
+CPen::CPen() : CPen(CColor(), 0, CPenStyle::Solid) {}
 
-CPen::CPen(const CColor& color, int width, const CPenStyle& style) : m_impl(std::make_unique<Impl>()) {
-    m_impl->color = color;
-    m_impl->width = width;
-    m_impl->style = style;
-}
+CPen::CPen(const CColor& color, int width, const CPenStyle& style)
+    : CPen(color, width, style, CPenCapStyle::Flat, CPenJoinStyle::Miter) {}
 
 CPen::CPen(const CColor& color, int width, const CPenStyle& style, const CPenCapStyle& cap, const CPenJoinStyle& join)
-    : CPen(color, width, style) {
-    m_impl->cap = cap;
-    m_impl->join = join;
-}
+    : m_desc{color, width, style, cap, join} {}
 
-CPen::CPen(const CPen& other) : m_impl(std::make_unique<Impl>()) {
-    m_impl->copyDescription(*other.m_impl);
-}
+CPen::CPen(const CPen& other) : m_desc(other.m_desc) {}
 
 CPen& CPen::operator=(const CPen& other) {
-    m_impl->copyDescription(*other.m_impl);
+    m_desc = other.m_desc;
     return *this;
 }
 
 CPen::~CPen() = default;
 
 const CPenStyle& CPen::style() const {
-    return m_impl->style;
+    return m_desc.style;
 }
 void CPen::setStyle(const CPenStyle& style) {
-    m_impl->style = style;
+    m_desc.style = style;
 }
 int CPen::width() const {
-    return m_impl->width;
+    return m_desc.width;
 }
 void CPen::setWidth(int width) {
-    m_impl->width = width;
+    m_desc.width = width;
 }
 const CColor& CPen::color() const {
-    return m_impl->color;
+    return m_desc.color;
 }
 void CPen::setColor(const CColor& color) {
-    m_impl->color = color;
+    m_desc.color = color;
 }
 const CPenCapStyle& CPen::capStyle() const {
-    return m_impl->cap;
+    return m_desc.cap;
 }
 void CPen::setCapStyle(const CPenCapStyle& cap) {
-    m_impl->cap = cap;
+    m_desc.cap = cap;
 }
 const CPenJoinStyle& CPen::joinStyle() const {
-    return m_impl->join;
+    return m_desc.join;
 }
 void CPen::setJoinStyle(const CPenJoinStyle& join) {
-    m_impl->join = join;
+    m_desc.join = join;
 }
 
 bool operator==(const CPen& a, const CPen& b) {
-    const CPen::Impl& x = *a.m_impl;
-    const CPen::Impl& y = *b.m_impl;
-    return &x == &y ||
+    const CPen::SDescription& x = a.m_desc;
+    const CPen::SDescription& y = b.m_desc;
+    return &a == &b ||
            (x.style == y.style && x.cap == y.cap && x.join == y.join && x.width == y.width && x.color == y.color);
 }
 
@@ -114,8 +90,10 @@ native::SPenDesc penDescription(const CPen& pen) {
 
 const CPenImpl& CPen::realize() const {
     const native::SPenDesc desc = penDescription(*this);
-    m_impl->realizeAs(desc, [](const native::SPenDesc& d) { return CCountedHandle<HPEN>(native::createPen(d)); });
-    return *m_impl;
+    if (!m_native)
+        m_native = std::make_unique<CPenImpl>();
+    m_native->realizeAs(desc, [](const native::SPenDesc& d) { return CCountedHandle<HPEN>(native::createPen(d)); });
+    return *m_native;
 }
 
 } // namespace lt::gui

@@ -52,8 +52,18 @@ public:
     friend NOL_GUI_API bool operator==(const CPen& a, const CPen& b);
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    // What the native pen is made from, copied by copies and assignment.
+    struct SDescription {
+        CColor color;
+        int width = 0;
+        CPenStyle style;
+        CPenCapStyle cap;
+        CPenJoinStyle join;
+    };
+
+    SDescription m_desc;
+    // Made by the first realize, so a pen that is only described and copied never allocates one.
+    mutable std::unique_ptr<CPenImpl> m_native;
 };
 
 // The native description of a pen: PS_COSMETIC for width 1, else PS_GEOMETRIC; the style, cap and join bits (a

@@ -53,10 +53,22 @@ struct CPixmap::Impl : CPixmapImpl {
     std::shared_ptr<IPaintEngine> engine;
 };
 
-CPixmap::CPixmap() : m_impl(std::make_unique<Impl>(this)) {}
+const CPixmap::Impl& CPixmap::fields() const {
+    // Never destroyed, so a null pixmap read during the program's exit still finds it.
+    static const Impl* const none = new Impl(nullptr);
+    return m_impl ? *m_impl : *none;
+}
+
+CPixmap::Impl& CPixmap::own() {
+    if (!m_impl)
+        m_impl = std::make_unique<Impl>(this);
+    return *m_impl;
+}
+
+CPixmap::CPixmap() = default;
 
 CPixmap::CPixmap(int width, int height, bool monochrome) : CPixmap() {
-    m_impl->adopt(native::createBitmap(width, height, monochrome), width, height);
+    own().adopt(native::createBitmap(width, height, monochrome), width, height);
 }
 
 CPixmap::CPixmap(const CSize& size) : CPixmap(size.width(), size.height(), false) {}
@@ -64,17 +76,22 @@ CPixmap::CPixmap(const CSize& size) : CPixmap(size.width(), size.height(), false
 CPixmap::CPixmap(int resourceId) : CPixmap() {
     HBITMAP bitmap = native::loadBitmap(CApplication::getResourceInstance(), resourceId);
     const native::SBitmapSize size = native::bitmapSize(bitmap);
-    m_impl->adopt(bitmap, size.width, size.height);
+    own().adopt(bitmap, size.width, size.height);
 }
 
-CPixmap::CPixmap(const CPixmap& other) : IPaintDevice(), m_impl(std::make_unique<Impl>(this)) {
-    m_impl->copyFrom(*other.m_impl);
+CPixmap::CPixmap(const CPixmap& other) : IPaintDevice() {
+    if (other.m_impl)
+        own().copyFrom(*other.m_impl);
 }
 
 CPixmap& CPixmap::operator=(const CPixmap& other) {
     if (this != &other) {
-        auto fresh = std::make_unique<Impl>(this);
-        fresh->copyFrom(*other.m_impl);
+        // Made whole before the old one goes: the other pixmap may be this one's mask.
+        std::unique_ptr<Impl> fresh;
+        if (other.m_impl) {
+            fresh = std::make_unique<Impl>(this);
+            fresh->copyFrom(*other.m_impl);
+        }
         m_impl = std::move(fresh);
     }
     return *this;
@@ -83,40 +100,40 @@ CPixmap& CPixmap::operator=(const CPixmap& other) {
 CPixmap::~CPixmap() = default;
 
 const IPaintEngine* CPixmap::paintEngine() const {
-    return m_impl->engine.get();
+    return fields().engine.get();
 }
 
 IPaintEngine* CPixmap::paintEngine() {
-    return m_impl->engine.get();
+    return fields().engine.get();
 }
 
 const CPixmap::IPixmapImpl* CPixmap::impl() const {
-    return m_impl.get();
+    return &fields();
 }
 
 bool CPixmap::isNull() const {
-    return !m_impl->bitmap();
+    return !fields().bitmap();
 }
 
 int CPixmap::width() const {
-    return m_impl->width;
+    return fields().width;
 }
 
 int CPixmap::height() const {
-    return m_impl->height;
+    return fields().height;
 }
 
 CSize CPixmap::size() const {
-    return {m_impl->width, m_impl->height};
+    return {width(), height()};
 }
 
 void CPixmap::fill(const CColor& color) {
     if (IPaintEngine* engine = paintEngine())
-        engine->fillRect(0, 0, m_impl->width, m_impl->height, CBrush(color, CBrushStyle::SolidPattern));
+        engine->fillRect(0, 0, width(), height(), CBrush(color, CBrushStyle::SolidPattern));
 }
 
 CPixmap CPixmap::createHeuristicMask() const {
-    CPixmap mask(m_impl->width, m_impl->height, true);
+    CPixmap mask(width(), height(), true);
     if (isNull() || mask.isNull())
         return mask;
     HDC source = m_impl->deviceContext();
@@ -132,7 +149,7 @@ CPixmap CPixmap::createHeuristicMask() const {
 void CPixmap::setMask(const CPixmap& mask) {
     // A copy first: the mask given may be this pixmap's own.
     const CPixmap kept(mask);
-    m_impl->setMask(kept);
+    own().setMask(kept);
     if (isNull() || kept.isNull())
         return;
     HDC dc = m_impl->deviceContext();
@@ -142,33 +159,34 @@ void CPixmap::setMask(const CPixmap& mask) {
 }
 
 const CPixmap* CPixmap::mask() const {
-    return m_impl->mask();
+    return fields().mask();
 }
 
 void CPixmap::setTag(int tag) {
-    m_impl->tag = tag;
+    own().tag = tag;
 }
 int CPixmap::tag() const {
-    return m_impl->tag;
+    return fields().tag;
 }
 void CPixmap::setFlags(int flags) {
-    m_impl->flags = flags;
+    own().flags = flags;
 }
 int CPixmap::flags() const {
-    return m_impl->flags;
+    return fields().flags;
 }
 
 void CPixmap::setColorKey(int redLow, int redHigh, int greenLow, int greenHigh, int blueLow, int blueHigh) {
-    m_impl->colorKey = {redLow, redHigh, greenLow, greenHigh, blueLow, blueHigh};
+    own().colorKey = {redLow, redHigh, greenLow, greenHigh, blueLow, blueHigh};
 }
 
 bool CPixmap::colorKey(int* redLow, int* redHigh, int* greenLow, int* greenHigh, int* blueLow, int* blueHigh) const {
-    if (m_impl->colorKey[0] == -1)
+    const std::array<std::int32_t, 6>& key = fields().colorKey;
+    if (key[0] == -1)
         return false;
     int* const out[] = {redLow, redHigh, greenLow, greenHigh, blueLow, blueHigh};
     for (std::size_t i = 0; i < 6; ++i) {
         if (out[i])
-            *out[i] = m_impl->colorKey[i];
+            *out[i] = key[i];
     }
     return true;
 }

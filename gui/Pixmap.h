@@ -80,6 +80,13 @@ public:
 
 private:
     struct Impl;
+
+    // The fields of the pixmap, or those of a null pixmap while it has no implementation of its own.
+    const Impl& fields() const;
+    // The implementation, made for a setter of a pixmap that had none.
+    Impl& own();
+
+    // None until the pixmap gets a bitmap or a field is set, so null pixmaps and their copies cost no allocation.
     std::unique_ptr<Impl> m_impl;
 };
 

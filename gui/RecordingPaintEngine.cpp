@@ -21,10 +21,7 @@ CRecordingPaintEngine::CRecordingPaintEngine(HDC dc) : m_dc(dc) {}
 CRecordingPaintEngine::~CRecordingPaintEngine() = default;
 
 SPaintOp& CRecordingPaintEngine::record(EPaintOp kind) {
-    SPaintOp& op = m_ops.emplace_back();
-    op.kind = kind;
-    op.state = m_state;
-    return op;
+    return m_ops.emplace_back(kind, m_state);
 }
 
 CRect CRecordingPaintEngine::toDevice(const CRect& rect) const {

@@ -84,6 +84,10 @@ enum class EPaintOp {
 
 // One recorded call: what was asked, what a native engine would do with it, and the state after it.
 struct NOL_GUI_API SPaintOp {
+    SPaintOp() = default;
+    // A call of that kind leaving that state; the rest as nothing was asked.
+    SPaintOp(EPaintOp call, const SPaintState& after) : kind(call), state(after) {}
+
     EPaintOp kind = EPaintOp::Save;
     // The rectangle of rectangle calls (x, y, width and height for the integer forms), the clip as asked, a
     // bounding rectangle's answer.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace lt::gui::FontPenBrushTest {
@@ -299,6 +300,56 @@ TEST(BrushTest, APatternBrushIsMadeAnewForANewBitmap) {
     brush.setPixmap(CPixmap());
     brush.realize(); // solid now: the pattern's bitmap is let go
     EXPECT_FALSE(native::isLiveObject(secondBitmap));
+}
+
+// A copy makes a native object of its own when realised; assignment copies the description into the target, whose
+// native object stays: an unchanged description is answered with it, and it goes with the target.
+template <class T>
+void expectCopiesRealiseTheirOwn(const T& original, const T& changed) {
+    const CCountedHandle held = original.realize().handle();
+    ASSERT_TRUE(held.isValid());
+    auto copied = held.get();
+    {
+        T copy(original);
+        EXPECT_TRUE(copy == original);
+        copied = copy.realize().handle().get();
+        EXPECT_NE(copied, held.get());
+        copy = changed;
+        copy = original;
+        EXPECT_EQ(copy.realize().handle().get(), copied);
+        EXPECT_EQ(original.realize().handle().get(), held.get());
+    }
+    EXPECT_FALSE(native::isLiveObject(copied));
+    EXPECT_TRUE(native::isLiveObject(held.get()));
+}
+
+TEST(PenTest, CopiesRealiseTheirOwnNativePenAndAssignmentKeepsTheTargets) {
+    expectCopiesRealiseTheirOwn(
+        CPen(CColor(0, 0, 255), 3, CPenStyle::DashDot, CPenCapStyle::Square, CPenJoinStyle::Bevel), CPen());
+}
+
+TEST(BrushTest, CopiesRealiseTheirOwnNativeBrushAndAssignmentKeepsTheTargets) {
+    expectCopiesRealiseTheirOwn(CBrush(CColor(1, 2, 3), CBrushStyle::CrossPattern),
+                                CBrush(CColor(4, 5, 6), CBrushStyle::SolidPattern));
+
+    // A copy of a pattern brush holds the pattern's bitmap for its own native brush after the original has gone.
+    HBITMAP bitmap = nullptr;
+    std::optional<CBrush> copy;
+    {
+        CPixmap pattern(8, 8);
+        bitmap = pattern.impl()->bitmap();
+        const CBrush original(CColor(), pattern);
+        original.realize();
+        copy.emplace(original);
+    }
+    EXPECT_EQ(copy->pixmap().impl()->bitmap(), bitmap);
+    native::SBrushDesc made;
+    ASSERT_TRUE(native::describeBrush(copy->realize().handle().get(), made));
+    EXPECT_EQ(made.pattern, bitmap);
+    copy->setPixmap(CPixmap());
+    EXPECT_TRUE(native::isLiveObject(bitmap)) << "its native brush is still cached under it";
+    copy.reset();
+    EXPECT_FALSE(native::isLiveObject(bitmap));
 }
 
 TEST(BrushTest, EqualityComparesStyleAndColour) {

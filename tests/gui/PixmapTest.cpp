@@ -75,6 +75,54 @@ TEST_F(PixmapTest, NullPixmapHasNothingAndItsCallsDoNothing) {
     EXPECT_TRUE(CBitmap(test::missingResourceId).isNull());
 }
 
+// A null pixmap holds its small fields and mask like any other: copies and assignment take them, each copy its own.
+TEST_F(PixmapTest, NullPixmapFieldsAndMaskGoWithCopiesAndAssignment) {
+    const CPixmap bare;
+    const CPixmap bareCopy(bare);
+    EXPECT_TRUE(bareCopy.isNull());
+    EXPECT_EQ(nullptr, bareCopy.impl()->bitmap());
+    EXPECT_EQ(nullptr, bareCopy.impl()->deviceContext());
+    EXPECT_EQ(0, bareCopy.tag());
+    EXPECT_EQ(0, bareCopy.flags());
+
+    const CPixmap mask(4, 4, true);
+    CPixmap null;
+    null.setTag(5);
+    null.setFlags(6);
+    null.setColorKey(1, 2, 3, 4, 5, 6);
+    null.setMask(mask);
+    CPixmap copy(null);
+    copy.setTag(7);
+    CPixmap assigned(2, 2);
+    const HBITMAP assignedOver = assigned.impl()->bitmap();
+    assigned = null;
+    EXPECT_FALSE(native::isLiveObject(assignedOver));
+    for (const CPixmap* p : {&copy, &assigned}) {
+        EXPECT_TRUE(p->isNull());
+        EXPECT_EQ(nullptr, p->paintEngine());
+        EXPECT_EQ(6, p->flags());
+        int blueHigh = 0;
+        EXPECT_TRUE(p->colorKey(nullptr, nullptr, nullptr, nullptr, nullptr, &blueHigh));
+        EXPECT_EQ(6, blueHigh);
+        ASSERT_NE(nullptr, p->mask());
+        EXPECT_NE(null.mask(), p->mask());
+        EXPECT_EQ(mask.impl()->bitmap(), p->mask()->impl()->bitmap());
+    }
+    EXPECT_EQ(5, null.tag());
+    EXPECT_EQ(7, copy.tag());
+    EXPECT_EQ(5, assigned.tag());
+
+    // Assigned its own mask, a pixmap becomes that mask; assigned a bare null pixmap, it has nothing left.
+    assigned = *assigned.mask();
+    EXPECT_EQ(mask.impl()->bitmap(), assigned.impl()->bitmap());
+    EXPECT_EQ(nullptr, assigned.mask());
+    EXPECT_EQ(0, assigned.tag());
+    copy = bare;
+    EXPECT_EQ(nullptr, copy.mask());
+    EXPECT_EQ(0, copy.flags());
+    EXPECT_FALSE(copy.colorKey());
+}
+
 TEST_F(PixmapTest, FillSetsEveryPixelThroughTheEngineAndItsRasterOp) {
     CPixmap pixmap(CSize(3, 2));
     ASSERT_FALSE(pixmap.isNull());
