@@ -419,18 +419,30 @@ CNOLGridCellInfo* CNOLGridAdapter::getCellInfo(const SCellId& cell) {
     cache.m_text.clear();
     cache.m_pureName.clear();
     cache.m_cell = cell;
-    const CNOLGViewCell* found = getCellAt(cell);
-    if (!found)
-        return &cache;
-    found->getGraphAttr(cache.m_graph);
-    cache.m_editor = found->getEditor() == NOLVIEWS::CNOLViewItem::EDITOR_DRAWN;
-    cache.m_lockState = static_cast<int>(found->isLocked());
-    cache.m_specialStatus = found->getSpecialStatus();
-    if (cell.isHeader())
-        found->getName(cache.m_text);
-    else
-        found->getCurrValue(cache.m_text);
-    cache.m_pureName = found->getPureName();
+    const auto take = [&cache, &cell](const CNOLGViewCell& found) {
+        found.getGraphAttr(cache.m_graph);
+        cache.m_editor = found.getEditor() == NOLVIEWS::CNOLViewItem::EDITOR_DRAWN;
+        cache.m_lockState = static_cast<int>(found.isLocked());
+        cache.m_specialStatus = found.getSpecialStatus();
+        if (cell.isHeader())
+            found.getName(cache.m_text);
+        else
+            found.getCurrValue(cache.m_text);
+        cache.m_pureName = found.getPureName();
+    };
+    // Painting asks for every shown cell: one the view's cell cache holds is read in place, not copied with all
+    // its choices.
+    const NOLDATALAYER::CNOLData* data = m_view && isMatrix(cell) ? m_view->getDataProvider() : nullptr;
+    if (data && data->dataBusyRequest(kCellLookupReason)) {
+        const CNOLGViewCell* cached = m_view->getCachedCellAt(instanceHandle(cell), signalHandle(cell));
+        if (cached)
+            take(*cached);
+        data->dataBusyRelease();
+        if (cached)
+            return &cache;
+    }
+    if (const CNOLGViewCell* found = getCellAt(cell))
+        take(*found);
     return &cache;
 }
 

@@ -26,7 +26,9 @@
 #include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 namespace NOL::GRIDCTRL {
@@ -987,7 +989,65 @@ void CNOLGridCtrl::onViewRefreshed(CNOLGView* view) {
 void CNOLGridCtrl::applyViewRefresh() {
     setOrderDirty();
     onRefresh();
-    updateViews();
+    updateViewsAfterRefresh();
+}
+
+namespace {
+
+// Whether two matrix cells paint alike: everything the adapter hands the painters (see CNOLGridAdapter::getCellInfo)
+// and the cell's state.
+bool paintAlike(const CNOLGViewCell& a, const CNOLGViewCell& b) {
+    NOLVIEWS::SNOLGGraphCell one;
+    NOLVIEWS::SNOLGGraphCell other;
+    a.getGraphAttr(one);
+    b.getGraphAttr(other);
+    const auto graphOf = [](const NOLVIEWS::SNOLGGraphCell& g) {
+        return std::tie(g.m_iconType, g.m_font.m_face, g.m_font.m_size, g.m_font.m_bold, g.m_font.m_italic,
+                        g.m_font.m_further, g.m_font.m_color, g.m_width, g.m_height, g.m_backColor, g.m_cellKind);
+    };
+    std::string shown;
+    std::string shownBefore;
+    a.getCurrValue(shownBefore);
+    b.getCurrValue(shown);
+    return graphOf(one) == graphOf(other) && shownBefore == shown && a.isValid() == b.isValid() &&
+           a.isReadOnly() == b.isReadOnly() && a.isLocked() == b.isLocked() && a.getEditor() == b.getEditor() &&
+           a.getSpecialStatus() == b.getSpecialStatus() && a.getPureName() == b.getPureName();
+}
+
+} // namespace
+
+void CNOLGridCtrl::repaintAfterRefresh() {
+    CNOLGView* view = hasSheet() ? getView() : nullptr;
+    CNOLGridAdapter* adapter = getAdapter();
+    std::vector<NOLVIEWS::CNOLGViewCellCache::SDisplaced> dropped;
+    if (!view || !adapter || !view->takeDroppedCells(dropped)) {
+        KGridWidget::repaintViews();
+        return;
+    }
+    NGrid::KCells changed;
+    {
+        const NOLDATALAYER::CNOLDataBusyRequest busy(view->getDataProvider(), kBusyPaint);
+        NGrid::KGridCore& grid = core();
+        const int body = NGrid::NViewport::body;
+        const lt::gui::CSize room = grid.viewportRect(body).size();
+        const lt::gui::CPoint origin = grid.getOrigin(body);
+        // The cache keys a cell by its instance head, then its signal head.
+        const bool instancesInColumns = adapter->isInstancesView();
+        for (const NOLVIEWS::CNOLGViewCellCache::SDisplaced& before : dropped) {
+            const SCellId cell =
+                instancesInColumns ? SCellId(before.second, before.first) : SCellId(before.first, before.second);
+            // A cell out of sight is painted afresh when it comes into sight.
+            const lt::gui::CRect at = grid.cell2rect(cell);
+            if (at.isNull() || at.right() <= origin.x() || at.bottom() <= origin.y() ||
+                at.left() >= origin.x() + room.width() || at.top() >= origin.y() + room.height())
+                continue;
+            CNOLGViewCell now(view, NOLDATALAYER::CNOLObjectUID(), false);
+            view->getCellAt(before.first, before.second, now);
+            if (!paintAlike(*before.cell, now))
+                changed.insert(cell);
+        }
+    }
+    KGridWidget::repaintChangedCells(changed);
 }
 
 void CNOLGridCtrl::onUserEvent(lt::gui::CUserEvent* event) {

@@ -245,6 +245,9 @@ protected:
     // The sheet's view's layout and size stamps: its rows, columns and their sizes are laid out from the view alone.
     std::optional<SLayoutStamps> layoutStamps() override;
     bool resizedSince(std::uint64_t stamp, std::vector<std::pair<int, bool>>& resized) override;
+    // The body repainted in the cells whose look the refresh changed: each cell the view dropped from its cell cache
+    // since the last repaint is built again and compared with what it was.
+    void repaintAfterRefresh() override;
 
 private:
     void initSources();

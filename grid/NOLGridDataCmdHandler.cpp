@@ -434,7 +434,8 @@ void CNOLGridDataCmdHandler::Impl::editEnd(NGrid::KController& engine, const NGr
             for (int id : created)
                 widget->fitColumnToName(id);
     }
-    widget->updateViews();
+    // The commit went through a refresh; a column given back its width moves the cells after it.
+    widget->updateViewsAfterRefresh();
     if (moveOn)
         sendKey(engine, NGrid::NKey::down);
 }

@@ -190,11 +190,19 @@ void CNOLTableBase::refresh() {
     // A whole recalculation only when the layout may have changed (always for a table without a layout stamp).
     setOrderDirty();
     recalcOrderIfDirty();
-    updateViews();
+    updateViewsAfterRefresh();
     onRefresh();
 }
 
 void CNOLTableBase::updateViews() {
+    updateViewsKept(false);
+}
+
+void CNOLTableBase::updateViewsAfterRefresh() {
+    updateViewsKept(true);
+}
+
+void CNOLTableBase::updateViewsKept(bool afterRefresh) {
     const std::optional<SLayoutStamps> stamps = layoutStamps();
     std::vector<std::pair<int, bool>> resized;
     const bool kept = stamps && m_geometryStamps && stamps->order == m_geometryStamps->order &&
@@ -204,10 +212,15 @@ void CNOLTableBase::updateViews() {
         m_geometryStamps = stamps;
         return;
     }
+    bool moved = false;
     for (const auto& [handle, row] : resized)
-        getEngine().geometry().resized(handle, row);
+        moved = getEngine().geometry().resized(handle, row) || moved;
     m_geometryStamps = stamps;
-    KGridWidget::repaintViews();
+    // A row or column that changed its size moves every cell after it.
+    if (afterRefresh && !moved)
+        repaintAfterRefresh();
+    else
+        KGridWidget::repaintViews();
 }
 
 // ---- In-cell editing ----

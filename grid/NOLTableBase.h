@@ -114,6 +114,9 @@ public:
     bool recalcOrderIfDirty();
     void refresh();
     void updateViews() override;
+    // updateViews where what changed went through a refresh of the table's sources, which can tell what it changed:
+    // with the layout kept and no row or column that changed its size, only that is repainted.
+    void updateViewsAfterRefresh();
 
     // In-cell editing.
     bool isEditActive() const { return m_commitPending || m_editing; }
@@ -173,8 +176,13 @@ protected:
     virtual std::optional<SLayoutStamps> layoutStamps() { return std::nullopt; }
     // The heads resized since the size stamp, as handles and whether each is a row; false when that is not known.
     virtual bool resizedSince(std::uint64_t, std::vector<std::pair<int, bool>>&) { return false; }
+    // After a refresh that kept the layout and the sizes: repaints what the refresh changed, when the table's
+    // sources can tell; here everything.
+    virtual void repaintAfterRefresh() { KGridWidget::repaintViews(); }
 
 private:
+    void updateViewsKept(bool afterRefresh);
+
     int m_focusedViewport = NGrid::kInvalidHandle;
     bool m_orderDirty = false;
     // The stamps the order and the geometry were last built at.

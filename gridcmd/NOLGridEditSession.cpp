@@ -87,8 +87,9 @@ bool CNOLGridEditSession::open(bool wholeText) {
     widenColumn();
     if (m_gridCtrl && !m_busyHeld)
         m_busyHeld = m_gridCtrl->beginBusy(kBusyEdit);
+    // The locks went through a refresh; a widened column moves the cells after it.
     if (m_gridCtrl)
-        m_gridCtrl->updateViews();
+        m_gridCtrl->updateViewsAfterRefresh();
     if (m_engine)
         m_engine->setProperty(kBeginEdit, m_cell.viewport, m_cell.cell);
     if (!list && m_gridCtrl)

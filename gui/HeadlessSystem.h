@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/Geometry.h"
 #include "gui/GuiExport.h"
 #include "platform/WinTypes.h"
 
@@ -34,6 +35,10 @@ NOL_GUI_API bool isTrackingHover(HWND window);
 NOL_GUI_API bool isTrackingLeave(HWND window);
 // How many messages the default window procedure has answered so far.
 NOL_GUI_API int defaultProcessed();
+// Keeps, while on, every area invalidated in the window (client coordinates, clipped to the client area), in order;
+// turning it on or off empties the record.
+NOL_GUI_API void recordInvalidations(HWND window, bool on);
+NOL_GUI_API std::vector<CRect> recordedInvalidations(HWND window);
 
 } // namespace lt::gui::native::headless
 

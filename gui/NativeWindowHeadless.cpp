@@ -37,6 +37,8 @@ struct SWindow {
     bool erase = false;
     bool trackingHover = false;
     bool trackingLeave = false;
+    bool recordingInvalidations = false;
+    std::vector<CRect> invalidations;
 };
 
 struct SMessage {
@@ -690,6 +692,8 @@ bool invalidateRect(HWND window, const CRect* rect, bool erase) {
         }
         if (r.width() <= 0 || r.height() <= 0)
             return true;
+        if (w.recordingInvalidations)
+            w.invalidations.push_back(r);
         if (w.hasUpdate) {
             w.update = CRect(std::min(w.update.left(), r.left()), std::min(w.update.top(), r.top()),
                              std::max(w.update.right(), r.right()), std::max(w.update.bottom(), r.bottom()));
@@ -831,6 +835,23 @@ int defaultProcessed() {
     STree& t = tree();
     std::lock_guard<std::mutex> guard(t.lock);
     return t.defaultProcessed;
+}
+
+void recordInvalidations(HWND window, bool on) {
+    withWindow(window, false, [on](STree&, SWindow& w) {
+        w.recordingInvalidations = on;
+        w.invalidations.clear();
+        return true;
+    });
+}
+
+std::vector<CRect> recordedInvalidations(HWND window) {
+    std::vector<CRect> recorded;
+    withWindow(window, false, [&recorded](STree&, SWindow& w) {
+        recorded = w.invalidations;
+        return true;
+    });
+    return recorded;
 }
 
 } // namespace headless

@@ -4,6 +4,7 @@
 #include "model/NOLDsgnObjVoyager.h"
 #include "model/NOLObjectUID.h"
 #include "platform/quarry/Quarry.h"
+#include "views/NOLGViewCellCache.h"
 #include "views/NOLViewBase.h"
 
 #include <cstdint>
@@ -39,7 +40,6 @@ class CNOLGViewSerializator;
 class CNOLViewItem;
 template <class T>
 class CNOLViewFilter;
-class CNOLGViewCellCache;
 class CNOLGridCellForObject;
 class CNOLGViewSettings;
 class CNOLGViewColorsProvider;
@@ -179,6 +179,13 @@ public:
     // cell that is not valid (Init not called): a pair that builds nothing leaves it so. The empty head leaves the
     // cell untouched; the filter head gives its own look.
     void getCellAt(const int& column, const int& row, CNOLGViewCell& cell) const;
+    // The matrix cell as the cell cache holds it, read in place without a copy: what getCellAt would give. Null when
+    // the cache holds none for the pair, or when the pair meets the empty or the filter head, whose cells getCellAt
+    // makes itself. Valid until the view or its cell cache changes.
+    const CNOLGViewCell* getCachedCellAt(const int& column, const int& row) const;
+    // The cells the view dropped from its cell cache since the last call, as they were (see
+    // CNOLGViewCellCache::takeDisplaced): false when any cell may have changed.
+    bool takeDroppedCells(std::vector<CNOLGViewCellCache::SDisplaced>& out);
     // The shown text of the cell; text unchanged when the pair gives no valid cell.
     void getValueCellAt(const int& column, const int& row, std::string& text) const;
     // Sorts the cell's values by the sorter registered for the pair of the heads' object kinds, if any.

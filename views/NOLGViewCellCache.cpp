@@ -8,6 +8,9 @@
 namespace NOL::NOLVIEWS {
 namespace {
 
+// The most removed cells kept for takeDisplaced; past it the record is given up.
+constexpr std::size_t maxDisplaced = 4096;
+
 // What one entry of each map is reckoned to cost, in bytes.
 constexpr std::uint32_t cellEntryBytes = 4104;
 constexpr std::uint32_t stringEntryBytes = 264;
@@ -76,6 +79,42 @@ void CNOLGViewCellCache::clear() {
     m_cells.clear();
     m_byFirst.clear();
     m_bySecond.clear();
+    loseTrack();
+}
+
+void CNOLGViewCellCache::loseTrack() {
+    for (auto& [key, cell] : m_displaced)
+        delete cell;
+    m_displaced.clear();
+    m_lostTrack = true;
+}
+
+void CNOLGViewCellCache::displace(std::int64_t key, CNOLGViewCell* cell) {
+    // A negative first ID hides the second in the key.
+    if (m_lostTrack || idsOf(key).first < 0 || m_displaced.size() >= maxDisplaced) {
+        delete cell;
+        loseTrack();
+        return;
+    }
+    if (!m_displaced.emplace(key, cell).second)
+        delete cell;
+}
+
+bool CNOLGViewCellCache::takeDisplaced(std::vector<SDisplaced>& out) {
+    out.clear();
+    const bool known = !m_lostTrack;
+    if (known) {
+        out.reserve(m_displaced.size());
+        for (auto& [key, cell] : m_displaced) {
+            const auto [first, second] = idsOf(key);
+            out.push_back(SDisplaced{first, second, std::unique_ptr<CNOLGViewCell>(cell)});
+        }
+        m_displaced.clear();
+    } else {
+        loseTrack();
+    }
+    m_lostTrack = false;
+    return known;
 }
 
 void CNOLGViewCellCache::index(std::int32_t first, std::int32_t second) {
@@ -111,8 +150,9 @@ void CNOLGViewCellCache::removeAllOf(std::int32_t id, bool asSecond) {
         m_flags.erase(key);
         m_strings.erase(key);
         if (const auto cell = m_cells.find(key); cell != m_cells.end()) {
-            delete cell->second;
+            CNOLGViewCell* removed = cell->second;
             m_cells.erase(cell);
+            displace(key, removed);
         }
         unindex(key);
     }
@@ -172,11 +212,14 @@ void CNOLGViewCellCache::removeString(const std::int32_t& first, const std::int3
 }
 
 void CNOLGViewCellCache::putCell(const std::int32_t& first, const std::int32_t& second, const CNOLGViewCell& cell) {
-    if (m_flagCapacity == 0)
+    if (m_flagCapacity == 0) {
+        loseTrack();
         return;
+    }
     makeRoom(m_cells, m_cellCapacity, [this](std::int64_t key, CNOLGViewCell* dropped) {
         delete dropped;
         unindex(key);
+        loseTrack();
     });
     const std::int64_t key = makeKey(first, second);
     if (m_cells.find(key) == m_cells.end()) {
@@ -195,12 +238,18 @@ bool CNOLGViewCellCache::getCell(const std::int32_t& first, const std::int32_t& 
     return true;
 }
 
+const CNOLGViewCell* CNOLGViewCellCache::findCell(const std::int32_t& first, const std::int32_t& second) const {
+    const auto it = m_cells.find(makeKey(first, second));
+    return it == m_cells.end() ? nullptr : it->second;
+}
+
 void CNOLGViewCellCache::removeCell(const std::int32_t& first, const std::int32_t& second) {
     const auto it = m_cells.find(makeKey(first, second));
     if (it == m_cells.end())
         return;
-    delete it->second;
+    CNOLGViewCell* removed = it->second;
     m_cells.erase(it);
+    displace(makeKey(first, second), removed);
     unindex(makeKey(first, second));
 }
 

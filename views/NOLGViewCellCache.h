@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace NOL::NOLVIEWS {
 
@@ -44,7 +46,21 @@ public:
     void putCell(const std::int32_t& first, const std::int32_t& second, const CNOLGViewCell& cell);
     // On a miss the values of out are cleared and the answer is false.
     bool getCell(const std::int32_t& first, const std::int32_t& second, CNOLGViewCell& out) const;
+    // The cell held for the key, read in place (null on a miss); valid until the cache changes.
+    const CNOLGViewCell* findCell(const std::int32_t& first, const std::int32_t& second) const;
     void removeCell(const std::int32_t& first, const std::int32_t& second);
+
+    // A cell the cache took out, with the two IDs of its key.
+    struct SDisplaced {
+        std::int32_t first = 0;
+        std::int32_t second = 0;
+        std::unique_ptr<CNOLGViewCell> cell;
+    };
+    // The cells removals took out since the last take, each key's first one (what the key held before any later
+    // put), so that a repaint can draw again only the cells that changed. False when the cache cannot tell: it was
+    // cleared, trimmed to its budget or turned off, or took out more than it keeps; every cell may have changed
+    // then. Either way the record starts afresh.
+    bool takeDisplaced(std::vector<SDisplaced>& out);
 
     std::uint32_t getCellCapacity() const { return m_cellCapacity; }
     std::uint32_t getStringCapacity() const { return m_stringCapacity; }
@@ -64,6 +80,9 @@ private:
     void index(std::int32_t first, std::int32_t second);
     // Drops the key from the index once no map holds it.
     void unindex(std::int64_t key);
+    // Keeps a removed cell for takeDisplaced, or deletes it.
+    void displace(std::int64_t key, CNOLGViewCell* cell);
+    void loseTrack();
 
     std::uint32_t m_budget;
     std::map<std::int64_t, bool> m_flags;
@@ -74,6 +93,9 @@ private:
     std::uint32_t m_cellCapacity;
     KeyIndex m_byFirst;
     KeyIndex m_bySecond;
+    std::map<std::int64_t, CNOLGViewCell*> m_displaced;
+    // Nothing is known of the cells shown before the first take.
+    bool m_lostTrack = true;
 };
 
 } // namespace NOL::NOLVIEWS

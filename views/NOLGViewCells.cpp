@@ -217,6 +217,18 @@ void CNOLGView::getCellAt(const int& column, const int& row, CNOLGViewCell& cell
     cache.putCell(column, row, cell);
 }
 
+const CNOLGViewCell* CNOLGView::getCachedCellAt(const int& column, const int& row) const {
+    const int empty = getEmptyHead();
+    const int filter = getFilterHead();
+    if ((empty != 0 && (column == empty || row == empty)) || (filter != 0 && (column == filter || row == filter)))
+        return nullptr;
+    return getCellCache().findCell(column, row);
+}
+
+bool CNOLGView::takeDroppedCells(std::vector<CNOLGViewCellCache::SDisplaced>& out) {
+    return getCellCache().takeDisplaced(out);
+}
+
 void CNOLGView::getValueCellAt(const int& column, const int& row, std::string& text) const {
     CNOLGViewCellCache& cache = getCellCache();
     std::string cached;

@@ -4,10 +4,13 @@
 
 #include "tests/gridcmd/EditFixture.h"
 
+#include "gui/HeadlessSystem.h"
 #include "platform/ngrid/core/Geometry.h"
+#include "platform/ngrid/core/GridCore.h"
 #include "tests/app/ProjectHost.h"
 #include "views/NOLGViewFilter.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -119,6 +122,10 @@ protected:
         NOLAPP::CNOLCmdEditRedo command;
         sheet->execute(command);
     }
+    // Between what a cell shows and the choices it offers, in the descriptions of cells().
+    static constexpr const char* kChoices = " offering";
+    // What a cell's description says of its look: all but its choices, which are not painted.
+    static std::string lookOf(const std::string& described) { return described.substr(0, described.find(kChoices)); }
     // Every cell of every pair of heads, as the view answers for it now (from its cell cache where it holds one):
     // what the cell shows, offers and how it is drawn, with the text the view gives for it.
     std::map<std::pair<int, int>, std::string> cells() {
@@ -142,18 +149,41 @@ protected:
                 described << cell.isValid() << cell.isReadOnly() << cell.isLocked() << ' ' << cell.getSpecialStatus()
                           << ' ' << graph.m_backColor << ' ' << graph.m_font.m_color << ' ' << graph.m_cellKind << ' '
                           << graph.m_iconType << " [" << text << "]";
+                std::string current;
+                cell.getCurrValue(current);
+                described << " = " << current << kChoices;
                 for (unsigned v = 0; v < cell.getNumValues(); ++v) {
                     std::string value;
                     cell.getValue(value, v);
                     described << " {" << value << '}';
                 }
-                std::string current;
-                cell.getCurrValue(current);
-                described << " = " << current;
                 out[{column, row}] = described.str();
             }
         return out;
     }
+    // The body's cells in sight, each with its place in the body's window.
+    std::vector<std::pair<NGrid::SCellId, lt::gui::CRect>> bodyCellsInSight() {
+        NGrid::KGridGeometry& g = engine().geometry();
+        NGrid::KGridCore& core = grid->core();
+        const lt::gui::CSize room = core.viewportRect(kBody).size();
+        const lt::gui::CPoint origin = core.getOrigin(kBody);
+        std::vector<std::pair<NGrid::SCellId, lt::gui::CRect>> out;
+        for (int r = 0; r < g.rowCount(); ++r)
+            for (int c = 0; c < g.colCount(); ++c) {
+                const NGrid::SCellId at(g.rowHandle(r), g.colHandle(c));
+                lt::gui::CRect place = g.cellRect(at);
+                place = place.translate(-origin.x(), -origin.y());
+                if (place.right() > 0 && place.bottom() > 0 && place.left() < room.width() &&
+                    place.top() < room.height())
+                    out.emplace_back(at, place);
+            }
+        return out;
+    }
+    // The key of a body cell among cells().
+    std::pair<int, int> keyOf(const NGrid::SCellId& at) {
+        return adapter().isInstancesView() ? std::pair(at.col, at.row) : std::pair(at.row, at.col);
+    }
+    HWND bodyWindow() { return grid->getViewPort(kBody)->impl()->hwnd(); }
     std::string headName(int id) {
         const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
         const NOLVIEWS::CNOLGViewCell* head = view().getHeadId(id);
@@ -263,15 +293,38 @@ TEST_F(KeptLayout, AfterEveryStepTheCachedCellsAreFreshlyBuiltOnes) {
     };
     for (const SStep& step : steps) {
         SCOPED_TRACE(step.what);
-        // Every cell cached before the step.
-        cells();
+        // Every cell cached and painted before the step; the cache cleared by the last step's fresh cells tells the
+        // repaint of this refresh that anything may have changed, so the step's own repaints are the first to rely
+        // on what the cache dropped.
+        {
+            const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+            grid->refresh();
+        }
+        const std::map<std::pair<int, int>, std::string> before = cells();
+        lt::gui::native::headless::recordInvalidations(bodyWindow(), true);
         step.run();
+        lt::gui::native::pumpMessages();
+        const std::vector<lt::gui::CRect> repainted = lt::gui::native::headless::recordedInvalidations(bodyWindow());
+        lt::gui::native::headless::recordInvalidations(bodyWindow(), false);
         const std::map<std::pair<int, int>, std::string> kept = cells();
         const std::map<std::pair<int, int>, std::string> fresh = freshCells();
         ASSERT_EQ(kept.size(), fresh.size());
         for (const auto& [at, described] : kept)
             EXPECT_EQ(described, fresh.at(at))
                 << "the cell of heads " << headName(at.first) << " and " << headName(at.second);
+        // A repaint after a refresh draws only the body's cells whose look changed: every cell in sight that
+        // changed was repainted whole.
+        for (const auto& [at, place] : bodyCellsInSight()) {
+            const auto was = before.find(keyOf(at));
+            if (was != before.end() && lookOf(was->second) == lookOf(fresh.at(keyOf(at))))
+                continue;
+            const bool covered = std::any_of(repainted.begin(), repainted.end(), [&](const lt::gui::CRect& area) {
+                return area.left() <= std::max(place.left(), 0) && area.top() <= std::max(place.top(), 0) &&
+                       area.right() >= place.right() && area.bottom() >= place.bottom();
+            });
+            EXPECT_TRUE(covered) << "the cell of heads " << headName(keyOf(at).first) << " and "
+                                 << headName(keyOf(at).second) << " changed and was not repainted";
+        }
     }
     EXPECT_TRUE(project->stopNotifications());
 }

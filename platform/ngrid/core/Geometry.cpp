@@ -60,17 +60,19 @@ void KGridGeometry::invalidate() {
     m_cols.built = false;
 }
 
-void KGridGeometry::resized(int handle, bool row) {
+bool KGridGeometry::resized(int handle, bool row) {
     SAxis& axis = row ? m_rows : m_cols;
-    if (!axis.built || handle == kInvalidHandle)
-        return;
+    if (handle == kInvalidHandle)
+        return false;
+    if (!axis.built)
+        return true;
     const int position = row ? rowPosition(handle) : colPosition(handle);
     if (position < 0 || position >= axis.count())
-        return;
+        return false;
     if (axis.handles[static_cast<std::size_t>(position)] != handle) {
         // The order moved under the offsets: measured again at the next use.
         axis.built = false;
-        return;
+        return true;
     }
     TVariant answer;
     unsigned size = 0;
@@ -79,9 +81,10 @@ void KGridGeometry::resized(int handle, bool row) {
             size = *s;
     const int delta = static_cast<int>(std::min<unsigned>(size, kMaxSize)) - axis.size(position);
     if (delta == 0)
-        return;
+        return false;
     for (std::size_t p = static_cast<std::size_t>(position) + 1; p < axis.offsets.size(); ++p)
         axis.offsets[p] += delta;
+    return true;
 }
 
 const KGridGeometry::SAxis& KGridGeometry::rows() {

@@ -26,8 +26,8 @@ public:
     void invalidate();
     // The size of one row (column) changed: its span is measured again and the positions after it move by the
     // difference, without asking the others. A handle not laid out changes nothing; without offsets yet, nothing
-    // is done either (the next use builds them).
-    void resized(int handle, bool row);
+    // is done either (the next use builds them). True when what is laid out may have moved.
+    bool resized(int handle, bool row);
 
     int rowCount() { return rows().count(); }
     int colCount() { return cols().count(); }

@@ -419,6 +419,13 @@ void KGridCore::repaintViews() {
     followEditor();
 }
 
+void KGridCore::repaintChangedCells(const KCells& body) {
+    for (const int viewport : {NViewport::corner, NViewport::columnHeader, NViewport::rowHeader})
+        invalidateCells(viewport, nullptr);
+    invalidateCells(NViewport::body, &body);
+    followEditor();
+}
+
 void KGridCore::followEditor() {
     if (m_editing)
         m_editing->follow();

@@ -94,6 +94,9 @@ public:
     // Repaints every viewport and keeps the cached layout: for a host that knows its rows, columns and sizes
     // are as they were.
     void repaintViews();
+    // The same for a host that also knows which cells of the body changed: the headers are repainted whole, the
+    // body only in those cells.
+    void repaintChangedCells(const KCells& body);
     // Drops the cached layout, lays out again and repaints.
     void contentsChanged();
     void onContentsWidthChanged() { contentsChanged(); }

@@ -266,6 +266,10 @@ void KGridWidget::repaintViews() {
     m_core->repaintViews();
 }
 
+void KGridWidget::repaintChangedCells(const NGrid::KCells& body) {
+    m_core->repaintChangedCells(body);
+}
+
 void KGridWidget::setMaxRows(int rows) {
     m_core->setMaxRows(rows);
 }

@@ -72,6 +72,8 @@ public:
     void updateViews();
     // The same with the cached layout kept (KGridCore::repaintViews).
     void repaintViews();
+    // The same, the body repainted only in the cells that changed (KGridCore::repaintChangedCells).
+    void repaintChangedCells(const NGrid::KCells& body);
     void setMaxRows(int rows);
     void setMaxColumns(int columns);
     void onContentsWidthChanged();
