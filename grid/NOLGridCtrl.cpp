@@ -1019,14 +1019,18 @@ bool paintAlike(const CNOLGViewCell& a, const CNOLGViewCell& b) {
 void CNOLGridCtrl::repaintAfterRefresh() {
     CNOLGView* view = hasSheet() ? getView() : nullptr;
     CNOLGridAdapter* adapter = getAdapter();
-    std::vector<NOLVIEWS::CNOLGViewCellCache::SDisplaced> dropped;
-    if (!view || !adapter || !view->takeDroppedCells(dropped)) {
+    if (!view || !adapter) {
         KGridWidget::repaintViews();
         return;
     }
     NGrid::KCells changed;
+    bool known = false;
     {
+        // The notification thread changes the view and its cell cache under this lock; the dropped cells go under
+        // it too, as items count themselves in their view.
         const NOLDATALAYER::CNOLDataBusyRequest busy(view->getDataProvider(), kBusyPaint);
+        std::vector<NOLVIEWS::CNOLGViewCellCache::SDisplaced> dropped;
+        known = view->takeDroppedCells(dropped);
         NGrid::KGridCore& grid = core();
         const int body = NGrid::NViewport::body;
         const lt::gui::CSize room = grid.viewportRect(body).size();
@@ -1047,7 +1051,10 @@ void CNOLGridCtrl::repaintAfterRefresh() {
                 changed.insert(cell);
         }
     }
-    KGridWidget::repaintChangedCells(changed);
+    if (known)
+        KGridWidget::repaintChangedCells(changed);
+    else
+        KGridWidget::repaintViews();
 }
 
 void CNOLGridCtrl::onUserEvent(lt::gui::CUserEvent* event) {
