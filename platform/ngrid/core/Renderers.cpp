@@ -2,6 +2,7 @@
 
 #include "gui/Painter.h"
 #include "gui/Pixmap.h"
+#include "gui/RecordingPaintEngine.h"
 #include "platform/ngrid/core/Controller.h"
 #include "platform/ngrid/core/Geometry.h"
 #include "platform/ngrid/core/Painter.h"
@@ -31,12 +32,17 @@ public:
     KTextRenderer() : m_pixmap(1, 1), m_painter(&m_pixmap) {}
 
     CSize textSize(const IFont* font, const std::string& text) const override {
-        return measureText(m_painter, font, text);
+        const CSize size = measureText(m_painter, font, text);
+        // Nothing is drawn here: a recording engine (the headless build's) would otherwise keep every measurement
+        // ever asked, each with its state, and copy them all as they grow.
+        if (auto* recording = dynamic_cast<lt::gui::CRecordingPaintEngine*>(m_pixmap.paintEngine()))
+            recording->clearOps();
+        return size;
     }
     int textWidth(const IFont* font, const std::string& text) const override { return textSize(font, text).width(); }
 
 private:
-    lt::gui::CPixmap m_pixmap;
+    mutable lt::gui::CPixmap m_pixmap;
     mutable lt::gui::CPainter m_painter;
 };
 
