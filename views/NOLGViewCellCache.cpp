@@ -101,18 +101,15 @@ void CNOLGViewCellCache::displace(std::int64_t key, CNOLGViewCell* cell) {
 }
 
 bool CNOLGViewCellCache::takeDisplaced(std::vector<SDisplaced>& out) {
+    // Nothing is kept while track is lost (see displace and loseTrack).
     out.clear();
-    const bool known = !m_lostTrack;
-    if (known) {
-        out.reserve(m_displaced.size());
-        for (auto& [key, cell] : m_displaced) {
-            const auto [first, second] = idsOf(key);
-            out.push_back(SDisplaced{first, second, std::unique_ptr<CNOLGViewCell>(cell)});
-        }
-        m_displaced.clear();
-    } else {
-        loseTrack();
+    out.reserve(m_displaced.size());
+    for (auto& [key, cell] : m_displaced) {
+        const auto [first, second] = idsOf(key);
+        out.push_back(SDisplaced{first, second, std::unique_ptr<CNOLGViewCell>(cell)});
     }
+    m_displaced.clear();
+    const bool known = !m_lostTrack;
     m_lostTrack = false;
     return known;
 }
