@@ -121,14 +121,16 @@ int KCellSelectionMode::move(NGrid::KController& engine, int columns, int rows, 
     if (shift && ctrl)
         selectRectangle(engine, start, result, true);
 
-    const bool visible = scrollIntoView(engine, m_extentCell, 0, 0);
+    scrollIntoView(engine, m_extentCell, 0, 0);
     const int rowStep = positionOf(engine, EAxis::rows, result.row) - startRow;
     const int columnStep = positionOf(engine, EAxis::columns, result.col) - startColumn;
     const bool oneRow = (rowStep == 1 || rowStep == -1) && columnStep == 0;
     const bool oneColumn = (columnStep == 1 || columnStep == -1) && rowStep == 0;
     const EAxis axis = oneColumn ? EAxis::columns : EAxis::rows;
+    // A scroll that brought the cell into view moved what was painted along with it: the lines the step touched are
+    // still all that changed.
     repaintAfterMove(engine, axis, lineOf(axis, start), lineOf(axis, result),
-                     visible && (oneRow || oneColumn) && alone && startRow >= 0 && startColumn >= 0);
+                     (oneRow || oneColumn) && alone && startRow >= 0 && startColumn >= 0);
     return mode;
 }
 

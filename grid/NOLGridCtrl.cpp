@@ -30,6 +30,7 @@
 #include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace NOL::GRIDCTRL {
 
@@ -205,6 +206,9 @@ public:
     std::thread::id owner = std::this_thread::get_id();
     std::atomic<bool> refreshPosted{false};
     std::atomic<std::uint64_t> postedRefreshes{0};
+    // The cells a refresh dropped from the view's cache, compared and then freed; kept with its room between
+    // refreshes, so that each refresh does not ask the allocator for it again.
+    std::vector<NOLVIEWS::CNOLGViewCellCache::SDisplaced> dropped;
 };
 
 // ---- Construction and binding ----
@@ -1029,7 +1033,7 @@ void CNOLGridCtrl::repaintAfterRefresh() {
         // The notification thread changes the view and its cell cache under this lock; the dropped cells go under
         // it too, as items count themselves in their view.
         const NOLDATALAYER::CNOLDataBusyRequest busy(view->getDataProvider(), kBusyPaint);
-        std::vector<NOLVIEWS::CNOLGViewCellCache::SDisplaced> dropped;
+        std::vector<NOLVIEWS::CNOLGViewCellCache::SDisplaced>& dropped = m_impl->dropped;
         known = view->takeDroppedCells(dropped);
         NGrid::KGridCore& grid = core();
         const int body = NGrid::NViewport::body;
@@ -1050,6 +1054,7 @@ void CNOLGridCtrl::repaintAfterRefresh() {
             if (!paintAlike(*before.cell, now))
                 changed.insert(cell);
         }
+        dropped.clear();
     }
     if (known)
         KGridWidget::repaintChangedCells(changed);

@@ -76,11 +76,24 @@ bool CNOLGridIcons::getPixmap(lt::gui::CPixmap& out, int kind, int flags) const 
     const auto found = m_pixmaps.find(kind);
     if (found == m_pixmaps.end())
         return false;
-    out = found->second;
-    for (const auto& [flag, overlay] : m_overlays) {
-        if ((flags & flag) != 0)
-            out = compose(out, overlay, flag);
+    int overlays = 0;
+    for (const auto& [flag, overlay] : m_overlays)
+        overlays |= flags & flag;
+    if (overlays == 0) {
+        out = found->second;
+        return true;
     }
+    const std::lock_guard<std::mutex> guard(m_composedLock);
+    const auto [composed, added] = m_composed.try_emplace({kind, overlays});
+    if (added) {
+        lt::gui::CPixmap picture = found->second;
+        for (const auto& [flag, overlay] : m_overlays) {
+            if ((overlays & flag) != 0)
+                picture = compose(picture, overlay, flag);
+        }
+        composed->second = picture;
+    }
+    out = composed->second;
     return true;
 }
 

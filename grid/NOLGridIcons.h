@@ -13,7 +13,9 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace NOL::GRIDCTRL {
 
@@ -47,6 +49,10 @@ private:
     std::map<int, lt::gui::CPixmap> m_pixmaps;
     std::map<int, lt::gui::CPixmap> m_overlays;
     std::map<int, int> m_iconKinds;
+    // Pictures composed with overlays, by kind and flags: composing makes bitmaps, and a table asks for the same few
+    // on every paint. Copies share their bitmap, as the stored pictures do.
+    mutable std::map<std::pair<int, int>, lt::gui::CPixmap> m_composed;
+    mutable std::mutex m_composedLock;
     bool m_masked;
     std::unique_ptr<std::array<NGrid::TPixmapPtr, kStandardPixmapCount>> m_standard;
 };

@@ -10,6 +10,7 @@
 #include "views/NOLGViewSettings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace NOL::GRIDCTRL {
 
@@ -100,6 +101,8 @@ bool CNOLGridEditSession::open(bool wholeText) {
 // ---- Locks ----
 
 bool CNOLGridEditSession::lockObjects() {
+    m_locksHeld = false;
+    m_releasedForCommit = false;
     if (!locksObjects(m_kind))
         return true;
     m_firstLocked = {};
@@ -119,22 +122,41 @@ bool CNOLGridEditSession::lockObjects() {
             return false;
         }
     }
+    m_locksHeld = true;
     m_controller->RefreshData();
+    return true;
+}
+
+bool CNOLGridEditSession::releaseLocks() {
+    if (m_adapter->objectExists(m_firstLocked) && !m_controller->unlockObject(m_firstLocked))
+        return false;
+    if (!m_cell.cell.isHeader() && m_adapter->objectExists(m_secondLocked) &&
+        !m_controller->unlockObject(m_secondLocked))
+        return false;
+    m_locksHeld = false;
     return true;
 }
 
 bool CNOLGridEditSession::unlockObjects() {
     if (!locksObjects(m_kind))
         return true;
+    // The commit's refresh already showed the unlock.
+    if (std::exchange(m_releasedForCommit, false))
+        return true;
     if (!m_controller || !m_adapter)
         return false;
-    if (m_adapter->objectExists(m_firstLocked) && !m_controller->unlockObject(m_firstLocked))
-        return false;
-    if (!m_cell.cell.isHeader() && m_adapter->objectExists(m_secondLocked) &&
-        !m_controller->unlockObject(m_secondLocked))
+    if (!releaseLocks())
         return false;
     m_controller->RefreshData();
     return true;
+}
+
+void CNOLGridEditSession::releaseLocksForCommit() {
+    if (m_active || m_finished || !m_locksHeld || !locksObjects(m_kind) || !m_controller || !m_adapter)
+        return;
+    releaseLocks();
+    m_locksHeld = false;
+    m_releasedForCommit = true;
 }
 
 // ---- The list ----

@@ -67,6 +67,10 @@ public:
     bool cancel();
     // Closes the edit: always the last call of an edit.
     void endEdit();
+    // During the commit of an accepted edit (deactivated, not yet ended): releases the edit's locks without a
+    // refresh, so that the commit's own refresh shows the change and the unlock at once; endEdit then has nothing
+    // left to unlock. Failures are ignored, as endEdit ignores them. Does nothing outside that window.
+    void releaseLocksForCommit();
 
     bool isActive() const { return m_active; }
     bool isLineEditor() const { return !isListKind(m_kind); }
@@ -101,6 +105,8 @@ private:
     bool begin(const SEditPosition& cell, int kind);
     bool lockObjects();
     bool unlockObjects();
+    // Unlocks what lockObjects locked; false when an unlock failed (the rest is then left).
+    bool releaseLocks();
     void fillList(const std::vector<std::string>& values);
     bool open(bool wholeText);
     void widenColumn();
@@ -126,6 +132,9 @@ private:
     SEditPosition m_previousFocus;
     SEditPosition m_cell;
     bool m_busyHeld = false;
+    // Whether lockObjects holds locks for this edit, and whether the commit released them already.
+    bool m_locksHeld = false;
+    bool m_releasedForCommit = false;
 };
 
 } // namespace NOL::GRIDCTRL

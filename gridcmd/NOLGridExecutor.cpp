@@ -447,6 +447,9 @@ bool CNOLGridExecutor::Impl::commitCellEdit(const SCellId& cell, const std::stri
         ~SRefresh() {
             if (impl.gridCtrl)
                 impl.gridCtrl->setDataLocked(false);
+            // An edit's locks go first, so that this one refresh shows the change and the unlock.
+            if (impl.editSession)
+                impl.editSession->releaseLocksForCommit();
             impl.refreshData();
         }
     } refresh{*this};

@@ -111,6 +111,10 @@ NOL_GUI_API bool killTimer(HWND window, UINT_PTR id);
 
 // Adds the rectangle (null: the client area) to the update region; a hidden window ignores it.
 NOL_GUI_API bool invalidateRect(HWND window, const CRect* rect, bool erase);
+// Moves the client area's content by (dx, dy) pixels, with the update region, and adds what came into view to the
+// update region (ScrollWindowEx with SW_INVALIDATE); a move as large as the client area invalidates it whole. A hidden
+// window ignores it.
+NOL_GUI_API bool scrollWindow(HWND window, int dx, int dy);
 // Sends WM_PAINT at once when the update region is not empty.
 NOL_GUI_API bool updateWindow(HWND window);
 // The bounding rectangle of the update region; false when it is empty.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -678,30 +679,75 @@ bool killTimer(HWND window, UINT_PTR id) {
     return std::erase_if(t.timers, [&](const STimer& timer) { return timer.window == window && timer.id == id; }) != 0;
 }
 
+namespace {
+
+// Adds a client rectangle, already clipped, to the window's update region (its bounding rectangle).
+void addToUpdate(SWindow& w, const CRect& r, bool erase) {
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    if (w.recordingInvalidations)
+        w.invalidations.push_back(r);
+    if (w.hasUpdate) {
+        w.update = CRect(std::min(w.update.left(), r.left()), std::min(w.update.top(), r.top()),
+                         std::max(w.update.right(), r.right()), std::max(w.update.bottom(), r.bottom()));
+    } else {
+        w.update = r;
+    }
+    w.hasUpdate = true;
+    w.erase = w.erase || erase;
+}
+
+CRect clientRectOf(const SWindow& w) {
+    const int border = borderOf(w);
+    return CRect(0, 0, std::max(w.width - 2 * border, 0), std::max(w.height - 2 * border, 0));
+}
+
+} // namespace
+
 bool invalidateRect(HWND window, const CRect* rect, bool erase) {
     return withWindow(window, false, [&](STree& t, SWindow& w) {
         if (!isVisibleLocked(t, w))
             return true;
-        const int border = borderOf(w);
-        const int width = std::max(w.width - 2 * border, 0);
-        const int height = std::max(w.height - 2 * border, 0);
-        CRect r(0, 0, width, height);
+        const CRect client = clientRectOf(w);
+        CRect r = client;
         if (rect != nullptr) {
-            r = CRect(std::max(rect->left(), 0), std::max(rect->top(), 0), std::min(rect->right(), width),
-                      std::min(rect->bottom(), height));
+            r = CRect(std::max(rect->left(), 0), std::max(rect->top(), 0), std::min(rect->right(), client.right()),
+                      std::min(rect->bottom(), client.bottom()));
         }
-        if (r.width() <= 0 || r.height() <= 0)
+        addToUpdate(w, r, erase);
+        return true;
+    });
+}
+
+// The content has no pixels here: moving it moves the update region, and what comes into view is invalidated.
+bool scrollWindow(HWND window, int dx, int dy) {
+    return withWindow(window, false, [&](STree& t, SWindow& w) {
+        if (!isVisibleLocked(t, w))
             return true;
-        if (w.recordingInvalidations)
-            w.invalidations.push_back(r);
-        if (w.hasUpdate) {
-            w.update = CRect(std::min(w.update.left(), r.left()), std::min(w.update.top(), r.top()),
-                             std::max(w.update.right(), r.right()), std::max(w.update.bottom(), r.bottom()));
-        } else {
-            w.update = r;
+        const CRect client = clientRectOf(w);
+        const int width = client.width();
+        const int height = client.height();
+        if (std::abs(dx) >= width || std::abs(dy) >= height) {
+            addToUpdate(w, client, false);
+            return true;
         }
-        w.hasUpdate = true;
-        w.erase = w.erase || erase;
+        if (w.hasUpdate) {
+            const int left = std::max(w.update.left() + dx, 0);
+            const int top = std::max(w.update.top() + dy, 0);
+            const int right = std::min(w.update.right() + dx, width);
+            const int bottom = std::min(w.update.bottom() + dy, height);
+            w.hasUpdate = false;
+            if (left < right && top < bottom)
+                addToUpdate(w, CRect(left, top, right, bottom), w.erase);
+        }
+        if (dy > 0)
+            addToUpdate(w, CRect(0, 0, width, dy), false);
+        else if (dy < 0)
+            addToUpdate(w, CRect(0, height + dy, width, height), false);
+        if (dx > 0)
+            addToUpdate(w, CRect(0, 0, dx, height), false);
+        else if (dx < 0)
+            addToUpdate(w, CRect(width + dx, 0, width, height), false);
         return true;
     });
 }

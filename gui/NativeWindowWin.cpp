@@ -252,6 +252,10 @@ bool invalidateRect(HWND window, const CRect* rect, bool erase) {
     return InvalidateRect(window, &r, erase ? TRUE : FALSE) != FALSE;
 }
 
+bool scrollWindow(HWND window, int dx, int dy) {
+    return ScrollWindowEx(window, dx, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE) != ERROR;
+}
+
 bool updateWindow(HWND window) {
     return UpdateWindow(window) != FALSE;
 }

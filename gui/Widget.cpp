@@ -387,6 +387,10 @@ void CWidget::update(const CRect& rect, bool erase) {
     native::invalidateRect(m_impl->hwnd(), &rect, erase);
 }
 
+void CWidget::scroll(int dx, int dy) {
+    native::scrollWindow(m_impl->hwnd(), dx, dy);
+}
+
 void CWidget::repaint() {
     native::updateWindow(m_impl->hwnd());
 }

@@ -175,6 +175,8 @@ public:
     void update();
     void update(bool erase);
     void update(const CRect& rect, bool erase);
+    // Moves what the client area shows by (dx, dy) pixels; only what comes into view is painted again.
+    void scroll(int dx, int dy);
     void repaint();
 
     // Timers take ids from one process-wide counter starting at 1; 0 when the system refuses.

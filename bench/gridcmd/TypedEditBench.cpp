@@ -10,9 +10,9 @@
 //                        and repainted: on the generated design against the smaller one                limit 2 x
 // The first pin of an instance whose instance and net heads are both shown (the nets of the generated buses start
 // collapsed under their buses) is freed from its net before the rounds; the cell is that net's and that instance's,
-// selected as a click selects it. Each measured step starts with the reports of earlier ones handled. The engine holds
-// one project at a time: the large design is measured, closed, then the small one. Run it from a Release build without
-// sanitizers: bench_typed_edit.
+// brought into view and selected as a click selects it. Each measured step starts with the reports of earlier ones
+// handled. The engine holds one project at a time: the large design is measured, closed, then the small one. Run it
+// from a Release build without sanitizers: bench_typed_edit.
 
 #include "bench/support/DesignFixture.h"
 #include "bench/support/DocumentFixture.h"
@@ -26,6 +26,7 @@
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnPin.h"
 #include "model/NOLDsgnSymbol.h"
+#include "platform/ngrid/core/Geometry.h"
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
 
@@ -120,7 +121,8 @@ public:
         return time;
     }
     // A typed connection (not measured), then its undo through the sheet with its report handled and the body
-    // scrolled one page down and repainted (measured); the body is scrolled back to the top outside the time.
+    // scrolled one page down from where it stands and repainted (measured); the body is scrolled back to the top
+    // outside the time.
     double undoAndScrollRound() {
         typeConnection();
         settle();
@@ -128,7 +130,7 @@ public:
             NOL::NOLAPP::CNOLCmdEditUndo undo;
             m_sheet->execute(undo);
             awaitReport(false);
-            scrollTo(pageRows());
+            scrollTo(firstShownRow() + 2 * pageRows() - 1);
         });
         expectConnected(false);
         scrollTo(0);
@@ -188,8 +190,9 @@ private:
             throw std::runtime_error("no head in the sheet");
         return found->getID();
     }
-    // The cell selected and made current as a click does, and the window settled.
+    // The cell brought into view, then selected and made current as a click does, and the window settled.
     void select() {
+        m_sheet->getGridCtrl()->ensureCellVisible(NGrid::NViewport::body, m_cell);
         m_sheet->getGridCtrl()->selectCell(m_cell);
         settle();
     }
@@ -230,6 +233,12 @@ private:
         lt::gui::CSize body;
         NGrid::askAs(grid.getEngine(), 53, NGrid::NViewport::body, body);
         return std::max(1, body.height() / static_cast<int>(grid.defaultRowHeight()));
+    }
+    // The position of the first row the body shows.
+    int firstShownRow() {
+        NOL::GRIDCTRL::CNOLGridCtrl& grid = *m_sheet->getGridCtrl();
+        NGrid::KGridGeometry& geometry = grid.getEngine().geometry();
+        return geometry.firstRowEndingAfter(geometry.headerRowHeight() + grid.core().scrollOffset().y());
     }
     // The body scrolled so that the row at that position is shown at the top or the bottom, and repainted.
     void scrollTo(int position) {

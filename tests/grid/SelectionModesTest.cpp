@@ -9,6 +9,8 @@
 #include "gui/Cursor.h"
 #include "gui/NativeSystem.h"
 #include "gui/WindowMessages.h"
+#include "platform/ngrid/core/Geometry.h"
+#include "platform/ngrid/core/GridCore.h"
 
 #include <gtest/gtest.h>
 
@@ -567,6 +569,39 @@ TEST_F(SelectionModes, ASingleStepOfALoneVisibleElementRepaintsItsNeighbourhoodE
     key(down, kShift);
     key(down);
     EXPECT_TRUE(lastRepaint().empty()) << "more than one cell was selected";
+}
+
+// A step onto an element out of view scrolls it in, which moves what was painted along with it: the step still
+// repaints only its neighbourhood.
+TEST_F(SelectionModes, AStepThatScrollsItsElementIntoViewRepaintsOnlyItsNeighbourhood) {
+    native::moveWindow(w.parent, 0, 0, 400, 120);
+    w.table->setGeometry(0, 0, 400, 120);
+    native::pumpMessages();
+    NGrid::KGridCore& core = w.table->core();
+    NGrid::KGridGeometry& g = engine().geometry();
+    // Row position 4 at the top of the body: position 3 is above it, out of view.
+    core.scrollTo(CPoint(0, g.rowTop(4) - g.headerRowHeight()));
+    ASSERT_EQ(core.scrollOffset().y(), g.rowTop(4) - g.headerRowHeight());
+    const auto shown = [&](SCellId cell) {
+        return engine().property(147, NGrid::SViewportCell{kBody, cell, 0, 0}).get<bool>();
+    };
+    ASSERT_FALSE(shown(at(3, 2)));
+    ASSERT_TRUE(shown(at(4, 2)));
+    const int scrolled = core.scrollOffset().y();
+
+    CSetLog repaints(126);
+    engine().registerSource(&repaints);
+    begin(kCellMode, at(4, 2));
+    repaints.sets.clear();
+    key(up);
+    EXPECT_EQ(current(), at(3, 2));
+    EXPECT_TRUE(shown(at(3, 2)));
+    EXPECT_LT(core.scrollOffset().y(), scrolled);
+    ASSERT_FALSE(repaints.sets.empty());
+    const NGrid::TCellsPtr cells = repaints.sets.back().second.get<NGrid::TCellsPtr>();
+    ASSERT_TRUE(cells) << "not everything";
+    EXPECT_EQ(std::vector<SCellId>(cells->begin(), cells->end()),
+              (std::vector<SCellId>{rowAt(2), rowAt(3), rowAt(4), rowAt(5)}));
 }
 
 TEST_F(SelectionModes, ARowPressKeepsAMultipleSelectionUntilTheRelease) {

@@ -22,6 +22,8 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace NOL::TEST::CellEditTest {
 
@@ -181,6 +183,57 @@ TEST_F(CellEdit, ARenameToANameInUseIsRefusedWithTheControllersMessage) {
 }
 
 // ---- The session ----
+
+// A grid that notes, for each view refresh on its own thread while asked to, what the question answers then.
+class CRefreshNotingGrid : public GRIDCTRL::CNOLGridCtrl {
+public:
+    explicit CRefreshNotingGrid(HWND parent) : CNOLGridCtrl(parent, false) {}
+    void onViewRefreshed(NOLVIEWS::CNOLGView* view) override {
+        if (question && std::this_thread::get_id() == m_owner)
+            answers.push_back(question());
+        CNOLGridCtrl::onViewRefreshed(view);
+    }
+
+    std::function<bool()> question;
+    std::vector<bool> answers;
+
+private:
+    std::thread::id m_owner = std::this_thread::get_id();
+};
+
+class CellEditCommit : public EditFixture {
+protected:
+    CellEditCommit() : EditFixture(nullptr, [](HWND parent) { return std::make_unique<CRefreshNotingGrid>(parent); }) {}
+    CRefreshNotingGrid& notingGrid() { return static_cast<CRefreshNotingGrid&>(*grid); }
+};
+
+// The commit of a typed connection releases the edit's locks before its refresh: the one refresh shows the change
+// and the unlocks together, and closing the edit has nothing left to unlock or refresh.
+TEST_F(CellEditCommit, TheCommitsOneRefreshShowsTheChangeWithTheLocksReleased) {
+    const SCellId at = cell("A", "U1");
+    selectCells({at});
+    typeKey('B', 'B', "B");
+    ASSERT_TRUE(session().isActive());
+    ASSERT_EQ(object("U1")->isLocked(), CNOLDsgnObj::LOCK_THIS_CLIENT);
+    ASSERT_EQ(object("A")->isLocked(), CNOLDsgnObj::LOCK_THIS_CLIENT);
+    notingGrid().question = [this] {
+        return object("U1")->isLocked() != CNOLDsgnObj::LOCK_NONE || object("A")->isLocked() != CNOLDsgnObj::LOCK_NONE;
+    };
+    endEdit(true, true);
+    notingGrid().question = nullptr;
+    const std::vector<bool>& lockedAtRefresh = notingGrid().answers;
+    EXPECT_EQ(lockedAtRefresh, std::vector<bool>{false}) << "one refresh, the locks already released";
+    EXPECT_EQ(object("U1")->isLocked(), CNOLDsgnObj::LOCK_NONE);
+    EXPECT_EQ(object("A")->isLocked(), CNOLDsgnObj::LOCK_NONE);
+    EXPECT_FALSE(session().isActive());
+    EXPECT_FALSE(busyHeld());
+    NOLDATALAYER::CNOLDsgnObjIters range;
+    object("A")->getConnect(range, CNOLDsgnPin::isType);
+    bool connected = false;
+    for (auto it = range.first; it != range.last; ++it)
+        connected = connected || ((*it)->getName() == "B" && (*it)->getParent()->getName() == "U1");
+    EXPECT_TRUE(connected);
+}
 
 TEST_F(CellEdit, ALineEditorWidensANarrowColumnAndGivesItsWidthBack) {
     const SCellId at = cell("A", "U1");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace lt::gui::WidgetDispatchTest {
 namespace {
@@ -152,6 +153,40 @@ TEST_F(WidgetDispatchTest, PaintGetsTheUpdateRegion) {
     EXPECT_FALSE(native::updateRect(child->hwnd(), pending));
     child->repaint();
     EXPECT_EQ(1u, child->log.size());
+}
+
+// A scroll moves the update region with the content and adds what came into view; a scroll as far as the client
+// area reaches invalidates it whole. The child's client area is 80 by 40.
+TEST_F(WidgetDispatchTest, AScrollMovesTheUpdateRegionAndAddsWhatCameIntoView) {
+    struct SCase {
+        std::optional<CRect> pending;
+        int dx, dy;
+        CRect expected;
+    };
+    const SCase cases[] = {
+        {std::nullopt, 0, -5, CRect(0, 35, 80, 40)},
+        {std::nullopt, 0, 5, CRect(0, 0, 80, 5)},
+        {std::nullopt, -10, 0, CRect(70, 0, 80, 40)},
+        {std::nullopt, 10, 0, CRect(0, 0, 10, 40)},
+        {std::nullopt, 0, 40, CRect(0, 0, 80, 40)},
+        {CRect(10, 10, 20, 20), 0, 3, CRect(0, 0, 80, 23)},
+        {CRect(10, 10, 20, 20), 0, -30, CRect(0, 10, 80, 40)},
+        {CRect(10, 10, 20, 20), -5, 0, CRect(5, 0, 80, 40)},
+    };
+    for (const SCase& c : cases) {
+        child->repaint();
+        if (c.pending)
+            child->update(*c.pending, false);
+        child->scroll(c.dx, c.dy);
+        CRect pending;
+        ASSERT_TRUE(native::updateRect(child->hwnd(), pending)) << c.dx << "," << c.dy;
+        EXPECT_EQ(pending, c.expected) << c.dx << "," << c.dy;
+    }
+    child->repaint();
+    child->hide();
+    child->scroll(0, 5);
+    CRect pending;
+    EXPECT_FALSE(native::updateRect(child->hwnd(), pending)) << "a hidden window ignores it";
 }
 
 // WM_PRINTCLIENT paints the whole client area into the context it gives, here a pixmap's recording engine, as

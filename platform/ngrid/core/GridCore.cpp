@@ -47,19 +47,35 @@ CRect moved(CRect rect, const CPoint& by) {
     return rect.translate(-by.x(), -by.y());
 }
 
-// Per pass: what sources answer for the cells of an area and a ring of their neighbours, asked once each.
+// Per pass: what sources answer for the cells of an area and a ring of their neighbours, asked once each. The room
+// of the last table of each kind is kept per thread and taken by the next: every paint fills tables, and asking the
+// allocator for them each time costs more than filling them. A table made while another is alive (a paint within a
+// paint) takes room of its own.
 template <class T>
 class CCellTable {
 public:
     CCellTable(int firstRow, int rows, int firstCol, int cols)
-        : m_firstRow(firstRow), m_firstCol(firstCol), m_cols(cols),
-          m_values(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols)) {}
+        : m_firstRow(firstRow), m_firstCol(firstCol), m_cols(cols) {
+        m_values.swap(spareRoom());
+        m_values.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), T());
+    }
+    ~CCellTable() {
+        m_values.clear();
+        m_values.swap(spareRoom());
+    }
+    CCellTable(const CCellTable&) = delete;
+    CCellTable& operator=(const CCellTable&) = delete;
     T& at(int row, int col) {
         return m_values[static_cast<std::size_t>(row - m_firstRow) * static_cast<std::size_t>(m_cols) +
                         static_cast<std::size_t>(col - m_firstCol)];
     }
 
 private:
+    static std::vector<T>& spareRoom() {
+        thread_local std::vector<T> room;
+        return room;
+    }
+
     int m_firstRow, m_firstCol, m_cols;
     std::vector<T> m_values;
 };
@@ -370,9 +386,10 @@ void KGridCore::scrollTo(CPoint offset) {
         return;
     const SLayout l = layout();
     for (int v = 1; v < NViewport::count; ++v) {
-        const bool moves = (colPane(v) && after.x() != before.x()) || (rowPane(v) && after.y() != before.y());
-        if (moves)
-            m_host.invalidate(v, CRect(CPoint(0, 0), sizeIn(l, v)));
+        const int dx = colPane(v) ? before.x() - after.x() : 0;
+        const int dy = rowPane(v) ? before.y() - after.y() : 0;
+        if (dx != 0 || dy != 0)
+            m_host.scrollContents(v, dx, dy, sizeIn(l, v));
     }
     m_host.layoutChanged();
     followEditor();

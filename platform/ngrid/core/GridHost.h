@@ -11,6 +11,11 @@ class NOL_NGRID_API IGridHost {
 public:
     // The part of a viewport to paint again.
     virtual void invalidate(int viewport, const lt::gui::CRect& rectInViewport) = 0;
+    // The content of a viewport moved by (dx, dy) pixels (the offset decreased by them): what it showed moves along
+    // and only what comes into view needs painting. By default the whole viewport is painted again.
+    virtual void scrollContents(int viewport, int /*dx*/, int /*dy*/, const lt::gui::CSize& size) {
+        invalidate(viewport, lt::gui::CRect(lt::gui::CPoint(0, 0), size));
+    }
     // Pane sizes, scroll ranges or offsets changed: the scroll bars and the panes' places follow.
     virtual void layoutChanged() = 0;
     // Called before a viewport paints; painting is skipped when it answers false.

@@ -323,6 +323,11 @@ void KGridWidget::invalidate(int viewport, const CRect& rectInViewport) {
         widget->update(rectInViewport, false);
 }
 
+void KGridWidget::scrollContents(int viewport, int dx, int dy, const lt::gui::CSize&) {
+    if (lt::gui::CWidget* widget = getViewPort(viewport))
+        widget->scroll(dx, dy);
+}
+
 // The vertical bar stands at the right of the body, the horizontal one below it; each shows only when the core says
 // the content exceeds the room (and not before the first show).
 void KGridWidget::layoutChanged() {

@@ -99,6 +99,7 @@ private:
 
     // What the core asks of its host.
     void invalidate(int viewport, const lt::gui::CRect& rectInViewport) override;
+    void scrollContents(int viewport, int dx, int dy, const lt::gui::CSize& size) override;
     void layoutChanged() override;
     bool beforeViewportPaint(int viewport) override;
     void afterViewportPaint(int viewport) override;

@@ -237,6 +237,43 @@ TEST_F(GridWidgetTest, TheScrollBarArrowsStepOneRowAndTheTrackOnePage) {
     EXPECT_EQ(click(CPoint(up.left() + 2, up.top() + 2)), paged % 20 != 0 ? paged / 20 * 20 : paged - 20);
 }
 
+// A scroll moves what the body and the row strip showed along with it: only the rows that came into view are
+// painted again (natively; Wine's windows here have no surface to move, so only the new row is checked there), and
+// the column strip, which did not move, not at all.
+TEST_F(GridWidgetTest, AOneRowScrollPaintsOnlyWhatCameIntoView) {
+    KScrollBar& bar = w.grid->verticalScrollBar();
+    const HWND window = bar.impl()->hwnd();
+    const CRect down = bar.forwardArrowRect();
+    const int height = w.viewport(kBody).height();
+    w.table().rendered.clear();
+    native::postMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, pointParam(down.left() + 2, down.top() + 2));
+    native::postMessage(window, WM_LBUTTONUP, 0, pointParam(down.left() + 2, down.top() + 2));
+    pump();
+    ASSERT_EQ(w.grid->core().scrollOffset().y(), 20);
+    // Content rows are 20 high from row 100; the body now shows content [20, 20 + height).
+    std::set<int> cameIntoView;
+    for (int r = height / 20; r * 20 < height + 20; ++r)
+        cameIntoView.insert(100 + r);
+    std::set<int> bodyRows;
+    std::set<int> stripRows;
+    int columnStrip = 0;
+    for (const SCellId& cell : w.table().rendered) {
+        if (cell.row == kHeaderHandle)
+            ++columnStrip;
+        else if (cell.col == kHeaderHandle)
+            stripRows.insert(cell.row);
+        else
+            bodyRows.insert(cell.row);
+    }
+    EXPECT_TRUE(bodyRows.count(*cameIntoView.rbegin()) == 1) << "the row at the bottom is painted";
+    EXPECT_TRUE(stripRows.count(*cameIntoView.rbegin()) == 1) << "and its header";
+#ifndef _WIN32
+    EXPECT_EQ(bodyRows, cameIntoView);
+    EXPECT_EQ(stripRows, cameIntoView);
+    EXPECT_EQ(columnStrip, 0);
+#endif
+}
+
 TEST_F(GridWidgetTest, EachPointerShapeOfTheEngineShowsItsCursor) {
     const std::pair<int, const CCursorShape*> cases[] = {
         {13, &CCursorShape::sizeHor()}, {14, &CCursorShape::sizeVer()},      {17, &CCursorShape::arrow()},
