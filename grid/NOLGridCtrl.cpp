@@ -209,6 +209,7 @@ public:
     // The cells a refresh dropped from the view's cache, compared and then freed; kept with its room between
     // refreshes, so that each refresh does not ask the allocator for it again.
     std::vector<NOLVIEWS::CNOLGViewCellCache::SDisplaced> dropped;
+    std::vector<int> touchedHeads;
 };
 
 // ---- Construction and binding ----
@@ -1028,13 +1029,24 @@ void CNOLGridCtrl::repaintAfterRefresh() {
         return;
     }
     NGrid::KCells changed;
+    NGrid::KCells rowHeaders;
+    NGrid::KCells columnHeaders;
     bool known = false;
+    bool headsKnown = false;
     {
         // The notification thread changes the view and its cell cache under this lock; the dropped cells go under
         // it too, as items count themselves in their view.
         const NOLDATALAYER::CNOLDataBusyRequest busy(view->getDataProvider(), kBusyPaint);
         std::vector<NOLVIEWS::CNOLGViewCellCache::SDisplaced>& dropped = m_impl->dropped;
         known = view->takeDroppedCells(dropped);
+        // A touched head's header cell is repainted in its strip; the other strip has no cell of its handle.
+        std::vector<int>& touched = m_impl->touchedHeads;
+        headsKnown = view->takeTouchedHeads(touched);
+        for (const int head : touched) {
+            rowHeaders.insert(SCellId(head, NGrid::kHeaderHandle));
+            columnHeaders.insert(SCellId(NGrid::kHeaderHandle, head));
+        }
+        touched.clear();
         NGrid::KGridCore& grid = core();
         const int body = NGrid::NViewport::body;
         const lt::gui::CSize room = grid.viewportRect(body).size();
@@ -1056,7 +1068,9 @@ void CNOLGridCtrl::repaintAfterRefresh() {
         }
         dropped.clear();
     }
-    if (known)
+    if (known && headsKnown)
+        KGridWidget::repaintChangedCells(changed, &rowHeaders, &columnHeaders);
+    else if (known)
         KGridWidget::repaintChangedCells(changed);
     else
         KGridWidget::repaintViews();

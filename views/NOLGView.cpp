@@ -27,6 +27,7 @@
 #include <climits>
 #include <map>
 #include <unordered_set>
+#include <utility>
 
 namespace NOL::NOLVIEWS {
 
@@ -37,6 +38,8 @@ namespace {
 constexpr int noActivityPlace = INT_MAX;
 constexpr std::uint32_t cacheBudget = 100;
 constexpr std::uint32_t copyCacheBudget = 5;
+// The most heads a refresh is told to have touched; past it every head counts as touched.
+constexpr std::size_t maxTouchedHeads = 4096;
 // The registry's modify step: the head stays, its place on the top sequence follows its parent.
 constexpr CNOLDataView::enumUpdateType UPDATE_MODIFY = static_cast<CNOLDataView::enumUpdateType>(1);
 
@@ -355,6 +358,19 @@ public:
     // The provider's changed objects of the refresh under way, and its silent-refresh count at the last refresh.
     UIDSet m_changedNow;
     std::uint64_t m_silentSeen = 0;
+    // The heads the refreshes since the last takeTouchedHeads may have changed, and whether that record still tells.
+    std::unordered_set<int> m_touchedHeads;
+    bool m_touchedKnown = true;
+    void touchHead(int id) {
+        if (!m_touchedKnown)
+            return;
+        if (m_touchedHeads.size() >= maxTouchedHeads) {
+            m_touchedHeads.clear();
+            m_touchedKnown = false;
+            return;
+        }
+        m_touchedHeads.insert(id);
+    }
     // The sort by order after a refresh touches only these: heads whose child lists gained a head or were renumbered
     // since the last sort (the top sequences keep their own sorted part), or every list while m_sortAll is set (before
     // the first refresh, whose sort is the first of the view). Every other list is still in the order that sort left:
@@ -524,15 +540,18 @@ void CNOLGView::Impl::evictCellsOf(const CNOLDsgnObj* object, int type) {
 // counts with its own heads only. Head IDs are never reused, so a removed head's cells can only go stale in the
 // cache, never be read again.
 void CNOLGView::Impl::evictAroundChanged() {
-    if (m_caches.isEmpty())
-        return;
+    // The heads are noted as touched even when the cache holds nothing: their header cells show them.
+    const bool cached = !m_caches.isEmpty();
     std::unordered_set<const CNOLGViewCell*> evicted;
     const auto evictHead = [&](const CNOLGViewCell* head) {
         if (!evicted.insert(head).second)
             return false;
+        touchHead(head->getID());
         // A head's ID is a row or a column by its type and the orientation; each ID is one head's, so both go.
-        m_caches.removeAllOf(head->getID(), false);
-        m_caches.removeAllOf(head->getID(), true);
+        if (cached) {
+            m_caches.removeAllOf(head->getID(), false);
+            m_caches.removeAllOf(head->getID(), true);
+        }
         return true;
     };
     std::vector<const CNOLGViewCell*> below;
@@ -1135,6 +1154,12 @@ const Quarry::ListT<Quarry::Index>& CNOLGView::getTopPath() const {
     return m_impl->m_topPath;
 }
 
+bool CNOLGView::takeTouchedHeads(std::vector<int>& out) {
+    out.assign(m_impl->m_touchedHeads.begin(), m_impl->m_touchedHeads.end());
+    m_impl->m_touchedHeads.clear();
+    return std::exchange(m_impl->m_touchedKnown, true);
+}
+
 const CNOLGViewCell* CNOLGView::getHeadId(const int& id) const {
     return m_impl->findHead(id);
 }
@@ -1342,6 +1367,8 @@ void CNOLGView::Refresh() {
     m_impl->m_recentlyCreated.clear();
     m_impl->m_recentlyCreatedList.clear();
     // The refresh forgets the column the signals were sorted by: its mark goes too.
+    if (const int sorted = sortedByValueField(); sorted != 0)
+        m_impl->touchHead(sorted);
     clearSortByValueMark();
     CNOLViewBase::Refresh();
     if (silentSince)

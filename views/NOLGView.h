@@ -186,6 +186,10 @@ public:
     // The cells the view dropped from its cell cache since the last call, as they were (see
     // CNOLGViewCellCache::takeDisplaced): false when any cell may have changed.
     bool takeDroppedCells(std::vector<CNOLGViewCellCache::SDisplaced>& out);
+    // The IDs of the heads whose look a refresh may have changed since the last call: the heads whose cells the
+    // refreshes evicted (around every changed object) and a head that lost its sort mark. False when they are too
+    // many to tell, or when a refresh cleared the cell cache: then any head may have changed.
+    bool takeTouchedHeads(std::vector<int>& out);
     // The shown text of the cell; text unchanged when the pair gives no valid cell.
     void getValueCellAt(const int& column, const int& row, std::string& text) const;
     // Sorts the cell's values by the sorter registered for the pair of the heads' object kinds, if any.

@@ -46,6 +46,9 @@ std::ostream& operator<<(std::ostream& out, const SAxis& axis) {
 
 class KeptLayout : public EditFixture {
 protected:
+    static constexpr int kRowHeader = NGrid::NViewport::rowHeader;
+    static constexpr int kColumnHeader = NGrid::NViewport::columnHeader;
+    static constexpr int kCellText = 94;
     // What the grid lays out now.
     std::pair<SAxis, SAxis> laidOut() {
         NGrid::KGridGeometry& g = engine().geometry();
@@ -179,6 +182,51 @@ protected:
             }
         return out;
     }
+    // The header cells of one strip (row or column header) in sight, each with its place in the strip's window.
+    std::vector<std::pair<NGrid::SCellId, lt::gui::CRect>> headerCellsInSight(int strip) {
+        NGrid::KGridGeometry& g = engine().geometry();
+        NGrid::KGridCore& core = grid->core();
+        const lt::gui::CSize room = core.viewportRect(strip).size();
+        const lt::gui::CPoint origin = core.getOrigin(strip);
+        const bool rows = strip == kRowHeader;
+        std::vector<std::pair<NGrid::SCellId, lt::gui::CRect>> out;
+        for (int p = 0; p < (rows ? g.rowCount() : g.colCount()); ++p) {
+            const int handle = rows ? g.rowHandle(p) : g.colHandle(p);
+            if (handle == H)
+                continue;
+            const NGrid::SCellId at = rows ? NGrid::SCellId(handle, H) : NGrid::SCellId(H, handle);
+            lt::gui::CRect place = g.cellRect(at);
+            place = place.translate(-origin.x(), -origin.y());
+            if (place.right() > 0 && place.bottom() > 0 && place.left() < room.width() && place.top() < room.height())
+                out.emplace_back(at, place);
+        }
+        return out;
+    }
+    // What a header cell shows: the engine's text, and its head's look, status, lock, editor, icon and expansion.
+    std::string headerLook(const NGrid::SCellId& at) {
+        std::ostringstream described;
+        const NGrid::TVariant text = engine().property(kCellText, at);
+        if (const std::string* shown = text.getIf<std::string>())
+            described << '[' << *shown << "] ";
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+        const NOLVIEWS::CNOLGViewCell* head = view().getHeadId(at.row == H ? at.col : at.row);
+        if (!head)
+            return described.str() + "no head";
+        NOLVIEWS::SNOLGGraphCell graph;
+        head->getGraphAttr(graph);
+        described << graph.m_font.m_bold << graph.m_font.m_italic << ' ' << graph.m_font.m_color << ' '
+                  << graph.m_backColor << ' ' << graph.m_iconType << ' ' << head->getSpecialStatus() << ' '
+                  << head->isLocked() << ' ' << head->getEditor() << ' ' << head->getExpandChildType()
+                  << head->isExpanded() << head->canExpand();
+        return described.str();
+    }
+    std::map<NGrid::SCellId, std::string> headerLooks(int strip) {
+        std::map<NGrid::SCellId, std::string> out;
+        for (const auto& [at, place] : headerCellsInSight(strip))
+            out[at] = headerLook(at);
+        return out;
+    }
+    HWND stripWindow(int strip) { return grid->getViewPort(strip)->impl()->hwnd(); }
     // The key of a body cell among cells().
     std::pair<int, int> keyOf(const NGrid::SCellId& at) {
         return adapter().isInstancesView() ? std::pair(at.col, at.row) : std::pair(at.row, at.col);
@@ -301,11 +349,36 @@ TEST_F(KeptLayout, AfterEveryStepTheCachedCellsAreFreshlyBuiltOnes) {
             grid->refresh();
         }
         const std::map<std::pair<int, int>, std::string> before = cells();
+        std::map<int, std::map<NGrid::SCellId, std::string>> headersBefore;
+        for (const int strip : {kRowHeader, kColumnHeader}) {
+            headersBefore[strip] = headerLooks(strip);
+            lt::gui::native::headless::recordInvalidations(stripWindow(strip), true);
+        }
         lt::gui::native::headless::recordInvalidations(bodyWindow(), true);
         step.run();
         lt::gui::native::pumpMessages();
         const std::vector<lt::gui::CRect> repainted = lt::gui::native::headless::recordedInvalidations(bodyWindow());
         lt::gui::native::headless::recordInvalidations(bodyWindow(), false);
+        // The header strips are repainted in the header cells whose look changed.
+        for (const int strip : {kRowHeader, kColumnHeader}) {
+            const std::vector<lt::gui::CRect> stripRepainted =
+                lt::gui::native::headless::recordedInvalidations(stripWindow(strip));
+            lt::gui::native::headless::recordInvalidations(stripWindow(strip), false);
+            for (const auto& [at, place] : headerCellsInSight(strip)) {
+                const auto was = headersBefore[strip].find(at);
+                const std::string now = headerLook(at);
+                if (was != headersBefore[strip].end() && was->second == now)
+                    continue;
+                const bool covered =
+                    std::any_of(stripRepainted.begin(), stripRepainted.end(), [&](const lt::gui::CRect& area) {
+                        return area.left() <= std::max(place.left(), 0) && area.top() <= std::max(place.top(), 0) &&
+                               area.right() >= place.right() && area.bottom() >= place.bottom();
+                    });
+                EXPECT_TRUE(covered) << "the header of " << headName(at.row == H ? at.col : at.row) << " changed ("
+                                     << (was != headersBefore[strip].end() ? was->second : "new") << " -> " << now
+                                     << ") and was not repainted";
+            }
+        }
         const std::map<std::pair<int, int>, std::string> kept = cells();
         const std::map<std::pair<int, int>, std::string> fresh = freshCells();
         ASSERT_EQ(kept.size(), fresh.size());

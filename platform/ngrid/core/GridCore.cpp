@@ -436,9 +436,10 @@ void KGridCore::repaintViews() {
     followEditor();
 }
 
-void KGridCore::repaintChangedCells(const KCells& body) {
-    for (const int viewport : {NViewport::corner, NViewport::columnHeader, NViewport::rowHeader})
-        invalidateCells(viewport, nullptr);
+void KGridCore::repaintChangedCells(const KCells& body, const KCells* rowHeaders, const KCells* columnHeaders) {
+    invalidateCells(NViewport::corner, nullptr);
+    invalidateCells(NViewport::columnHeader, columnHeaders);
+    invalidateCells(NViewport::rowHeader, rowHeaders);
     invalidateCells(NViewport::body, &body);
     followEditor();
 }

@@ -94,9 +94,11 @@ public:
     // Repaints every viewport and keeps the cached layout: for a host that knows its rows, columns and sizes
     // are as they were.
     void repaintViews();
-    // The same for a host that also knows which cells of the body changed: the headers are repainted whole, the
-    // body only in those cells.
-    void repaintChangedCells(const KCells& body);
+    // The same for a host that also knows which cells changed: the corner is repainted whole, the body only in the
+    // cells given, and the header strips only in the header cells of the rows and columns given (the header parts
+    // of the handles: (row, -2) and (-2, column)); without a header set a strip is repainted whole.
+    void repaintChangedCells(const KCells& body, const KCells* rowHeaders = nullptr,
+                             const KCells* columnHeaders = nullptr);
     // Drops the cached layout, lays out again and repaints.
     void contentsChanged();
     void onContentsWidthChanged() { contentsChanged(); }

@@ -266,8 +266,9 @@ void KGridWidget::repaintViews() {
     m_core->repaintViews();
 }
 
-void KGridWidget::repaintChangedCells(const NGrid::KCells& body) {
-    m_core->repaintChangedCells(body);
+void KGridWidget::repaintChangedCells(const NGrid::KCells& body, const NGrid::KCells* rowHeaders,
+                                      const NGrid::KCells* columnHeaders) {
+    m_core->repaintChangedCells(body, rowHeaders, columnHeaders);
 }
 
 void KGridWidget::setMaxRows(int rows) {

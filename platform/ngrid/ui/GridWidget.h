@@ -72,8 +72,9 @@ public:
     void updateViews();
     // The same with the cached layout kept (KGridCore::repaintViews).
     void repaintViews();
-    // The same, the body repainted only in the cells that changed (KGridCore::repaintChangedCells).
-    void repaintChangedCells(const NGrid::KCells& body);
+    // The same, repainted only in the cells that changed (KGridCore::repaintChangedCells).
+    void repaintChangedCells(const NGrid::KCells& body, const NGrid::KCells* rowHeaders = nullptr,
+                             const NGrid::KCells* columnHeaders = nullptr);
     void setMaxRows(int rows);
     void setMaxColumns(int columns);
     void onContentsWidthChanged();
