@@ -13,7 +13,10 @@
 #include "platform/ngrid/core/Painter.h"
 #include "views/NOLGView.h"
 
+#include <algorithm>
+#include <cassert>
 #include <string>
+#include <vector>
 
 namespace NOL::GRIDCTRL {
 
@@ -72,6 +75,32 @@ NGrid::TBrush solidBrush(std::uint32_t colour) {
 bool answer(TVariant& result, bool value) {
     result = value;
     return true;
+}
+
+// Whether a head shows its children (1 / 11).
+bool isExpanded(const CNOLGViewCell& head) {
+    return (head.getExpandChildType() & CNOLGViewCell::EXPAND_CHILDREN) != 0;
+}
+
+// Whether a head's expansion is fixed (5 / 15): always expanded, or it can show only its slots.
+bool isExpansionFixed(const CNOLGViewCell& head) {
+    const int allowed = head.getAllowedExpandType();
+    return head.isAlwaysExpanded() ||
+           ((allowed & CNOLGViewCell::EXPAND_SLOTS) != 0 && (allowed & CNOLGViewCell::EXPAND_CHILDREN) == 0);
+}
+
+// Whether the head's children follow it (1 or else 5), and whether all of them are hidden. A child is visible only
+// under a parent that shows the child's expand type; a parent that shows none hides every child, which then need
+// not be read one by one.
+void readOpen(const CNOLGViewCell& head, NGrid::IAxisTree::SNode& node) {
+    const int shown = head.getExpandChildType();
+    node.open = (shown & CNOLGViewCell::EXPAND_CHILDREN) != 0 || isExpansionFixed(head);
+    node.childrenHidden = node.children != 0 && shown == 0;
+#ifndef NDEBUG
+    // Each child's visibility is read under its own parent: the head's children have it as their parent.
+    for (unsigned i = 0; node.childrenHidden && i < node.children; ++i)
+        assert(head.getChild(i)->getParent() == &head && !head.getChild(i)->isVisible());
+#endif
 }
 
 } // namespace
@@ -161,7 +190,7 @@ bool CNOLGridLayoutHandler::headProperty(int c, const TVariant& argument, TVaria
     const int rowCode = c > code::rowHidden ? c - 10 : c;
     switch (rowCode) {
     case code::rowExpanded:
-        return head && answer(result, (head->getExpandChildType() & CNOLGViewCell::EXPAND_CHILDREN) != 0);
+        return head && answer(result, isExpanded(*head));
     case code::rowChecked:
         if (invalid || header)
             return answer(result, false);
@@ -175,13 +204,8 @@ bool CNOLGridLayoutHandler::headProperty(int c, const TVariant& argument, TVaria
             return answer(result, false);
         return head && answer(result, (head->getAllowedExpandType() & CNOLGViewCell::EXPAND_SLOTS) != 0 &&
                                           head->hasExpandableChildren(CNOLGViewCell::EXPAND_SLOTS) != 0);
-    case code::rowExpansionFixed: {
-        if (!head)
-            return false;
-        const int allowed = head->getAllowedExpandType();
-        return answer(result, head->isAlwaysExpanded() || ((allowed & CNOLGViewCell::EXPAND_SLOTS) != 0 &&
-                                                           (allowed & CNOLGViewCell::EXPAND_CHILDREN) == 0));
-    }
+    case code::rowExpansionFixed:
+        return head && answer(result, isExpansionFixed(*head));
     case code::rowHidden:
         if (header)
             return answer(result, false);
@@ -231,6 +255,119 @@ bool CNOLGridLayoutHandler::childHandle(bool rows, const TVariant& argument, TVa
         return false;
     result = found->getID();
     return true;
+}
+
+bool CNOLGridLayoutHandler::axisChildCount(bool rows, int handle, unsigned& count) {
+    // The answers of childCount, without the wrapping.
+    if (!m_view) {
+        count = 0;
+        return true;
+    }
+    if (handle == NGrid::kInvalidHandle)
+        return false;
+    if (handle == NGrid::kHeaderHandle) {
+        if (rows) {
+            m_checkedRows = &m_view->checkedHeadsRow();
+            count = m_view->getNumRow();
+        } else {
+            count = m_view->getNumCol();
+        }
+        return true;
+    }
+    const CNOLGViewCell* head = m_view->getHeadId(handle);
+    if (!head)
+        return false;
+    count = head->getNumChilds();
+    return true;
+}
+
+bool CNOLGridLayoutHandler::axisChild(bool rows, int parent, unsigned index, NGrid::IAxisTree::SNode& node) {
+    if (!m_view || parent == NGrid::kInvalidHandle)
+        return false;
+    const CNOLGViewCell* found = nullptr;
+    if (parent == NGrid::kHeaderHandle) {
+        if (rows && m_checkedRows)
+            found = index < m_checkedRows->size() ? (*m_checkedRows)[index] : nullptr;
+        else if (rows)
+            found = m_view->getHeadRowAt(index);
+        else
+            found = m_view->getHeadColAt(index);
+    } else {
+        const CNOLGViewCell* up = m_view->getHeadId(parent);
+        found = up ? up->getChild(index) : nullptr;
+    }
+    // The questions about a head go by its ID, which finds the head itself; a head without one (0) is found by none
+    // of them, and is left to the engine with a missing head.
+    if (!found || found->getID() == 0)
+        return false;
+    assert(m_view->getHeadId(found->getID()) == found);
+    node.handle = found->getID();
+    node.hidden = !found->isVisible();
+    node.children = found->getNumChilds();
+    readOpen(*found, node);
+    return true;
+}
+
+bool CNOLGridLayoutHandler::axisChildren(bool rows, int parent, unsigned count,
+                                         std::vector<NGrid::IAxisTree::SNode>& nodes) {
+    if (!m_view || parent == NGrid::kInvalidHandle)
+        return false;
+    // Top-level heads are validated as each is read, which may change other heads: read one by one, unless the
+    // walk's row count validated the rows already.
+    const bool top = parent == NGrid::kHeaderHandle;
+    const std::vector<CNOLGViewCell*>* topRows = top && rows ? m_checkedRows : nullptr;
+    if (top && (!topRows || count > topRows->size()))
+        return false;
+    const CNOLGViewCell* up = top ? nullptr : m_view->getHeadId(parent);
+    if (!top && !up)
+        return false;
+    // The heads first: a parent's children come one call each, the top-level rows as they stand.
+    const CNOLGViewCell* const* heads = nullptr;
+    if (topRows) {
+        heads = topRows->data();
+    } else {
+        m_heads.resize(count);
+        for (unsigned i = 0; i < count; ++i)
+            m_heads[i] = up->getChild(i);
+        heads = m_heads.data();
+    }
+    const std::size_t base = nodes.size();
+    nodes.resize(base + count);
+    // In runs, each question asked of the whole run before the next, and the next run's heads fetched meanwhile:
+    // the heads and their parts lie scattered in memory, and a run's reads are independent of each other, so they
+    // wait for memory together instead of one after the other.
+    constexpr unsigned kRun = 32;
+    for (unsigned i = 0; i < std::min(count, kRun); ++i)
+        __builtin_prefetch(heads[i]);
+    for (unsigned from = 0; from < count; from += kRun) {
+        const unsigned length = std::min(kRun, count - from);
+        for (unsigned i = from + kRun; i < std::min(count, from + 2 * kRun); ++i)
+            __builtin_prefetch(heads[i]);
+        const CNOLGViewCell* const* run = heads + from;
+        NGrid::IAxisTree::SNode* out = &nodes[base + from];
+        for (unsigned i = 0; i < length; ++i) {
+            // As in axisChild: a head without an ID is left to the engine.
+            if (!run[i] || run[i]->getID() == 0) {
+                nodes.resize(base);
+                return false;
+            }
+            out[i].handle = run[i]->getID();
+        }
+        for (unsigned i = 0; i < length; ++i)
+            out[i].children = run[i]->getNumChilds();
+        for (unsigned i = 0; i < length; ++i)
+            out[i].hidden = !run[i]->isVisible();
+        for (unsigned i = 0; i < length; ++i) {
+            assert(m_view->getHeadId(out[i].handle) == run[i]);
+            readOpen(*run[i], out[i]);
+        }
+    }
+    return true;
+}
+
+void CNOLGridLayoutHandler::axisWalkEnded(bool rows) {
+    if (rows)
+        m_checkedRows = nullptr;
 }
 
 bool CNOLGridLayoutHandler::cellProperty(KController& engine, int c, const SCellId& cell, TVariant& result) {

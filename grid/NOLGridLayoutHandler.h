@@ -8,18 +8,26 @@
 // Engine handles are the view's head IDs, unique over rows and columns, so rows and columns are answered alike.
 // Without an adapter the child counts are 0 and no cell code is answered; a missing head or cell is not answered,
 // so the engine falls back to the next source or its default.
+//
+// The orders read the head trees directly (AxisTree.h) from the head pointers the walk reaches, with the answers the
+// property codes give. A row walk begins with the header's row count, which validates every top-level row
+// (checkRowsForFilterRow); the rows it then reads are not validated a second time until the walk ends.
 
+#include "platform/ngrid/core/AxisTree.h"
 #include "platform/ngrid/core/PropertySource.h"
+
+#include <vector>
 
 namespace NOL::NOLVIEWS {
 class CNOLGView;
-}
+class CNOLGViewCell;
+} // namespace NOL::NOLVIEWS
 
 namespace NOL::GRIDCTRL {
 
 class CNOLGridAdapter;
 
-class CNOLGridLayoutHandler : public NGrid::IPropertySource {
+class CNOLGridLayoutHandler : public NGrid::IPropertySource, public NGrid::IAxisTree {
 public:
     explicit CNOLGridLayoutHandler(CNOLGridAdapter* adapter = nullptr);
     CNOLGridLayoutHandler(const CNOLGridLayoutHandler&) = delete;
@@ -32,6 +40,11 @@ public:
                      const NGrid::TVariant& value) override;
     bool provides(NGrid::KController& engine, int code) override;
     ~CNOLGridLayoutHandler() override;
+
+    bool axisChildCount(bool rows, int handle, unsigned& count) override;
+    bool axisChild(bool rows, int parent, unsigned index, NGrid::IAxisTree::SNode& node) override;
+    bool axisChildren(bool rows, int parent, unsigned count, std::vector<NGrid::IAxisTree::SNode>& nodes) override;
+    void axisWalkEnded(bool rows) override;
 
     // Binds the adapter (not owned) and its view; null unbinds both.
     void setAdapter(CNOLGridAdapter* adapter);
@@ -47,6 +60,10 @@ private:
 
     CNOLGridAdapter* m_adapter = nullptr;
     NOLVIEWS::CNOLGView* m_view = nullptr;
+    // The top-level rows of the row walk under way, validated by its header count; null between walks.
+    const std::vector<NOLVIEWS::CNOLGViewCell*>* m_checkedRows = nullptr;
+    // The children of a parent being read ahead.
+    std::vector<const NOLVIEWS::CNOLGViewCell*> m_heads;
 };
 
 } // namespace NOL::GRIDCTRL

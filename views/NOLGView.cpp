@@ -1180,6 +1180,15 @@ const CNOLGViewCell* CNOLGView::getHeadRowAt(const unsigned& position) const {
     return getHeadAt(m_impl->rows().list(), position, !m_impl->columnsAreInstances());
 }
 
+const CNOLGView::HeadList& CNOLGView::checkedHeadsRow() {
+    checkRowsForFilterRow();
+    const CHeadSequence& rows = m_impl->rows();
+    CNOLGViewCell* filter = m_impl->findHead(m_impl->m_filterHead);
+    if (filter && rows.contains(filter))
+        validate(filter, !m_impl->columnsAreInstances());
+    return rows.list();
+}
+
 bool CNOLGView::validate(const CNOLGViewCell* head, bool instance) const {
     // The check restores and abandons heads on its way: only a head that ends otherwise than it began moves the
     // layout stamp.

@@ -204,8 +204,13 @@ public:
     // Expands what hides the head (for a net or bus, its block's head first); whether anything was expanded.
     bool expandNecessaryNodes(const int& id);
     void setShowAll();
-    // Adds the filter head to the rows while no row is visible, and removes it once one is.
+    // Validates every top-level row, then adds the filter head to the rows while no row is visible, and removes it
+    // once one is.
     void checkRowsForFilterRow();
+    // The top-level rows for a walk over them that reads each as it stands, validated once: checkRowsForFilterRow,
+    // then the filter head validated, which that check may have added after validating the rows. The list holds
+    // while nothing changes the design or the heads; any other reader takes getHeadRowAt.
+    const HeadList& checkedHeadsRow();
 
     // Head filters act on rows, kept by their coordinates: (column, 0) tests the cells of the column, (0, 0) the
     // row heads. A filter answers true for a row it filters out. Filters stay across refreshes.

@@ -154,15 +154,16 @@ void CNOLGView::checkRowsForFilterRow() {
     getHeadsRow(rows);
     bool filterHead = false;
     bool visible = false;
-    for (; rows.current != rows.last; ++rows.current) {
+    // A visible row settles it: the filter head goes, if there is one (dropFilterHead does nothing without one), so
+    // the rest need not be looked at.
+    for (; rows.current != rows.last && !visible; ++rows.current) {
         if (isFilterHead(*rows.current))
             filterHead = true;
         else if ((*rows.current)->isVisible())
             visible = true;
     }
     if (visible) {
-        if (filterHead || filterHeadField() != 0)
-            dropFilterHead();
+        dropFilterHead();
         return;
     }
     if (filterHead)

@@ -392,6 +392,18 @@ std::vector<IPropertySource*> KController::askingOrder(int code) const {
     return sources;
 }
 
+IPropertySource* KController::firstSource(std::initializer_list<int> codes) {
+    CallScope scope(*m_impl);
+    SRegistration* first = nullptr;
+    for (int code : codes) {
+        const TOrder& order = m_impl->orderFor(*this, code);
+        if (order.empty() || !order.front()->alive || (first && order.front() != first))
+            return nullptr;
+        first = order.front();
+    }
+    return first ? first->source : nullptr;
+}
+
 void KController::fallBack(int code, TVariant& result) const {
     if (isHeld(code)) {
         const auto it = m_impl->held.find(code);

@@ -38,6 +38,7 @@
 #include "platform/ngrid/core/Variant.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,10 @@ public:
 
     // The registered sources in the order they would be asked for a code, before provides() filters them.
     std::vector<IPropertySource*> askingOrder(int code) const;
+    // The source asked first for every one of the codes, when that is one source for all of them: wherever it
+    // answers one of them, its answer is the engine's. Null when they are asked first of different sources, or one
+    // of them of none.
+    IPropertySource* firstSource(std::initializer_list<int> codes);
 
     bool getProperty(int code, const TVariant& argument, TVariant& result);
     bool setProperty(int code, const TVariant& argument, const TVariant& value);

@@ -1,6 +1,7 @@
 #include "platform/ngrid/core/Geometry.h"
 
 #include "platform/ngrid/core/Controller.h"
+#include "platform/ngrid/core/Order.h"
 #include "platform/ngrid/core/PropertyCodes.h"
 
 #include <algorithm>
@@ -103,8 +104,17 @@ void KGridGeometry::build(SAxis& axis, int countCode, int handleCode, int sizeCo
     // Built aside: a source answering may drop the layout while it is asked.
     SAxis fresh;
     TVariant answer;
+    // An order asked first for the count and the handles answers both from its own list, a handle for every
+    // position below its count: read there, without a question per position.
+    IPropertySource* first = m_engine.firstSource({countCode, handleCode});
+    const KRowOrder* rowOrder = handleCode == NCode::rowAt ? dynamic_cast<const KRowOrder*>(first) : nullptr;
+    const KColOrder* colOrder = handleCode == NCode::columnAt ? dynamic_cast<const KColOrder*>(first) : nullptr;
     int count = 0;
-    if (m_engine.getProperty(countCode, TVariant(), answer))
+    if (rowOrder)
+        count = static_cast<int>(rowOrder->rowCount());
+    else if (colOrder)
+        count = static_cast<int>(colOrder->colCount());
+    else if (m_engine.getProperty(countCode, TVariant(), answer))
         answer.toInt(count);
     fresh.handles.reserve(static_cast<std::size_t>(std::max(count, 0)));
     fresh.offsets.reserve(static_cast<std::size_t>(std::max(count, 0)) + 1);
@@ -113,7 +123,11 @@ void KGridGeometry::build(SAxis& axis, int countCode, int handleCode, int sizeCo
     for (int position = 0; position < count; ++position) {
         argument = position;
         int handle = kInvalidHandle;
-        if (m_engine.getProperty(handleCode, argument, answer))
+        if (rowOrder)
+            handle = rowOrder->rowAt(position);
+        else if (colOrder)
+            handle = colOrder->colAt(position);
+        else if (m_engine.getProperty(handleCode, argument, answer))
             answer.toInt(handle);
         argument = handle;
         unsigned size = 0;

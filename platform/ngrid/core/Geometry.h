@@ -1,10 +1,10 @@
 #pragma once
 
 // Where rows and columns lie, in grid coordinates: the header row (position 0 when its handle is -2) from y 0, the
-// header column from x 0, the body after them. Positions come from 40/41 and 48/49, sizes from 25/26, asked through
-// the engine so that a grid's own sizes count. Each axis's offsets are cached until the controller drops them; a
-// repaint or a scroll drops nothing. Rectangles are [left, right) by [top, bottom): a point on a cell's last pixel
-// column or row belongs to that cell.
+// header column from x 0, the body after them. Positions come from 40/41 and 48/49 (read from the order's list when
+// the order is asked first for them), sizes from 25/26, asked through the engine so that a grid's own sizes count. Each
+// axis's offsets are cached until the controller drops them; a repaint or a scroll drops nothing. Rectangles are [left,
+// right) by [top, bottom): a point on a cell's last pixel column or row belongs to that cell.
 
 #include "platform/ngrid/core/NGridExport.h"
 #include "platform/ngrid/core/Types.h"

@@ -23,6 +23,8 @@ std::uint32_t slotOf(int handle, std::uint32_t mask) {
     return (h ^ (h >> 16)) & mask;
 }
 
+constexpr std::size_t kOneByOne = static_cast<std::size_t>(-1);
+
 // One row whose children are being placed.
 struct SFrame {
     int parent;
@@ -30,6 +32,7 @@ struct SFrame {
     unsigned level;
     unsigned next;
     unsigned count;
+    std::size_t first; // the first of its children read ahead, or kOneByOne
 };
 
 } // namespace
@@ -51,14 +54,23 @@ void CAxisOrder::clear(std::size_t expected) {
         place(findSlot(kHeaderHandle), kHeaderHandle, 0, -1);
 }
 
+void CAxisOrder::reserve(std::size_t handles) {
+    if (handles * 2 <= m_slots.size())
+        return;
+    // Keep the table at most half full: rebuild it large enough.
+    std::size_t slots = m_slots.size() * 2;
+    while (slots < handles * 2)
+        slots *= 2;
+    m_slots.assign(slots, {kInvalidHandle, 0});
+    m_mask = static_cast<std::uint32_t>(slots - 1);
+    for (std::size_t p = 0; p < m_entries.size(); ++p)
+        *probe(m_entries[p].handle) = {m_entries[p].handle, static_cast<int>(p)};
+    m_entries.reserve(handles);
+}
+
 std::pair<int, int>* CAxisOrder::findSlot(int handle) {
-    if ((m_entries.size() + 1) * 2 > m_slots.size()) {
-        // Keep the table at most half full, with room for one more: rebuild it twice as large.
-        m_slots.assign(m_slots.size() * 2, {kInvalidHandle, 0});
-        m_mask = static_cast<std::uint32_t>(m_slots.size() - 1);
-        for (std::size_t p = 0; p < m_entries.size(); ++p)
-            *probe(m_entries[p].handle) = {m_entries[p].handle, static_cast<int>(p)};
-    }
+    // Room for one more.
+    reserve(m_entries.size() + 1);
     return probe(handle);
 }
 
@@ -82,11 +94,21 @@ void CAxisOrder::recalc() {
     if (!m_engine)
         return;
     KController& engine = *m_engine;
-    // Dropped on every way out: the positions the layout cached are gone either way.
-    struct SLayoutDrop {
+    // The tree is read directly only from the source every one of the five questions reaches first.
+    IAxisTree* tree = dynamic_cast<IAxisTree*>(
+        engine.firstSource({m_codes.child, m_codes.hidden, m_codes.childCount, m_codes.expanded, m_codes.fixed}));
+    // Dropped on every way out: the positions the layout cached are gone either way; and the tree hears the walk
+    // ended.
+    struct SWalkEnd {
         KController& engine;
-        ~SLayoutDrop() { engine.invalidateLayout(); }
-    } drop{engine};
+        IAxisTree* tree;
+        bool rows;
+        ~SWalkEnd() {
+            if (tree)
+                tree->axisWalkEnded(rows);
+            engine.invalidateLayout();
+        }
+    } end{engine, tree, m_codes.rows};
     // One value per type, so that each question reuses what the last one of its kind left. The engine's type checks
     // guarantee the answer's type, defaults included.
     TVariant handleArgument = 0;
@@ -104,32 +126,61 @@ void CAxisOrder::recalc() {
         return *flag.getIf<bool>();
     };
 
+    // The children of a frame read ahead by the tree sit in nodes from the frame's first node on, above those of
+    // the frames below it; a frame whose children the tree did not read ahead reads them one by one.
+    std::vector<IAxisTree::SNode> nodes;
     std::vector<SFrame> stack;
-    stack.push_back({kHeaderHandle, -1, 1, 0, askCount(kHeaderHandle)});
+    const auto push = [&](int parent, int parentPosition, unsigned level, unsigned children) {
+        std::size_t first = kOneByOne;
+        if (tree && tree->axisChildren(m_codes.rows, parent, children, nodes))
+            first = nodes.size() - children;
+        stack.push_back({parent, parentPosition, level, 0, children, first});
+        // Room for every child at once, where the table would otherwise grow step by step.
+        reserve(m_entries.size() + children);
+    };
+    unsigned top = 0;
+    if (!tree || !tree->axisChildCount(m_codes.rows, kHeaderHandle, top))
+        top = askCount(kHeaderHandle);
+    push(kHeaderHandle, -1, 1, top);
+    IAxisTree::SNode node;
     while (!stack.empty()) {
         SFrame& frame = stack.back();
         if (frame.next >= frame.count) {
+            if (frame.first != kOneByOne)
+                nodes.resize(frame.first);
             stack.pop_back();
             continue;
         }
-        *childArgument.getIf<SChildRef>() = SChildRef{frame.parent, frame.next++};
+        const unsigned index = frame.next++;
         const unsigned level = frame.level; // frame dangles once the stack grows
         const int parentPosition = frame.parentPosition;
-        engine.getProperty(m_codes.child, childArgument, child);
-        const int handle = *child.getIf<int>();
+        // A child the tree does not answer for is asked of the engine, question by question, as they come.
+        bool direct = frame.first != kOneByOne;
+        if (direct)
+            node = nodes[frame.first + index];
+        else
+            direct = tree && tree->axisChild(m_codes.rows, frame.parent, index, node);
+        int handle = node.handle;
+        if (!direct) {
+            *childArgument.getIf<SChildRef>() = SChildRef{frame.parent, index};
+            engine.getProperty(m_codes.child, childArgument, child);
+            handle = *child.getIf<int>();
+        }
         if (handle == kInvalidHandle || handle == kHeaderHandle)
             continue;
         // The slot stays valid while the questions run: only placing rows changes the table.
         std::pair<int, int>* slot = findSlot(handle);
         if (slot->first == handle)
             continue;
-        handleArgument = handle;
-        if (askFlag(m_codes.hidden))
+        if (!direct)
+            handleArgument = handle;
+        if (direct ? node.hidden : askFlag(m_codes.hidden))
             continue;
         const int position = place(slot, handle, level, parentPosition);
-        const unsigned children = askCount(handle);
-        if (children != 0 && (askFlag(m_codes.expanded) || askFlag(m_codes.fixed)))
-            stack.push_back({handle, position, level + 1, 0, children});
+        const unsigned children = direct ? node.children : askCount(handle);
+        if (children != 0 &&
+            (direct ? node.open && !node.childrenHidden : (askFlag(m_codes.expanded) || askFlag(m_codes.fixed))))
+            push(handle, position, level + 1, children);
     }
 }
 
@@ -203,10 +254,12 @@ bool CAxisOrder::answer(int code, const TVariant& argument, TVariant& result) co
 
 } // namespace detail
 
+IAxisTree::~IAxisTree() = default;
+
 namespace {
 
-constexpr detail::CAxisOrder::SCodes kRowCodes{1, 5, 7, 9, 10, 40, 43, 45, 46, 48};
-constexpr detail::CAxisOrder::SCodes kColCodes{11, 15, 17, 19, 20, 41, 42, 44, 47, 49};
+constexpr detail::CAxisOrder::SCodes kRowCodes{1, 5, 7, 9, 10, 40, 43, 45, 46, 48, true};
+constexpr detail::CAxisOrder::SCodes kColCodes{11, 15, 17, 19, 20, 41, 42, 44, 47, 49, false};
 
 } // namespace
 

@@ -21,8 +21,12 @@
 //
 // A recalculation drops the engine's cached layout.
 //
+// When the source asked first for all five codes also reads its tree directly (AxisTree.h), the walk takes its
+// answers from it and asks the engine only what it leaves unanswered; the order is the same.
+//
 // Recalculation is linear in the rows placed; a handle's position is found in constant time.
 
+#include "platform/ngrid/core/AxisTree.h"
 #include "platform/ngrid/core/NGridExport.h"
 #include "platform/ngrid/core/PropertySource.h"
 
@@ -41,6 +45,7 @@ public:
     struct SCodes {
         int expanded, fixed, hidden, childCount, child; // asked
         int handleAt, positionOf, level, walk, count;   // answered
+        bool rows;                                      // the axis a direct reading of the tree names
     };
 
     CAxisOrder(KController* engine, const SCodes& codes);
@@ -66,6 +71,8 @@ private:
     };
 
     void clear(std::size_t expected);
+    // Room in the table for this many handles in all.
+    void reserve(std::size_t handles);
     // The slot of the handle, or the empty slot where it would go, with room for one more handle.
     std::pair<int, int>* findSlot(int handle);
     std::pair<int, int>* probe(int handle);
@@ -95,7 +102,8 @@ public:
     int rowPosition(int handle) const { return m_order.positionOf(handle); }
     unsigned rowLevel(int position) const { return m_order.levelAt(position); }
 
-    bool getProperty(KController& engine, int code, const TVariant& argument, TVariant& result) override;
+    // Final: the geometry reads the order's list directly where the order is asked first (Geometry.cpp).
+    bool getProperty(KController& engine, int code, const TVariant& argument, TVariant& result) final;
     bool provides(KController& engine, int code) override;
 
 private:
@@ -115,7 +123,8 @@ public:
     int colPosition(int handle) const { return m_order.positionOf(handle); }
     unsigned colLevel(int position) const { return m_order.levelAt(position); }
 
-    bool getProperty(KController& engine, int code, const TVariant& argument, TVariant& result) override;
+    // Final: the geometry reads the order's list directly where the order is asked first (Geometry.cpp).
+    bool getProperty(KController& engine, int code, const TVariant& argument, TVariant& result) final;
     bool provides(KController& engine, int code) override;
 
 private:

@@ -1,10 +1,15 @@
 #include "platform/ngrid/core/Order.h"
 #include "platform/ngrid/core/Controller.h"
+#include "platform/ngrid/core/Geometry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
+#include <ostream>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace NOL::TEST::OrderTest {
@@ -92,6 +97,8 @@ std::vector<SOrderCase> orderCases() {
     fixedOnly.fixed = {2};
     STree hiddenSubtree = allExpanded;
     hiddenSubtree.hidden = {12, 3};
+    STree childrenHidden = allExpanded;
+    childrenHidden.hidden = {11, 12, 21};
     STree loop = allExpanded;
     loop.children[121] = {1, 121, 11, 5}; // names an ancestor, itself and a placed row; 5 is new
     loop.expanded.insert(121);
@@ -106,6 +113,7 @@ std::vector<SOrderCase> orderCases() {
         {"all collapsed", nested(), true, {-2, 1, 2, 3}, {0, 1, 1, 1}},
         {"fixed expansion shows children", fixedOnly, true, {-2, 1, 2, 21, 3}, {0, 1, 1, 2, 1}},
         {"hidden subtree", hiddenSubtree, true, {-2, 1, 11, 2, 21}, {0, 1, 2, 1, 2}},
+        {"every child hidden", childrenHidden, true, {-2, 1, 2, 3}, {0, 1, 1, 1}},
         {"loops and repeats skipped", loop, true, {-2, 1, 11, 12, 121, 5, 2, 21, 3}, {0, 1, 2, 2, 3, 4, 1, 2, 1}},
         {"invalid children skipped", invalidChild, true, {-2, 7}, {0, 1}},
     };
@@ -221,6 +229,256 @@ TEST(Order, TheAncestorWalkOfAThreeLevelColumnTree) {
     }
     // The row walk (46) has no rows but the header.
     EXPECT_EQ(engine.property(46, SWalkStep{1, true}), TVariant(2u));
+}
+
+// The same tree read directly as well (AxisTree.h), declining the children named in `declined` (and the header's
+// count when declineTop is set), so that the walk asks those through the engine; reading children ahead only with
+// readAhead, and never a run that holds a declined child. Counts what is asked which way.
+class CDirectTreeSource : public CTreeSource, public IAxisTree {
+public:
+    CDirectTreeSource(const STree& tree, bool columns, bool readAhead = true, std::set<int> declined = {},
+                      bool declineTop = false)
+        : CTreeSource(tree, columns), m_tree(tree), m_columns(columns), m_readAhead(readAhead),
+          m_declined(std::move(declined)), m_declineTop(declineTop) {}
+
+    bool getProperty(KController& engine, int code, const TVariant& argument, TVariant& result) override {
+        ++asked[code % 10 == 0 ? 10 : code % 10];
+        return CTreeSource::getProperty(engine, code, argument, result);
+    }
+    bool axisChildCount(bool rows, int handle, unsigned& count) override {
+        EXPECT_EQ(rows, !m_columns);
+        if (handle == kHeaderHandle && m_declineTop)
+            return false;
+        ++counts;
+        count = static_cast<unsigned>(childrenOf(handle).size());
+        return true;
+    }
+    bool axisChild(bool rows, int parent, unsigned index, SNode& node) override {
+        EXPECT_EQ(rows, !m_columns);
+        const std::vector<int>& list = childrenOf(parent);
+        const int handle = index < list.size() ? list[index] : kInvalidHandle;
+        if (m_declined.count(handle) != 0)
+            return false;
+        ++children;
+        node.handle = handle;
+        node.hidden = m_tree.hidden.count(handle) != 0;
+        node.children = static_cast<unsigned>(childrenOf(handle).size());
+        node.open = m_tree.expanded.count(handle) != 0 || m_tree.fixed.count(handle) != 0;
+        const std::vector<int>& below = childrenOf(handle);
+        node.childrenHidden = !below.empty() && std::all_of(below.begin(), below.end(),
+                                                            [&](int c) { return m_tree.hidden.count(c) != 0; });
+        return true;
+    }
+    bool axisChildren(bool rows, int parent, unsigned count, std::vector<SNode>& nodes) override {
+        EXPECT_EQ(rows, !m_columns);
+        if (!m_readAhead)
+            return false;
+        const std::size_t base = nodes.size();
+        for (unsigned index = 0; index < count; ++index) {
+            SNode node;
+            if (!axisChild(rows, parent, index, node)) {
+                nodes.resize(base);
+                return false;
+            }
+            nodes.push_back(node);
+        }
+        ++runs;
+        return true;
+    }
+    void axisWalkEnded(bool rows) override {
+        EXPECT_EQ(rows, !m_columns);
+        ++ended;
+    }
+
+    std::map<int, int> asked; // by the row code: 10 child, 7 hidden, 9 count, 1 expanded, 5 fixed
+    int counts = 0;
+    int children = 0; // read directly, ahead or one by one
+    int runs = 0;     // of children read ahead
+    int ended = 0;
+
+private:
+    const std::vector<int>& childrenOf(int handle) const {
+        static const std::vector<int> none;
+        const auto it = m_tree.children.find(handle);
+        return it == m_tree.children.end() ? none : it->second;
+    }
+    STree m_tree;
+    bool m_columns;
+    bool m_readAhead;
+    std::set<int> m_declined;
+    bool m_declineTop;
+};
+
+// Takes part in one code and never answers it.
+class CSilentSource : public IPropertySource {
+public:
+    explicit CSilentSource(int code) : m_code(code) {}
+    bool provides(KController&, int code) override { return code == m_code; }
+
+private:
+    int m_code;
+};
+
+// Everything the order answers about an axis: per position the handle, level and walk step, per handle its
+// position.
+struct SAnswers {
+    std::vector<int> handles;
+    std::vector<unsigned> levels;
+    std::vector<unsigned> steps;
+    std::vector<int> positions;
+
+    friend bool operator==(const SAnswers&, const SAnswers&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const SAnswers& a) {
+        for (std::size_t p = 0; p < a.handles.size(); ++p)
+            out << ' ' << a.handles[p] << '/' << a.levels[p] << '/' << a.steps[p] << '@' << a.positions[p];
+        return out;
+    }
+};
+
+SAnswers answersOf(KController& engine, const SAxis& axis) {
+    SAnswers out;
+    const unsigned count = engine.property(axis.count).get<unsigned>();
+    for (int p = 0; p < static_cast<int>(count); ++p) {
+        out.handles.push_back(engine.property(axis.handleAt, p).get<int>());
+        out.levels.push_back(engine.property(axis.level, p).get<unsigned>());
+        out.steps.push_back(engine.property(axis.columns ? 47 : 46, SWalkStep{p, true}).get<unsigned>());
+        out.positions.push_back(engine.property(axis.positionOf, out.handles.back()).get<int>());
+    }
+    return out;
+}
+
+// The order of a tree source registered alone beside the orders, with a silent source moved to the front of a code
+// when one is given.
+SAnswers orderOf(IPropertySource& tree, const SAxis& axis, bool header, int silentCode = 0) {
+    KController engine;
+    KRowOrder rows(&engine);
+    KColOrder cols(&engine);
+    CSilentSource silent(silentCode);
+    for (IPropertySource* source : std::initializer_list<IPropertySource*>{&rows, &cols, &tree})
+        engine.registerSource(source);
+    if (silentCode != 0) {
+        engine.registerSource(&silent);
+        engine.moveSourceToFront(silentCode, &silent);
+    }
+    rows.setRowHeaderShown(header);
+    cols.setColHeaderShown(header);
+    if (axis.columns)
+        cols.recalcColOrder();
+    else
+        rows.recalcRowOrder();
+    return answersOf(engine, axis);
+}
+
+TEST(Order, ADirectReadingOfTheTreeGivesTheOrderTheQuestionsGive) {
+    for (const SAxis& axis : kAxes) {
+        const int base = axis.columns ? 10 : 0;
+        for (const SOrderCase& c : orderCases()) {
+            SCOPED_TRACE(std::string(axis.name) + ": " + c.name);
+            CTreeSource plainTree(c.tree, axis.columns);
+            const SAnswers plain = orderOf(plainTree, axis, c.header);
+            ASSERT_EQ(plain.handles, c.handles);
+
+            // Read directly, children ahead or one by one: no question asked through the engine, the walk's end
+            // told once.
+            for (const bool readAhead : {true, false}) {
+                SCOPED_TRACE(readAhead ? "read ahead" : "one by one");
+                CDirectTreeSource direct(c.tree, axis.columns, readAhead);
+                EXPECT_EQ(orderOf(direct, axis, c.header), plain);
+                EXPECT_TRUE(direct.asked.empty());
+                EXPECT_EQ(direct.counts, 1);
+                EXPECT_EQ(direct.ended, 1);
+                EXPECT_EQ(direct.runs > 0, readAhead);
+            }
+
+            // Children declined (the first child of each parent, -1 and -2 included), and the header's count: those
+            // are asked through the engine, the rest read directly.
+            std::set<int> declined;
+            for (const auto& [parent, list] : c.tree.children)
+                declined.insert(list.front());
+            CDirectTreeSource partly(c.tree, axis.columns, true, declined, true);
+            EXPECT_EQ(orderOf(partly, axis, c.header), plain);
+            EXPECT_GT(partly.asked[10], 0);
+            EXPECT_GT(partly.asked[9], 0);
+            EXPECT_EQ(partly.ended, 1);
+
+            // Another source asked first for one code: the questions only, the tree never read directly.
+            for (int code : {1, 5, 7, 9, 10}) {
+                SCOPED_TRACE(code);
+                CDirectTreeSource bypassed(c.tree, axis.columns);
+                EXPECT_EQ(orderOf(bypassed, axis, c.header, base + code), plain);
+                EXPECT_EQ(bypassed.counts + bypassed.children + bypassed.ended, 0);
+                EXPECT_GT(bypassed.asked[10], 0);
+            }
+        }
+    }
+}
+
+// A source asked after the one that reads its tree directly changes nothing: its answers are never reached.
+TEST(Order, TheFirstSourceOfEveryCodeIsTheOneThatReadsItsTree) {
+    KController engine;
+    CDirectTreeSource tree(nested(), false);
+    CSilentSource later(7);
+    CSilentSource first(9);
+    engine.registerSource(&later);
+    engine.registerSource(&tree);
+    EXPECT_EQ(engine.firstSource({10, 7, 9, 1, 5}), &tree);
+    EXPECT_EQ(engine.firstSource({}), nullptr);
+    engine.registerSource(&first);
+    EXPECT_EQ(engine.firstSource({10, 7, 9, 1, 5}), nullptr);
+    EXPECT_EQ(engine.firstSource({10, 7}), &tree);
+    engine.unregisterSource(&first);
+    EXPECT_EQ(engine.firstSource({10, 7, 9, 1, 5}), &tree);
+    engine.moveSourceToFront(7, &later);
+    EXPECT_EQ(engine.firstSource({10, 7, 9, 1, 5}), nullptr);
+    // A code nobody takes part in has no first source.
+    EXPECT_EQ(engine.firstSource({10, 300}), nullptr);
+}
+
+// Answers one code with a fixed value, for any argument.
+class CFixedAnswer : public IPropertySource {
+public:
+    CFixedAnswer(int code, TVariant value) : m_code(code), m_value(std::move(value)) {}
+    bool getProperty(KController&, int code, const TVariant&, TVariant& result) override {
+        if (code != m_code)
+            return false;
+        result = m_value;
+        return true;
+    }
+    bool provides(KController&, int code) override { return code == m_code; }
+
+private:
+    int m_code;
+    TVariant m_value;
+};
+
+// The geometry reads positions from the order's list while the order answers them first, and hears a source asked
+// before it otherwise: what the engine answers either way.
+TEST(Order, TheGeometryLaysOutWhatTheEngineAnswersForPositions) {
+    STree t = nested();
+    t.expanded = {1, 12, 2};
+    KController engine;
+    CTreeSource tree(t, false);
+    KRowOrder rows(&engine);
+    engine.registerSource(&rows);
+    engine.registerSource(&tree);
+    rows.recalcRowOrder();
+    const auto laidOut = [&] {
+        engine.invalidateLayout();
+        std::vector<int> handles;
+        for (int p = 0; p < engine.geometry().rowCount(); ++p)
+            handles.push_back(engine.geometry().rowHandle(p));
+        return handles;
+    };
+    EXPECT_EQ(laidOut(), (std::vector<int>{-2, 1, 11, 12, 121, 2, 21, 3}));
+    CFixedAnswer handle(40, 77);
+    engine.registerSource(&handle);
+    EXPECT_EQ(laidOut(), (std::vector<int>{77, 77, 77, 77, 77, 77, 77, 77}));
+    engine.unregisterSource(&handle);
+    CFixedAnswer count(48, 3u);
+    engine.registerSource(&count);
+    EXPECT_EQ(laidOut(), (std::vector<int>{-2, 1, 11}));
+    engine.unregisterSource(&count);
+    EXPECT_EQ(laidOut(), (std::vector<int>{-2, 1, 11, 12, 121, 2, 21, 3}));
 }
 
 } // namespace
