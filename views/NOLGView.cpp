@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -324,7 +325,17 @@ public:
     CHeadSequence m_allSignals;
     CHeadSequence m_allInstances;
     enumViewType m_viewType = SIGNALS_IN_COLUMNS;
-    std::map<CNOLObjectUID, HeadMap> m_heads;
+    // Found by hash: every cell, refresh and validation looks heads up by their object. Identities are told apart by
+    // their serial, as the ordered maps of identities tell them apart.
+    struct SSerialHash {
+        std::size_t operator()(const CNOLObjectUID& uid) const { return std::hash<std::uint32_t>()(uid.getSerial()); }
+    };
+    struct SSerialEqual {
+        bool operator()(const CNOLObjectUID& a, const CNOLObjectUID& b) const {
+            return a.getSerial() == b.getSerial();
+        }
+    };
+    std::unordered_map<CNOLObjectUID, HeadMap, SSerialHash, SSerialEqual> m_heads;
     std::map<CNOLObjectUID, int> m_headTypes;
     bool m_filtersOn = false;
     CNOLGViewColorsProvider m_colors;
