@@ -206,8 +206,8 @@ public:
     std::thread::id owner = std::this_thread::get_id();
     std::atomic<bool> refreshPosted{false};
     std::atomic<std::uint64_t> postedRefreshes{0};
-    // The cells a refresh dropped from the view's cache, compared and then freed; kept with its room between
-    // refreshes, so that each refresh does not ask the allocator for it again.
+    // The cells a refresh dropped from the view's cache, compared and then freed, and the heads it touched; kept
+    // with their room between refreshes, so that each refresh does not ask the allocator for them again.
     std::vector<NOLVIEWS::CNOLGViewCellCache::SDisplaced> dropped;
     std::vector<int> touchedHeads;
 };

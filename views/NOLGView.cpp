@@ -331,9 +331,7 @@ public:
         std::size_t operator()(const CNOLObjectUID& uid) const { return std::hash<std::uint32_t>()(uid.getSerial()); }
     };
     struct SSerialEqual {
-        bool operator()(const CNOLObjectUID& a, const CNOLObjectUID& b) const {
-            return a.getSerial() == b.getSerial();
-        }
+        bool operator()(const CNOLObjectUID& a, const CNOLObjectUID& b) const { return a.getSerial() == b.getSerial(); }
     };
     std::unordered_map<CNOLObjectUID, HeadMap, SSerialHash, SSerialEqual> m_heads;
     std::map<CNOLObjectUID, int> m_headTypes;

@@ -188,7 +188,8 @@ public:
     bool takeDroppedCells(std::vector<CNOLGViewCellCache::SDisplaced>& out);
     // The IDs of the heads whose look a refresh may have changed since the last call: the heads whose cells the
     // refreshes evicted (around every changed object) and a head that lost its sort mark. False when they are too
-    // many to tell, or when a refresh cleared the cell cache: then any head may have changed.
+    // many to tell: then any head may have changed. A refresh that cleared the cell cache notes no head;
+    // takeDroppedCells tells that one.
     bool takeTouchedHeads(std::vector<int>& out);
     // The shown text of the cell; text unchanged when the pair gives no valid cell.
     void getValueCellAt(const int& column, const int& row, std::string& text) const;

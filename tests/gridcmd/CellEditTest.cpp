@@ -37,6 +37,10 @@ using Session = GRIDCTRL::CNOLGridEditSession;
 
 class CellEdit : public EditFixture {
 protected:
+    CellEdit() = default;
+    // With the grid control the maker builds.
+    explicit CellEdit(const std::function<std::unique_ptr<GRIDCTRL::CNOLGridCtrl>(HWND)>& makeGrid)
+        : EditFixture(nullptr, makeGrid) {}
     std::vector<std::string> u1PinsOn(const std::string& net) { return pinsOn("U1", net); }
     // The pins of the instance on the net, by name, sorted.
     std::vector<std::string> pinsOn(const std::string& owner, const std::string& net) {
@@ -201,9 +205,9 @@ private:
     std::thread::id m_owner = std::this_thread::get_id();
 };
 
-class CellEditCommit : public EditFixture {
+class CellEditCommit : public CellEdit {
 protected:
-    CellEditCommit() : EditFixture(nullptr, [](HWND parent) { return std::make_unique<CRefreshNotingGrid>(parent); }) {}
+    CellEditCommit() : CellEdit([](HWND parent) { return std::make_unique<CRefreshNotingGrid>(parent); }) {}
     CRefreshNotingGrid& notingGrid() { return static_cast<CRefreshNotingGrid&>(*grid); }
 };
 
@@ -227,12 +231,7 @@ TEST_F(CellEditCommit, TheCommitsOneRefreshShowsTheChangeWithTheLocksReleased) {
     EXPECT_EQ(object("A")->isLocked(), CNOLDsgnObj::LOCK_NONE);
     EXPECT_FALSE(session().isActive());
     EXPECT_FALSE(busyHeld());
-    NOLDATALAYER::CNOLDsgnObjIters range;
-    object("A")->getConnect(range, CNOLDsgnPin::isType);
-    bool connected = false;
-    for (auto it = range.first; it != range.last; ++it)
-        connected = connected || ((*it)->getName() == "B" && (*it)->getParent()->getName() == "U1");
-    EXPECT_TRUE(connected);
+    EXPECT_EQ(u1PinsOn("A"), std::vector<std::string>{"B"});
 }
 
 TEST_F(CellEdit, ALineEditorWidensANarrowColumnAndGivesItsWidthBack) {

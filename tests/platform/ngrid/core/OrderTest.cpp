@@ -25,6 +25,12 @@ struct STree {
     std::set<int> expanded;
     std::set<int> fixed;
     std::set<int> hidden;
+
+    const std::vector<int>& childrenOf(int handle) const {
+        static const std::vector<int> none;
+        const auto it = children.find(handle);
+        return it == children.end() ? none : it->second;
+    }
 };
 
 class CTreeSource : public IPropertySource {
@@ -34,14 +40,14 @@ public:
     bool getProperty(KController&, int code, const TVariant& argument, TVariant& result) override {
         if (code - m_base == 10) {
             const SChildRef& ref = argument.get<SChildRef>();
-            const auto& list = childrenOf(ref.parent);
+            const auto& list = m_tree.childrenOf(ref.parent);
             result = ref.index < list.size() ? list[ref.index] : kInvalidHandle;
             return true;
         }
         const int handle = argument.get<int>();
         switch (code - m_base) {
         case 9:
-            result = static_cast<unsigned>(childrenOf(handle).size());
+            result = static_cast<unsigned>(m_tree.childrenOf(handle).size());
             return true;
         case 1:
             result = m_tree.expanded.count(handle) != 0;
@@ -62,11 +68,6 @@ public:
     }
 
 private:
-    const std::vector<int>& childrenOf(int handle) const {
-        static const std::vector<int> none;
-        const auto it = m_tree.children.find(handle);
-        return it == m_tree.children.end() ? none : it->second;
-    }
     STree m_tree;
     int m_base;
 };
@@ -250,21 +251,21 @@ public:
         if (handle == kHeaderHandle && m_declineTop)
             return false;
         ++counts;
-        count = static_cast<unsigned>(childrenOf(handle).size());
+        count = static_cast<unsigned>(m_tree.childrenOf(handle).size());
         return true;
     }
     bool axisChild(bool rows, int parent, unsigned index, SNode& node) override {
         EXPECT_EQ(rows, !m_columns);
-        const std::vector<int>& list = childrenOf(parent);
+        const std::vector<int>& list = m_tree.childrenOf(parent);
         const int handle = index < list.size() ? list[index] : kInvalidHandle;
         if (m_declined.count(handle) != 0)
             return false;
         ++children;
         node.handle = handle;
         node.hidden = m_tree.hidden.count(handle) != 0;
-        node.children = static_cast<unsigned>(childrenOf(handle).size());
+        node.children = static_cast<unsigned>(m_tree.childrenOf(handle).size());
         node.open = m_tree.expanded.count(handle) != 0 || m_tree.fixed.count(handle) != 0;
-        const std::vector<int>& below = childrenOf(handle);
+        const std::vector<int>& below = m_tree.childrenOf(handle);
         node.childrenHidden = !below.empty() && std::all_of(below.begin(), below.end(),
                                                             [&](int c) { return m_tree.hidden.count(c) != 0; });
         return true;
@@ -297,11 +298,6 @@ public:
     int ended = 0;
 
 private:
-    const std::vector<int>& childrenOf(int handle) const {
-        static const std::vector<int> none;
-        const auto it = m_tree.children.find(handle);
-        return it == m_tree.children.end() ? none : it->second;
-    }
     STree m_tree;
     bool m_columns;
     bool m_readAhead;
