@@ -6,6 +6,7 @@
 #include "tests/gridcmd/EditFixture.h"
 
 #include "platform/ngrid/core/AxisTree.h"
+#include "tests/support/OrderAnswers.h"
 #include "views/NOLGViewFilter.h"
 
 #include <functional>
@@ -18,22 +19,7 @@ namespace NOL::TEST::AxisTreeTest {
 
 namespace {
 
-// Everything an order answers about its axis: per position the handle, level and ancestor walk step, per handle
-// its position.
-struct SAxis {
-    std::vector<int> handles;
-    std::vector<unsigned> levels;
-    std::vector<unsigned> steps;
-    std::vector<int> positions;
-
-    friend bool operator==(const SAxis&, const SAxis&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const SAxis& a) {
-        out << a.handles.size() << " positions:";
-        for (std::size_t p = 0; p < a.handles.size(); ++p)
-            out << ' ' << a.handles[p] << '/' << a.levels[p] << '/' << a.steps[p] << '@' << a.positions[p];
-        return out;
-    }
-};
+using SAxis = SOrderAnswers;
 
 // Asked first for the hidden questions of both axes, it answers none of them: the walk asks every question
 // through the engine, and the same sources answer as without it. Counts what it was asked.
@@ -69,17 +55,7 @@ protected:
         }
         return {axis(false), axis(true)};
     }
-    SAxis axis(bool columns) {
-        SAxis out;
-        const unsigned count = engine().property(columns ? 49 : 48).get<unsigned>();
-        for (int p = 0; p < static_cast<int>(count); ++p) {
-            out.handles.push_back(engine().property(columns ? 41 : 40, p).get<int>());
-            out.levels.push_back(engine().property(columns ? 44 : 45, p).get<unsigned>());
-            out.steps.push_back(engine().property(columns ? 47 : 46, NGrid::SWalkStep{p, true}).get<unsigned>());
-            out.positions.push_back(engine().property(columns ? 42 : 43, out.handles.back()).get<int>());
-        }
-        return out;
-    }
+    SAxis axis(bool columns) { return orderAnswersOf(engine(), columns); }
     // What every head of the view is: visible, and the flags and expand types a layout depends on.
     std::string heads() {
         const NOLDATALAYER::CNOLDataBusyGuard busy(&data());

@@ -1,6 +1,7 @@
 #include "platform/ngrid/core/Order.h"
 #include "platform/ngrid/core/Controller.h"
 #include "platform/ngrid/core/Geometry.h"
+#include "tests/support/OrderAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -315,37 +316,9 @@ private:
     int m_code;
 };
 
-// Everything the order answers about an axis: per position the handle, level and walk step, per handle its
-// position.
-struct SAnswers {
-    std::vector<int> handles;
-    std::vector<unsigned> levels;
-    std::vector<unsigned> steps;
-    std::vector<int> positions;
-
-    friend bool operator==(const SAnswers&, const SAnswers&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const SAnswers& a) {
-        for (std::size_t p = 0; p < a.handles.size(); ++p)
-            out << ' ' << a.handles[p] << '/' << a.levels[p] << '/' << a.steps[p] << '@' << a.positions[p];
-        return out;
-    }
-};
-
-SAnswers answersOf(KController& engine, const SAxis& axis) {
-    SAnswers out;
-    const unsigned count = engine.property(axis.count).get<unsigned>();
-    for (int p = 0; p < static_cast<int>(count); ++p) {
-        out.handles.push_back(engine.property(axis.handleAt, p).get<int>());
-        out.levels.push_back(engine.property(axis.level, p).get<unsigned>());
-        out.steps.push_back(engine.property(axis.columns ? 47 : 46, SWalkStep{p, true}).get<unsigned>());
-        out.positions.push_back(engine.property(axis.positionOf, out.handles.back()).get<int>());
-    }
-    return out;
-}
-
 // The order of a tree source registered alone beside the orders, with a silent source moved to the front of a code
 // when one is given.
-SAnswers orderOf(IPropertySource& tree, const SAxis& axis, bool header, int silentCode = 0) {
+SOrderAnswers orderOf(IPropertySource& tree, const SAxis& axis, bool header, int silentCode = 0) {
     KController engine;
     KRowOrder rows(&engine);
     KColOrder cols(&engine);
@@ -362,7 +335,7 @@ SAnswers orderOf(IPropertySource& tree, const SAxis& axis, bool header, int sile
         cols.recalcColOrder();
     else
         rows.recalcRowOrder();
-    return answersOf(engine, axis);
+    return orderAnswersOf(engine, axis.columns);
 }
 
 TEST(Order, ADirectReadingOfTheTreeGivesTheOrderTheQuestionsGive) {
@@ -371,7 +344,7 @@ TEST(Order, ADirectReadingOfTheTreeGivesTheOrderTheQuestionsGive) {
         for (const SOrderCase& c : orderCases()) {
             SCOPED_TRACE(std::string(axis.name) + ": " + c.name);
             CTreeSource plainTree(c.tree, axis.columns);
-            const SAnswers plain = orderOf(plainTree, axis, c.header);
+            const SOrderAnswers plain = orderOf(plainTree, axis, c.header);
             ASSERT_EQ(plain.handles, c.handles);
 
             // Read directly, children ahead or one by one: no question asked through the engine, the walk's end
