@@ -30,6 +30,15 @@ elseif(NOL_SANITIZE_THREAD AND NOT WIN32)
     add_compile_options(-Wno-tsan)
 endif()
 
+# The native builds link with mold where it is installed (./dev installs it): under the sanitizers every test
+# program is a few hundred megabytes, which GNU ld takes many seconds to write and mold a small part of that.
+if(NOT WIN32)
+    find_program(NOL_MOLD mold)
+    if(NOL_MOLD)
+        add_link_options(-fuse-ld=mold)
+    endif()
+endif()
+
 # Line tables are enough for the sanitizers' reports and for backtraces under Wine, and cost far less to compile and
 # link than full debug information (a large Windows test program links in about half the time). Configure with
 # -DNOL_DEBUG_INFO=-g for a debugger session.
