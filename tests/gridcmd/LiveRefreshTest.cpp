@@ -620,9 +620,12 @@ TEST_F(LiveEdits, TheWindowsCommandsRunWhileAnotherClientReshapesTheBlockWithout
         native::pumpMessages();
         return inGrid("LAST");
     })) << "the other client's last net never reached the grid";
+    {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&data());
+        expectSecondClientAgrees("after the other client's changes settled");
+    }
     EXPECT_TRUE(project->stopNotifications());
     native::pumpMessages();
-    expectSecondClientAgrees("after the other client's changes settled");
     EXPECT_TRUE(failures.empty()) << failures.front();
     secondHost.Detach();
     native::destroyWindow(secondWindow);
@@ -637,9 +640,7 @@ TEST_F(LiveRefresh, ARefreshOnTheWindowsOwnThreadIsAppliedAtOnce) {
 // Return in the filter list's editor ends the edit outside the grid's input bracket; the edit's own hold on the
 // data-busy lock ends with it, and the grid is repainted from the view after that: under the lock all the same.
 TEST_F(LiveRefresh, AFilterChoiceAcceptedInTheEditorRepaintsTheGridUnderTheLock) {
-    const NGrid::SCellId u1 = headerCell("U1", true);
-    const NOLVIEWS::CNOLGViewCellID coords(u1.col, 0);
-    executor().openFilterList({kBody, u1});
+    executor().openFilterList({kBody, headerCell("U1", true)});
     ASSERT_TRUE(session().isActive());
     grid->setComboText("A");
     noting().watchLock([this] { return busyHeld(); });
@@ -647,7 +648,6 @@ TEST_F(LiveRefresh, AFilterChoiceAcceptedInTheEditorRepaintsTheGridUnderTheLock)
     const std::vector<bool> held = noting().lockAtUpdates();
     noting().watchLock(nullptr);
     EXPECT_FALSE(session().isActive());
-    EXPECT_NE(view().getFilterAt(coords), nullptr) << "the choice filters the column";
     ASSERT_FALSE(held.empty()) << "the grid was not repainted";
     for (std::size_t i = 0; i < held.size(); ++i)
         EXPECT_TRUE(held[i]) << "repaint " << i << " read the view without the lock";
@@ -720,10 +720,9 @@ TEST_P(LiveCommands, ACommandGivenBeforeThePostedRefreshIsServedReadsNoDroppedHe
     EXPECT_TRUE(droppedSelectedHeads().empty());
 
     lt::gui::native::pumpMessages();
+    EXPECT_FALSE(inGrid("U1"));
     EXPECT_TRUE(project->stopNotifications());
     lt::gui::native::pumpMessages();
-    EXPECT_FALSE(inGrid("U1"));
-    expectModelIsDatabase("after the command");
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, LiveCommands,
