@@ -4,13 +4,13 @@
 
 #include "tests/gridcmd/EditFixture.h"
 
+#include "app/NOLDocument.h"
 #include "grid/NOLGridMarkersHandler.h"
 #include "gui/WidgetImpl.h"
 #include "gui/WindowMessages.h"
+#include "platform/mfc/DC.h"
 #include "platform/mfc/ScriptedUi.h"
 #include "platform/mfc/UiServices.h"
-#include "app/NOLDocument.h"
-#include "platform/mfc/DC.h"
 #include "platform/mfc/Wnd.h"
 #include "services/NOLPrinting.h"
 #include "tests/app/ProjectHost.h"
@@ -521,8 +521,7 @@ private:
             const std::string label = "MV" + std::to_string(round);
             Quarry::Index instance = place(records, at.top, label);
             const Quarry::Index net = addNet(records, at.top, instance, "LIVE" + std::to_string(round));
-            const Quarry::Index own = group(records, snapshot, at.top, at.g1, net,
-                                            "GL" + std::to_string(round));
+            const Quarry::Index own = group(records, snapshot, at.top, at.g1, net, "GL" + std::to_string(round));
             // Into the child block and back: a new record each way, as a move is made of a removal and a placement.
             if (removeComp(records, at.top, instance)) {
                 const Quarry::Index moved = place(records, at.child, label);
@@ -725,15 +724,14 @@ TEST_P(LiveCommands, ACommandGivenBeforeThePostedRefreshIsServedReadsNoDroppedHe
     lt::gui::native::pumpMessages();
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, LiveCommands,
-                         testing::Values(given<NOLAPP::CNOLCmdImportConnectionsClip>("ImportFromTheClipboard"),
-                                         given<NOLAPP::CNOLCmdExportConnectionsClip>("ExportToTheClipboard"),
-                                         given<NOLAPP::CNOLCmdEditCopy>("Copy"),
-                                         given<NOLAPP::CNOLCmdEditPaste>("Paste"),
-                                         given<NOLAPP::CNOLCmdExpand>("Expand"),
-                                         given<NOLAPP::CNOLCmdCollapse>("Collapse"),
-                                         given<NOLAPP::CNOLCmdEditUndo>("Undo")),
-                         [](const testing::TestParamInfo<SGivenCommand>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LiveCommands,
+    testing::Values(given<NOLAPP::CNOLCmdImportConnectionsClip>("ImportFromTheClipboard"),
+                    given<NOLAPP::CNOLCmdExportConnectionsClip>("ExportToTheClipboard"),
+                    given<NOLAPP::CNOLCmdEditCopy>("Copy"), given<NOLAPP::CNOLCmdEditPaste>("Paste"),
+                    given<NOLAPP::CNOLCmdExpand>("Expand"), given<NOLAPP::CNOLCmdCollapse>("Collapse"),
+                    given<NOLAPP::CNOLCmdEditUndo>("Undo")),
+    [](const testing::TestParamInfo<SGivenCommand>& info) { return std::string(info.param.what); });
 
 } // namespace
 
