@@ -1082,15 +1082,28 @@ void CNOLGridCtrl::onUserEvent(lt::gui::CUserEvent* event) {
         return;
     }
     event->accept();
-    m_impl->refreshPosted = false;
-    if (!hasSheet())
-        return;
-    // The view may be changed again by the notification thread: it waits while this reads it.
+    servePostedRefresh();
+}
+
+bool CNOLGridCtrl::servePostedRefresh() {
+    if (std::this_thread::get_id() != m_impl->owner)
+        return false;
+    if (!hasSheet()) {
+        m_impl->refreshPosted = false;
+        return false;
+    }
+    // The view may be changed again by the notification thread: it waits while this reads it. The mark is taken
+    // under the lock, where that thread sets it, so a refresh it reports after this one posts a message of its own.
     const bool held = beginBusy(kBusyPostedRefresh);
-    applyViewRefresh();
+    const bool pending = m_impl->refreshPosted.exchange(false);
+    // A message whose refresh a command served already finds nothing pending.
+    if (pending)
+        applyViewRefresh();
     if (held)
         endBusy();
-    ++m_impl->postedRefreshes;
+    if (pending)
+        ++m_impl->postedRefreshes;
+    return pending;
 }
 
 } // namespace NOL::GRIDCTRL

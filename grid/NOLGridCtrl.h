@@ -240,6 +240,11 @@ public:
     // How many refreshes posted from another thread the window has applied: one who changed the design watches it
     // move to know that the database's report of the change, applied on the notification thread, reached the grid.
     std::uint64_t postedRefreshesApplied() const;
+    // Applies at once, on the window's thread, a refresh posted from another thread and not yet served: the
+    // notification thread drops heads from the view and only the refresh drops them from the selection, so what
+    // reads the selection (a command) serves it first. Its message, served later, finds nothing to do. False when
+    // none was pending (or on another thread).
+    bool servePostedRefresh();
 
 protected:
     // The sheet's view's layout and size stamps: its rows, columns and their sizes are laid out from the view alone.

@@ -5,6 +5,7 @@
 #include "grid/NOLGridDataCmdHandler.h"
 
 #include "app/NOLCommands.h"
+#include "datastore/NOLData.h"
 #include "grid/NOLGridAdapter.h"
 #include "grid/NOLGridCellInfo.h"
 #include "grid/NOLGridCtrl.h"
@@ -366,6 +367,10 @@ void CNOLGridDataCmdHandler::Impl::editEnd(NGrid::KController& engine, const NGr
     CNOLGridExecutor* exec = executor();
     if (!edit || !exec || !edit->isActive())
         return;
+    // The edit holds the data-busy lock until endEdit gives it back, and the view is read after that: Return in the
+    // editor ends the edit outside the grid's input bracket, so the lock is held here for the whole end.
+    const NOLDATALAYER::CNOLDataBusyRequest busy(view() ? view()->getDataProvider() : nullptr,
+                                                 CNOLGridCtrl::kBusyInput);
     widget->onRefresh();
     CNOLGView* shown = view();
     const bool entryRow = shown && shown->getEmptyHead() != 0;

@@ -250,8 +250,15 @@ void CNOLGridExecutor::Impl::handle(CNOLCommand& command) {
         gridCtrl->acceptEdit();
         bracket.emplace(*this, busyCommand);
     }
-    if (command.savesActivityPlace())
-        saveActivityPlace();
+    {
+        // The notification thread drops the heads of what another client removed or moved from the view, and the
+        // grid drops them from its selection only when it serves the refresh posted to its window, which may still
+        // wait in the queue: served here first, so that the command reads only selected heads the view holds.
+        const DL::CNOLDataBusyRequest busy(data(), busyCommand);
+        gridCtrl->servePostedRefresh();
+        if (command.savesActivityPlace())
+            saveActivityPlace();
+    }
     command.accept(*execVoyager);
 }
 
@@ -273,10 +280,12 @@ void CNOLGridExecutor::Impl::saveActivityPlace() {
         return;
     int head = 0;
     if (handler->isSelectionType(CNOLSelectionHandler::SEL_INSTANCES)) {
-        if (!handler->getFirstSelectedHead(CNOLSelectionHandler::SEL_INSTANCES, head))
+        const CNOLGViewCell* selected = nullptr;
+        if (!handler->getFirstSelectedHead(CNOLSelectionHandler::SEL_INSTANCES, head) ||
+            !(selected = view->getHeadId(head)))
             return;
         std::vector<CNOLObjectUID> uids;
-        view->getUIDsPathForComponent(view->getHeadId(head), uids);
+        view->getUIDsPathForComponent(selected, uids);
         DL::SrcUIDPath path;
         if (headBlock)
             path.first = headBlock->getPath();
