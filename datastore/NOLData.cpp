@@ -9,6 +9,7 @@
 #include "datastore/NOLDataConfig.h"
 #include "datastore/NOLDataView.h"
 #include "datastore/NOLLoadException.h"
+#include "datastore/NOLModelUpkeep.h"
 #include "datastore/NOLQuarryAdapterBlk.h"
 #include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnDesign.h"
@@ -246,6 +247,21 @@ std::uint64_t CNOLData::getSilentRefreshCount() const {
 
 void CNOLData::Refresh(bool silent) {
     CNOLDataImpl& impl = *m_impl;
+    // Whatever this refresh frees was marked deleted since the last one, so it is among the touched objects. No
+    // live object may keep a link to it: each still held is let go first, before the views see what changed.
+    for (std::unordered_set<const CNOLDsgnObj*> released;;) {
+        std::vector<CNOLDsgnObj*> leaving;
+        for (const CNOLObjectUID& uid : impl.m_touched) {
+            CNOLDsgnObj* object = impl.m_changed.contains(uid) ? getObject(uid) : nullptr;
+            if (object && object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED && released.insert(object).second)
+                leaving.push_back(object);
+        }
+        if (leaving.empty())
+            break;
+        releaseLinksOfDeleted(this, leaving, [this](const CNOLObjectUID& uid, std::set<CNOLObjectUID>& out) {
+            getOwnerConnectionCache(uid, out);
+        });
+    }
     {
         const CNOLSrcUpdateGuard modelOnly(false);
         impl.updateCollections();
