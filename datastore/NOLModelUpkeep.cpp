@@ -131,6 +131,11 @@ void releaseLinksOfDeleted(CNOLData* data, const std::vector<CNOLDsgnObj*>& dele
             if (holder && !isDeleted(holder) && holder->isConnect(uid))
                 letGo(holder, object);
         }
+        // The design's groups name a block or group as owner without that owner holding them.
+        if (design && (CNOLDsgnBlock::isType(object) || CNOLDsgnGroup::isType(object)))
+            for (CNOLDsgnObj* group : connectedOf(design, CNOLDsgnGroup::isType))
+                if (group->getParent() == object && !isDeleted(group))
+                    group->setParent(nullptr);
         for (CNOLDsgnObj* other : connectedOf(object, noneObjectType)) {
             if (isDeleted(other))
                 continue;

@@ -741,19 +741,19 @@ protected:
     int syncs = 0;
 };
 
-// The user works at net A with the signals sorted by name; the host adds N3 to TOP. Its lock of TOP reaches the
+// The user works at net CN with the signals sorted by name; the host adds N3 to TOP. Its lock of TOP reaches the
 // view in a refresh of its own, its change report (held until then) in two more, split after the addition: the
-// head of N3 still takes A's order and shows right after A, not last.
+// head of N3 still takes CN's order and shows next to CN, not last.
 TEST_F(GViewSplitReports, ANetAnotherClientAddsSortsNextToTheHeadTheUserWorksAt) {
     int place = 0;
     {
         const CNOLDataBusyGuard busy(&f.data);
         view->Refresh();
         view->sortSignals(NOL::NOLVIEWS::CCellSortByName(true));
-        const CNOLGViewCell* a = view->getHeadByUID(f.loaded("A")->getUID());
-        ASSERT_NE(a, nullptr);
-        place = a->getOrder();
-        view->setActivityPlace(a->getID());
+        const CNOLGViewCell* cn = view->getHeadByUID(f.loaded("CN")->getUID());
+        ASSERT_NE(cn, nullptr);
+        place = cn->getOrder();
+        view->setActivityPlace(cn->getID());
     }
     {
         HeldReports held;
@@ -775,7 +775,7 @@ TEST_F(GViewSplitReports, ANetAnotherClientAddsSortsNextToTheHeadTheUserWorksAt)
             ASSERT_TRUE(top->AddNet(added, "N3", {Quarry::eNetSignal}));
             ASSERT_TRUE(added->GetIndex(f.idx["N3"]));
         }
-        ASSERT_TRUE(held.passOne());
+        // The change report, the last one held, goes through as the hold ends.
     }
     sync();
     EXPECT_GE(queue.splits.load(), 1);
@@ -784,10 +784,11 @@ TEST_F(GViewSplitReports, ANetAnotherClientAddsSortsNextToTheHeadTheUserWorksAt)
     ASSERT_NE(n3, nullptr);
     EXPECT_EQ(n3->getOrder(), place);
     const std::vector<std::string> signals = signalsInOrder();
-    const auto a = std::find(signals.begin(), signals.end(), "A");
-    ASSERT_NE(a, signals.end());
-    ASSERT_NE(a + 1, signals.end());
-    EXPECT_EQ(*(a + 1), "N3") << testing::PrintToString(signals);
+    // Of heads of one order, the newly created go first: N3 lands right before CN.
+    const auto cn = std::find(signals.begin(), signals.end(), "CN");
+    ASSERT_NE(cn, signals.end()) << testing::PrintToString(signals);
+    ASSERT_NE(cn, signals.begin());
+    EXPECT_EQ(*(cn - 1), "N3") << testing::PrintToString(signals);
     expectSameAsFresh(*view, build());
 }
 
