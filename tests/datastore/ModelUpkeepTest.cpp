@@ -276,8 +276,6 @@ TEST_P(RefreshFrees, NothingLiveKeepsALinkToWhatARefreshFreed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LeftLinks, RefreshFrees, testing::ValuesIn(leftLinkCases),
-                         [](const testing::TestParamInfo<LeftLinkCase>& info) {
-                             return std::to_string(info.index);
-                         });
+                         [](const testing::TestParamInfo<LeftLinkCase>& info) { return std::to_string(info.index); });
 
 } // namespace NOL::TEST::ModelUpkeepTest
