@@ -9,6 +9,7 @@
 #include "datastore/NOLDataConfig.h"
 #include "datastore/NOLDataView.h"
 #include "datastore/NOLLoadException.h"
+#include "datastore/NOLModelUpkeep.h"
 #include "datastore/NOLQuarryAdapterBlk.h"
 #include "model/NOLDsgnBlock.h"
 #include "model/NOLDsgnDesign.h"
@@ -195,6 +196,8 @@ void CNOLData::updateChangedList(const CNOLDsgnObj* object) {
     const bool first = m_impl->m_changed.insert(object->getUID());
     m_impl->m_touched.insert(object->getUID());
     const CNOLDsgnObj::enumEditState state = object->getStateEdit();
+    if (state == CNOLDsgnObj::EDIT_DELETED)
+        m_impl->m_deletedSinceRelease = true;
     // A created object is bound to its record here as soon as it has one. With write-through off (loading,
     // following the database) the callers bind what they make themselves and the refresh binds the rest, so an
     // object already on the changed list is not looked up again each time it changes.
@@ -246,6 +249,22 @@ std::uint64_t CNOLData::getSilentRefreshCount() const {
 
 void CNOLData::Refresh(bool silent) {
     CNOLDataImpl& impl = *m_impl;
+    // Whatever this refresh frees was marked deleted since the last one, so it is among the touched objects. No
+    // live object may keep a link to it: each still held is let go first, before the views see what changed.
+    for (std::unordered_set<const CNOLDsgnObj*> released; impl.m_deletedSinceRelease;) {
+        impl.m_deletedSinceRelease = false;
+        std::vector<CNOLDsgnObj*> leaving;
+        for (const CNOLObjectUID& uid : impl.m_touched) {
+            CNOLDsgnObj* object = impl.m_changed.contains(uid) ? getObject(uid) : nullptr;
+            if (object && object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED && released.insert(object).second)
+                leaving.push_back(object);
+        }
+        if (leaving.empty())
+            break;
+        releaseLinksOfDeleted(this, leaving, [this](const CNOLObjectUID& uid, std::set<CNOLObjectUID>& out) {
+            getOwnerConnectionCache(uid, out);
+        });
+    }
     {
         const CNOLSrcUpdateGuard modelOnly(false);
         impl.updateCollections();

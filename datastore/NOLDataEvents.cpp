@@ -367,11 +367,16 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterConnectiv
     // pin's or port's report is applied only when the database holds the link as reported; one whose link cannot
     // be read is applied as reported.
     const int kind = event->getKind();
+    std::optional<bool> stored;
     if (kind >= 5 && kind <= 8) {
-        const std::optional<bool> stored = storedLink(manager(), event->getIndex(), event->getOtherIndex());
+        stored = storedLink(manager(), event->getIndex(), event->getOtherIndex());
         if (stored && *stored != (kind == 5 || kind == 6))
             return;
     }
+    // A slot with no width left takes no more nets, unless the database holds the link: a load takes every link
+    // the record holds, and a link refused here because this client's own edit (undone since) filled the slot
+    // when the report came would stay missing until a reload.
+    const bool held = stored.value_or(false);
     switch (kind) {
     case 2:
     case 4:
@@ -381,7 +386,7 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterConnectiv
     case 5:
     case 6:
         if (CNOLDsgnPin* pin = CNOLDsgnPin::isType.cast(a)) {
-            if (pin->getCurrentWidth() == 0)
+            if (pin->getCurrentWidth() == 0 && !held)
                 return;
             // The pin of a port component stands for the block's port of the component's name: the net reaches
             // that port too.
@@ -391,7 +396,7 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterConnectiv
                 b->connectObj(port);
             }
         }
-        if (const CNOLDsgnPort* port = CNOLDsgnPort::isType.cast(a); port && port->getCurrentWidth() == 0)
+        if (const CNOLDsgnPort* port = CNOLDsgnPort::isType.cast(a); port && port->getCurrentWidth() == 0 && !held)
             return;
         b->connectObj(a);
         a->connectObj(b);
@@ -483,7 +488,17 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterDelete* e
         // An instance's pin gone with its definition's pin. The definition pin's notice (48) took the instances'
         // pins of its name; a pin renamed on its instance carries another name, and its renaming in the same
         // transaction reads back nothing once the record is gone: this notice alone names it. A pin gone with its
-        // instance is left to the instance's removal (41).
+        // instance is left to the instance's removal (41), which comes first and leaves its pins registered
+        // without parent: their own notices take them out, once their records are gone.
+        if (CNOLDsgnPin::isType(object) && object->getStateEdit() != CNOLDsgnObj::EDIT_DELETED &&
+            !object->getParent()) {
+            Quarry::ContainerT<const Quarry::IPin> record;
+            if (!manager().GetPin(record, removed) || !record.IsValid()) {
+                detachObject(m_data, object);
+                m_data->eraseObject(object->getUID());
+            }
+            break;
+        }
         CNOLDsgnObj* instance = objectAt(owner);
         if (!CNOLDsgnPin::isType(object) || object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED || !instance ||
             instance->getStateEdit() == CNOLDsgnObj::EDIT_DELETED || !instance->isConnect(object->getUID()))

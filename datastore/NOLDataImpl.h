@@ -241,6 +241,9 @@ public:
     // changed list it would walk again with nothing to do, and the list grows with every operation until the next
     // refresh that tells the views.
     CNOLUIDSet m_touched;
+    // Whether an object was marked deleted since the last refresh let go of the links to what it frees: a refresh
+    // after none looks for nothing to let go.
+    bool m_deletedSinceRelease = false;
     // The source table's unbind count when the last refresh began its walk: an index unbound since may have to be
     // bound again to an object of the changed list that did not change since, so the next refresh walks them all.
     std::uint64_t m_unbindsSeen = 0;

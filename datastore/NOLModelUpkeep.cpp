@@ -14,6 +14,7 @@
 #include "model/NOLFindConnected.h"
 #include "model/NOLTypePredicates.h"
 
+#include <set>
 #include <vector>
 
 namespace NOL::NOLDATALAYER {
@@ -47,10 +48,16 @@ void removeBlockFromModel(CNOLData* data, CNOLDsgnBlock* block) {
         block->disconnectInstanceObj(instance);
     }
 
+    // The groups stay, without owner, as the database keeps them. A block that holds one of them (a group another
+    // client added to it) lets go of it first: erased with the block's other contents below, it would be freed
+    // while the design still holds it.
     if (design)
         for (CNOLDsgnObj* group : connectedOf(design, CNOLDsgnGroup::isType))
-            if (group->getParent() == block)
+            if (group->getParent() == block) {
                 group->setParent(nullptr);
+                if (block->isConnect(group->getUID()))
+                    block->disconnectObj(group);
+            }
 
     // Newest first, as disconnectAll takes them: each one leaves the end of the block's sets.
     const std::vector<CNOLDsgnObj*> held = connectedOf(block, noneObjectType);
@@ -82,6 +89,62 @@ void removeInstanceFromModel(CNOLData* data, CNOLDsgnSymbol* instance) {
     disconnectAll(data, instance, CNOLDsgnAttr::isType, true);
     disconnectAll(data, instance, noneObjectType, false);
     data->eraseObject(instance->getUID());
+}
+
+namespace {
+
+bool isDeleted(const CNOLDsgnObj* object) {
+    return object->getStateEdit() == CNOLDsgnObj::EDIT_DELETED;
+}
+
+// The holder lets go of an object about to be freed. A block refuses to drop a member whose parent is another
+// object (an undo that cleared the parent first): the object, gone anyway, is made the holder's own for that.
+void letGo(CNOLDsgnObj* holder, CNOLDsgnObj* object) {
+    try {
+        holder->disconnectObj(object);
+        return;
+    } catch (const CNOLDataLayerError&) {
+    }
+    try {
+        object->setParent(holder);
+        holder->disconnectObj(object);
+    } catch (const CNOLDataLayerError&) {
+        // A holder that still refuses keeps the link; nothing more can be done here.
+    }
+}
+
+} // namespace
+
+void releaseLinksOfDeleted(CNOLData* data, const std::vector<CNOLDsgnObj*>& deleted, const OwnersOf& ownersOf) {
+    const CNOLSrcUpdateGuard modelOnly(false);
+    CNOLDsgnDesign* design = data->getDesign();
+    std::set<CNOLObjectUID> owners;
+    for (CNOLDsgnObj* object : deleted) {
+        const CNOLObjectUID uid = object->getUID();
+        if (design && design != object && design->isTopBlock(object))
+            design->removeTopBlock(object);
+        // Every object that holds it, the one-way holders too (the design, a parent, an instance holding its pins),
+        // as the provider's index of connections knows them.
+        ownersOf(uid, owners);
+        for (const CNOLObjectUID& owner : owners) {
+            CNOLDsgnObj* holder = owner == uid ? nullptr : data->getObject(owner);
+            if (holder && !isDeleted(holder) && holder->isConnect(uid))
+                letGo(holder, object);
+        }
+        // The design's groups name a block or group as owner without that owner holding them.
+        if (design && (CNOLDsgnBlock::isType(object) || CNOLDsgnGroup::isType(object)))
+            for (CNOLDsgnObj* group : connectedOf(design, CNOLDsgnGroup::isType))
+                if (group->getParent() == object && !isDeleted(group))
+                    group->setParent(nullptr);
+        for (CNOLDsgnObj* other : connectedOf(object, noneObjectType)) {
+            if (isDeleted(other))
+                continue;
+            if (CNOLDsgnBlock* block = CNOLDsgnBlock::isType.cast(other))
+                block->disconnectInstanceObj(object);
+            if (other->getParent() == object)
+                other->setParent(nullptr);
+        }
+    }
 }
 
 void refreshLocks(CNOLData* data) {

@@ -350,6 +350,10 @@ public:
     int m_sortedByValueHead = 0;
     Quarry::ListT<Quarry::Index> m_topPath;
     int m_activityPlace = noActivityPlace;
+    // Whether a head took the activity place since it was set. Only the refresh that gave it to a head lets go of
+    // it: another client's changes come in several refreshes (its lock of the block, then its edit, an edit split
+    // over two wake-ups of the notification thread), and one that made no head must not lose it for the next.
+    bool m_activityPlaceGiven = false;
     std::set<int> m_recentlyCreated;
     mutable std::vector<int> m_recentlyCreatedList;
     std::set<CNOLObjectUID> m_instanceContents;
@@ -455,6 +459,7 @@ CNOLGViewCell* CNOLGView::Impl::createHead(const CNOLDsgnObj* object, int type) 
     }
     head->Init();
     head->setOrder(m_activityPlace);
+    m_activityPlaceGiven = m_activityPlaceGiven || m_activityPlace != noActivityPlace;
     head->setCreateOrder(m_data->getCreateOrder(object->getUID()));
     setHeadProperties(head, object);
     updateMapOfHeads(head, UPDATE_ADD, type);
@@ -1319,8 +1324,10 @@ int CNOLGView::getFilterHead() const {
 }
 
 void CNOLGView::setActivityPlace(const int& id) {
-    if (const CNOLGViewCell* head = m_impl->findHead(id))
+    if (const CNOLGViewCell* head = m_impl->findHead(id)) {
         m_impl->m_activityPlace = head->getOrder();
+        m_impl->m_activityPlaceGiven = false;
+    }
 }
 
 void CNOLGView::assignObserver(CNOLViewObserver* observer) {
@@ -1508,7 +1515,11 @@ void CNOLGView::AfterRefresh(const UIDSet& changed, bool first) {
     m_impl->m_lastHeadType = HEAD_NONE;
     m_impl->m_sortedByValueHead = 0;
     m_impl->removeHeadsOfGoneObjects(first);
+    // The heads made below (an instance's contents) never took the activity place; it is kept for later refreshes
+    // until a head of this one took it.
+    const int place = m_impl->m_activityPlaceGiven ? noActivityPlace : m_impl->m_activityPlace;
     m_impl->m_activityPlace = noActivityPlace;
+    m_impl->m_activityPlaceGiven = false;
 
     bool topDeleted = false;
     bool created = first;
@@ -1557,6 +1568,7 @@ void CNOLGView::AfterRefresh(const UIDSet& changed, bool first) {
     builder->setUsePath(false);
     if (topDeleted)
         m_impl->m_topBlock = nullObjectUID;
+    m_impl->m_activityPlace = place;
 }
 
 bool CNOLGView::setParent(const CNOLDsgnObj* object, bool recursive) {

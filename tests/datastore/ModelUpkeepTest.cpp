@@ -13,6 +13,9 @@
 #include "tests/support/ProjectFixture.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace NOL::TEST::ModelUpkeepTest {
 
@@ -197,5 +200,82 @@ TEST(ModelUpkeep, UnderTopBlockIsAnsweredAndForgottenOnErase) {
     m.data.eraseObject(m.net->getUID());
     EXPECT_TRUE(m.data.isUnderTopBlock(m.top, m.net, true, true));
 }
+
+// ---- what a refresh frees ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Every link a live object holds, read by address only (a freed member is not read), that leads to no live
+// object: the design's sets and top blocks, each object's connections, each block's instance users, each parent.
+std::vector<std::string> linksToFreed(const CNOLData& data) {
+    CNOLDsgnObjIters all;
+    data.getObjectIter(noneObjectType, all);
+    const std::set<const CNOLDsgnObj*> live(all.first, all.last);
+    std::vector<std::string> out;
+    const auto check = [&](const CNOLDsgnObj* holder, const char* how, const CNOLDsgnObj* held) {
+        if (held && !live.count(held))
+            out.push_back(holder->getName() + " " + how);
+    };
+    for (const CNOLDsgnObj* object : live) {
+        CNOLDsgnObjIters range;
+        object->getConnect(range, noneObjectType);
+        for (auto it = range.first; it != range.last; ++it)
+            check(object, "holds a freed object", *it);
+        check(object, "has a freed parent", object->getParent());
+        if (const CNOLDsgnBlock* block = CNOLDsgnBlock::isType.cast(object)) {
+            CNOLDsgnObjIters users;
+            block->getInstanceObj(users);
+            for (auto it = users.first; it != users.last; ++it)
+                check(object, "lists a freed user", *it);
+        }
+    }
+    CNOLDsgnObjIters tops;
+    data.getDesign()->getTopBlocks(tops);
+    for (auto it = tops.first; it != tops.last; ++it)
+        check(data.getDesign(), "has a freed top block", *it);
+    return out;
+}
+
+// An object marked deleted while another still holds it: a removal that let go of some links and not of others.
+struct LeftLinkCase {
+    const char* what;
+    void (*erase)(SmallModel& m);
+};
+
+const LeftLinkCase leftLinkCases[] = {
+    {"a group the design still holds", [](SmallModel& m) { m.data.eraseObject(m.group->getUID()); }},
+    {"an instance its block, child block and pin still name",
+     [](SmallModel& m) { m.data.eraseObject(m.instance->getUID()); }},
+    {"a pin its net and instance still hold", [](SmallModel& m) { m.data.eraseObject(m.pin->getUID()); }},
+    {"a top block the design still holds, with its net",
+     [](SmallModel& m) {
+         m.design->addTopBlock(m.top);
+         m.data.eraseObject(m.net->getUID());
+         m.data.eraseObject(m.top->getUID());
+     }},
+};
+
+} // namespace
+
+class RefreshFrees : public testing::TestWithParam<LeftLinkCase> {};
+
+// Whatever a refresh frees, no live object keeps a link to it (under the sanitizers a read of such a link fails
+// the test), and the design takes new objects afterwards.
+TEST_P(RefreshFrees, NothingLiveKeepsALinkToWhatARefreshFreed) {
+    SmallModel m;
+    GetParam().erase(m);
+    for (const bool silent : {true, false})
+        m.data.Refresh(silent);
+    EXPECT_EQ(linksToFreed(m.data), std::vector<std::string>());
+    auto* group = new CNOLDsgnGroup(&m.data);
+    registerNewObject(group, &m.data);
+    m.design->connectObj(group);
+    EXPECT_TRUE(m.design->isConnect(group->getUID()));
+    m.data.Refresh(false);
+    EXPECT_EQ(linksToFreed(m.data), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftLinks, RefreshFrees, testing::ValuesIn(leftLinkCases),
+                         [](const testing::TestParamInfo<LeftLinkCase>& info) { return std::to_string(info.index); });
 
 } // namespace NOL::TEST::ModelUpkeepTest

@@ -6,6 +6,7 @@
 #include "model/NOLDsgnNet.h"
 #include "model/NOLDsgnObj.h"
 #include "model/NOLDsgnSymbol.h"
+#include "tests/support/HeldReports.h"
 #include "tests/support/HostEvents.h"
 #include "tests/support/InstanceFixture.h"
 #include "tests/support/LoadFixture.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
@@ -654,6 +656,140 @@ TEST_F(GViewRefresh, ReadersUnderTheBusyLockMeetRefreshesOnTheNotificationThread
     reader.join();
     const CNOLDataBusyGuard busy(&f.data);
     EXPECT_EQ(displayName(view->getHeadByUID(f.loaded("CN")->getUID())), "CN9 / CHILD");
+}
+
+// ---- the activity place and late, split reports ------------------------------------------------------------------
+
+// Waits until the condition holds, checking it again after each short pause; false when the time limit passes.
+template <class P>
+bool eventually(P condition) {
+    const auto deadline = std::chrono::steady_clock::now() + notificationTimeLimit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A notification queue that applies each record added on its own: the database's thread, posting the addition,
+// waits until the notification thread applied it and refreshed, before it posts the rest of that transaction. So
+// one change report of another client reaches the views in two refreshes, as when the notification thread wakes
+// while the report is still being posted.
+class SplittingQueue : public MarkingQueue {
+public:
+    SplittingQueue(CNOLData& data, std::shared_ptr<NOLTHREAD::CNOLSemaphore> semaphore)
+        : MarkingQueue(data.getDataBusy(), semaphore), m_data(data), m_semaphore(std::move(semaphore)) {}
+
+    void postAfterAdd(const Quarry::Index& index, const Quarry::Index& parentIndex, std::int32_t objectType,
+                      bool flag) override {
+        MarkingQueue::postAfterAdd(index, parentIndex, objectType, flag);
+        m_semaphore->release(1);
+        const auto deadline = std::chrono::steady_clock::now() + notificationTimeLimit;
+        while (getEventCount() != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The batch that took the addition ends, with its refresh, when the data-busy lock is free.
+        const CNOLDataBusyGuard applied(&m_data);
+        ++splits;
+    }
+
+    std::atomic<int> splits{0};
+
+private:
+    CNOLData& m_data;
+    std::shared_ptr<NOLTHREAD::CNOLSemaphore> m_semaphore;
+};
+
+// The view of TOP over a provider that follows the host through a SplittingQueue, as the project opener sets it up.
+class GViewSplitReports : public GView {
+protected:
+    GViewSplitReports() : view(build()) {
+        queue.addListener(&f.data);
+        queue.start();
+        EXPECT_TRUE(f.data.getSnapshot()->AddEventObserver(&observer));
+        EXPECT_TRUE(f.data.getQRYPI().AddBroadcastObserver(&observer, 1));
+    }
+    ~GViewSplitReports() override {
+        queue.stop();
+        f.data.getSnapshot()->RemoveEventObserver(&observer);
+        f.data.getQRYPI().RemoveBroadcastObserver(&observer, 1);
+    }
+    // Waits until what the host changed so far is applied: the mark comes after its reports.
+    void sync() {
+        const std::string mark = "sync " + std::to_string(++syncs);
+        ASSERT_TRUE(f.host.SendBroadcast(1, 0, 0, mark));
+        ASSERT_TRUE(queue.waitMark(mark));
+        const auto deadline = std::chrono::steady_clock::now() + notificationTimeLimit;
+        while (queue.getEventCount() != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(queue.getEventCount(), 0U);
+    }
+    // The top-level signal heads in display order, by name.
+    std::vector<std::string> signalsInOrder() {
+        const bool inColumns = view->getCurrView() == CNOLGView::SIGNALS_IN_COLUMNS;
+        std::vector<std::string> names;
+        const unsigned count = inColumns ? view->getNumCol() : view->getNumRow();
+        for (unsigned i = 0; i < count; ++i)
+            names.push_back((inColumns ? view->getHeadColAt(i) : view->getHeadRowAt(i))->getPureName());
+        return names;
+    }
+
+    std::unique_ptr<CNOLGView> view;
+    std::shared_ptr<NOLTHREAD::CNOLSemaphore> semaphore = std::make_shared<NOLTHREAD::CNOLSemaphore>(0, 1000000);
+    SplittingQueue queue{f.data, semaphore};
+    CNOLQRYObserver observer{&queue, semaphore};
+    int syncs = 0;
+};
+
+// The user works at net CN with the signals sorted by name; the host adds N3 to TOP. Its lock of TOP reaches the
+// view in a refresh of its own, its change report (held until then) in two more, split after the addition: the
+// head of N3 still takes CN's order and shows next to CN, not last.
+TEST_F(GViewSplitReports, ANetAnotherClientAddsSortsNextToTheHeadTheUserWorksAt) {
+    int place = 0;
+    {
+        const CNOLDataBusyGuard busy(&f.data);
+        view->Refresh();
+        view->sortSignals(NOL::NOLVIEWS::CCellSortByName(true));
+        const CNOLGViewCell* cn = view->getHeadByUID(f.loaded("CN")->getUID());
+        ASSERT_NE(cn, nullptr);
+        place = cn->getOrder();
+        view->setActivityPlace(cn->getID());
+    }
+    {
+        HeldReports held;
+        {
+            Quarry::IUIDManager records;
+            Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+            ASSERT_TRUE(f.host.GetSnapshotByName(snapshot, "main"));
+            ASSERT_TRUE(snapshot->GetUIDManager(records));
+            Quarry::ContainerT<const Quarry::IBlock> record;
+            ASSERT_TRUE(records.GetBlock(record, f.idx.at("TOP")));
+            Quarry::MutableContainerT<Quarry::IBlock> top;
+            ASSERT_TRUE(Quarry::LockerT<Quarry::IBlock>::Lock(record, top));
+            // The lock's report is not held: it is applied, with a refresh of the view, before the change's.
+            ASSERT_TRUE(eventually([&] {
+                const CNOLDataBusyGuard busy(&f.data);
+                return f.loaded("TOP")->isLocked() == CNOLDsgnObj::LOCK_OTHER_CLIENT;
+            }));
+            Quarry::MutableContainerT<Quarry::INet> added;
+            ASSERT_TRUE(top->AddNet(added, "N3", {Quarry::eNetSignal}));
+            ASSERT_TRUE(added->GetIndex(f.idx["N3"]));
+        }
+        // The change report, the last one held, goes through as the hold ends.
+    }
+    sync();
+    EXPECT_GE(queue.splits.load(), 1);
+    const CNOLDataBusyGuard busy(&f.data);
+    const CNOLGViewCell* n3 = view->getHeadByUID(f.loaded("N3")->getUID());
+    ASSERT_NE(n3, nullptr);
+    EXPECT_EQ(n3->getOrder(), place);
+    const std::vector<std::string> signals = signalsInOrder();
+    // Of heads of one order, the newly created go first: N3 lands right before CN.
+    const auto cn = std::find(signals.begin(), signals.end(), "CN");
+    ASSERT_NE(cn, signals.end()) << testing::PrintToString(signals);
+    ASSERT_NE(cn, signals.begin());
+    EXPECT_EQ(*(cn - 1), "N3") << testing::PrintToString(signals);
+    expectSameAsFresh(*view, build());
 }
 
 } // namespace
