@@ -8,11 +8,11 @@
 // (it goes with the element that holds it). A file that exists but does not read, whose root is not PROJECTS (of no
 // namespace), that fails the markup check every reader makes (platform/host/XmlPrecheck.h: an element of more than 64
 // attributes, a document type, a NUL character), or that is larger than any layouts file, is never rewritten in place:
-// registering a project keeps it beside as the backup (its name with ".bak", replacing an older backup) and creates a new file in its place,
-// reporting it once; the other operations report it once and leave it as it was. A file that cannot be opened at all is
-// only reported. A missing file is created at a registration. A document is written back only when an operation changed
-// it, through a temporary file in the same folder renamed over the old one, so a failed write leaves the old file
-// whole.
+// registering a project keeps it beside as the backup (its name with ".bak", replacing an older backup) and creates a
+// new file in its place, reporting it once; the other operations report it once and leave it as it was. A file that
+// cannot be opened at all is only reported. A missing file is created at a registration. A document is written back
+// only when an operation changed it, through a temporary file in the same folder renamed over the old one, so a failed
+// write leaves the old file whole.
 
 #include "views/NOLGViewSerializator.h"
 

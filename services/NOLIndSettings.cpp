@@ -103,10 +103,9 @@ CNOLIndSettings::CNOLIndSettings(const std::string& workDirectory) : m_workDirec
         // A folder without the file is no refusal; a file that is there and refused would leave the user's colours
         // and formats unread without a word.
         std::error_code error;
-        if (!m_configuration &&
-            std::filesystem::exists(NProjectTools::utf8ToPath(directories.front()) /
-                                        NSkConfiguration::ISkConfigurationManager::fileName,
-                                    error)) {
+        if (!m_configuration && std::filesystem::exists(NProjectTools::utf8ToPath(directories.front()) /
+                                                            NSkConfiguration::ISkConfigurationManager::fileName,
+                                                        error)) {
             m_configurationProblem = manager.GetLastError();
             sayOnce(m_configurationProblem);
         }

@@ -37,8 +37,8 @@ public:
     const std::string& getWorkDirectory() const { return m_workDirectory; }
     bool hasConfiguration() const { return m_configuration != nullptr; }
     // Why the first work directory's configuration file was refused ("<file>:<line>: <reason>"), also written once
-    // in the process to the standard error stream, where the standalone document's failures go; empty when it was read or is
-    // not there.
+    // in the process to the standard error stream, where the standalone document's failures go; empty when it was read
+    // or is not there.
     const std::string& configurationProblem() const { return m_configurationProblem; }
     // The built-in defaults, each text split at every ", ".
     static const std::map<std::string, std::vector<std::string>>& defaults();

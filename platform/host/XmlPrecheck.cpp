@@ -19,9 +19,9 @@ long lineAt(std::string_view text, std::size_t at) {
 bool keepsAsciiMarkup(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    static const char* const names[] = {"UTF-8",  "UTF8",    "US-ASCII", "ASCII", "SHIFT_JIS", "SJIS",   "EUC-JP",
-                                        "EUC-KR", "GB2312",  "GBK",      "BIG5",  "GB18030",   "KOI8-R", "KOI8-U",
-                                        "LATIN1", "LATIN-1", "ISO-LATIN-1"};
+    static const char* const names[] = {"UTF-8",  "UTF8",   "US-ASCII", "ASCII",   "SHIFT_JIS",  "SJIS",
+                                        "EUC-JP", "EUC-KR", "GB2312",   "GBK",     "BIG5",       "GB18030",
+                                        "KOI8-R", "KOI8-U", "LATIN1",   "LATIN-1", "ISO-LATIN-1"};
     static const char* const families[] = {"ISO-8859-", "ISO8859-", "ISO_8859-", "WINDOWS-125", "CP125"};
     return std::any_of(std::begin(names), std::end(names), [&](const char* known) { return name == known; }) ||
            std::any_of(std::begin(families), std::end(families),

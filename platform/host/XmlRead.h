@@ -1,7 +1,8 @@
 #pragma once
 
 // Reading the host's small XML files (project descriptions, the configuration file) by one set of rules: the markup
-// check before parsing, no network, no messages on the console, the parser's first error with its line. Private to the host library.
+// check before parsing, no network, no messages on the console, the parser's first error with its line. Private to the
+// host library.
 
 #include <libxml/tree.h>
 

@@ -617,7 +617,7 @@ TEST_F(LayoutsTest, ARefusedFileIsNotReadAgainWhileUnchanged) {
     EXPECT_EQ(problem, "it is larger than 64 MB, more than a layouts file holds");
     EXPECT_TRUE(registerProject(project("U1"), 20));
     EXPECT_EQ(fs::file_size(file + ".bak"), layoutsFileMaxSize + 1);
-    EXPECT_EQ(projects(), std::vector<std::string>{"U1 P1 20"});
+    EXPECT_EQ(projects(), std::vector<std::string>{"U1 Board 20"});
     const std::vector<std::string> lines = output.lines();
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
     EXPECT_NE(lines[0].find(problem + ". It is kept as"), std::string::npos) << lines[0];

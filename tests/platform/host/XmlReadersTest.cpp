@@ -48,9 +48,8 @@ std::string configurationRefusal(const TempDir& folder) {
 }
 
 const SReader readers[] = {
-    {"layouts", "ZELsLayouts.xml", "PROJECTS", 64,
-     [](long line) { return "(line " + std::to_string(line) + ")"; }, "its root element is not PROJECTS",
-     [](const TempDir&, const std::string& path) { return layoutsRefusal(path); }},
+    {"layouts", "ZELsLayouts.xml", "PROJECTS", 64, [](long line) { return "(line " + std::to_string(line) + ")"; },
+     "its root element is not PROJECTS", [](const TempDir&, const std::string& path) { return layoutsRefusal(path); }},
     {"project description", "board.xml", "project", 16,
      [](long line) { return "board.xml:" + std::to_string(line) + ": "; }, "of another vocabulary",
      [](const TempDir&, const std::string& path) {
@@ -92,22 +91,16 @@ struct SHostile {
 const SHostile hostiles[] = {
     // Minutes of parsing in libxml2 (its time grows with the square of one element's attributes).
     {"100,000 attributes in one element",
-     [](const SReader& r) {
-         return std::string("<?xml version=\"1.0\"?>\n<") + r.root + attributes(100000) + "/>\n";
-     },
-     [](const SReader& r) { return "an element has more than " + std::to_string(r.maxAttributes) + " attributes"; },
-     2},
+     [](const SReader& r) { return std::string("<?xml version=\"1.0\"?>\n<") + r.root + attributes(100000) + "/>\n"; },
+     [](const SReader& r) { return "an element has more than " + std::to_string(r.maxAttributes) + " attributes"; }, 2},
     {"one attribute past the reader's bound",
      [](const SReader& r) {
          return std::string("<?xml version=\"1.0\"?>\n<") + r.root + attributes(r.maxAttributes + 1) + "/>\n";
      },
-     [](const SReader& r) { return "an element has more than " + std::to_string(r.maxAttributes) + " attributes"; },
-     2},
+     [](const SReader& r) { return "an element has more than " + std::to_string(r.maxAttributes) + " attributes"; }, 2},
     // Its entities would add attributes the count does not see.
     {"a document type",
-     [](const SReader& r) {
-         return std::string("<!DOCTYPE ") + r.root + " [<!ENTITY e \"x\">]>\n<" + r.root + "/>\n";
-     },
+     [](const SReader& r) { return std::string("<!DOCTYPE ") + r.root + " [<!ENTITY e \"x\">]>\n<" + r.root + "/>\n"; },
      [](const SReader&) { return std::string("a document type declaration is not allowed"); }, 1},
     {"EBCDIC", [](const SReader&) { return std::string("\x4c\x6f\xa7\x94\x40\xa5\x85\x99", 8); },
      [](const SReader&) { return std::string("it is written in EBCDIC"); }, 0},
@@ -149,8 +142,9 @@ TEST(XmlReaders, EveryReaderRefusesEveryHostileFileAndSaysWhy) {
             const std::string refusal = reader.refusal(folder, path);
             EXPECT_NE(refusal.find(path), std::string::npos) << refusal;
             EXPECT_NE(refusal.find(hostile.reason(reader)), std::string::npos) << refusal;
-            if (hostile.line > 0)
+            if (hostile.line > 0) {
                 EXPECT_NE(refusal.find(reader.line(hostile.line)), std::string::npos) << refusal;
+            }
         }
     }
 }

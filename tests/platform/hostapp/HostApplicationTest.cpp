@@ -259,7 +259,8 @@ TEST(HostSettings, AFileThatIsNotXmlIsReportedWithTheLineAndTheParsersReason) {
         const char* problem;
     } cases[] = {
         {"not xml", "line 1: Start tag expected, '<' not found"},
-        {"<settings>\n<key name=\"A\">\n</settings>\n", "line 3: Opening and ending tag mismatch: key line 2 and settings"},
+        {"<settings>\n<key name=\"A\">\n</settings>\n",
+         "line 3: Opening and ending tag mismatch: key line 2 and settings"},
         {"<settings>\n<key name=\"A\" name=\"B\"/>\n</settings>\n", "line 2: Attribute name redefined"},
     };
     for (const auto& c : cases) {
