@@ -2,10 +2,10 @@
 
 #include "app/NOLOutput.h"
 #include "app/NOLOutputFmt.h"
+#include "platform/host/XmlPrecheck.h"
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
 
-#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -31,8 +30,40 @@ const char* const maximumAttribute = "LAYOUTS_MAX_NUMBER";
 constexpr int defaultMaximum = 20;
 // Stamps at or above this are never the oldest: they are beyond the 32-bit time.
 constexpr std::int64_t stampLimit = 2147483647;
-// The most attributes a start tag of a file that is read may have (see refusal).
+// The most attributes a start tag of a file that is read may have: its elements hold at most eight.
 constexpr int attributesMaximum = 64;
+
+// A file that did not read, as it was then: it is not read again while its size and time stamp stay the same, so
+// that every operation on an unreadable file does not pay for reading it whole again.
+struct SRefusedFile {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    std::string problem;
+};
+
+std::map<std::string, SRefusedFile>& refusedFiles() {
+    static std::map<std::string, SRefusedFile> files;
+    return files;
+}
+
+// The file's size and time stamp; false when they cannot be had.
+bool stampOf(const std::string& path, SRefusedFile& stamp) {
+    std::error_code error;
+    const std::filesystem::path file(path);
+    stamp.size = std::filesystem::file_size(file, error);
+    if (error)
+        return false;
+    stamp.time = std::filesystem::last_write_time(file, error);
+    return !error;
+}
+
+// Keeps the file refused for a problem found after it parsed.
+void refuseXmlDocument(const std::string& path, const std::string& problem) {
+    if (SRefusedFile stamp; stampOf(path, stamp)) {
+        stamp.problem = problem;
+        refusedFiles()[path] = stamp;
+    }
+}
 
 struct SCachedDocument {
     xmlDocPtr document = nullptr;
@@ -159,69 +190,30 @@ bool readWhole(const std::string& path, std::string& text, std::string& problem)
     return !failed;
 }
 
-// Why the text is not handed to the parser, or nothing. libxml2 checks every attribute of an element against each
-// earlier one and appends each at the end of the element's list, so the time of an element grows with the square of
-// its attributes: one element of 100,000 reads for minutes. The file's elements hold at most eight, so a start tag of
-// more than the bound is refused, and so is a document type declaration, whose attribute defaults and entities would
-// add attributes that the count does not see. The markup is walked as bytes: comments, processing instructions and
-// character data sections are passed over, and in a tag each '=' outside a quoted value begins an attribute's value.
-// NUL bytes are left out, so a UTF-16 or UCS-4 text walks as its ASCII characters; EBCDIC, which would hide the
-// markup, is refused (the file is always written in UTF-8).
-std::string refusal(const std::string& file) {
-    if (file.size() >= 4 &&
-        xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(file.data()), 4) == XML_CHAR_ENCODING_EBCDIC)
-        return "it is written in EBCDIC";
-    std::string compacted;
-    if (file.find('\0') != std::string::npos) {
-        compacted = file;
-        compacted.erase(std::remove(compacted.begin(), compacted.end(), '\0'), compacted.end());
-    }
-    const std::string& text = compacted.empty() ? file : compacted;
-    auto line = [&text](std::size_t at) {
-        const auto lines = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
-        return " (line " + std::to_string(lines + 1) + ")";
-    };
-    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
-        const std::size_t start = at;
-        if (text.compare(at, 4, "<!--") == 0)
-            at = text.find("-->", at + 4);
-        else if (text.compare(at, 9, "<![CDATA[") == 0)
-            at = text.find("]]>", at + 9);
-        else if (text.compare(at, 2, "<?") == 0)
-            at = text.find("?>", at + 2);
-        else if (text.compare(at, 9, "<!DOCTYPE") == 0)
-            return "it declares a document type" + line(start);
-        else {
-            int attributes = 0;
-            char quote = 0;
-            for (++at; at < text.size() && (quote || text[at] != '>'); ++at) {
-                if (quote) {
-                    if (text[at] == quote)
-                        quote = 0;
-                } else if (text[at] == '"' || text[at] == '\'')
-                    quote = text[at];
-                else if (text[at] == '=' && ++attributes > attributesMaximum)
-                    return "an element has more than " + std::to_string(attributesMaximum) + " attributes" +
-                           line(start);
-            }
-        }
-        if (at == std::string::npos)
-            break;
-    }
-    return {};
+std::string tooLarge() {
+    return "it is larger than " + std::to_string(layoutsFileMaxSize >> 20) + " MB, more than a layouts file holds";
 }
 
-// Parses the file; null with the reason when it cannot be read or parsed.
+// Parses the file; null with the reason when it cannot be read or parsed. A file past the size bound is refused
+// before it is read, and one the pre-check refuses before it is parsed.
 xmlDocPtr parse(const std::string& path, std::string& problem) {
+    std::error_code error;
+    if (const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), error);
+        !error && size > layoutsFileMaxSize) {
+        problem = tooLarge();
+        return nullptr;
+    }
     std::string text;
     if (!readWhole(path, text, problem))
         return nullptr;
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        problem = "it is larger than 2 GB";
+    if (text.size() > layoutsFileMaxSize) {
+        problem = tooLarge();
         return nullptr;
     }
-    if (problem = refusal(text); !problem.empty())
+    if (const NProjectTools::SXmlRefusal refused = NProjectTools::precheckXml(text, attributesMaximum)) {
+        problem = refused.problem + (refused.line > 0 ? " (line " + std::to_string(refused.line) + ")" : "");
         return nullptr;
+    }
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) {
         problem = "out of memory";
@@ -309,9 +301,23 @@ xmlDocPtr openXmlDocument(const std::string& path, std::string* problem) {
     }
     if (!fileExists(path))
         return nullptr;
+    SRefusedFile stamp;
+    const bool stamped = stampOf(path, stamp);
+    if (const auto refused = refusedFiles().find(path); refused != refusedFiles().end()) {
+        if (stamped && refused->second.size == stamp.size && refused->second.time == stamp.time) {
+            if (problem)
+                *problem = refused->second.problem;
+            return nullptr;
+        }
+        refusedFiles().erase(refused);
+    }
     std::string reason;
     xmlDocPtr document = parse(path, reason);
     if (!document) {
+        if (stamped) {
+            stamp.problem = reason;
+            refusedFiles()[path] = stamp;
+        }
         if (problem)
             *problem = reason;
         return nullptr;
@@ -548,13 +554,15 @@ xmlDocPtr openLayouts(const SNOLLayoutsProject& project, std::string* brokenProb
     xmlDocPtr document = openXmlDocument(project.filePath, &problem);
     if (document) {
         xmlNodePtr root = xmlDocGetRootElement(document);
-        if (root && root->name && std::strcmp(reinterpret_cast<const char*>(root->name), rootName) == 0) {
+        // A root of that name in a namespace belongs to another vocabulary.
+        if (root && root->name && !root->ns && std::strcmp(reinterpret_cast<const char*>(root->name), rootName) == 0) {
             if (project.report)
                 project.report->readsAgain(project.filePath);
             return document;
         }
         closeXmlDocument(project.filePath);
         problem = std::string("its root element is not ") + rootName;
+        refuseXmlDocument(project.filePath, problem);
     }
     if (brokenProblem)
         *brokenProblem = problem;

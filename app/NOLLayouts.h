@@ -5,13 +5,14 @@
 // on the user-interface thread only: the cache is a plain process-wide map without a lock.
 //
 // The projects are the PROJECT children of the root; a PROJECT elsewhere is misplaced and read as if it were not there
-// (it goes with the element that holds it). A file that exists but does not read, whose root is not PROJECTS, or that
-// holds an element of very many attributes or a document type, is never rewritten in place: registering a project keeps
-// it beside as the backup (its name with ".bak", replacing an older backup) and creates a new file in its place,
-// reporting it once; the other operations report it once and leave it as it was. A file that cannot be opened at all is
-// only reported. A missing file is created at a registration. A document is written back only when an operation changed
-// it, through a temporary file in the same folder renamed over the old one, so a failed write leaves the old file
-// whole.
+// (it goes with the element that holds it). A file that exists but does not read, whose root is not PROJECTS (of no
+// namespace), that fails the markup check every reader makes (platform/host/XmlPrecheck.h: an element of more than 64
+// attributes, a document type, a NUL character), or that is larger than any layouts file, is never rewritten in place:
+// registering a project keeps it beside as the backup (its name with ".bak", replacing an older backup) and creates a
+// new file in its place, reporting it once; the other operations report it once and leave it as it was. A file that
+// cannot be opened at all is only reported. A missing file is created at a registration. A document is written back
+// only when an operation changed it, through a temporary file in the same folder renamed over the old one, so a failed
+// write leaves the old file whole.
 
 #include "views/NOLGViewSerializator.h"
 
@@ -33,8 +34,14 @@ class CNOLGView;
 
 namespace NOL::NOLAPP {
 
+// The largest layouts file read. Its projects are bounded by the file's maximum (twenty unless it says otherwise),
+// and a project's saved tables take a few hundred kilobytes even for large designs; a larger file is refused before
+// it is read, as a file that does not read.
+constexpr std::uintmax_t layoutsFileMaxSize = std::uintmax_t{64} << 20;
+
 // The document of the file, from the cache or parsed now; null when the file is missing or does not read (then
-// problem, when given, says why; it stays empty for a missing file). Each document returned needs one close.
+// problem, when given, says why; it stays empty for a missing file). A file that did not read is not read again
+// while its size and time stamp stay the same. Each document returned needs one close.
 xmlDocPtr openXmlDocument(const std::string& path, std::string* problem = nullptr);
 // Marks a cached document changed, so that its last close writes it.
 void markXmlDocumentModified(const std::string& path);

@@ -1,14 +1,32 @@
 #include "services/NOLIndSettings.h"
 
 #include "platform/host/SkConfiguration.h"
+#include "platform/host/Utf8Path.h"
 #include "platform/host/WdirUtils.h"
 
+#include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace NOL::IND {
 
 namespace {
+
+// How the standalone document names itself on the standard error stream, where its failures go.
+constexpr char kComponent[] = "standalone block document";
+
+// Writes the refusal of a configuration file once in the process: a document made for every print says it once.
+void sayOnce(const std::string& problem) {
+    static std::mutex lock;
+    static std::set<std::string> said;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (said.insert(problem).second)
+        std::fprintf(stderr, "%s: the configuration file cannot be used, its settings are not read: %s\n", kComponent,
+                     problem.c_str());
+}
 
 // Every ", " separates two items; an empty text has none.
 std::vector<std::string> split(const std::string& text) {
@@ -78,9 +96,19 @@ const std::map<std::string, std::vector<std::string>>& CNOLIndSettings::defaults
 CNOLIndSettings::CNOLIndSettings(const std::string& workDirectory) : m_workDirectory(workDirectory) {
     try {
         const std::vector<std::string> directories = SkR::WdirUtils::GetWDIRs();
-        if (!directories.empty())
-            m_configuration =
-                NSkConfiguration::ISkConfigurationManager::Instance().GetConfiguration(directories.front());
+        if (directories.empty())
+            return;
+        NSkConfiguration::ISkConfigurationManager& manager = NSkConfiguration::ISkConfigurationManager::Instance();
+        m_configuration = manager.GetConfiguration(directories.front());
+        // A folder without the file is no refusal; a file that is there and refused would leave the user's colours
+        // and formats unread without a word.
+        std::error_code error;
+        if (!m_configuration && std::filesystem::exists(NProjectTools::utf8ToPath(directories.front()) /
+                                                            NSkConfiguration::ISkConfigurationManager::fileName,
+                                                        error)) {
+            m_configurationProblem = manager.GetLastError();
+            sayOnce(m_configurationProblem);
+        }
     } catch (const std::exception&) {
         // No configuration: every read answers false.
         m_configuration = nullptr;

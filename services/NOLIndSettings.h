@@ -1,7 +1,8 @@
 #pragma once
 
 // The settings of the standalone block document: read from the host's configuration library (the configuration of
-// the first work directory), with built-in defaults for the keys the views read; writes are refused.
+// the first work directory), with built-in defaults for the keys the views read; writes are refused. A configuration
+// file that is there but refused is said once, with the file and the reason.
 
 #include "app/NOLExport.h"
 #include "app/NOLSettingsProvider.h"
@@ -35,6 +36,10 @@ public:
 
     const std::string& getWorkDirectory() const { return m_workDirectory; }
     bool hasConfiguration() const { return m_configuration != nullptr; }
+    // Why the first work directory's configuration file was refused ("<file>:<line>: <reason>"), also written once
+    // in the process to the standard error stream, where the standalone document's failures go; empty when it was read
+    // or is not there.
+    const std::string& configurationProblem() const { return m_configurationProblem; }
     // The built-in defaults, each text split at every ", ".
     static const std::map<std::string, std::vector<std::string>>& defaults();
 
@@ -43,6 +48,7 @@ private:
 
     std::string m_workDirectory;
     NSkConfiguration::ISkConfiguration* m_configuration = nullptr;
+    std::string m_configurationProblem;
 };
 
 } // namespace NOL::IND

@@ -3,6 +3,7 @@
 #include "platform/host/PartList.h"
 
 #include "platform/host/Utf8Path.h"
+#include "platform/host/XmlPrecheck.h"
 #include "platform/host/XmlRead.h"
 
 #include <libxml/parser.h>
@@ -491,10 +492,19 @@ bool readFileText(const std::string& path, std::string& text, std::string& error
     return true;
 }
 
-// The document tree of a text, or null with the parser's first error.
-XmlDocPtr parseDocument(const std::string& text, const std::string& sourceName, std::string& error) {
+// The most attributes an element of a description or a part list may have: <file> has four.
+constexpr int maxDescriptionAttributes = 16;
+
+// The document tree of a text, or null with the markup check's refusal or the parser's first error.
+XmlDocPtr parseDocument(const std::string& text, const std::string& sourceName, std::string& error,
+                        int maxAttributes = maxDescriptionAttributes) {
     if (text.size() > maxDescriptionSize) {
         error = sourceName + ": too large for a project description";
+        return nullptr;
+    }
+    if (const SXmlRefusal refused = precheckXml(text, maxAttributes)) {
+        error = sourceName + (refused.line > 0 ? ":" + std::to_string(refused.line) : std::string()) + ": " +
+                refused.problem;
         return nullptr;
     }
     // The parser's global tables are set up once, before two threads could race to do it.
@@ -570,6 +580,8 @@ const xmlNode* rootOf(xmlDoc* doc) {
     const xmlNode* root = xmlDocGetRootElement(doc);
     if (!root)
         throw SMalformed{0, "no root element"};
+    if (root->ns)
+        fail(root, "the root element is of another vocabulary (namespace " + inQuotes(toString(root->ns->href)) + ")");
     return root;
 }
 
@@ -625,11 +637,11 @@ std::shared_ptr<const CProjectDescription> CProjectDescription::parse(const std:
 
 namespace detail {
 
-XmlDocument readXmlFile(const std::string& path, std::string& error) {
+XmlDocument readXmlFile(const std::string& path, int maxAttributes, std::string& error) {
     std::string text;
     if (!readFileText(path, text, error))
         return nullptr;
-    return XmlDocument(parseDocument(text, path, error).release());
+    return XmlDocument(parseDocument(text, path, error, maxAttributes).release());
 }
 
 } // namespace detail

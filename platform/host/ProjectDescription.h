@@ -29,7 +29,9 @@
 // default), integer, real, choice, and only a choice has <value> children. Names (of libraries, attributes,
 // properties, buses, designs) and keys are unique where they are listed. Relative paths start from the
 // description's folder. Anything else (an unknown element or attribute, text between elements, a document type
-// declaration) makes the description malformed: reading it fails with the file, the line and what is wrong.
+// declaration, a root of another namespace, what the markup check of XmlPrecheck.h refuses: an element of more than
+// 16 attributes, a NUL character) makes the description malformed: reading it fails with the file, the line and
+// what is wrong.
 //
 // A <bus> defines a bus of the project: its text is the member list exactly as written. A <design> is one of the
 // project's designs: the block it stands for (no two designs stand for one block) and its layout template (none

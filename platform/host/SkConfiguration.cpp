@@ -13,6 +13,9 @@ constexpr const char* ISkConfigurationManager::fileName;
 
 namespace {
 
+// The most attributes an element may have: an <entry> holds its key and the attributes of its kind, a few.
+constexpr int maxAttributes = 64;
+
 struct SMalformed {
     long line;
     std::string problem;
@@ -154,7 +157,8 @@ void readMap(const xmlNode* element, SSection& section) {
 }
 
 std::map<std::string, SSection> readSections(const xmlNode* root) {
-    if (!root || !named(root, "configuration"))
+    // A <configuration> in a namespace belongs to another vocabulary.
+    if (!root || !named(root, "configuration") || root->ns)
         throw SMalformed{root ? xmlGetLineNo(root) : 0, "the root element is not <configuration>"};
     attributesOf(root, {});
     std::map<std::string, SSection> sections;
@@ -183,7 +187,8 @@ public:
         const std::string path = NProjectTools::pathToUtf8(NProjectTools::utf8ToPath(folder) / fileName);
         std::string error;
         std::unique_ptr<ISkConfiguration> made;
-        if (const NProjectTools::detail::XmlDocument doc = NProjectTools::detail::readXmlFile(path, error)) {
+        if (const NProjectTools::detail::XmlDocument doc =
+                NProjectTools::detail::readXmlFile(path, maxAttributes, error)) {
             if (doc->intSubset) {
                 error = path + ": a document type declaration is not allowed";
             } else {

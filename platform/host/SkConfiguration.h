@@ -14,8 +14,9 @@
 //   </configuration>
 //
 // Names of sections, of the lists and of the maps of a section, and keys of a map's entries are unique; an <item>
-// holds text only (an empty item is an empty text); an <entry> has a `key` and any other attributes. Anything else
-// (an unknown element or attribute, text between elements, a name missing or given twice) makes the file malformed.
+// holds text only (an empty item is an empty text); an <entry> has a `key` and any other attributes, at most 64 in
+// all. Anything else (an unknown element or attribute, text between elements, a name missing or given twice, a root
+// of another namespace, what the markup check of XmlPrecheck.h refuses) makes the file malformed.
 
 #include "platform/host/HostExport.h"
 

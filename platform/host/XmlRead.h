@@ -1,7 +1,8 @@
 #pragma once
 
-// Reading the host's small XML files (project descriptions, the configuration file) by one set of rules: no
-// network, no messages on the console, the parser's first error with its line. Private to the host library.
+// Reading the host's small XML files (project descriptions, the configuration file) by one set of rules: the markup
+// check before parsing, no network, no messages on the console, the parser's first error with its line. Private to the
+// host library.
 
 #include <libxml/tree.h>
 
@@ -22,7 +23,8 @@ struct XmlTextFree {
 using XmlText = std::unique_ptr<xmlChar, XmlTextFree>;
 
 // The document tree of the file (a UTF-8 path); null with "<path>: <problem>" or "<path>:<line>: <problem>" in
-// `error` when it cannot be read or is not well-formed XML.
-XmlDocument readXmlFile(const std::string& path, std::string& error);
+// `error` when it cannot be read, fails the markup check (XmlPrecheck.h) for elements of at most `maxAttributes`
+// attributes, or is not well-formed XML.
+XmlDocument readXmlFile(const std::string& path, int maxAttributes, std::string& error);
 
 } // namespace NProjectTools::detail

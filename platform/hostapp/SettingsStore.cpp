@@ -1,6 +1,7 @@
 #include "platform/hostapp/SettingsStore.h"
 #include "platform/host/FileReplace.h"
 #include "platform/host/Utf8Path.h"
+#include "platform/host/XmlPrecheck.h"
 #include "platform/hostapp/HostText.h"
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 #include <memory>
 
 namespace Kestrel {
@@ -21,9 +23,18 @@ namespace {
 
 // Larger files are not settings files; refuse them before reading them into memory.
 constexpr std::uintmax_t maxSettingsSize = 16u << 20;
+// The longest text the parser reads back as one attribute value or one text (libxml2's limit without its "huge"
+// option): a longer key name or item would make the whole file unreadable at the next start.
+constexpr std::size_t maxValueSize = 10000000;
+// The most attributes an element may have: a <key> has one.
+constexpr int maxAttributes = 8;
 
 struct XmlTextFree {
     void operator()(xmlChar* text) const { xmlFree(text); }
+};
+
+struct XmlParserFree {
+    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 
 struct XmlDocFree {
@@ -82,16 +93,34 @@ bool readKey(const xmlNode* key, std::string& name, std::vector<std::string>& it
 
 // The file's keys; an empty text with the problem when it is no settings file.
 std::string readSettings(const std::string& text, std::map<std::string, std::vector<std::string>>& values) {
+    if (const NProjectTools::SXmlRefusal refused = NProjectTools::precheckXml(text, maxAttributes))
+        return (refused.line > 0 ? "line " + std::to_string(refused.line) + ": " : std::string()) + refused.problem;
     static std::once_flag parserReady;
     std::call_once(parserReady, xmlInitParser);
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    const XmlDocPtr doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options));
+    const std::unique_ptr<xmlParserCtxt, XmlParserFree> context(xmlNewParserCtxt());
+    if (!context)
+        return "out of memory";
+    // The parser's first error: the last one, after a mismatched tag, is a less telling "premature end".
+    std::string first;
+    context->_private = &first;
+    context->sax->serror = [](void* parser, xmlErrorPtr error) {
+        auto* kept = static_cast<std::string*>(static_cast<xmlParserCtxt*>(parser)->_private);
+        if (kept->empty() && error && error->level >= XML_ERR_ERROR && error->message) {
+            *kept = (error->line > 0 ? "line " + std::to_string(error->line) + ": " : std::string()) + error->message;
+            while (!kept->empty() && (kept->back() == '\n' || kept->back() == ' '))
+                kept->pop_back();
+        }
+    };
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
+    const XmlDocPtr doc(
+        xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, options));
     if (!doc)
-        return "not an XML document";
+        return first.empty() ? "not an XML document" : first;
     if (doc->intSubset || doc->extSubset)
         return "a document type declaration is not allowed";
+    // A <settings> in a namespace belongs to another vocabulary.
     const xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (!root || !isElement(root, "settings") || root->properties)
+    if (!root || !isElement(root, "settings") || root->ns || root->properties)
         return "the root element must be <settings>";
     for (const xmlNode* child = root->children; child; child = child->next) {
         if (isIgnorable(child))
@@ -122,7 +151,27 @@ Result<std::string> fileText(const std::string& text, const char* what) {
                      std::string("the settings file cannot hold the ") + what + " \"" + text +
                          "\" (control characters or malformed text)",
                      -1};
+    if (utf8->size() > maxValueSize)
+        return Error{Codes::kInvalidArgument,
+                     std::string("the settings file cannot hold a ") + what + " of " + std::to_string(utf8->size()) +
+                         " bytes (at most " + std::to_string(maxValueSize) + ")",
+                     -1};
     return *utf8;
+}
+
+// The first free name for an unreadable file's copy: "<file>.unreadable", then "<file>.unreadable.2" and on, so
+// that a second unreadable file does not replace the copy of the first. Empty when none is free.
+std::filesystem::path unreadableCopy(const std::filesystem::path& file) {
+    for (int number = 1; number <= 1000; ++number) {
+        std::filesystem::path kept = file;
+        kept += ".unreadable";
+        if (number > 1)
+            kept += "." + std::to_string(number);
+        std::error_code code;
+        if (!std::filesystem::exists(kept, code) && !code)
+            return kept;
+    }
+    return {};
 }
 
 } // namespace
@@ -198,17 +247,25 @@ Status CSettingsStore::write(const Values& values) {
         return Error::of(Codes::kOutOfMemory);
     const std::string text(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size));
     xmlFree(buffer);
+    if (text.size() > maxSettingsSize)
+        return Error{Codes::kInvalidArgument,
+                     "the settings file cannot grow to " + std::to_string(text.size()) + " bytes (at most " +
+                         std::to_string(maxSettingsSize) + ")",
+                     -1};
 
     const std::filesystem::path file = utf8ToPath(m_path);
     std::string error;
     if (m_keepUnreadable) {
-        std::filesystem::path kept = file;
-        kept += ".unreadable";
+        const std::filesystem::path kept = unreadableCopy(file);
         std::error_code code;
-        std::filesystem::rename(file, kept, code);
+        if (!kept.empty())
+            std::filesystem::rename(file, kept, code);
         std::error_code ignored;
-        if (code && std::filesystem::exists(file, ignored))
-            return Error{Codes::kFail, "cannot keep the unreadable settings file as " + pathToUtf8(kept), -1};
+        if ((kept.empty() || code) && std::filesystem::exists(file, ignored))
+            return Error{Codes::kFail,
+                         "cannot keep the unreadable settings file" +
+                             (kept.empty() ? std::string() : " as " + pathToUtf8(kept)),
+                         -1};
         m_keepUnreadable = false;
     }
     if (!replaceFile(file, text, error))

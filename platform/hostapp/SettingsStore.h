@@ -11,9 +11,10 @@
 //     <key name="ZEL_HIDDEN_PRPS"/>
 //   </settings>
 //
-// A file that cannot be read (not XML, another shape, a key given twice) is reported and the store starts empty;
-// the unreadable file is kept beside as "<file>.unreadable" when the first change replaces it, so nothing of it is
-// lost.
+// A file that cannot be read (not XML, with the parser's line and reason; another shape; a key given twice; what the
+// markup check of platform/host/XmlPrecheck.h refuses) is reported and the store starts empty; the unreadable file is
+// kept beside when the first change replaces it, as "<file>.unreadable" or, when an earlier one holds that name, as
+// "<file>.unreadable.2", ".3" and on, so nothing of it is lost.
 
 #include "platform/automation/AutomationValue.h"
 
@@ -39,7 +40,8 @@ public:
 
     std::vector<std::string> get(const std::string& key) const;
     // Replaces the key's list and writes the file. Refuses a key or item the file cannot hold (natively, text
-    // that is not UTF-8; control characters other than tab, line feed and carriage return) and a failed write.
+    // that is not UTF-8; control characters other than tab, line feed and carriage return; over 10,000,000 bytes,
+    // which the parser does not read back), a file that would grow past 16 MB, and a failed write.
     Automation::Status set(const std::string& key, const std::vector<std::string>& items);
 
 private:

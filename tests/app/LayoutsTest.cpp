@@ -555,7 +555,7 @@ TEST_F(LayoutsTest, AnElementOfVeryManyAttributesIsNotParsed) {
         {"100,000 in UTF-16", utf16(manyOnAProject(100000, "x")), "an element has more than 64 attributes (line 3)"},
         {"100,000 from a document type's entity",
          "<!DOCTYPE PROJECTS [<!ENTITY e \"<PROJECT" + attributes(100000, "x") + "/>\">]>\n<PROJECTS>&e;</PROJECTS>",
-         "it declares a document type (line 1)"},
+         "a document type declaration is not allowed (line 1)"},
         // Its markup would be hidden from the count.
         {"in EBCDIC", std::string("\x4c\x6f\xa7\x94\x40\xa5\x85\x99", 8), "it is written in EBCDIC"},
     };
@@ -604,6 +604,48 @@ int countOf(const std::string& text, const std::string& what) {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++count;
     return count;
+}
+
+// A file larger than any layouts file is refused before it is read (a sparse file stands for the hostile one of
+// hundreds of megabytes), and a file that did not read is not read again while its size and time stamp stay the
+// same: every operation would otherwise pay for reading it whole.
+TEST_F(LayoutsTest, ARefusedFileIsNotReadAgainWhileUnchanged) {
+    writeFile(file, "<PROJECTS>");
+    fs::resize_file(file, layoutsFileMaxSize + 1);
+    std::string problem;
+    EXPECT_EQ(openXmlDocument(file, &problem), nullptr);
+    EXPECT_EQ(problem, "it is larger than 64 MB, more than a layouts file holds");
+    EXPECT_TRUE(registerProject(project("U1"), 20));
+    EXPECT_EQ(fs::file_size(file + ".bak"), layoutsFileMaxSize + 1);
+    EXPECT_EQ(projects(), std::vector<std::string>{"U1 Board 20"});
+    const std::vector<std::string> lines = output.lines();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find(problem + ". It is kept as"), std::string::npos) << lines[0];
+
+    // A broken file, then a layouts file of the same size under the broken one's time stamp: still refused, unread.
+    const struct {
+        const char* name;
+        std::string text;
+        const char* problem;
+    } cases[] = {
+        {"not well-formed", "<PROJECTS> ", "Premature end of data in tag PROJECTS line 1"},
+        {"another root", "<LAYOUTS/> ", "its root element is not PROJECTS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file, c.text);
+        const fs::file_time_type stamp = fs::last_write_time(file);
+        RecordingView view;
+        EXPECT_FALSE(loadViewLayout(project("U1"), Quarry::Index::FromValue(1), ENOLLayoutKind::eDoc, view));
+        writeFile(file, "<PROJECTS/>");
+        ASSERT_EQ(fs::file_size(file), c.text.size());
+        fs::last_write_time(file, stamp);
+        EXPECT_EQ(openXmlDocument(file, &problem), nullptr);
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        fs::last_write_time(file, stamp + std::chrono::seconds(1));
+        ASSERT_NE(openXmlDocument(file, &problem), nullptr) << problem;
+        EXPECT_TRUE(closeXmlDocument(file));
+    }
 }
 
 TEST_F(LayoutsTest, SavedLayoutLoadsBackWithTheOrientationLast) {

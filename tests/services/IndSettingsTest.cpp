@@ -95,6 +95,31 @@ TEST(IndSettings, TheConfigurationFirstThenTheDefaults) {
     }
 }
 
+// A configuration file that is there but refused is said once, with the file and the reason, where the standalone
+// document's failures go; a work directory without the file says nothing.
+TEST(IndSettings, ARefusedConfigurationIsSaidOnceWithTheFileAndTheReason) {
+    NOL::TEST::TempDir work, bare;
+    const std::string file = work.write("SkConfiguration.xml", "<configuration>\n<section/>\n</configuration>");
+    const std::string problem = file + ":2: <section> has no name";
+    testing::internal::CaptureStderr();
+    {
+        const ScopedWorkDirs dirs(work.path().string());
+        for (int document = 0; document < 2; ++document) {
+            CNOLIndSettings settings("work");
+            EXPECT_FALSE(settings.hasConfiguration());
+            EXPECT_EQ(settings.configurationProblem(), problem);
+        }
+    }
+    {
+        const ScopedWorkDirs dirs(bare.path().string());
+        CNOLIndSettings settings("work");
+        EXPECT_EQ(settings.configurationProblem(), "");
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "standalone block document: the configuration file cannot be used, its settings are not read: " +
+                        problem + "\n");
+}
+
 TEST(IndSettings, TheDefaultsAreTheThirtySevenTexts) {
     const auto& defaults = CNOLIndSettings::defaults();
     EXPECT_EQ(defaults.size(), 37u);

@@ -206,8 +206,8 @@ TEST(ProjectDescription, MalformedDescriptionsSayWhereAndWhat) {
         {"<project><propertyDefinitions>\n<property name=\"P\"/>\n<property name=\"P\"/></propertyDefinitions>"
          "</project>",
          ":3:", "the property \"P\" is defined twice"},
-        {"<!DOCTYPE project [<!ENTITY a \"aaaa\">]>\n<project flow=\"&a;\"/>", ":",
-         "a document type declaration is not allowed"},
+        {"<!DOCTYPE project [<!ENTITY a \"aaaa\">]>\n<project flow=\"&a;\"/>",
+         ":1:", "a document type declaration is not allowed"},
         {"<project flow=\"&undeclared;\"/>", ":1:", "Entity 'undeclared' not defined"},
         {"<project><bus>a</bus></project>", ":1:", "<bus> needs the attribute \"name\""},
         {"<project>\n<bus name=\"D\">a</bus>\n<bus name=\"D\">b</bus>\n</project>",

@@ -8,7 +8,9 @@
 #include "tests/platform/hostapp/SampleFiles.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace NOL::TEST::HostApplicationTest {
 
@@ -192,6 +194,81 @@ TEST(HostSettings, UnreadableFileIsReportedStartsEmptyAndIsKept) {
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), text);
         EXPECT_EQ(readSettings(CHostObject(folder.path().string()).application(), "B"),
                   std::vector<std::string>{"new"});
+    }
+}
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A second unreadable file does not take the first one's kept copy: each is kept under a name of its own.
+TEST(HostSettings, EveryUnreadableFileIsKeptUnderANameOfItsOwn) {
+    TempDir folder;
+    const std::filesystem::path file = folder.path() / CSettingsStore::fileName;
+    const char* texts[] = {"first unreadable", "second unreadable", "third unreadable"};
+    for (const char* text : texts) {
+        folder.write(CSettingsStore::fileName, text);
+        CSettingsStore store(folder.path().string());
+        EXPECT_FALSE(store.loadProblem().empty());
+        ASSERT_TRUE(store.set("B", {text}));
+    }
+    EXPECT_EQ(fileText(file.string() + ".unreadable"), texts[0]);
+    EXPECT_EQ(fileText(file.string() + ".unreadable.2"), texts[1]);
+    EXPECT_EQ(fileText(file.string() + ".unreadable.3"), texts[2]);
+    const CSettingsStore store(folder.path().string());
+    EXPECT_EQ(store.loadProblem(), "");
+    EXPECT_EQ(store.get("B"), std::vector<std::string>{texts[2]});
+}
+
+// The parser reads back no value longer than 10,000,000 bytes, and the reader no file over 16 MB: a setting that
+// would make the file unreadable (and so empty every setting at the next start) is refused, and the file still reads.
+TEST(HostSettings, ASettingTheFileCannotReadBackIsRefused) {
+    TempDir folder;
+    CSettingsStore store(folder.path().string());
+    ASSERT_TRUE(store.set("KEY", {"kept"}));
+    const std::string limit(10000000, 'x');
+    const struct {
+        const char* what;
+        std::string key;
+        std::vector<std::string> items;
+    } refused[] = {
+        {"an item past the parser's limit", "LONG", {limit + "x"}},
+        {"a key name past it", limit + "x", {}},
+        {"a file past 16 MB", "BIG", {limit, limit}},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        const Status status = store.set(r.key, r.items);
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.error().code, Codes::kInvalidArgument);
+        EXPECT_TRUE(store.get(r.key).empty());
+    }
+    ASSERT_TRUE(store.set("EXACT", {limit}));
+    const CSettingsStore again(folder.path().string());
+    EXPECT_EQ(again.loadProblem(), "");
+    EXPECT_EQ(again.get("KEY"), std::vector<std::string>{"kept"});
+    ASSERT_EQ(again.get("EXACT").size(), 1u);
+    EXPECT_EQ(again.get("EXACT")[0].size(), limit.size());
+}
+
+// A file that is not XML is reported as the other readers report one: the line and the parser's first reason.
+TEST(HostSettings, AFileThatIsNotXmlIsReportedWithTheLineAndTheParsersReason) {
+    const struct {
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        {"not xml", "line 1: Start tag expected, '<' not found"},
+        {"<settings>\n<key name=\"A\">\n</settings>\n",
+         "line 3: Opening and ending tag mismatch: key line 2 and settings"},
+        {"<settings>\n<key name=\"A\" name=\"B\"/>\n</settings>\n", "line 2: Attribute name redefined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir folder;
+        const std::string file = folder.write(CSettingsStore::fileName, c.text);
+        EXPECT_EQ(CSettingsStore(folder.path().string()).loadProblem(),
+                  file + ": " + c.problem + "; the settings start empty");
     }
 }
 
