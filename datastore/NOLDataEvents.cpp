@@ -108,6 +108,26 @@ std::optional<bool> storedLink(const Quarry::IUIDManager& records, const Quarry:
     return std::nullopt;
 }
 
+// Whether the database holds the record at `member` in the group at `group` now: among its members, or, for a group,
+// owned by it (a nested group is held either way, as the loader reads it); nothing when that cannot be read (a record
+// gone, a refused read).
+std::optional<bool> storedMember(const Quarry::IUIDManager& records, const Quarry::Index& group,
+                                 const Quarry::Index& member) {
+    Quarry::ContainerT<const Quarry::IGroup> record;
+    Quarry::ListT<Quarry::Index> members;
+    if (!records.GetGroup(record, group) || !record.IsValid() || !record->GetListObjects(members))
+        return std::nullopt;
+    if (std::find(members.begin(), members.end(), member) != members.end())
+        return true;
+    if (member.GetType() != Quarry::eObjectGroup)
+        return false;
+    Quarry::ContainerT<const Quarry::IGroup> nested;
+    Quarry::Index owner;
+    if (!records.GetGroup(nested, member) || !nested.IsValid() || !nested->GetOwner(owner))
+        return std::nullopt;
+    return owner == group;
+}
+
 // Cuts an object off: its attributes are erased, every other connection is dissolved on both sides.
 void detachObject(CNOLData* data, CNOLDsgnObj* object) {
     disconnectAll(data, object, CNOLDsgnAttr::isType, true);
@@ -545,17 +565,22 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterDelete* e
         break;
     }
     case 46: {
+        // A late report of a member leaving a group that it has joined again since: see the additions (56).
+        if (storedMember(manager(), owner, removed).value_or(false))
+            break;
         CNOLDsgnObj* group = objectAt(owner);
+        if (!group || !CNOLDsgnGroup::isType(group))
+            break;
         object = asGroupMember(object);
-        if (CNOLDsgnGroup::isType(object) && object->getParent()) {
-            CNOLDsgnObj* parent = object->getParent();
-            object->setParent(nullptr);
-            parent->disconnectObj(object);
+        // Follows the settled rule on group-member events: the member leaves the group the event names only (the
+        // database sends one event per group it leaves). A nested group keeps a parent it has moved to since.
+        if (CNOLDsgnGroup::isType(object)) {
+            if (object->getParent() == group)
+                object->setParent(nullptr);
+            group->disconnectObj(object);
             break;
         }
-        // Follows the settled rule on group-member events: the member leaves the group the event names only (the
-        // database sends one event per group it leaves).
-        if (group && CNOLDsgnGroup::isType(group) && object->isConnect(group->getUID())) {
+        if (object->isConnect(group->getUID())) {
             group->disconnectObj(object);
             object->disconnectObj(group);
         }
@@ -657,6 +682,13 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterAdd* even
             break;
         }
         case 56: {
+            // A report comes after its transaction, and may come after later ones that took its change back: a
+            // member that joined a group and left it again. Applied as reported, the model would hold the member
+            // in the group until the next report came, and a join asked meanwhile would find it there already and
+            // write nothing (a leave, a move of a nested group likewise). A report is applied only when the
+            // database holds the membership as reported; one whose group cannot be read is applied as reported.
+            if (!storedMember(manager(), ownerIndex, index).value_or(true))
+                break;
             CNOLDsgnObj* member = asGroupMember(objectAt(index));
             if (!member)
                 break;

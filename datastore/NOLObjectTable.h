@@ -190,9 +190,12 @@ class CNOLDsgnSrcObj;
 // Objects by the database index of their record. The database numbers the records it makes in runs, and a loader
 // reads a block's records in about the order they were made, so the table keeps the records of each run of 64
 // consecutive numbers (same session, type and third word) together in one page of 64 slots: a load walks its pages
-// in order instead of jumping across one large hash table for every record, and the page of the last lookup is
-// kept at hand. Pages are found by their run in a small open-addressing table (linear probing, at most half full,
-// erasure by shifting back, so no tombstones); a page goes as soon as it is empty.
+// in order instead of jumping across one large hash table for every record, and the page a change last touched is
+// kept at hand for the next change. Pages are found by their run in a small open-addressing table (linear probing,
+// at most half full, erasure by shifting back, so no tombstones); a page goes as soon as it is empty.
+//
+// A lookup writes nothing, so that several threads may look up in one table at once while none changes it: a memo
+// that lookups wrote would be torn by two readers and give the page of one run for another, and so another object.
 class CNOLSourceTable {
 public:
     CNOLSourceTable() = default;
@@ -201,7 +204,7 @@ public:
     ~CNOLSourceTable() { clear(); }
 
     CNOLDsgnSrcObj* find(const Quarry::Index& index) const {
-        const Page* page = m_count == 0 ? nullptr : findPage(Run::of(index));
+        const Page* page = m_count == 0 ? nullptr : lookUp(Run::of(index));
         return page ? page->objects[slotOf(index)] : nullptr;
     }
     std::size_t count(const Quarry::Index& index) const { return find(index) ? 1 : 0; }
@@ -269,32 +272,36 @@ private:
     };
 
     static std::uint32_t slotOf(const Quarry::Index& index) { return index.GetSecondWord() & (kSlots - 1); }
+    // One multiplication, its upper half taken, as every lookup hashes: consecutive runs of a session still go to
+    // distinct slots.
     static std::size_t hash(const Run& run) {
-        std::uint64_t h =
+        const std::uint64_t key =
             (static_cast<std::uint64_t>(run.second) << 32 | run.first) ^ (static_cast<std::uint64_t>(run.third) << 17);
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ull;
-        h ^= h >> 33;
-        return static_cast<std::size_t>(h);
+        return static_cast<std::size_t>(key * 0x9E3779B97F4A7C15ull >> 32);
     }
 
-    Page* findPage(const Run& run) const {
-        if (m_lastPage && m_lastRun == run)
-            return m_lastPage;
+    // The run's page, null when it has none; reads only.
+    Page* lookUp(const Run& run) const {
         if (m_pages == 0)
             return nullptr;
         for (std::size_t at = hash(run) & m_mask;; at = (at + 1) & m_mask) {
             const Group& group = m_groups[at];
             if (!group.page)
                 return nullptr;
-            if (group.run == run) {
-                m_lastRun = run;
-                m_lastPage = group.page;
+            if (group.run == run)
                 return group.page;
-            }
         }
+    }
+    // The same for a change, through the page the last change touched: a load binds its records run after run.
+    Page* findPage(const Run& run) {
+        if (m_lastPage && m_lastRun == run)
+            return m_lastPage;
+        Page* page = lookUp(run);
+        if (page) {
+            m_lastRun = run;
+            m_lastPage = page;
+        }
+        return page;
     }
     Page* makePage(const Run& run) {
         if (Page* page = findPage(run))
@@ -362,8 +369,9 @@ private:
     std::size_t m_pages = 0;
     std::size_t m_count = 0;
     std::uint64_t m_unbinds = 0;
-    mutable Run m_lastRun;
-    mutable Page* m_lastPage = nullptr;
+    // Written by changes only.
+    Run m_lastRun;
+    Page* m_lastPage = nullptr;
 };
 
 } // namespace NOL::NOLDATALAYER

@@ -1,13 +1,18 @@
 #include "datastore/NOLData.h"
 #include "model/NOLDsgnDesign.h"
 #include "model/NOLDsgnGroup.h"
+#include "platform/quarry/Quarry.h"
+#include "tests/support/HeldReports.h"
 #include "tests/support/OperationHarness.h"
 #include "tests/support/SignalFixture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace NOL::TEST::GroupTest {
@@ -335,6 +340,119 @@ TEST_F(GroupChangeTest, CreateGroupRefusedWhileASecondSessionHoldsAMember) {
     other.release();
     expectDatabaseAgrees(*this, "after the refusal");
 }
+
+// ---- Late reports -----------------------------------------------------------------------------------------------
+
+// A member joins or leaves a group through the controller three times, each edit its own transaction; the database's
+// report of the first reaches the model only after the second is stored, as the notification thread may take it
+// under load, and the third edit is asked while the report of the second still waits. Each edit must be written:
+// the third against the membership the database holds, not the one the late report described.
+struct LateGroupCase {
+    const char* what;
+    const char* member;
+    const char* group;
+    bool firstJoins; // the edits join, leave, join (or leave, join, leave)
+};
+
+class LateGroupReport : public ::testing::TestWithParam<LateGroupCase>, public ControllerFixture {
+public:
+    LateGroupReport() {
+        m_queue.addListener(&data);
+        m_queue.start();
+        EXPECT_TRUE(data.getSnapshot()->AddEventObserver(&m_observer));
+        EXPECT_TRUE(data.getQRYPI().AddBroadcastObserver(&m_observer, 1));
+    }
+    ~LateGroupReport() override {
+        m_queue.stop();
+        data.getSnapshot()->RemoveEventObserver(&m_observer);
+        data.getQRYPI().RemoveBroadcastObserver(&m_observer, 1);
+    }
+
+    // Waits until the reports handed on so far are applied: once the queue is empty, the batch that took the last
+    // one ends when the data-busy lock is free.
+    bool applied() {
+        const auto deadline = std::chrono::steady_clock::now() + notificationTimeLimit;
+        while (m_queue.getEventCount() != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
+        return m_queue.getEventCount() == 0;
+    }
+    // Waits until every report so far is applied: a broadcast sent after them comes after their events.
+    bool followed() {
+        const std::string mark = "followed " + std::to_string(++m_marks);
+        return host.SendBroadcast(1, 0, 0, mark) && m_queue.waitMark(mark) && applied();
+    }
+    // The edit, as the user asks it; its answer.
+    bool edit(bool join) {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
+        const bool done = join ? controller.addToGroup(names(GetParam().group), names.list({GetParam().member}))
+                               : controller.removeFromGroup(names.list({GetParam().member}));
+        controller.RefreshData();
+        return done;
+    }
+    bool inGroupInModel() {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
+        return names.object(GetParam().group)->isConnect(names(GetParam().member));
+    }
+    // Among the group's members, or, for a group, owned by it (the design's nested groups are held that way).
+    bool inGroupInDatabase() {
+        const Quarry::Index group = idx.at(GetParam().group);
+        const Quarry::Index member = idx.at(GetParam().member);
+        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
+        Quarry::ListT<Quarry::Index> members;
+        Quarry::Index owner;
+        EXPECT_TRUE(host.GetSnapshotByName(snapshot, "main"));
+        EXPECT_TRUE(snapshot->GetGroup(group)->GetListObjects(members));
+        if (member.GetType() == Quarry::eObjectGroup) {
+            EXPECT_TRUE(snapshot->GetGroup(member)->GetOwner(owner));
+        }
+        return std::find(members.begin(), members.end(), member) != members.end() || owner == group;
+    }
+
+    GroupNames names{*this};
+
+private:
+    std::shared_ptr<NOLTHREAD::CNOLSemaphore> m_semaphore = std::make_shared<NOLTHREAD::CNOLSemaphore>(0, 1000000);
+    MarkingQueue m_queue{data.getDataBusy(), m_semaphore};
+    NOLDATALAYER::CNOLQRYObserver m_observer{&m_queue, m_semaphore};
+    int m_marks = 0;
+};
+
+TEST_P(LateGroupReport, EveryEditIsWrittenWhileAnEarlierReportComesLate) {
+    SCOPED_TRACE(GetParam().what);
+    const bool first = GetParam().firstJoins;
+    if (inGroupInDatabase() == first) {
+        // Where the member is in the group already, it leaves it first, as an earlier edit the model has followed.
+        ASSERT_TRUE(edit(!first));
+        ASSERT_TRUE(followed());
+    }
+    takeOutput();
+    {
+        HeldReports held;
+        ASSERT_TRUE(edit(first));
+        ASSERT_TRUE(edit(!first));
+        ASSERT_TRUE(held.passOne());
+        ASSERT_TRUE(applied());
+        EXPECT_EQ(inGroupInModel(), !first) << "the late report put back a membership the database no longer holds";
+        EXPECT_TRUE(edit(first));
+        EXPECT_EQ(takeOutput(), std::vector<std::string>());
+        EXPECT_EQ(inGroupInDatabase(), first) << "the third edit was not written";
+    }
+    ASSERT_TRUE(followed());
+    EXPECT_EQ(inGroupInDatabase(), first);
+    EXPECT_EQ(inGroupInModel(), first);
+    const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
+    expectDatabaseAgrees(*this, "once every report is applied");
+}
+
+const LateGroupCase lateGroupCases[] = {
+    {"an instance joins, leaves and joins", "X2", "GI", true},
+    {"an instance leaves, joins and leaves", "U1", "GI", false},
+    {"a nested group moves out, back in and out", "G2", "G1", false},
+    {"a nested group moves in, out and back in", "G2", "G1", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, LateGroupReport, testing::ValuesIn(lateGroupCases));
 
 } // namespace
 

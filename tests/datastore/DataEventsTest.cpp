@@ -223,6 +223,11 @@ protected:
         EXPECT_TRUE(hostRecords().GetNet(record, idx.at(name)));
         return hostLock(record);
     }
+    Quarry::MutableContainerT<Quarry::IGroup> hostGroup(const std::string& name) {
+        Quarry::ContainerT<const Quarry::IGroup> record;
+        EXPECT_TRUE(hostRecords().GetGroup(record, idx.at(name)));
+        return hostLock(record);
+    }
     Quarry::MutableContainerT<Quarry::IBlock> hostBlock(const std::string& name) {
         Quarry::ContainerT<const Quarry::IBlock> record;
         EXPECT_TRUE(hostRecords().GetBlock(record, idx.at(name)));
@@ -526,6 +531,9 @@ TEST_F(Handlers, ADeletedDefinitionPinTakesTheInstancePinsAlong) {
 TEST_F(Handlers, AMemberJoinsAGroupAndLeavesOnlyTheGroupNamed) {
     CNOLDsgnObj* gi = loaded("GI");
     CNOLDsgnObj* g1 = loaded("G1");
+    // Reports of changes the database holds, as another client makes them.
+    ASSERT_TRUE(hostGroup("G1")->AddObject(idx.at("DATA[1]")));
+    ASSERT_TRUE(hostGroup("GI")->RemoveObject(idx.at("U1")));
     apply<CNOLDataEventAfterAdd>(idx.at("DATA[1]"), idx.at("G1"), 56, true);
     EXPECT_EQ(output.drain(), std::vector<std::string>{});
     EXPECT_TRUE(g1->isConnect(loaded("DATA[1]")->getUID()));
@@ -544,10 +552,51 @@ TEST_F(Handlers, AMemberJoinsAGroupAndLeavesOnlyTheGroupNamed) {
 TEST_F(Handlers, AGroupLeavingItsOwnerGroupLosesItsParent) {
     CNOLDsgnObj* g2 = loaded("G2");
     ASSERT_EQ(g2->getParent(), loaded("G1"));
+    ASSERT_TRUE(hostGroup("G2")->SetOwner(Quarry::Index()));
     apply<CNOLDataEventAfterDelete>(idx.at("G2"), idx.at("G1"), 46, true);
     EXPECT_EQ(g2->getParent(), nullptr);
     EXPECT_FALSE(loaded("G1")->isConnect(g2->getUID()));
 }
+
+// A group-member report that comes after later transactions took its change back: the database holds the
+// membership the other way, and the model, which holds it as the database does, keeps it.
+struct LateMemberCase {
+    const char* what;
+    bool join; // the report: a join (56), or a leave (46)
+    const char* member;
+    const char* group;
+};
+
+class LateMemberReport : public Handlers, public testing::WithParamInterface<LateMemberCase> {};
+
+TEST_P(LateMemberReport, LeavesTheMembershipAsTheDatabaseHoldsIt) {
+    const LateMemberCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    const CNOLDsgnObj* member = loaded(c.member);
+    const CNOLDsgnObj* group = loaded(c.group);
+    const CNOLDsgnObj* parent = member->getParent();
+    const bool held = group->isConnect(member->getUID());
+    ASSERT_NE(held, c.join) << "the database already holds the membership the other way";
+    if (c.join)
+        apply<CNOLDataEventAfterAdd>(idx.at(c.member), idx.at(c.group), 56, true);
+    else
+        apply<CNOLDataEventAfterDelete>(idx.at(c.member), idx.at(c.group), 46, true);
+    EXPECT_EQ(group->isConnect(member->getUID()), held);
+    EXPECT_EQ(member->getParent(), parent);
+    if (!CNOLDsgnGroup::isType(member)) {
+        EXPECT_EQ(member->isConnect(group->getUID()), held);
+    }
+    EXPECT_EQ(output.drain(), std::vector<std::string>{});
+}
+
+const LateMemberCase lateMemberCases[] = {
+    {"a net's join, left since", true, "DATA[1]", "G1"},
+    {"an instance's join, left since", true, "X2", "GI"},
+    {"an instance's leave, joined again since", false, "U1", "GI"},
+    {"a nested group's leave, back since", false, "G2", "G1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reports, LateMemberReport, testing::ValuesIn(lateMemberCases));
 
 TEST_F(Handlers, ADeletedGroupLeavesNoGroupPointingAtIt) {
     CNOLDsgnObj* g1 = loaded("G1");
