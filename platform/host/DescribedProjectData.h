@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace SkR {
@@ -27,20 +28,42 @@ private:
     BusDefinitions m_definitions;
 };
 
-// The design object of a described project: it reads the description file anew for each question, so that it
-// answers what the file says now (a description without a file answers from its text and cannot be changed). A
-// file that no longer reads as a description answers nothing.
+// A description as its file says now. The file is read again only when its stamp (size and modification time)
+// differs from the one it had when last read, or cannot tell (a file written in the last seconds), so that
+// questions between changes cost a look at the stamp, not a reading. A description parsed from memory stays as it
+// is. Thread-safe.
+class CCurrentDescription {
+public:
+    explicit CCurrentDescription(std::shared_ptr<const NProjectTools::CProjectDescription> description);
+    // Null when the file no longer reads as a description.
+    std::shared_ptr<const NProjectTools::CProjectDescription> get() const;
+    // After a write of ours: the next question reads the file whatever its stamp says.
+    void forget();
+    // The description's file; empty for one parsed from memory.
+    const std::string& getPath() const { return m_first->getPath(); }
+
+private:
+    const std::shared_ptr<const NProjectTools::CProjectDescription> m_first;
+    mutable std::mutex m_mutex;
+    mutable std::shared_ptr<const NProjectTools::CProjectDescription> m_current;
+    // The stamp m_current was read at; none when the next question must read the file.
+    mutable std::optional<NProjectTools::SDescriptionStamp> m_stamp;
+};
+
+// The design object of a described project: it answers what the description file says now (a description without
+// a file answers from its text and cannot be changed). A file that no longer reads as a description answers
+// nothing.
 class CDescribedDesign : public IProjectDesign {
 public:
     explicit CDescribedDesign(std::shared_ptr<const NProjectTools::CProjectDescription> description);
+    // Sharing the file's last reading with the other design objects of one project.
+    explicit CDescribedDesign(std::shared_ptr<CCurrentDescription> current);
     BusDefinitions readBusDefinitions(int source) const override;
     std::string getDesignName(const std::string& blockName) const override;
     bool renameDesignBlock(const std::string& blockName, const std::string& newBlockName) override;
 
 private:
-    std::shared_ptr<const NProjectTools::CProjectDescription> current() const;
-
-    std::shared_ptr<const NProjectTools::CProjectDescription> m_description;
+    std::shared_ptr<CCurrentDescription> m_current;
 };
 
 class NOL_HOST_API CDescribedProjectData : public IProjectData {
@@ -50,10 +73,12 @@ public:
     // Sharing the configuration source with the other project data of one host project.
     CDescribedProjectData(std::shared_ptr<const NProjectTools::CProjectDescription> description,
                           std::shared_ptr<IProjectConfigSource> configSource);
-    // Sharing the configuration source and the HDL options with the other project data of one host project.
+    // Sharing the configuration source, the HDL options and the file's last reading (a fresh one when null) with
+    // the other project data of one host project.
     CDescribedProjectData(std::shared_ptr<const NProjectTools::CProjectDescription> description,
                           std::shared_ptr<IProjectConfigSource> configSource,
-                          std::shared_ptr<NHwLangTools::IHdlOptionsSource> hdlOptions);
+                          std::shared_ptr<NHwLangTools::IHdlOptionsSource> hdlOptions,
+                          std::shared_ptr<CCurrentDescription> current = nullptr);
 
     std::shared_ptr<const NProjectTools::CProjectFileData> getProjectFileData() const override;
     std::vector<SAttributeDefinition> getAttributeDefinitions() const override;
@@ -76,10 +101,11 @@ private:
     std::shared_ptr<const NProjectTools::CProjectDescription> m_description;
     std::shared_ptr<IProjectConfigSource> m_configSource;
     std::shared_ptr<NHwLangTools::IHdlOptionsSource> m_hdlOptions;
+    std::shared_ptr<CCurrentDescription> m_current;
 };
 
-// Makes project data over one description; every interface it makes shares the description and one
-// configuration source, as the interfaces of one host project do.
+// Makes project data over one description; every interface it makes shares the description, one configuration
+// source and the file's last reading, as the interfaces of one host project do.
 class NOL_HOST_API CDescribedProjectDataFactory : public IInterfaceFactory {
 public:
     explicit CDescribedProjectDataFactory(std::shared_ptr<const NProjectTools::CProjectDescription> description);
@@ -89,6 +115,7 @@ private:
     std::shared_ptr<const NProjectTools::CProjectDescription> m_description;
     std::shared_ptr<IProjectConfigSource> m_configSource;
     std::shared_ptr<NHwLangTools::IHdlOptionsSource> m_hdlOptions;
+    std::shared_ptr<CCurrentDescription> m_current;
 };
 
 // Reads the description file and registers it as the process's "IProjectData". A malformed file gives false, the

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -366,11 +367,13 @@ private:
         SProjectDesign design{attributes.requiredName("name"), attributes.requiredName("block"),
                               attributes.get("layoutTemplate")};
         requireEmpty(element);
-        if (m_description.findDesign(design.name))
+        // By hash: a description of many designs would otherwise take time square to their number.
+        const std::size_t index = m_description.m_designs.size();
+        if (!m_description.m_designByName.emplace(design.name, index).second)
             fail(element, "the design " + inQuotes(design.name) + " is listed twice");
-        if (const SProjectDesign* other = m_description.findDesignOfBlock(design.block))
-            fail(element, "the designs " + inQuotes(other->name) + " and " + inQuotes(design.name) +
-                              " stand for the same block " + inQuotes(design.block));
+        if (const auto [other, added] = m_description.m_designByBlock.emplace(design.block, index); !added)
+            fail(element, "the designs " + inQuotes(m_description.m_designs[other->second].name) + " and " +
+                              inQuotes(design.name) + " stand for the same block " + inQuotes(design.block));
         m_description.m_designs.push_back(std::move(design));
     }
 
@@ -602,6 +605,8 @@ bool setOptionalProp(xmlNode* element, const char* name, const std::string& valu
 } // namespace
 
 std::shared_ptr<const CProjectDescription> CProjectDescription::read(const std::string& path, std::string& error) {
+    // Taken before the text: a write while it is read changes the stamp after it.
+    const std::optional<SDescriptionStamp> stamp = stampOf(path);
     std::string text;
     if (!readFileText(path, text, error))
         return nullptr;
@@ -610,8 +615,10 @@ std::shared_ptr<const CProjectDescription> CProjectDescription::read(const std::
         return nullptr;
     std::shared_ptr<CProjectDescription> description =
         describeDocument(doc.get(), path, pathToUtf8(utf8ToPath(path).parent_path()), error);
-    if (description)
+    if (description) {
         description->m_path = path;
+        description->m_stamp = stamp;
+    }
     return description;
 }
 
@@ -713,15 +720,33 @@ bool CProjectDescription::addBusDefinitions(const std::string& path, const std::
 }
 
 const SProjectDesign* CProjectDescription::findDesignOfBlock(const std::string& blockName) const {
-    const auto it = std::find_if(m_designs.begin(), m_designs.end(),
-                                 [&](const SProjectDesign& design) { return design.block == blockName; });
-    return it == m_designs.end() ? nullptr : &*it;
+    const auto it = m_designByBlock.find(blockName);
+    return it == m_designByBlock.end() ? nullptr : &m_designs[it->second];
 }
 
 const SProjectDesign* CProjectDescription::findDesign(const std::string& designName) const {
-    const auto it = std::find_if(m_designs.begin(), m_designs.end(),
-                                 [&](const SProjectDesign& design) { return design.name == designName; });
-    return it == m_designs.end() ? nullptr : &*it;
+    const auto it = m_designByName.find(designName);
+    return it == m_designByName.end() ? nullptr : &m_designs[it->second];
+}
+
+std::optional<SDescriptionStamp> CProjectDescription::stampOf(const std::string& path) {
+    const std::filesystem::path file = utf8ToPath(path);
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(file, code))
+        return std::nullopt;
+    SDescriptionStamp stamp;
+    stamp.size = std::filesystem::file_size(file, code);
+    if (code)
+        return std::nullopt;
+    stamp.modified = std::filesystem::last_write_time(file, code);
+    if (code)
+        return std::nullopt;
+    // A write stamps the file with the clock of its file system, which moves in ticks (two seconds on FAT): a
+    // second write of the same size in the tick of the first leaves the stamp as it was. Only a stamp older than
+    // the coarsest tick proves that any later write changes it; a time ahead of the clock proves nothing.
+    constexpr std::chrono::seconds coarsestTick{2};
+    stamp.settled = std::filesystem::file_time_type::clock::now() - stamp.modified > coarsestTick;
+    return stamp;
 }
 
 std::shared_ptr<const CPartList> CPartList::read(const std::string& path, std::string& error) {

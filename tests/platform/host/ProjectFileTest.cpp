@@ -3,6 +3,7 @@
 #include "platform/host/ProjectFileUtilities.h"
 #include "tests/platform/host/TempDir.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -149,6 +150,67 @@ TEST_F(DescribedProject, ProjectWithoutBusesOrDesignsAnswersNothing) {
     EXPECT_EQ(data.getDesign()->getDesignName("TOP"), "top_design");
     EXPECT_EQ(data.getDesign()->readBusDefinitions(1), fileBuses);
     EXPECT_FALSE(data.getDesign()->renameDesignBlock("TOP", "X"));
+}
+
+namespace {
+
+// Writes the text over the file in place (the file stays the same file) and gives it the modification time.
+void overwrite(const std::string& path, const std::string& text, std::filesystem::file_time_type modified) {
+    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    std::filesystem::last_write_time(file, modified);
+}
+
+} // namespace
+
+// The design object reads the file when its size or modification time changed, not for every question: a file
+// overwritten with garbage of the same size, its time put back, still answers what was read; once its time moves,
+// the garbage answers nothing, and a valid change of the same size is read.
+TEST_F(DescribedProject, QuestionsBetweenChangesOfTheFileDoNotReadItAgain) {
+    const auto written = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    m_path = m_dir.write("project.xml", projectText);
+    overwrite(m_path, projectText, written);
+    std::string error;
+    ASSERT_TRUE(SkR::registerProjectDescription(m_path, error)) << error;
+    const auto design = SkR::createInterface<SkR::IProjectData>()->getDesign();
+    ASSERT_TRUE(design);
+    EXPECT_EQ(design->getDesignName("TOP"), "top_design");
+
+    const std::string garbage(std::string(projectText).size(), '#');
+    overwrite(m_path, garbage, written);
+    EXPECT_EQ(design->getDesignName("TOP"), "top_design");
+    EXPECT_EQ(design->readBusDefinitions(1), fileBuses);
+    // Every design object of the project shares the reading.
+    EXPECT_EQ(SkR::createInterface<SkR::IProjectData>()->getDesign()->getDesignName("MIDBLK"), "mid_design");
+
+    overwrite(m_path, garbage, written + std::chrono::seconds(1));
+    EXPECT_EQ(design->getDesignName("TOP"), "");
+    EXPECT_TRUE(design->readBusDefinitions(1).empty());
+
+    std::string changed = projectText;
+    changed.replace(changed.find("block=\"TOP\""), 11, "block=\"TQP\"");
+    overwrite(m_path, changed, written + std::chrono::seconds(2));
+    EXPECT_EQ(design->getDesignName("TQP"), "top_design");
+    EXPECT_EQ(design->getDesignName("TOP"), "");
+}
+
+// A stamp that is not at least the file system's clock tick in the past (here one ahead of the clock) cannot tell
+// a change of the same size in the same tick: such a file is read for every question.
+TEST_F(DescribedProject, AFileStampedTooRecentlyToTellIsReadForEveryQuestion) {
+    const auto ahead = std::filesystem::file_time_type::clock::now() + std::chrono::hours(1);
+    m_path = m_dir.write("project.xml", projectText);
+    overwrite(m_path, projectText, ahead);
+    std::string error;
+    ASSERT_TRUE(SkR::registerProjectDescription(m_path, error)) << error;
+    const auto design = SkR::createInterface<SkR::IProjectData>()->getDesign();
+    ASSERT_TRUE(design);
+    EXPECT_EQ(design->getDesignName("TOP"), "top_design");
+
+    std::string changed = projectText;
+    changed.replace(changed.find("block=\"TOP\""), 11, "block=\"TQP\"");
+    overwrite(m_path, changed, ahead);
+    EXPECT_EQ(design->getDesignName("TQP"), "top_design");
+    EXPECT_EQ(design->getDesignName("TOP"), "");
 }
 
 TEST(ProjectFileUtilities, AnswersFromTheOpenFile) {
