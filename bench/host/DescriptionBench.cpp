@@ -1,8 +1,8 @@
 // A project description file read and asked for the design name of every block, as the stand-in host's project
 // data answers it, on 100,000 designs (about 4.5 MB) against the same on 10,000, in one run:
-//   read and asked, per design   limit 2 x: CProjectDescription::read of the file, then the design object asked for
-//                                the design of each block; the time per design may grow at most 2 times with ten
-//                                times the designs (a look-up that scans the designs grows 10 times)
+//   read and asked, per design   limit 2 x: the file read and registered as the project data, then its design
+//                                object asked for the design of each block; the time per design may grow at most
+//                                2 times with ten times the designs (a look-up that scans the designs grows 10)
 //   asked again, per design      limit 2 x: the same questions on the file unchanged since it was read, which look
 //                                at its stamp and read nothing
 //   asked again / read and asked shown: what the questions cost beside a reading, on 100,000 designs
@@ -10,7 +10,6 @@
 
 #include "bench/support/RoundTimes.h"
 #include "platform/host/DescribedProjectData.h"
-#include "platform/host/ProjectDescription.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -70,12 +69,16 @@ void prepare(SSize& size, int designs, const char* name) {
     size.bytes = std::filesystem::file_size(file);
 }
 
+// The file read and registered as the process's project data, as the stand-in host opens a project, and the
+// design object of that project data.
 std::shared_ptr<SkR::IProjectDesign> readDesign(const SSize& size) {
     std::string error;
-    const auto description = NProjectTools::CProjectDescription::read(size.file, error);
-    if (!description)
+    if (!SkR::registerProjectDescription(size.file, error))
         throw std::runtime_error(error);
-    return SkR::CDescribedProjectData(description).getDesign();
+    const auto project = SkR::createInterface<SkR::IProjectData>();
+    if (!project)
+        throw std::runtime_error("no project data registered");
+    return project->getDesign();
 }
 
 void askAll(const SSize& size, const SkR::IProjectDesign& design) {

@@ -1,8 +1,10 @@
 #include "platform/host/DescribedProjectData.h"
 
 #include "platform/host/HwLangTools.h"
+#include "platform/host/Utf8Path.h"
 
 #include <cassert>
+#include <chrono>
 
 namespace SkR {
 
@@ -21,11 +23,31 @@ bool CDescribedConfigSource::storeBusDefinitions(const BusDefinitions& definitio
     return true;
 }
 
-CCurrentDescription::CCurrentDescription(std::shared_ptr<const NProjectTools::CProjectDescription> description)
-    : m_first(std::move(description)) {
+std::optional<SFileStamp> fileStampOf(const std::string& path) {
+    const std::filesystem::path file = NProjectTools::utf8ToPath(path);
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(file, code))
+        return std::nullopt;
+    SFileStamp stamp;
+    stamp.size = std::filesystem::file_size(file, code);
+    if (code)
+        return std::nullopt;
+    stamp.modified = std::filesystem::last_write_time(file, code);
+    if (code)
+        return std::nullopt;
+    // A write stamps the file with the clock of its file system, which moves in ticks (two seconds on FAT): a
+    // second write of the same size in the tick of the first leaves the stamp as it was. Only a stamp older than
+    // the coarsest tick proves that any later write changes it; a time ahead of the clock proves nothing.
+    constexpr std::chrono::seconds coarsestTick{2};
+    stamp.settled = std::filesystem::file_time_type::clock::now() - stamp.modified > coarsestTick;
+    return stamp;
+}
+
+CCurrentDescription::CCurrentDescription(std::shared_ptr<const NProjectTools::CProjectDescription> description,
+                                         std::optional<SFileStamp> stamp)
+    : m_first(std::move(description)), m_stamp(std::move(stamp)) {
     assert(m_first);
     m_current = m_first;
-    m_stamp = m_first->getStamp();
 }
 
 std::shared_ptr<const NProjectTools::CProjectDescription> CCurrentDescription::get() const {
@@ -33,13 +55,14 @@ std::shared_ptr<const NProjectTools::CProjectDescription> CCurrentDescription::g
     if (path.empty())
         return m_first;
     const std::lock_guard<std::mutex> lock(m_mutex);
-    const std::optional<NProjectTools::SDescriptionStamp> now = NProjectTools::CProjectDescription::stampOf(path);
+    // Taken before the reading: a write while the file is read changes the stamp after it.
+    const std::optional<SFileStamp> now = fileStampOf(path);
     if (now && m_stamp && m_stamp->settled && now->sameAs(*m_stamp))
         return m_current;
     std::string error;
     m_current = NProjectTools::CProjectDescription::read(path, error);
-    // A file that does not read is not read again either until it changes.
-    m_stamp = m_current ? m_current->getStamp() : now;
+    // A file that does not read as a description is not read again either until it changes.
+    m_stamp = now;
     return m_current;
 }
 
@@ -178,12 +201,12 @@ std::string CDescribedProjectData::getHdlFurtherText() const {
 }
 
 CDescribedProjectDataFactory::CDescribedProjectDataFactory(
-    std::shared_ptr<const NProjectTools::CProjectDescription> description)
+    std::shared_ptr<const NProjectTools::CProjectDescription> description, std::optional<SFileStamp> stamp)
     : m_description(std::move(description)) {
     assert(m_description);
     m_configSource = std::make_shared<CDescribedConfigSource>(m_description->getBusDefinitions());
     m_hdlOptions = std::make_shared<NHwLangTools::CHdlOptionsSource>();
-    m_current = std::make_shared<CCurrentDescription>(m_description);
+    m_current = std::make_shared<CCurrentDescription>(m_description, std::move(stamp));
 }
 
 std::shared_ptr<IInterface> CDescribedProjectDataFactory::createInterface() {
@@ -191,12 +214,13 @@ std::shared_ptr<IInterface> CDescribedProjectDataFactory::createInterface() {
 }
 
 bool registerProjectDescription(const std::string& path, std::string& error) {
+    std::optional<SFileStamp> stamp = fileStampOf(path);
     std::shared_ptr<const NProjectTools::CProjectDescription> description =
         NProjectTools::CProjectDescription::read(path, error);
     if (!description)
         return false;
-    InterfaceManager::instance().registerFactory(IProjectData::interfaceName,
-                                                 std::make_shared<CDescribedProjectDataFactory>(description));
+    InterfaceManager::instance().registerFactory(
+        IProjectData::interfaceName, std::make_shared<CDescribedProjectDataFactory>(description, std::move(stamp)));
     return true;
 }
 

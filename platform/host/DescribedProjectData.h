@@ -7,6 +7,8 @@
 #include "platform/host/ProjectData.h"
 #include "platform/host/ProjectDescription.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,13 +30,31 @@ private:
     BusDefinitions m_definitions;
 };
 
+// What tells one state of a file from another without reading it: its size and modification time.
+struct SFileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified{};
+    // False when the file was written so shortly before the stamp was taken that a further write within the same
+    // tick of the file system's clock could keep size and time: such a stamp cannot tell that the file is unchanged.
+    bool settled = false;
+
+    // The same size and modification time.
+    bool sameAs(const SFileStamp& other) const { return size == other.size && modified == other.modified; }
+};
+
+// The stamp of the file (a UTF-8 path) as it is now; none when it is not a file or cannot be looked at.
+NOL_HOST_API std::optional<SFileStamp> fileStampOf(const std::string& path);
+
 // A description as its file says now. The file is read again only when its stamp (size and modification time)
 // differs from the one it had when last read, or cannot tell (a file written in the last seconds), so that
 // questions between changes cost a look at the stamp, not a reading. A description parsed from memory stays as it
 // is. Thread-safe.
 class CCurrentDescription {
 public:
-    explicit CCurrentDescription(std::shared_ptr<const NProjectTools::CProjectDescription> description);
+    // `stamp` is the file's, taken before `description` was read from it; without one the first question reads the
+    // file again.
+    explicit CCurrentDescription(std::shared_ptr<const NProjectTools::CProjectDescription> description,
+                                 std::optional<SFileStamp> stamp = std::nullopt);
     // Null when the file no longer reads as a description.
     std::shared_ptr<const NProjectTools::CProjectDescription> get() const;
     // After a write of ours: the next question reads the file whatever its stamp says.
@@ -47,7 +67,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::shared_ptr<const NProjectTools::CProjectDescription> m_current;
     // The stamp m_current was read at; none when the next question must read the file.
-    mutable std::optional<NProjectTools::SDescriptionStamp> m_stamp;
+    mutable std::optional<SFileStamp> m_stamp;
 };
 
 // The design object of a described project: it answers what the description file says now (a description without
@@ -108,7 +128,9 @@ private:
 // source and the file's last reading, as the interfaces of one host project do.
 class NOL_HOST_API CDescribedProjectDataFactory : public IInterfaceFactory {
 public:
-    explicit CDescribedProjectDataFactory(std::shared_ptr<const NProjectTools::CProjectDescription> description);
+    // `stamp`: the description file's, taken before the description was read (CCurrentDescription).
+    explicit CDescribedProjectDataFactory(std::shared_ptr<const NProjectTools::CProjectDescription> description,
+                                          std::optional<SFileStamp> stamp = std::nullopt);
     std::shared_ptr<IInterface> createInterface() override;
 
 private:

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -605,8 +604,6 @@ bool setOptionalProp(xmlNode* element, const char* name, const std::string& valu
 } // namespace
 
 std::shared_ptr<const CProjectDescription> CProjectDescription::read(const std::string& path, std::string& error) {
-    // Taken before the text: a write while it is read changes the stamp after it.
-    const std::optional<SDescriptionStamp> stamp = stampOf(path);
     std::string text;
     if (!readFileText(path, text, error))
         return nullptr;
@@ -615,10 +612,8 @@ std::shared_ptr<const CProjectDescription> CProjectDescription::read(const std::
         return nullptr;
     std::shared_ptr<CProjectDescription> description =
         describeDocument(doc.get(), path, pathToUtf8(utf8ToPath(path).parent_path()), error);
-    if (description) {
+    if (description)
         description->m_path = path;
-        description->m_stamp = stamp;
-    }
     return description;
 }
 
@@ -727,26 +722,6 @@ const SProjectDesign* CProjectDescription::findDesignOfBlock(const std::string& 
 const SProjectDesign* CProjectDescription::findDesign(const std::string& designName) const {
     const auto it = m_designByName.find(designName);
     return it == m_designByName.end() ? nullptr : &m_designs[it->second];
-}
-
-std::optional<SDescriptionStamp> CProjectDescription::stampOf(const std::string& path) {
-    const std::filesystem::path file = utf8ToPath(path);
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(file, code))
-        return std::nullopt;
-    SDescriptionStamp stamp;
-    stamp.size = std::filesystem::file_size(file, code);
-    if (code)
-        return std::nullopt;
-    stamp.modified = std::filesystem::last_write_time(file, code);
-    if (code)
-        return std::nullopt;
-    // A write stamps the file with the clock of its file system, which moves in ticks (two seconds on FAT): a
-    // second write of the same size in the tick of the first leaves the stamp as it was. Only a stamp older than
-    // the coarsest tick proves that any later write changes it; a time ahead of the clock proves nothing.
-    constexpr std::chrono::seconds coarsestTick{2};
-    stamp.settled = std::filesystem::file_time_type::clock::now() - stamp.modified > coarsestTick;
-    return stamp;
 }
 
 std::shared_ptr<const CPartList> CPartList::read(const std::string& path, std::string& error) {

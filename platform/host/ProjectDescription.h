@@ -41,10 +41,8 @@
 #include "platform/host/PropertyDefinitions.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,18 +56,6 @@ struct SProjectDesign {
     std::string layoutTemplate;
 
     friend bool operator==(const SProjectDesign&, const SProjectDesign&) = default;
-};
-
-// What tells one state of a description file from another without reading it: its size and modification time.
-struct SDescriptionStamp {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type modified{};
-    // False when the file was written so shortly before the stamp was taken that a further write within the same
-    // tick of the file system's clock could keep size and time: such a stamp cannot tell that the file is unchanged.
-    bool settled = false;
-
-    // The same size and modification time.
-    bool sameAs(const SDescriptionStamp& other) const { return size == other.size && modified == other.modified; }
 };
 
 class NOL_HOST_API CProjectDescription {
@@ -91,13 +77,9 @@ public:
     // become malformed (a bus named twice), or cannot be written.
     static bool addBusDefinitions(const std::string& path, const std::map<std::string, std::string>& buses,
                                   std::string& error);
-    // The stamp of the file as it is now; none when it is not a file or cannot be looked at.
-    static std::optional<SDescriptionStamp> stampOf(const std::string& path);
 
     // The file the description was read from; empty for one parsed from memory.
     const std::string& getPath() const { return m_path; }
-    // The file's stamp, taken before it was read; none for a description parsed from memory.
-    const std::optional<SDescriptionStamp>& getStamp() const { return m_stamp; }
     // Null when the description has no <file>.
     const std::shared_ptr<const CProjectFileData>& getFileData() const { return m_fileData; }
     // The part list <file> names, as written (relative to the description's folder); empty when it names none.
@@ -126,7 +108,6 @@ private:
     friend class CProjectDescriptionReader;
 
     std::string m_path;
-    std::optional<SDescriptionStamp> m_stamp;
     std::shared_ptr<const CProjectFileData> m_fileData;
     std::string m_partLibraryPath;
     std::string m_flowName;
