@@ -110,19 +110,6 @@ void AskAgainSmall(benchmark::State& state) {
     askAgain(state, small);
 }
 
-void summary(const char* what, double measured, double baseline, const char* unit, double scale, double limit,
-             int& status) {
-    const double ratio = measured / baseline;
-    std::printf("  %-44s %9.3f %-4s vs %9.3f %-4s  ratio %.2f", what, measured * scale, unit, baseline * scale, unit,
-                ratio);
-    if (limit > 0) {
-        std::printf("  (limit %.1f) %s", limit, ratio <= limit ? "ok" : "OVER");
-        if (ratio > limit)
-            status = 1;
-    }
-    std::printf("\n");
-}
-
 } // namespace
 
 BENCHMARK(ReadAndAsk)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -151,12 +138,14 @@ int main(int argc, char** argv) {
         std::printf("\nSummary (medians of processor time, same run; %ju bytes and %ju bytes of description):\n",
                     large.bytes, small.bytes);
         const double largeCount = large.designs, smallCount = small.designs;
-        summary("read and asked, per design, 100,000 / 10,000", middleRound(large.readAndAsk) / largeCount,
-                middleRound(small.readAndAsk) / smallCount, "us", 1e6, 2, status);
-        summary("asked again, per design, 100,000 / 10,000", middleRound(large.askAgain) / largeCount,
-                middleRound(small.askAgain) / smallCount, "us", 1e6, 2, status);
-        summary("asked again / read and asked, 100,000", middleRound(large.askAgain), middleRound(large.readAndAsk),
-                "ms", 1e3, 0, status);
+        if (!reportRatio("read and asked, per design, 100,000 / 10,000", middleRound(large.readAndAsk) / largeCount,
+                         middleRound(small.readAndAsk) / smallCount, 2, "us"))
+            status = 1;
+        if (!reportRatio("asked again, per design, 100,000 / 10,000", middleRound(large.askAgain) / largeCount,
+                         middleRound(small.askAgain) / smallCount, 2, "us"))
+            status = 1;
+        reportShown("asked again / read and asked, 100,000", middleRound(large.askAgain), middleRound(large.readAndAsk),
+                    "shown");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         status = 1;
