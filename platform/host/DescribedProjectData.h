@@ -43,7 +43,7 @@ struct SFileStamp {
 };
 
 // The stamp of the file (a UTF-8 path) as it is now; none when it is not a file or cannot be looked at.
-NOL_HOST_API std::optional<SFileStamp> fileStampOf(const std::string& path);
+std::optional<SFileStamp> fileStampOf(const std::string& path);
 
 // A description as its file says now. The file is read again only when its stamp (size and modification time)
 // differs from the one it had when last read, or cannot tell (a file written in the last seconds), so that
