@@ -25,9 +25,8 @@ bool CDescribedConfigSource::storeBusDefinitions(const BusDefinitions& definitio
 
 std::optional<SFileStamp> fileStampOf(const std::string& path) {
     const std::filesystem::path file = NProjectTools::utf8ToPath(path);
+    // Two looks at the file, one per question: its size (which a folder or a missing file refuses) and its time.
     std::error_code code;
-    if (!std::filesystem::is_regular_file(file, code))
-        return std::nullopt;
     SFileStamp stamp;
     stamp.size = std::filesystem::file_size(file, code);
     if (code)
