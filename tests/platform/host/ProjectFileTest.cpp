@@ -68,6 +68,16 @@ protected:
         return SkR::createInterface<SkR::IProjectData>();
     }
 
+    // The project text registered from a file of that modification time; the project's design object.
+    std::shared_ptr<SkR::IProjectDesign> openStamped(std::filesystem::file_time_type modified) {
+        m_path = m_dir.write("project.xml", projectText);
+        std::filesystem::last_write_time(std::filesystem::path(std::u8string(m_path.begin(), m_path.end())), modified);
+        std::string error;
+        EXPECT_TRUE(SkR::registerProjectDescription(m_path, error)) << error;
+        const auto project = SkR::createInterface<SkR::IProjectData>();
+        return project ? project->getDesign() : nullptr;
+    }
+
     TempDir m_dir;
     std::string m_path;
     SkR::CInterfaceRegistration m_registration{SkR::IProjectData::interfaceName, nullptr};
@@ -161,6 +171,13 @@ void overwrite(const std::string& path, const std::string& text, std::filesystem
     std::filesystem::last_write_time(file, modified);
 }
 
+// The project text with TOP's design standing for TQP instead: a change that keeps the file's size.
+std::string withTopAsTqp() {
+    std::string changed = projectText;
+    changed.replace(changed.find("block=\"TOP\""), 11, "block=\"TQP\"");
+    return changed;
+}
+
 } // namespace
 
 // The design object reads the file when its size or modification time changed, not for every question: a file
@@ -168,11 +185,7 @@ void overwrite(const std::string& path, const std::string& text, std::filesystem
 // the garbage answers nothing, and a valid change of the same size is read.
 TEST_F(DescribedProject, QuestionsBetweenChangesOfTheFileDoNotReadItAgain) {
     const auto written = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    m_path = m_dir.write("project.xml", projectText);
-    overwrite(m_path, projectText, written);
-    std::string error;
-    ASSERT_TRUE(SkR::registerProjectDescription(m_path, error)) << error;
-    const auto design = SkR::createInterface<SkR::IProjectData>()->getDesign();
+    const auto design = openStamped(written);
     ASSERT_TRUE(design);
     EXPECT_EQ(design->getDesignName("TOP"), "top_design");
 
@@ -187,9 +200,7 @@ TEST_F(DescribedProject, QuestionsBetweenChangesOfTheFileDoNotReadItAgain) {
     EXPECT_EQ(design->getDesignName("TOP"), "");
     EXPECT_TRUE(design->readBusDefinitions(1).empty());
 
-    std::string changed = projectText;
-    changed.replace(changed.find("block=\"TOP\""), 11, "block=\"TQP\"");
-    overwrite(m_path, changed, written + std::chrono::seconds(2));
+    overwrite(m_path, withTopAsTqp(), written + std::chrono::seconds(2));
     EXPECT_EQ(design->getDesignName("TQP"), "top_design");
     EXPECT_EQ(design->getDesignName("TOP"), "");
 }
@@ -198,17 +209,11 @@ TEST_F(DescribedProject, QuestionsBetweenChangesOfTheFileDoNotReadItAgain) {
 // a change of the same size in the same tick: such a file is read for every question.
 TEST_F(DescribedProject, AFileStampedTooRecentlyToTellIsReadForEveryQuestion) {
     const auto ahead = std::filesystem::file_time_type::clock::now() + std::chrono::hours(1);
-    m_path = m_dir.write("project.xml", projectText);
-    overwrite(m_path, projectText, ahead);
-    std::string error;
-    ASSERT_TRUE(SkR::registerProjectDescription(m_path, error)) << error;
-    const auto design = SkR::createInterface<SkR::IProjectData>()->getDesign();
+    const auto design = openStamped(ahead);
     ASSERT_TRUE(design);
     EXPECT_EQ(design->getDesignName("TOP"), "top_design");
 
-    std::string changed = projectText;
-    changed.replace(changed.find("block=\"TOP\""), 11, "block=\"TQP\"");
-    overwrite(m_path, changed, ahead);
+    overwrite(m_path, withTopAsTqp(), ahead);
     EXPECT_EQ(design->getDesignName("TQP"), "top_design");
     EXPECT_EQ(design->getDesignName("TOP"), "");
 }
