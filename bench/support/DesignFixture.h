@@ -9,8 +9,6 @@
 #include "model/NOLDsgnSrcObj.h"
 #include "platform/quarry/Quarry.h"
 
-#include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -75,23 +73,6 @@ inline const std::string& writtenDesign(const std::string& file, const std::stri
                                         const DesignShape& shape = DesignShape()) {
     writeGeneratedDesign(file, name, "[7:0]", shape);
     return file;
-}
-
-// One line of a summary: a measured mean against its baseline's (both in seconds, shown in `unit`, "ms" or "us"),
-// their ratio and the limit, "ok" or "OVER". True when the ratio keeps the limit.
-inline bool reportRatio(const char* what, double mine, double base, double limit, const char* unit = "ms") {
-    const double scale = std::strcmp(unit, "us") == 0 ? 1e6 : 1e3;
-    const double ratio = base > 0 ? mine / base : 0;
-    std::printf("  %-46s %10.2f %s vs %10.2f %s  ratio %.2f  (limit %g) %s\n", what, mine * scale, unit, base * scale,
-                unit, ratio, limit, ratio <= limit ? "ok" : "OVER");
-    return ratio <= limit;
-}
-
-// The same for a ratio that is shown beside the limited ones, with a note in place of the limit.
-inline void reportShown(const char* what, double mine, double base, const char* note, const char* unit = "ms") {
-    const double scale = std::strcmp(unit, "us") == 0 ? 1e6 : 1e3;
-    std::printf("  %-46s %10.2f %s vs %10.2f %s  ratio %.2f  (%s)\n", what, mine * scale, unit, base * scale, unit,
-                base > 0 ? mine / base : 0, note);
 }
 
 } // namespace NOLBENCH

@@ -1,8 +1,10 @@
 #include "platform/host/DescribedProjectData.h"
 
 #include "platform/host/HwLangTools.h"
+#include "platform/host/Utf8Path.h"
 
 #include <cassert>
+#include <chrono>
 
 namespace SkR {
 
@@ -21,34 +23,77 @@ bool CDescribedConfigSource::storeBusDefinitions(const BusDefinitions& definitio
     return true;
 }
 
-CDescribedDesign::CDescribedDesign(std::shared_ptr<const NProjectTools::CProjectDescription> description)
-    : m_description(std::move(description)) {
-    assert(m_description);
+std::optional<SFileStamp> fileStampOf(const std::string& path) {
+    const std::filesystem::path file = NProjectTools::utf8ToPath(path);
+    // Two looks at the file, one per question: its size (which a folder or a missing file refuses) and its time.
+    std::error_code code;
+    SFileStamp stamp;
+    stamp.size = std::filesystem::file_size(file, code);
+    if (code)
+        return std::nullopt;
+    stamp.modified = std::filesystem::last_write_time(file, code);
+    if (code)
+        return std::nullopt;
+    // A write stamps the file with the clock of its file system, which moves in ticks (two seconds on FAT): a
+    // second write of the same size in the tick of the first leaves the stamp as it was. Only a stamp older than
+    // the coarsest tick proves that any later write changes it; a time ahead of the clock proves nothing.
+    constexpr std::chrono::seconds coarsestTick{2};
+    stamp.settled = std::filesystem::file_time_type::clock::now() - stamp.modified > coarsestTick;
+    return stamp;
 }
 
-std::shared_ptr<const NProjectTools::CProjectDescription> CDescribedDesign::current() const {
-    if (m_description->getPath().empty())
-        return m_description;
+CCurrentDescription::CCurrentDescription(std::shared_ptr<const NProjectTools::CProjectDescription> description,
+                                         std::optional<SFileStamp> stamp)
+    : m_first(std::move(description)), m_stamp(std::move(stamp)) {
+    assert(m_first);
+    m_current = m_first;
+}
+
+std::shared_ptr<const NProjectTools::CProjectDescription> CCurrentDescription::get() const {
+    const std::string& path = getPath();
+    if (path.empty())
+        return m_first;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    // Taken before the reading: a write while the file is read changes the stamp after it.
+    const std::optional<SFileStamp> now = fileStampOf(path);
+    if (now && m_stamp && m_stamp->settled && now->sameAs(*m_stamp))
+        return m_current;
     std::string error;
-    return NProjectTools::CProjectDescription::read(m_description->getPath(), error);
+    m_current = NProjectTools::CProjectDescription::read(path, error);
+    // A file that does not read as a description is not read again either until it changes.
+    m_stamp = now;
+    return m_current;
+}
+
+void CCurrentDescription::forget() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_stamp.reset();
+}
+
+CDescribedDesign::CDescribedDesign(std::shared_ptr<const NProjectTools::CProjectDescription> description)
+    : CDescribedDesign(std::make_shared<CCurrentDescription>(std::move(description))) {}
+
+CDescribedDesign::CDescribedDesign(std::shared_ptr<CCurrentDescription> current) : m_current(std::move(current)) {
+    assert(m_current);
 }
 
 BusDefinitions CDescribedDesign::readBusDefinitions(int source) const {
     if (source != 1)
         return {};
-    const auto description = current();
+    const auto description = m_current->get();
     return description ? description->getBusDefinitions() : BusDefinitions();
 }
 
 std::string CDescribedDesign::getDesignName(const std::string& blockName) const {
-    const auto description = current();
+    const auto description = m_current->get();
     const NProjectTools::SProjectDesign* design = description ? description->findDesignOfBlock(blockName) : nullptr;
     return design ? design->name : std::string();
 }
 
 bool CDescribedDesign::renameDesignBlock(const std::string& blockName, const std::string& newBlockName) {
-    const auto description = current();
-    if (m_description->getPath().empty() || !description)
+    const auto description = m_current->get();
+    const std::string& path = m_current->getPath();
+    if (path.empty() || !description)
         return false;
     const NProjectTools::SProjectDesign* design = description->findDesignOfBlock(blockName);
     if (!design)
@@ -58,7 +103,10 @@ bool CDescribedDesign::renameDesignBlock(const std::string& blockName, const std
     NProjectTools::SProjectDesign renamed = *design;
     renamed.block = newBlockName;
     std::string error;
-    return NProjectTools::CProjectDescription::updateDesign(m_description->getPath(), renamed, error);
+    const bool written = NProjectTools::CProjectDescription::updateDesign(path, renamed, error);
+    if (written)
+        m_current->forget();
+    return written;
 }
 
 CDescribedProjectData::CDescribedProjectData(std::shared_ptr<const NProjectTools::CProjectDescription> description)
@@ -71,10 +119,13 @@ CDescribedProjectData::CDescribedProjectData(std::shared_ptr<const NProjectTools
 
 CDescribedProjectData::CDescribedProjectData(std::shared_ptr<const NProjectTools::CProjectDescription> description,
                                              std::shared_ptr<IProjectConfigSource> configSource,
-                                             std::shared_ptr<NHwLangTools::IHdlOptionsSource> hdlOptions)
+                                             std::shared_ptr<NHwLangTools::IHdlOptionsSource> hdlOptions,
+                                             std::shared_ptr<CCurrentDescription> current)
     : m_description(std::move(description)), m_configSource(std::move(configSource)),
-      m_hdlOptions(std::move(hdlOptions)) {
+      m_hdlOptions(std::move(hdlOptions)), m_current(std::move(current)) {
     assert(m_description && m_configSource && m_hdlOptions);
+    if (!m_current)
+        m_current = std::make_shared<CCurrentDescription>(m_description);
 }
 
 std::shared_ptr<const NProjectTools::CProjectFileData> CDescribedProjectData::getProjectFileData() const {
@@ -132,7 +183,7 @@ std::shared_ptr<IProjectConfigSource> CDescribedProjectData::getConfigSource() c
 }
 
 std::shared_ptr<IProjectDesign> CDescribedProjectData::getDesign() const {
-    return std::make_shared<CDescribedDesign>(m_description);
+    return std::make_shared<CDescribedDesign>(m_current);
 }
 
 std::shared_ptr<NHwLangTools::IHdlOptionsSource> CDescribedProjectData::getHdlOptionsSource() const {
@@ -149,24 +200,26 @@ std::string CDescribedProjectData::getHdlFurtherText() const {
 }
 
 CDescribedProjectDataFactory::CDescribedProjectDataFactory(
-    std::shared_ptr<const NProjectTools::CProjectDescription> description)
+    std::shared_ptr<const NProjectTools::CProjectDescription> description, std::optional<SFileStamp> stamp)
     : m_description(std::move(description)) {
     assert(m_description);
     m_configSource = std::make_shared<CDescribedConfigSource>(m_description->getBusDefinitions());
     m_hdlOptions = std::make_shared<NHwLangTools::CHdlOptionsSource>();
+    m_current = std::make_shared<CCurrentDescription>(m_description, std::move(stamp));
 }
 
 std::shared_ptr<IInterface> CDescribedProjectDataFactory::createInterface() {
-    return std::make_shared<CDescribedProjectData>(m_description, m_configSource, m_hdlOptions);
+    return std::make_shared<CDescribedProjectData>(m_description, m_configSource, m_hdlOptions, m_current);
 }
 
 bool registerProjectDescription(const std::string& path, std::string& error) {
+    std::optional<SFileStamp> stamp = fileStampOf(path);
     std::shared_ptr<const NProjectTools::CProjectDescription> description =
         NProjectTools::CProjectDescription::read(path, error);
     if (!description)
         return false;
-    InterfaceManager::instance().registerFactory(IProjectData::interfaceName,
-                                                 std::make_shared<CDescribedProjectDataFactory>(description));
+    InterfaceManager::instance().registerFactory(
+        IProjectData::interfaceName, std::make_shared<CDescribedProjectDataFactory>(description, std::move(stamp)));
     return true;
 }
 

@@ -367,11 +367,13 @@ private:
         SProjectDesign design{attributes.requiredName("name"), attributes.requiredName("block"),
                               attributes.get("layoutTemplate")};
         requireEmpty(element);
-        if (m_description.findDesign(design.name))
+        // By hash: a description of many designs would otherwise take time square to their number.
+        const std::size_t index = m_description.m_designs.size();
+        if (!m_description.m_designByName.emplace(design.name, index).second)
             fail(element, "the design " + inQuotes(design.name) + " is listed twice");
-        if (const SProjectDesign* other = m_description.findDesignOfBlock(design.block))
-            fail(element, "the designs " + inQuotes(other->name) + " and " + inQuotes(design.name) +
-                              " stand for the same block " + inQuotes(design.block));
+        if (const auto [other, added] = m_description.m_designByBlock.emplace(design.block, index); !added)
+            fail(element, "the designs " + inQuotes(m_description.m_designs[other->second].name) + " and " +
+                              inQuotes(design.name) + " stand for the same block " + inQuotes(design.block));
         m_description.m_designs.push_back(std::move(design));
     }
 
@@ -725,15 +727,13 @@ bool CProjectDescription::addBusDefinitions(const std::string& path, const std::
 }
 
 const SProjectDesign* CProjectDescription::findDesignOfBlock(const std::string& blockName) const {
-    const auto it = std::find_if(m_designs.begin(), m_designs.end(),
-                                 [&](const SProjectDesign& design) { return design.block == blockName; });
-    return it == m_designs.end() ? nullptr : &*it;
+    const auto it = m_designByBlock.find(blockName);
+    return it == m_designByBlock.end() ? nullptr : &m_designs[it->second];
 }
 
 const SProjectDesign* CProjectDescription::findDesign(const std::string& designName) const {
-    const auto it = std::find_if(m_designs.begin(), m_designs.end(),
-                                 [&](const SProjectDesign& design) { return design.name == designName; });
-    return it == m_designs.end() ? nullptr : &*it;
+    const auto it = m_designByName.find(designName);
+    return it == m_designByName.end() ? nullptr : &m_designs[it->second];
 }
 
 std::shared_ptr<const CPartList> CPartList::read(const std::string& path, std::string& error) {

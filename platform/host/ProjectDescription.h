@@ -46,6 +46,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace NProjectTools {
@@ -101,7 +102,7 @@ public:
     const std::map<std::string, std::string>& getBusDefinitions() const { return m_busDefinitions; }
     // The designs in the order they are listed.
     const std::vector<SProjectDesign>& getDesigns() const { return m_designs; }
-    // The design standing for the block; null when none does.
+    // The design standing for the block; null when none does. Both look-ups take constant time.
     const SProjectDesign* findDesignOfBlock(const std::string& blockName) const;
     const SProjectDesign* findDesign(const std::string& designName) const;
 
@@ -119,6 +120,9 @@ private:
     std::shared_ptr<const SkR::CPropertyDefinitions> m_secondaryProperties;
     std::map<std::string, std::string> m_busDefinitions;
     std::vector<SProjectDesign> m_designs;
+    // Design name, and block, to the design's index in m_designs.
+    std::unordered_map<std::string, std::size_t> m_designByName;
+    std::unordered_map<std::string, std::size_t> m_designByBlock;
 };
 
 } // namespace NProjectTools

@@ -153,7 +153,104 @@ std::string checkGridMessage(const std::vector<std::string>& args) {
     return {};
 }
 
+// The expression compiler recurses per term and per nested group, and the matcher per state of a counted repeat's
+// copies: an expression past these bounds would end the host with its stack (about 250 bytes a term in a checked
+// build, a megabyte of stack on Windows), not with a message.
+constexpr std::size_t kMaxExpressionLength = 1000;
+constexpr std::size_t kMaxGroupDepth = 32;
+constexpr std::size_t kMaxRepeatedTerms = 1000;
+
+// A counted repeat "{n}", "{n,}" or "{n,m}" at `at`: how many copies of its term it makes and where it ends; none
+// for any other brace, which the compiler refuses.
+std::optional<std::pair<std::size_t, std::size_t>> countedRepeat(const std::string& expression, std::size_t at) {
+    std::size_t i = at + 1;
+    const auto number = [&]() -> std::optional<std::size_t> {
+        const std::size_t first = i;
+        std::size_t value = 0;
+        for (; i < expression.size() && expression[i] >= '0' && expression[i] <= '9'; ++i)
+            value = std::min<std::size_t>(value * 10 + static_cast<std::size_t>(expression[i] - '0'), 1u << 30);
+        return i == first ? std::nullopt : std::optional<std::size_t>(value);
+    };
+    const std::optional<std::size_t> low = number();
+    if (!low || i >= expression.size())
+        return std::nullopt;
+    std::size_t copies = *low;
+    if (expression[i] == ',') {
+        ++i;
+        copies = number().value_or(*low + 1);
+    }
+    if (i >= expression.size() || expression[i] != '}')
+        return std::nullopt;
+    return std::make_pair(std::max<std::size_t>(copies, 1), i);
+}
+
+// Refuses an expression past the bounds above; empty when within them. The count is an estimate of the compiled
+// terms: every character one, a group its content, a counted repeat its term times its copies.
+std::string checkExpressionSize(const std::string& expression) {
+    if (expression.size() > kMaxExpressionLength)
+        return "the expression is " + std::to_string(expression.size()) + " characters long; at most " +
+               std::to_string(kMaxExpressionLength) + " are allowed";
+    struct SGroup {
+        std::size_t terms = 0; // after counted repeats
+        std::size_t last = 0;  // the terms of the group's last term, which a repeat copies
+    };
+    constexpr std::size_t enough = kMaxRepeatedTerms + 1; // counts stop here, so that nothing overflows
+    std::vector<SGroup> groups(1);
+    const auto add = [&](std::size_t terms) {
+        groups.back().terms = std::min(groups.back().terms + terms, enough);
+        groups.back().last = terms;
+    };
+    for (std::size_t i = 0; i < expression.size(); ++i) {
+        const char c = expression[i];
+        if (c == '\\') {
+            ++i;
+            add(1);
+        } else if (c == '[') {
+            // A class is one term; a "]" first in it stands for itself.
+            std::size_t end = i + 1;
+            if (end < expression.size() && expression[end] == '^')
+                ++end;
+            if (end < expression.size() && expression[end] == ']')
+                ++end;
+            while (end < expression.size() && expression[end] != ']')
+                end += expression[end] == '\\' ? 2 : 1;
+            i = end;
+            add(1);
+        } else if (c == '(') {
+            if (groups.size() > kMaxGroupDepth)
+                return "the expression nests groups more than " + std::to_string(kMaxGroupDepth) + " deep";
+            groups.emplace_back();
+        } else if (c == ')' && groups.size() > 1) {
+            const std::size_t terms = groups.back().terms;
+            groups.pop_back();
+            add(terms);
+        } else if (c == '|') {
+            groups.back().last = 0;
+        } else if (c == '*' || c == '?') {
+            // Loops over their term: no copies.
+        } else if (c == '+' || (c == '{' && countedRepeat(expression, i))) {
+            // "+" is its term and a loop over a copy of it.
+            const auto [copies, end] = c == '+' ? std::make_pair(std::size_t{2}, i) : *countedRepeat(expression, i);
+            SGroup& group = groups.back();
+            const std::size_t copied = std::min(group.last * std::min(copies, enough), enough);
+            group.terms = std::min(group.terms - group.last + copied, enough);
+            group.last = copied;
+            i = end;
+        } else {
+            add(1);
+        }
+    }
+    std::size_t terms = 0;
+    for (const SGroup& group : groups)
+        terms = std::min(terms + group.terms, enough);
+    if (terms > kMaxRepeatedTerms)
+        return "the expression's repeats make more than " + std::to_string(kMaxRepeatedTerms) + " terms";
+    return {};
+}
+
 std::string checkExpression(const std::string& expression) {
+    if (std::string tooLarge = checkExpressionSize(expression); !tooLarge.empty())
+        return tooLarge;
     try {
         std::regex check(expression, std::regex::ECMAScript);
     } catch (const std::regex_error& e) {
@@ -419,7 +516,9 @@ std::vector<SStep> parseScript(const std::string& text, std::string& error) {
         }
         if (step.args.size() < kind->minArgs || step.args.size() > kind->maxArgs) {
             const std::string wanted = kind->minArgs == kind->maxArgs ? std::to_string(kind->minArgs)
-                                       : kind->maxArgs == kAny        ? std::to_string(kind->minArgs) + " or more"
+                                       : kind->maxArgs == kAny && step.args.size() > kAny
+                                           ? "at most " + std::to_string(kAny)
+                                       : kind->maxArgs == kAny ? std::to_string(kind->minArgs) + " or more"
                                        : kind->maxArgs == kind->minArgs + 1
                                            ? std::to_string(kind->minArgs) + " or " + std::to_string(kind->maxArgs)
                                            : std::to_string(kind->minArgs) + " to " + std::to_string(kind->maxArgs);

@@ -221,6 +221,11 @@ TEST(ProjectDescription, MalformedDescriptionsSayWhereAndWhat) {
          ":3:", "the design \"d\" is listed twice"},
         {"<project>\n<design name=\"d\" block=\"A\"/>\n<design name=\"e\" block=\"A\"/>\n</project>",
          ":3:", "the designs \"d\" and \"e\" stand for the same block \"A\""},
+        {"<project>\n<design name=\"d\" block=\"A\"/>\n<design name=\"x\" block=\"B\"/>\n"
+         "<design name=\"e\" block=\"B\"/>\n</project>",
+         ":4:", "the designs \"x\" and \"e\" stand for the same block \"B\""},
+        {"<project>\n<design name=\"d\" block=\"A\"/>\n<design name=\"d\" block=\"A\"/>\n</project>",
+         ":3:", "the design \"d\" is listed twice"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -231,6 +236,31 @@ TEST(ProjectDescription, MalformedDescriptionsSayWhereAndWhat) {
         EXPECT_EQ(error.rfind(path + c.line + " ", 0), 0u) << error;
         EXPECT_NE(error.find(c.problem), std::string::npos) << error;
     }
+}
+
+TEST(ProjectDescription, DesignsAreFoundByNameAndByBlockAmongManyInTheirListedOrder) {
+    constexpr int count = 5000;
+    std::string text = "<project>\n";
+    for (int i = count - 1; i >= 0; --i)
+        text += "<design name=\"d" + std::to_string(i) + "\" block=\"B" + std::to_string(i) + "\"/>\n";
+    text += "</project>\n";
+    std::string error;
+    const auto description = CProjectDescription::parse(text, "many.xml", ".", error);
+    ASSERT_TRUE(description) << error;
+    const std::vector<NProjectTools::SProjectDesign>& designs = description->getDesigns();
+    ASSERT_EQ(designs.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(designs.front().name, "d4999");
+    EXPECT_EQ(designs.back().name, "d0");
+    for (const int i : {0, 1, 2500, count - 1}) {
+        const std::string suffix = std::to_string(i);
+        const std::size_t listed = static_cast<std::size_t>(count - 1 - i);
+        EXPECT_EQ(description->findDesign("d" + suffix), &designs[listed]);
+        EXPECT_EQ(description->findDesignOfBlock("B" + suffix), &designs[listed]);
+    }
+    // Names and blocks are looked up each among their own kind.
+    EXPECT_EQ(description->findDesign("B7"), nullptr);
+    EXPECT_EQ(description->findDesignOfBlock("d7"), nullptr);
+    EXPECT_EQ(description->findDesign("d5000"), nullptr);
 }
 
 TEST(ProjectDescription, FilesThatCannotBeReadSaySo) {

@@ -3,6 +3,7 @@
 #include "platform/host/ProjectFileUtilities.h"
 #include "tests/platform/host/TempDir.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -65,6 +66,16 @@ protected:
         std::string error;
         EXPECT_TRUE(SkR::registerProjectDescription(m_path, error)) << error;
         return SkR::createInterface<SkR::IProjectData>();
+    }
+
+    // The project text registered from a file of that modification time; the project's design object.
+    std::shared_ptr<SkR::IProjectDesign> openStamped(std::filesystem::file_time_type modified) {
+        m_path = m_dir.write("project.xml", projectText);
+        std::filesystem::last_write_time(std::filesystem::path(std::u8string(m_path.begin(), m_path.end())), modified);
+        std::string error;
+        EXPECT_TRUE(SkR::registerProjectDescription(m_path, error)) << error;
+        const auto project = SkR::createInterface<SkR::IProjectData>();
+        return project ? project->getDesign() : nullptr;
     }
 
     TempDir m_dir;
@@ -149,6 +160,62 @@ TEST_F(DescribedProject, ProjectWithoutBusesOrDesignsAnswersNothing) {
     EXPECT_EQ(data.getDesign()->getDesignName("TOP"), "top_design");
     EXPECT_EQ(data.getDesign()->readBusDefinitions(1), fileBuses);
     EXPECT_FALSE(data.getDesign()->renameDesignBlock("TOP", "X"));
+}
+
+namespace {
+
+// Writes the text over the file in place (the file stays the same file) and gives it the modification time.
+void overwrite(const std::string& path, const std::string& text, std::filesystem::file_time_type modified) {
+    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    std::filesystem::last_write_time(file, modified);
+}
+
+// The project text with TOP's design standing for TQP instead: a change that keeps the file's size.
+std::string withTopAsTqp() {
+    std::string changed = projectText;
+    changed.replace(changed.find("block=\"TOP\""), 11, "block=\"TQP\"");
+    return changed;
+}
+
+} // namespace
+
+// The design object reads the file when its size or modification time changed, not for every question: a file
+// overwritten with garbage of the same size, its time put back, still answers what was read; once its time moves,
+// the garbage answers nothing, and a valid change of the same size is read.
+TEST_F(DescribedProject, QuestionsBetweenChangesOfTheFileDoNotReadItAgain) {
+    const auto written = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto design = openStamped(written);
+    ASSERT_TRUE(design);
+    EXPECT_EQ(design->getDesignName("TOP"), "top_design");
+
+    const std::string garbage(std::string(projectText).size(), '#');
+    overwrite(m_path, garbage, written);
+    EXPECT_EQ(design->getDesignName("TOP"), "top_design");
+    EXPECT_EQ(design->readBusDefinitions(1), fileBuses);
+    // Every design object of the project shares the reading.
+    EXPECT_EQ(SkR::createInterface<SkR::IProjectData>()->getDesign()->getDesignName("MIDBLK"), "mid_design");
+
+    overwrite(m_path, garbage, written + std::chrono::seconds(1));
+    EXPECT_EQ(design->getDesignName("TOP"), "");
+    EXPECT_TRUE(design->readBusDefinitions(1).empty());
+
+    overwrite(m_path, withTopAsTqp(), written + std::chrono::seconds(2));
+    EXPECT_EQ(design->getDesignName("TQP"), "top_design");
+    EXPECT_EQ(design->getDesignName("TOP"), "");
+}
+
+// A stamp that is not at least the file system's clock tick in the past (here one ahead of the clock) cannot tell
+// a change of the same size in the same tick: such a file is read for every question.
+TEST_F(DescribedProject, AFileStampedTooRecentlyToTellIsReadForEveryQuestion) {
+    const auto ahead = std::filesystem::file_time_type::clock::now() + std::chrono::hours(1);
+    const auto design = openStamped(ahead);
+    ASSERT_TRUE(design);
+    EXPECT_EQ(design->getDesignName("TOP"), "top_design");
+
+    overwrite(m_path, withTopAsTqp(), ahead);
+    EXPECT_EQ(design->getDesignName("TQP"), "top_design");
+    EXPECT_EQ(design->getDesignName("TOP"), "");
 }
 
 TEST(ProjectFileUtilities, AnswersFromTheOpenFile) {

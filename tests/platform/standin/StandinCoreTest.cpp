@@ -302,6 +302,55 @@ TEST(ScriptTest, ReadsStepsAndStopsAtTheFirstFaultWithItsLine) {
     EXPECT_EQ(expecting.expected, "a b");
 }
 
+// Expressions are compiled by a compiler that recurses per term and per nested group: past its bounds a step is
+// refused with its line, never handed to it (a 50,000-character literal or 10,000 nested groups would end the host
+// with its stack).
+TEST(ScriptTest, ExpressionsAndWordsPastTheirBoundsAreRefusedWithTheirLine) {
+    const auto nested = [](std::size_t depth) { return std::string(depth, '(') + "a" + std::string(depth, ')'); };
+    // A select step of `count` arguments.
+    const auto words = [](std::size_t count) {
+        std::string line = "select TOP";
+        for (std::size_t i = 1; i < count; ++i)
+            line += " N" + std::to_string(i);
+        return line + "\n";
+    };
+    struct SBoundCase {
+        std::string text;
+        std::string error; // empty when it reads
+    };
+    const SBoundCase cases[] = {
+        {"settle\nexpect-output \"" + std::string(50000, 'x') + "\"\n",
+         "line 2: the expression is 50000 characters long; at most 1000 are allowed"},
+        {"expect-output \"" + std::string(1000, 'x') + "\"\n", ""},
+        {"expect-output \"" + std::string(1001, 'x') + "\"\n",
+         "line 1: the expression is 1001 characters long; at most 1000 are allowed"},
+        {"expect-cell TOP RESET J2 \"" + nested(10000) + "\"\n",
+         "line 1: the expression is 20001 characters long; at most 1000 are allowed"},
+        {"expect-cell TOP RESET J2 \"" + nested(32) + "\"\n", ""},
+        {"settle\nsettle\nexpect-output \"x|" + nested(33) + "\"\n",
+         "line 3: the expression nests groups more than 32 deep"},
+        {"expect-output \"a{1000}\"\nexpect-output \"(ab{99}){10}\"\nexpect-output \"(?:a{250})+b*\"\n", ""},
+        {"expect-output \"a{1001}\"\n", "line 1: the expression's repeats make more than 1000 terms"},
+        {"expect-output \"(a{1000}){99}\"\n", "line 1: the expression's repeats make more than 1000 terms"},
+        {"expect-output \"((a{100}){100}){100000000000}\"\n",
+         "line 1: the expression's repeats make more than 1000 terms"},
+        {"expect-cell TOP RESET J2 \"x{3,2000}\"\n", "line 1: the expression's repeats make more than 1000 terms"},
+        {"expect-output \"(a{600})+\"\n", "line 1: the expression's repeats make more than 1000 terms"},
+        // A class is one term, whatever it holds.
+        {"expect-output \"[(((((((((((((((((((((((((((((((((((]{999}\"\n", ""},
+        {words(1000), ""},
+        {words(1001), "line 1: \"select\" takes at most 1000 arguments, 1001 given"},
+        {"settle\n" + words(100001), "line 2: \"select\" takes at most 1000 arguments, 100001 given"},
+    };
+    for (const SBoundCase& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        std::string error;
+        const std::vector<SStep> steps = parseScript(c.text, error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(steps.empty(), !c.error.empty());
+    }
+}
+
 TEST(WorkFolderTest, AStepWritesOnlyUnderTheWorkFolder) {
     const fs::path work = fs::path("/work") / "run";
     const struct {
