@@ -135,7 +135,7 @@ public:
     std::set<CNOLObjectUID>& getHandledPins() { return m_handledPins; }
     std::set<int>& getSuppressedIds() { return m_suppressedIds; }
     int getTransactionNesting() const { return m_transactions; }
-    static int getOperationNesting() { return s_operations; }
+    int getOperationNesting() const { return m_operations; }
 
     // ---- Reporting -------------------------------------------------------------------------------------------
 
@@ -663,7 +663,8 @@ private:
     // Whether this controller's outermost transaction level began one in the database (another controller over the
     // same provider may have one open: that one is neither committed nor rolled back here).
     bool m_ownsTransaction = false;
-    // The database refused a rollback and still has the transaction open.
+    // The database refused this controller's rollback and still has the transaction open: the data provider owes
+    // the rollback (CNOLData::takeBackOpenWork), and this controller's count waits for it.
     bool m_rollbackPending = false;
     // Direct operations running, outermost first.
     int m_directDepth = 0;
@@ -676,8 +677,10 @@ private:
     };
     std::vector<SHeldReport>* m_heldReports = nullptr;
 
-    // Two-phase operations running in this process, in any controller.
-    static int s_operations;
+    // Two-phase operations running in this controller. Each controller counts its own: another one (a second
+    // sheet's, the data-access API's) runs on another thread over another provider, and a count it shared would
+    // run this controller's next operation without its dry run or its transaction.
+    int m_operations = 0;
 };
 
 // The two-phase operations.
