@@ -27,6 +27,12 @@ using DL::CNOLDsgnObj;
 
 namespace {
 
+// The two-phase operations running on this thread. A second controller's operation on the same thread (over the
+// same provider, inside the first's) joins the first's phases; a controller on another thread (a second sheet's,
+// the data-access API's, over a provider of its own) counts its own, so that neither runs an operation without its
+// dry run or its transaction because the other is inside one.
+thread_local int operationsOnThisThread = 0;
+
 // Adds one to a counter for a scope.
 class CCount {
 public:
@@ -82,6 +88,10 @@ void CNOLLogFunctions::onBeforeExecute(NOLHISTORY::CNOLFunction* /*function*/) {
 }
 
 // ---- Construction ---------------------------------------------------------------------------------------------
+
+int CNOLController::Impl::getOperationNesting() {
+    return operationsOnThisThread;
+}
 
 CNOLController::Impl::Impl(CNOLController* facade, DL::CNOLData* data, NOLSettings::CNOLSettingsProvider* settings,
                            NOLOUTPUT::CNOLOutput* output, NOLHISTORY::CNOLHistory* history)
@@ -340,7 +350,7 @@ bool CNOLController::Impl::runDirect(const std::function<bool()>& body, bool und
     const CHistoryGroup group(m_recording);
     // Only the outermost direct operation of a real edit brackets itself in a transaction: a dry run writes
     // nothing, and inside a two-phase operation the runner holds one.
-    const bool outermost = m_directDepth == 0 && m_operations == 0 && DL::CNOLDataFunc::isSrcUpdateAllowed();
+    const bool outermost = m_directDepth == 0 && operationsOnThisThread == 0 && DL::CNOLDataFunc::isSrcUpdateAllowed();
     const CCount depth(m_directDepth);
     if (outermost && !beginNested()) {
         reportCode(352, DL::MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, DL::SEVERITY_WARNING);
@@ -442,9 +452,9 @@ private:
 
 bool CNOLController::Impl::CFunc::run() {
     // Inside another two-phase operation, or inside a direct operation, the body joins the outer phases.
-    if (m_impl->m_operations > 0 || m_impl->m_directDepth > 0)
+    if (operationsOnThisThread > 0 || m_impl->m_directDepth > 0)
         return runNested();
-    const CCount nesting(m_impl->m_operations);
+    const CCount nesting(operationsOnThisThread);
     const CLockRelease locks(m_impl->m_lockInterceptor);
     bool lockRefused = false;
     {

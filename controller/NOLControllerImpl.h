@@ -135,7 +135,8 @@ public:
     std::set<CNOLObjectUID>& getHandledPins() { return m_handledPins; }
     std::set<int>& getSuppressedIds() { return m_suppressedIds; }
     int getTransactionNesting() const { return m_transactions; }
-    int getOperationNesting() const { return m_operations; }
+    // The two-phase operations running on the calling thread, in any controller.
+    static int getOperationNesting();
 
     // ---- Reporting -------------------------------------------------------------------------------------------
 
@@ -676,11 +677,6 @@ private:
         std::int32_t code;
     };
     std::vector<SHeldReport>* m_heldReports = nullptr;
-
-    // Two-phase operations running in this controller. Each controller counts its own: another one (a second
-    // sheet's, the data-access API's) runs on another thread over another provider, and a count it shared would
-    // run this controller's next operation without its dry run or its transaction.
-    int m_operations = 0;
 };
 
 // The two-phase operations.

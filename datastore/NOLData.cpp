@@ -468,9 +468,8 @@ bool CNOLData::CNOLDataImpl::abandonCommit(const std::string& reason) {
         detail += std::string("; ") + MSG_ROLLBACK_TRANSACTION_FAILED + " " + rolledBack.GetMessage() + "; " +
                   MSG_OPEN_WORK_NOT_TAKEN_BACK;
     }
-    m_owner->reportError(
-        CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, detail, SrcUIDPath(), SEVERITY_ERROR,
-                           false));
+    m_owner->reportError(CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, detail, SrcUIDPath(),
+                                            SEVERITY_ERROR, false));
     m_cache->releaseLocks();
     return !m_rollbackOwed;
 }

@@ -79,7 +79,7 @@ public:
     void expectSettled() {
         EXPECT_FALSE(data.isTransactionActive());
         EXPECT_EQ(impl().getTransactionNesting(), 0);
-        EXPECT_EQ(impl().getOperationNesting(), 0);
+        EXPECT_EQ(Impl::getOperationNesting(), 0);
         EXPECT_TRUE(CNOLDataFunc::isSrcUpdateAllowed());
         OtherClient other(designName);
         EXPECT_TRUE(other.hold(idx.at("A")));

@@ -231,10 +231,10 @@ std::map<std::string, std::string> storedLabels(ControllerFixture& f, const std:
 
 struct RefusedRollbackCase {
     const char* what;
-    const char* refused;  // the step whose commit and rollback the database refuses: "rename", "undo" or "redo"
-    int refusedAgain;     // the next edit's rollback refused that many times before it goes through
-    bool secondSheet;     // the next edit on another controller over the same provider
-    const char* modelA;   // net A's name in the model after the refused step, and in the file at the end
+    const char* refused; // the step whose commit and rollback the database refuses: "rename", "undo" or "redo"
+    int refusedAgain;    // the next edit's rollback refused that many times before it goes through
+    bool secondSheet;    // the next edit on another controller over the same provider
+    const char* modelA;  // net A's name in the model after the refused step, and in the file at the end
 };
 
 // A commit the database refuses, and then the rollback of the same work: the work stays open in the database and

@@ -239,11 +239,9 @@ void nextEditTakesBackTheOpenWork(SweepFixture& h, std::optional<SecondClient>& 
     const std::vector<std::string> said = h.takeOutput();
     EXPECT_FALSE(answer) << "the rollback refused again";
     EXPECT_TRUE(saysWhyOnce(said)) << testing::PrintToString(said);
-    EXPECT_TRUE(std::any_of(said.begin(), said.end(),
-                            [](const std::string& line) {
-                                return line.find(NOLDATALAYER::MSG_OPEN_WORK_NOT_TAKEN_BACK) != std::string::npos;
-                            }))
-        << testing::PrintToString(said);
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& line) {
+        return line.find(NOLDATALAYER::MSG_OPEN_WORK_NOT_TAKEN_BACK) != std::string::npos;
+    })) << testing::PrintToString(said);
     EXPECT_TRUE(h.data.isRollbackOwed());
     settle(h);
     EXPECT_EQ(differences(modelOf(h.data), model), "") << "the refused edit changed the model";
@@ -326,7 +324,7 @@ void FaultSweep::sweep(const SweepOperation& operation) {
         madeWithout = madeByContent(h.database(), before);
         ASSERT_NE(differences(madeWithout, madeAfter), "") << "the step leaves nothing of its own";
     }
-    for (int n = 1; n <= calls; ++n) {
+    for (int n = m_last > 0 ? std::max(1, calls - m_last + 1) : 1; n <= calls; ++n) {
         const int failedBefore = failedParts();
         SweepFixture h;
         ++m_figures.runs;

@@ -37,9 +37,9 @@ struct SweepOperation {
 };
 
 struct SweepFigures {
-    int operations = 0; // operations swept, undo and redo of each counted apart
-    int refused = 0;    // calls refused, one per run (or as many as the runs refuse in a row)
-    int runs = 0;       // runs, the unrefused reference runs included
+    int operations = 0;       // operations swept, undo and redo of each counted apart
+    int refused = 0;          // calls refused, one per run (or as many as the runs refuse in a row)
+    int runs = 0;             // runs, the unrefused reference runs included
     int rollbacksRefused = 0; // runs whose failed work the database would not roll back
 };
 
@@ -72,11 +72,15 @@ public:
     // From now on each run refuses that many calls in a row from the Nth: a failure that repeats reaches what cleans
     // up after the first one.
     void refuseInARow(int calls) { m_inARow = calls; }
+    // From now on each run refuses only from one of the last `calls` calls the unrefused run made: the commit's,
+    // whose refusal in a row reaches the rollback after it.
+    void refuseOnlyTheLast(int calls) { m_last = calls; }
 
 private:
     SweepFigures m_figures;
     bool m_secondClient = false;
     int m_inARow = 1;
+    int m_last = 0; // 0: every call
 };
 
 } // namespace NOL::TEST
