@@ -27,6 +27,13 @@ bool relabel(ProjectFixture& f, const Quarry::Index& net, const char* label) {
     return f.data.getSrcUIDManagerCache().getMutableNet(record, net) && record->SetLabel(label);
 }
 
+// Opens the provider and relabels N2 "LOST" in a transaction of its own, left open.
+void openWithWorkOpen(ProjectFixture& f) {
+    f.open();
+    ASSERT_TRUE(f.data.beginTransaction());
+    ASSERT_TRUE(relabel(f, f.n2, "LOST"));
+}
+
 // What reached the output since the last call.
 std::vector<std::string> takeReports(ProjectFixture& f) {
     std::vector<std::string> reports = f.output.drain();
@@ -100,9 +107,7 @@ TEST(Transactions, CommitAndRollbackKeepOrUndoTheChanges) {
 TEST(Transactions, RefusedCommitIsRolledBackReportedAndReleasesLocks) {
     Quarry::ScopedFaults faults;
     ProjectFixture f;
-    f.open();
-    ASSERT_TRUE(f.data.beginTransaction());
-    ASSERT_TRUE(relabel(f, f.n2, "LOST"));
+    openWithWorkOpen(f);
     Quarry::Faults::FailNext("ISnapshot::CommitTransaction");
     EXPECT_FALSE(f.data.commitTransaction());
     EXPECT_FALSE(f.data.isTransactionActive());
@@ -128,9 +133,7 @@ TEST(Transactions, RefusedCommitIsRolledBackReportedAndReleasesLocks) {
 TEST(Transactions, RefusedRollbackOfARefusedCommitIsRetriedBeforeAnythingElse) {
     Quarry::ScopedFaults faults;
     ProjectFixture f;
-    f.open();
-    ASSERT_TRUE(f.data.beginTransaction());
-    ASSERT_TRUE(relabel(f, f.n2, "LOST"));
+    openWithWorkOpen(f);
     Quarry::Faults::FailNext("ISnapshot::CommitTransaction");
     Quarry::Faults::FailNext("ISnapshot::RollbackTransaction");
     EXPECT_FALSE(f.data.commitTransaction());
@@ -170,9 +173,7 @@ TEST(Transactions, RefusedRollbackOfARefusedCommitIsRetriedBeforeAnythingElse) {
 TEST(Transactions, RefusedRollbackIsOwedUntilOneGoesThrough) {
     Quarry::ScopedFaults faults;
     ProjectFixture f;
-    f.open();
-    ASSERT_TRUE(f.data.beginTransaction());
-    ASSERT_TRUE(relabel(f, f.n2, "LOST"));
+    openWithWorkOpen(f);
     Quarry::Faults::FailNext("ISnapshot::RollbackTransaction");
     EXPECT_FALSE(f.data.rollbackTransaction());
     EXPECT_TRUE(f.data.isRollbackOwed());
