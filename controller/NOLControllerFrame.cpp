@@ -25,9 +25,13 @@ namespace NOL::NOLCTRL {
 using DL::CNOLDataLayerError;
 using DL::CNOLDsgnObj;
 
-int CNOLController::Impl::s_operations = 0;
-
 namespace {
+
+// The two-phase operations running on this thread. A second controller's operation on the same thread (over the
+// same provider, inside the first's) joins the first's phases; a controller on another thread (a second sheet's,
+// the data-access API's, over a provider of its own) counts its own, so that neither runs an operation without its
+// dry run or its transaction because the other is inside one.
+thread_local int operationsOnThisThread = 0;
 
 // Adds one to a counter for a scope.
 class CCount {
@@ -84,6 +88,10 @@ void CNOLLogFunctions::onBeforeExecute(NOLHISTORY::CNOLFunction* /*function*/) {
 }
 
 // ---- Construction ---------------------------------------------------------------------------------------------
+
+int CNOLController::Impl::getOperationNesting() {
+    return operationsOnThisThread;
+}
 
 CNOLController::Impl::Impl(CNOLController* facade, DL::CNOLData* data, NOLSettings::CNOLSettingsProvider* settings,
                            NOLOUTPUT::CNOLOutput* output, NOLHISTORY::CNOLHistory* history)
@@ -324,8 +332,10 @@ void CNOLController::Impl::notAvailable(const char* primitive) const {
 // ---- Direct pattern -------------------------------------------------------------------------------------------
 
 void CNOLController::Impl::undoOwnGroup() {
+    // Inside a transaction that stays open, the undo writes through; work whose rollback the database refused is
+    // taken back by that rollback once it goes through, so the undo walks the model alone.
     const DL::CNOLSrcUpdateAllowedGuard writeThrough(DL::CNOLDataFunc::isSrcUpdateAllowed() &&
-                                                     m_data->isTransactionActive());
+                                                     m_data->isTransactionActive() && !m_data->isRollbackOwed());
     m_recording->undo();
 }
 
@@ -340,7 +350,7 @@ bool CNOLController::Impl::runDirect(const std::function<bool()>& body, bool und
     const CHistoryGroup group(m_recording);
     // Only the outermost direct operation of a real edit brackets itself in a transaction: a dry run writes
     // nothing, and inside a two-phase operation the runner holds one.
-    const bool outermost = m_directDepth == 0 && s_operations == 0 && DL::CNOLDataFunc::isSrcUpdateAllowed();
+    const bool outermost = m_directDepth == 0 && operationsOnThisThread == 0 && DL::CNOLDataFunc::isSrcUpdateAllowed();
     const CCount depth(m_directDepth);
     if (outermost && !beginNested()) {
         reportCode(352, DL::MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, DL::SEVERITY_WARNING);
@@ -442,9 +452,9 @@ private:
 
 bool CNOLController::Impl::CFunc::run() {
     // Inside another two-phase operation, or inside a direct operation, the body joins the outer phases.
-    if (s_operations > 0 || m_impl->m_directDepth > 0)
+    if (operationsOnThisThread > 0 || m_impl->m_directDepth > 0)
         return runNested();
-    const CCount nesting(s_operations);
+    const CCount nesting(operationsOnThisThread);
     const CLockRelease locks(m_impl->m_lockInterceptor);
     bool lockRefused = false;
     {
@@ -521,7 +531,9 @@ bool CNOLController::Impl::isTransactionActive() const {
 bool CNOLController::Impl::settlePendingRollback() {
     if (!m_rollbackPending)
         return true;
-    if (m_data->isTransactionActive() && !m_data->rollbackTransaction())
+    // The provider retries the rollback it owes and reports a refusal. It rolls back nothing else: a transaction
+    // open now is another controller's.
+    if (!m_data->takeBackOpenWork())
         return false;
     m_rollbackPending = false;
     m_transactions = 0;
@@ -534,6 +546,10 @@ bool CNOLController::Impl::beginNested() {
     if (!settlePendingRollback())
         return false;
     if (m_transactions == 0) {
+        // Work whose rollback the database refused, this controller's or another's, is taken back first: joined, it
+        // would be committed by no one.
+        if (!m_data->takeBackOpenWork())
+            return false;
         // Another controller over the same provider may have one open: this one joins it and leaves its end to it.
         m_ownsTransaction = !m_data->isTransactionActive();
         if (m_ownsTransaction && !m_data->beginTransaction())

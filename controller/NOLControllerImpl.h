@@ -135,7 +135,8 @@ public:
     std::set<CNOLObjectUID>& getHandledPins() { return m_handledPins; }
     std::set<int>& getSuppressedIds() { return m_suppressedIds; }
     int getTransactionNesting() const { return m_transactions; }
-    static int getOperationNesting() { return s_operations; }
+    // The two-phase operations running on the calling thread, in any controller.
+    static int getOperationNesting();
 
     // ---- Reporting -------------------------------------------------------------------------------------------
 
@@ -663,7 +664,8 @@ private:
     // Whether this controller's outermost transaction level began one in the database (another controller over the
     // same provider may have one open: that one is neither committed nor rolled back here).
     bool m_ownsTransaction = false;
-    // The database refused a rollback and still has the transaction open.
+    // The database refused this controller's rollback and still has the transaction open: the data provider owes
+    // the rollback (CNOLData::takeBackOpenWork), and this controller's count waits for it.
     bool m_rollbackPending = false;
     // Direct operations running, outermost first.
     int m_directDepth = 0;
@@ -675,9 +677,6 @@ private:
         std::int32_t code;
     };
     std::vector<SHeldReport>* m_heldReports = nullptr;
-
-    // Two-phase operations running in this process, in any controller.
-    static int s_operations;
 };
 
 // The two-phase operations.

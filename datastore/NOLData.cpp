@@ -457,6 +457,10 @@ void CNOLData::noteRecordLeftBehind() {
 bool CNOLData::beginTransaction() {
     if (!m_impl->m_open)
         return false;
+    // Work the database would not take back is never joined: a begin that answered true on it would let the next
+    // edit write into a transaction no one commits.
+    if (!takeBackOpenWork())
+        return false;
     bool active = false;
     if (!m_impl->m_snapshot->IsTransactionActive(active))
         return false;
@@ -471,19 +475,49 @@ bool CNOLData::beginTransaction() {
     return true;
 }
 
+bool CNOLData::CNOLDataImpl::abandonCommit(const std::string& reason) {
+    // The caller walks the model back in memory whatever the database does next: the journal goes to the restore,
+    // and a pending block rollback is taken out of the model and its savepoints named back, now.
+    endJournal(false);
+    settleRollback(false);
+    const Quarry::Result rolledBack = m_snapshot->RollbackTransaction();
+    std::string detail = reason;
+    if (!rolledBack && !rolledBack.Is(Quarry::eErrorDesign, Quarry::ErrorCode::NoTransaction)) {
+        m_rollbackOwed = true;
+        detail += std::string("; ") + MSG_ROLLBACK_TRANSACTION_FAILED + " " + rolledBack.GetMessage() + "; " +
+                  MSG_OPEN_WORK_NOT_TAKEN_BACK;
+    }
+    m_owner->reportError(CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, detail, SrcUIDPath(),
+                                            SEVERITY_ERROR, false));
+    m_cache->releaseLocks();
+    return !m_rollbackOwed;
+}
+
+void CNOLData::CNOLDataImpl::afterRollback() {
+    const bool owed = m_rollbackOwed;
+    m_rollbackOwed = false;
+    endJournal(false);
+    settleRollback(false);
+    // Whoever was refused the rollback walked the model back already and restored what it knew then; the records
+    // the transaction rebound are known only now.
+    if (owed)
+        m_owner->restoreSourcesAfterRollback();
+    m_cache->releaseLocks();
+}
+
 bool CNOLData::commitTransaction() {
     if (!m_impl->m_open)
         return false;
+    if (m_impl->m_rollbackOwed) {
+        // What the database would not take back is never committed, even once it can be.
+        takeBackOpenWork();
+        return false;
+    }
     bool active = false;
     if (const Quarry::Result asked = m_impl->m_snapshot->IsTransactionActive(active); !asked) {
         // Not knowing whether the work is open, it is not committed blind: it is rolled back and the refusal
         // reported, so that the caller's answer (false) and the database agree.
-        m_impl->m_snapshot->RollbackTransaction();
-        m_impl->endJournal(false);
-        m_impl->settleRollback(false);
-        reportError(CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, asked.GetMessage(),
-                                       SrcUIDPath(), SEVERITY_ERROR, false));
-        m_impl->m_cache->releaseLocks();
+        m_impl->abandonCommit(asked.GetMessage());
         return false;
     }
     if (!active) {
@@ -491,24 +525,18 @@ bool CNOLData::commitTransaction() {
         return true;
     }
     if (m_impl->m_recordLeftBehind) {
-        m_impl->m_snapshot->RollbackTransaction();
-        m_impl->endJournal(false);
-        m_impl->settleRollback(false);
-        reportError(CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION,
-                                       MSG_ADDED_RECORD_LEFT_BEHIND, SrcUIDPath(), SEVERITY_ERROR, false));
-        m_impl->m_cache->releaseLocks();
+        m_impl->abandonCommit(MSG_ADDED_RECORD_LEFT_BEHIND);
         return false;
     }
     const Quarry::Result committed = m_impl->m_snapshot->CommitTransaction();
-    m_impl->endJournal(static_cast<bool>(committed));
-    m_impl->settleRollback(static_cast<bool>(committed));
     if (!committed) {
-        m_impl->m_snapshot->RollbackTransaction();
-        reportError(CNOLDataLayerError(352, MSG_OPERATION_ABORTED_CANNOT_COMMIT_TRANSACTION, committed.GetMessage(),
-                                       SrcUIDPath(), SEVERITY_ERROR, false));
+        m_impl->abandonCommit(committed.GetMessage());
+        return false;
     }
+    m_impl->endJournal(true);
+    m_impl->settleRollback(true);
     m_impl->m_cache->releaseLocks();
-    return static_cast<bool>(committed);
+    return true;
 }
 
 bool CNOLData::rollbackTransaction() {
@@ -516,16 +544,37 @@ bool CNOLData::rollbackTransaction() {
         return true;
     bool active = false;
     // A refused question is no answer: the rollback is tried all the same.
-    if (m_impl->m_snapshot->IsTransactionActive(active) && !active)
+    if (m_impl->m_snapshot->IsTransactionActive(active) && !active) {
+        if (m_impl->m_rollbackOwed)
+            m_impl->afterRollback();
         return true;
-    const bool rolledBack = static_cast<bool>(m_impl->m_snapshot->RollbackTransaction());
-    // A refused rollback leaves the work open: the records are not restored yet.
-    if (rolledBack) {
-        m_impl->endJournal(false);
-        m_impl->settleRollback(false);
     }
-    m_impl->m_cache->releaseLocks();
-    return rolledBack;
+    const Quarry::Result rolledBack = m_impl->m_snapshot->RollbackTransaction();
+    if (!rolledBack && !rolledBack.Is(Quarry::eErrorDesign, Quarry::ErrorCode::NoTransaction)) {
+        // The work stays open, its records not restored yet: owed until a rollback goes through.
+        m_impl->m_rollbackOwed = true;
+        m_impl->m_cache->releaseLocks();
+        return false;
+    }
+    m_impl->afterRollback();
+    return true;
+}
+
+bool CNOLData::takeBackOpenWork() {
+    if (!m_impl->m_open || !m_impl->m_rollbackOwed)
+        return true;
+    const Quarry::Result rolledBack = m_impl->m_snapshot->RollbackTransaction();
+    if (!rolledBack && !rolledBack.Is(Quarry::eErrorDesign, Quarry::ErrorCode::NoTransaction)) {
+        reportError(CNOLDataLayerError(353, MSG_OPEN_WORK_NOT_TAKEN_BACK, rolledBack.GetMessage(), SrcUIDPath(),
+                                       SEVERITY_ERROR, false));
+        return false;
+    }
+    m_impl->afterRollback();
+    return true;
+}
+
+bool CNOLData::isRollbackOwed() const {
+    return m_impl->m_rollbackOwed;
 }
 
 bool CNOLData::isTransactionActive() const {

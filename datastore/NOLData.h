@@ -160,10 +160,20 @@ public:
     // the commit or rollback that follows ends it. Callers that nest count the depth themselves. A commit the
     // database refuses is rolled back, reported and answered false. Ending a transaction releases the record locks
     // the record cache held for it. All answer false (rollback: true) while no project is open.
+    //
+    // A rollback the database refuses leaves the failed work open in it and the provider owing the rollback (the
+    // refused commit's report says so). Every later begin and commit retries it first; while it stays refused they
+    // answer false and report that the open work could not be taken back, so no edit joins work that no one will
+    // commit. Closing the project drops the work.
     bool beginTransaction();
     bool commitTransaction();
     bool rollbackTransaction();
     bool isTransactionActive() const;
+    // Retries a rollback the database refused before; true once none is owed. A refusal is reported. What the
+    // refused transaction rebound is restored when the rollback goes through (restoreSourcesAfterRollback).
+    bool takeBackOpenWork();
+    // Whether a rollback the database refused is still owed.
+    bool isRollbackOwed() const;
     // The records objects were bound to when the transaction began, for those bound to another record during it:
     // a rollback restores the records, and the model's undo of the same work, in memory only, does not know them
     // (an instance placed again and put back by a step undone inside the transaction keeps its new record).

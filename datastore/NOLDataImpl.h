@@ -153,6 +153,8 @@ public:
 
     void resetProjectState() {
         m_open = false;
+        // Detaching rolled back what the session had open.
+        m_rollbackOwed = false;
         m_info = Quarry::ProjectData();
         m_projectUID.clear();
         m_design = nullptr;
@@ -263,6 +265,15 @@ public:
     // A record added in the open transaction that the model does not hold and that could not be removed again: the
     // transaction is not committed then.
     bool m_recordLeftBehind = false;
+    // The database refused to roll this provider's transaction back: the failed work stays open in it, and nothing
+    // may begin, join or commit on top of it until a rollback goes through (takeBackOpenWork) or the project closes.
+    bool m_rollbackOwed = false;
+    // Rolls the open transaction back after a refused commit. A rollback the database refuses too leaves the
+    // provider owing it; the report of the refused commit says so. Answers whether the rollback went through.
+    bool abandonCommit(const std::string& reason);
+    // What a rollback that went through settles: the journal, a pending block rollback, the record locks, and a
+    // rollback owed since an earlier refusal.
+    void afterRollback();
     void endJournal(bool committed) {
         m_journaling = false;
         m_recordLeftBehind = false;

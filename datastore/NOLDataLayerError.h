@@ -304,6 +304,10 @@ inline constexpr int nolMessageCount = 118;
 // Texts of this data layer's own, outside the set above.
 // The detail of a refused commit: a record added in the transaction could not be removed when its adding failed.
 inline constexpr char MSG_ADDED_RECORD_LEFT_BEHIND[] = "A record the edit added could not be removed.";
+// A rollback the database refused: the failed work stays open in the database until one goes through.
+inline constexpr char MSG_OPEN_WORK_NOT_TAKEN_BACK[] =
+    "The design's open work could not be taken back; edits are refused until it is. Close the project and open it "
+    "again.";
 // The detail of a refused new name: the database gave no fresh serial.
 inline constexpr char MSG_NO_FRESH_NAME[] = "No fresh name for the new object.";
 

@@ -204,7 +204,10 @@ bool CNOLData::CNOLDataImpl::doRollbackBlock(const Quarry::Index& block, const s
     record->GetName(currentName);
 
     // The swap, the savepoints' move and the restored block's load are one change: the caller's transaction when
-    // it holds one (its end settles the rest), otherwise one of this call.
+    // it holds one (its end settles the rest), otherwise one of this call. Work whose rollback the database refused
+    // is no caller's: it is taken back first, or nothing is done.
+    if (!m_owner->takeBackOpenWork())
+        return false;
     const bool own = !m_owner->isTransactionActive();
     if (own && !m_owner->beginTransaction()) {
         reportKeepingWriteThrough(errorOf(353, MSG_CANNOT_ROLLBACK_BLOCK, LBL_QUARRY_SNAPSHOT));

@@ -2,13 +2,13 @@
 
 #include "datastore/NOLData.h"
 
-#include <atomic>
-
 namespace NOL::NOLDATALAYER {
 
 namespace {
 
-std::atomic<bool> srcUpdateAllowed{true};
+// One per thread, true on each: a controller's dry run on one thread turned off a process-wide switch for another
+// controller on another thread, whose operation then ran without its transaction and wrote nothing through.
+thread_local bool srcUpdateAllowed = true;
 
 } // namespace
 

@@ -45,8 +45,8 @@ public:
     // Whether an execution now would write through: the own flag and the source-update switch.
     bool writesThrough() const;
 
-    // The process-wide source-update switch, true from load on. While it is false no data function writes through,
-    // whatever its own flag says (the controller's dry runs).
+    // The source-update switch of the calling thread, true on every thread from its start. While it is false no
+    // data function run on that thread writes through, whatever its own flag says (the controller's dry runs).
     static void setSrcUpdateAllowed(bool allowed);
     static bool isSrcUpdateAllowed();
 
@@ -75,7 +75,7 @@ private:
     CNOLData* m_data = nullptr;
 };
 
-// Sets the process-wide source-update switch for a scope and puts the previous setting back on every way out.
+// Sets the calling thread's source-update switch for a scope and puts the previous setting back on every way out.
 class CNOLSrcUpdateAllowedGuard {
 public:
     explicit CNOLSrcUpdateAllowedGuard(bool allowed) : m_previous(CNOLDataFunc::isSrcUpdateAllowed()) {

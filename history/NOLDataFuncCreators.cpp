@@ -196,6 +196,9 @@ void CNOLCreateUndoFunc::acceptFunction(CNOLAttrRemoveFunc* f) {
 void CNOLCreateUndoFunc::acceptFunction(CNOLOpenBlockFunc* f) {
     auto inverse = std::make_unique<CNOLOpenBlockFunc>(*f);
     inverse->setData(m_data);
+    // The undo of a run that opened no block opens none either: a database whose rollback was refused still holds
+    // the block the undone steps made, and loading it would put it back into the model.
+    inverse->replayOf(*f);
     setFunction(std::move(inverse));
 }
 

@@ -173,8 +173,7 @@ std::vector<SweepOperation> adding() {
 // Sweeps each operation with its undo and redo, the operation alone, and the undo and redo alone; `inARow` calls are
 // refused in a row in each run.
 void sweep(const std::vector<SweepOperation>& operations, const std::vector<SweepOperation>& alone = {},
-           const std::vector<SweepOperation>& undoAndRedoAlone = {}, int inARow = 1) {
-    FaultSweep sweep;
+           const std::vector<SweepOperation>& undoAndRedoAlone = {}, int inARow = 1, FaultSweep sweep = {}) {
     sweep.refuseInARow(inARow);
     const char* only = std::getenv("NOL_SWEEP_ONLY"); // one operation by name, when looking into a fault
     const auto chosen = [only](const SweepOperation& operation) { return !only || operation.what == only; };
@@ -208,6 +207,22 @@ TEST(FaultSweepTest, ADeletionGoesWholeOrNotAtAll) {
 // passes over the failed item never answers true with a record behind that the model does not hold.
 TEST(FaultSweepTest, TwoRefusalsInARowLeaveNoRecordBehind) {
     sweep({}, adding(), {}, 2);
+}
+
+// A refused commit or step whose rollback is refused as well leaves the failed work open in the database. The next
+// edit takes it back before it begins: refused with its reason while the rollback stays refused, committed once it
+// goes through, on this sheet or a second one; never answered true and lost. The model, and a second client
+// following the edits, then agree with the design as stored. An edit, its undo and its redo, each refused from the
+// calls of its commit on (the whole walk of two refusals in a row over the adding edits runs above).
+TEST(FaultSweepTest, ARefusedRollbackIsTakenBackBeforeTheNextEdit) {
+    std::vector<SweepOperation> walked;
+    for (const SweepOperation& operation : settledOperations())
+        if (operation.what == "create nets")
+            walked.push_back(operation);
+    FaultSweep commits;
+    commits.refuseOnlyTheLast(3);
+    commits.followWithSecondClient();
+    sweep(walked, {}, {}, 2, commits);
 }
 
 // The undo and the redo of a re-level: a refused commit walks the model back without loading the block the database

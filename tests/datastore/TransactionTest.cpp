@@ -27,6 +27,20 @@ bool relabel(ProjectFixture& f, const Quarry::Index& net, const char* label) {
     return f.data.getSrcUIDManagerCache().getMutableNet(record, net) && record->SetLabel(label);
 }
 
+// Opens the provider and relabels N2 "LOST" in a transaction of its own, left open.
+void openWithWorkOpen(ProjectFixture& f) {
+    f.open();
+    ASSERT_TRUE(f.data.beginTransaction());
+    ASSERT_TRUE(relabel(f, f.n2, "LOST"));
+}
+
+// What reached the output since the last call.
+std::vector<std::string> takeReports(ProjectFixture& f) {
+    std::vector<std::string> reports = f.output.drain();
+    f.output.delivered.clear();
+    return reports;
+}
+
 } // namespace
 
 TEST(Transactions, OneLevelDeep) {
@@ -93,9 +107,7 @@ TEST(Transactions, CommitAndRollbackKeepOrUndoTheChanges) {
 TEST(Transactions, RefusedCommitIsRolledBackReportedAndReleasesLocks) {
     Quarry::ScopedFaults faults;
     ProjectFixture f;
-    f.open();
-    ASSERT_TRUE(f.data.beginTransaction());
-    ASSERT_TRUE(relabel(f, f.n2, "LOST"));
+    openWithWorkOpen(f);
     Quarry::Faults::FailNext("ISnapshot::CommitTransaction");
     EXPECT_FALSE(f.data.commitTransaction());
     EXPECT_FALSE(f.data.isTransactionActive());
@@ -113,6 +125,64 @@ TEST(Transactions, RefusedCommitIsRolledBackReportedAndReleasesLocks) {
     ASSERT_TRUE(manager.GetNet(net, f.n2).IsOk());
     Quarry::MutableContainerT<Quarry::INet> hostLock;
     EXPECT_TRUE(Quarry::LockerT<Quarry::INet>::Lock(net, hostLock).IsOk());
+}
+
+// A refused commit whose rollback is refused too: the work stays open in the database and the provider owes its
+// rollback. Nothing begins, joins or commits on top of it: every begin and commit retries the rollback first and,
+// while it stays refused, answers false and says the open work could not be taken back.
+TEST(Transactions, RefusedRollbackOfARefusedCommitIsRetriedBeforeAnythingElse) {
+    Quarry::ScopedFaults faults;
+    ProjectFixture f;
+    openWithWorkOpen(f);
+    Quarry::Faults::FailNext("ISnapshot::CommitTransaction");
+    Quarry::Faults::FailNext("ISnapshot::RollbackTransaction");
+    EXPECT_FALSE(f.data.commitTransaction());
+    EXPECT_TRUE(f.data.isRollbackOwed());
+    EXPECT_TRUE(f.data.isTransactionActive());
+    auto reports = takeReports(f);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Error: (352) [", 0), 0u) << reports[0];
+    EXPECT_NE(reports[0].find(MSG_ROLLBACK_TRANSACTION_FAILED), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(MSG_OPEN_WORK_NOT_TAKEN_BACK), std::string::npos) << reports[0];
+
+    // Refused again: a begin and a commit both answer false and say why, one line each.
+    Quarry::Faults::FailNext("ISnapshot::RollbackTransaction", 2);
+    EXPECT_FALSE(f.data.beginTransaction());
+    EXPECT_FALSE(f.data.commitTransaction());
+    EXPECT_TRUE(f.data.isRollbackOwed());
+    reports = takeReports(f);
+    ASSERT_EQ(reports.size(), 2u) << testing::PrintToString(reports);
+    for (const std::string& report : reports) {
+        EXPECT_EQ(report.rfind("Error: (353) [", 0), 0u) << report;
+        EXPECT_NE(report.find(MSG_OPEN_WORK_NOT_TAKEN_BACK), std::string::npos) << report;
+    }
+
+    // The next begin takes the work back and opens a transaction of its own.
+    ASSERT_TRUE(f.data.beginTransaction());
+    EXPECT_FALSE(f.data.isRollbackOwed());
+    EXPECT_EQ(labelOf(f, f.n2), "N2");
+    ASSERT_TRUE(relabel(f, f.n1, "KEPT"));
+    ASSERT_TRUE(f.data.commitTransaction());
+    EXPECT_FALSE(f.data.isTransactionActive());
+    EXPECT_EQ(labelOf(f, f.n1), "KEPT");
+    EXPECT_EQ(labelOf(f, f.n2), "N2");
+    EXPECT_TRUE(takeReports(f).empty());
+}
+
+// A rollback refused on its own leaves the same debt: a later rollback or begin settles it.
+TEST(Transactions, RefusedRollbackIsOwedUntilOneGoesThrough) {
+    Quarry::ScopedFaults faults;
+    ProjectFixture f;
+    openWithWorkOpen(f);
+    Quarry::Faults::FailNext("ISnapshot::RollbackTransaction");
+    EXPECT_FALSE(f.data.rollbackTransaction());
+    EXPECT_TRUE(f.data.isRollbackOwed());
+    EXPECT_TRUE(f.data.isTransactionActive());
+    // A commit never stores what was asked to be rolled back.
+    EXPECT_FALSE(f.data.commitTransaction());
+    EXPECT_FALSE(f.data.isRollbackOwed());
+    EXPECT_FALSE(f.data.isTransactionActive());
+    EXPECT_EQ(labelOf(f, f.n2), "N2");
 }
 
 } // namespace NOL::TEST::TransactionTest

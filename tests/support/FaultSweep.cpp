@@ -102,6 +102,15 @@ ModelState madeByContent(const ModelState& state, const ModelState& before) {
 // over. A step the operation went on without may add one of its own reports (`stepReports`, codes such as
 // "(101) ") as the summary of the cause.
 bool saysWhyOnce(std::vector<std::string> said, const std::vector<std::string>& stepReports = {}) {
+    // A rollback the database refused after the failure says so in a line of its own, once, where the failing step
+    // stood (a walk of the history rolls back before its cause is reported).
+    const std::string rollbackFailed = std::string("(353) ") + NOLDATALAYER::MSG_ROLLBACK_TRANSACTION_FAILED;
+    const auto isRollbackFailed = [&rollbackFailed](const std::string& line) {
+        return line.find(rollbackFailed) != std::string::npos;
+    };
+    if (std::count_if(said.begin(), said.end(), isRollbackFailed) > 1)
+        return false;
+    said.erase(std::remove_if(said.begin(), said.end(), isRollbackFailed), said.end());
     if (!said.empty())
         said.erase(std::remove_if(said.begin() + 1, said.end(),
                                   [](const std::string& line) {
@@ -150,6 +159,14 @@ std::vector<std::string> withoutUsualNotes(std::vector<std::string> said, std::v
     return out;
 }
 
+// Whether a line says that the failed work's rollback was refused too: the controller's own line, or the data
+// provider's report of a refused commit.
+bool saysRollbackFailed(const std::vector<std::string>& said) {
+    return std::any_of(said.begin(), said.end(), [](const std::string& line) {
+        return line.find(NOLDATALAYER::MSG_ROLLBACK_TRANSACTION_FAILED) != std::string::npos;
+    });
+}
+
 // Lets the operation's echo arrive, as the application refreshes after an operation.
 void settle(SweepFixture& h) {
     h.controller.RefreshData();
@@ -162,12 +179,89 @@ void expectSecondClientAgrees(std::optional<SecondClient>& second, SweepFixture&
     if (!second)
         return;
     SCOPED_TRACE(when);
+    // Another client reads a transaction's work before it is committed: what the second client follows is compared
+    // with the design as stored only while the first client holds none open.
+    EXPECT_FALSE(h.data.isTransactionActive()) << "a transaction stays open: a fresh load reads its work";
     ModelState followed = second->follow();
     for (auto it = followed.begin(); it != followed.end();)
         it = it->second.rfind("Pin name=", 0) == 0 && it->second.find(" parent=none ") != std::string::npos
                  ? followed.erase(it)
                  : std::next(it);
     EXPECT_EQ(differencesFromFreshLoad(followed, h.database()), "") << "the second client";
+}
+
+// The model equals the design as stored: with no transaction of the provider open, a fresh load reads what is
+// committed, not work that may never be.
+void expectStoredAgrees(SweepFixture& h, const char* when) {
+    EXPECT_FALSE(h.data.isTransactionActive()) << when << ": a transaction stays open: a fresh load reads its work";
+    expectDatabaseAgrees(h, when);
+}
+
+// The document of a second sheet: another controller over the same data provider, with a history of its own.
+struct SecondSheet {
+    explicit SecondSheet(SweepFixture& h) : history(&h.output), controller(&h.data, nullptr, &h.output, &history) {}
+    NOLHISTORY::CNOLHistory history;
+    NOLCTRL::CNOLController controller;
+};
+
+// The edit a second sheet makes: a net of its own on TOP.
+bool secondSheetEdit(SweepFixture& h, SecondSheet& sheet) {
+    NOLCTRL::UIDList made;
+    return sheet.controller.createNets(h.uid("TOP"), {"SHEET2"}, made);
+}
+
+bool holdsSecondSheetNet(const ModelState& state) {
+    return std::any_of(state.begin(), state.end(),
+                       [](const auto& entry) { return entry.second.find(" name=SHEET2 ") != std::string::npos; });
+}
+
+// The database refused the rollback of a failed run: its work stays open in the database, owed by the provider. The
+// next edit takes it back first: refused once more, that edit is refused, says why and changes nothing. On the
+// same sheet the next edit is `operation`, which the caller then runs again; otherwise it is a second sheet's, which
+// goes through and is stored, and the stored design then holds nothing of the failed run.
+void nextEditTakesBackTheOpenWork(SweepFixture& h, std::optional<SecondClient>& second, const ModelState& before,
+                                  const std::function<bool(SweepFixture&)>* operation) {
+    SecondSheet sheet(h);
+    const auto edit = [&] {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
+        return operation ? (*operation)(h) : secondSheetEdit(h, sheet);
+    };
+    SCOPED_TRACE(operation ? "the next edit on the same sheet" : "the next edit on a second sheet");
+    const ModelState model = modelOf(h.data);
+    const std::size_t undoSize = h.history.getUndoSize();
+    const std::size_t redoSize = h.history.getRedoSize();
+    bool answer = true;
+    {
+        const Quarry::ScopedFaults faults;
+        Quarry::Faults::FailNext("ISnapshot::RollbackTransaction");
+        answer = edit();
+    }
+    const std::vector<std::string> said = h.takeOutput();
+    EXPECT_FALSE(answer) << "the rollback refused again";
+    EXPECT_TRUE(saysWhyOnce(said)) << testing::PrintToString(said);
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& line) {
+        return line.find(NOLDATALAYER::MSG_OPEN_WORK_NOT_TAKEN_BACK) != std::string::npos;
+    })) << testing::PrintToString(said);
+    EXPECT_TRUE(h.data.isRollbackOwed());
+    settle(h);
+    EXPECT_EQ(differences(modelOf(h.data), model), "") << "the refused edit changed the model";
+    EXPECT_EQ(h.history.getUndoSize(), undoSize);
+    EXPECT_EQ(h.history.getRedoSize(), redoSize);
+    if (operation)
+        return;
+    EXPECT_TRUE(edit()) << testing::PrintToString(h.takeOutput());
+    settle(h);
+    EXPECT_FALSE(h.data.isRollbackOwed());
+    EXPECT_TRUE(holdsSecondSheetNet(h.database())) << "the second sheet's edit is not stored";
+    expectStoredAgrees(h, "the second sheet's edit");
+    expectSecondClientAgrees(second, h, "the second sheet's edit");
+    {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
+        EXPECT_TRUE(sheet.controller.undo()) << testing::PrintToString(h.takeOutput());
+    }
+    settle(h);
+    EXPECT_EQ(differences(h.database(), before), "") << "the stored design holds the failed run's work";
+    expectStoredAgrees(h, "the second sheet's edit undone");
 }
 
 } // namespace
@@ -178,7 +272,7 @@ ModelState SweepFixture::database() {
 
 std::ostream& operator<<(std::ostream& out, const SweepFigures& figures) {
     return out << figures.operations << " operations, " << figures.refused << " calls refused, " << figures.runs
-               << " runs";
+               << " runs, " << figures.rollbacksRefused << " with the rollback refused";
 }
 
 void FaultSweep::sweep(const SweepOperation& operation) {
@@ -206,7 +300,7 @@ void FaultSweep::sweep(const SweepOperation& operation) {
         }
         settle(h);
         after = h.database();
-        expectDatabaseAgrees(h, "unrefused");
+        expectStoredAgrees(h, "unrefused");
         expectSecondClientAgrees(second, h, "unrefused");
     }
     const ModelState madeAfter = madeByContent(after, before);
@@ -230,7 +324,7 @@ void FaultSweep::sweep(const SweepOperation& operation) {
         madeWithout = madeByContent(h.database(), before);
         ASSERT_NE(differences(madeWithout, madeAfter), "") << "the step leaves nothing of its own";
     }
-    for (int n = 1; n <= calls; ++n) {
+    for (int n = m_last > 0 ? std::max(1, calls - m_last + 1) : 1; n <= calls; ++n) {
         const int failedBefore = failedParts();
         SweepFixture h;
         ++m_figures.runs;
@@ -256,8 +350,39 @@ void FaultSweep::sweep(const SweepOperation& operation) {
         m_figures.refused +=
             refused.empty() ? 0 : 1 + static_cast<int>(std::count(refused.begin(), refused.end(), ','));
         settle(h);
+        // The same operation then works, and is stored.
+        const auto again = [&] {
+            {
+                const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
+                EXPECT_TRUE(operation.operation(h)) << "again: " << testing::PrintToString(h.takeOutput());
+            }
+            settle(h);
+            EXPECT_EQ(differences(madeByContent(h.database(), before), madeAfter), "") << "again";
+            expectStoredAgrees(h, "again");
+            expectSecondClientAgrees(second, h, "again");
+        };
+        const bool owed = h.data.isRollbackOwed();
+        EXPECT_TRUE(owed || !h.data.isTransactionActive()) << "a transaction stays open that nothing ends";
+        if (owed) {
+            // The database refused the rollback too: the run's work stays in the open transaction, where another
+            // client can read it, until a later edit takes it back. The model and the history are as before.
+            ++m_figures.rollbacksRefused;
+            EXPECT_FALSE(answer) << "answered true with its work not committed";
+            EXPECT_TRUE(saysRollbackFailed(said)) << testing::PrintToString(said);
+            EXPECT_TRUE(saysWhyOnce(withoutUsualNotes(said, usual))) << testing::PrintToString(said);
+            EXPECT_EQ(differencesFromFreshLoad(databaseViewOf(h.data), before), "") << "the model after the run";
+            EXPECT_EQ(h.history.getUndoSize(), undoSize);
+            EXPECT_EQ(h.history.getRedoSize(), redoSize);
+            // Alternately on this sheet and on a second one.
+            nextEditTakesBackTheOpenWork(h, second, before,
+                                         m_figures.rollbacksRefused % 2 == 0 ? &operation.operation : nullptr);
+            again();
+            if (failedParts() - failedBefore > 0 && failedParts() > 40)
+                return;
+            continue;
+        }
         const ModelState now = h.database();
-        expectDatabaseAgrees(h, "after the run");
+        expectStoredAgrees(h, "after the run");
         expectSecondClientAgrees(second, h, "after the run");
         const ModelState madeNow = madeByContent(now, before);
         if (answer && operation.passesOver && !refused.empty() && differences(now, before).empty()) {
@@ -277,7 +402,7 @@ void FaultSweep::sweep(const SweepOperation& operation) {
             settle(h);
             EXPECT_EQ(differences(h.database(), before), "") << "undone";
             EXPECT_EQ(h.history.getUndoSize(), undoSize);
-            expectDatabaseAgrees(h, "undone");
+            expectStoredAgrees(h, "undone");
             expectSecondClientAgrees(second, h, "undone");
         } else if (answer) {
             EXPECT_EQ(differences(madeNow, madeAfter), "") << "answered true";
@@ -287,15 +412,7 @@ void FaultSweep::sweep(const SweepOperation& operation) {
             EXPECT_TRUE(saysWhyOnce(withoutUsualNotes(said, usual))) << testing::PrintToString(said);
             EXPECT_EQ(h.history.getUndoSize(), undoSize);
             EXPECT_EQ(h.history.getRedoSize(), redoSize);
-            // The same operation then works.
-            {
-                const NOLDATALAYER::CNOLDataBusyGuard busy(&h.data);
-                EXPECT_TRUE(operation.operation(h)) << "again: " << testing::PrintToString(h.takeOutput());
-            }
-            settle(h);
-            EXPECT_EQ(differences(madeByContent(h.database(), before), madeAfter), "") << "again";
-            expectDatabaseAgrees(h, "again");
-            expectSecondClientAgrees(second, h, "again");
+            again();
         }
         // One run's failures are enough to show a fault; the next runs usually repeat it.
         if (failedParts() - failedBefore > 0 && failedParts() > 40)

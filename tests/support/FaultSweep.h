@@ -37,9 +37,10 @@ struct SweepOperation {
 };
 
 struct SweepFigures {
-    int operations = 0; // operations swept, undo and redo of each counted apart
-    int refused = 0;    // calls refused, one per run (or as many as the runs refuse in a row)
-    int runs = 0;       // runs, the unrefused reference runs included
+    int operations = 0;       // operations swept, undo and redo of each counted apart
+    int refused = 0;          // calls refused, one per run (or as many as the runs refuse in a row)
+    int runs = 0;             // runs, the unrefused reference runs included
+    int rollbacksRefused = 0; // runs whose failed work the database would not roll back
 };
 
 std::ostream& operator<<(std::ostream& out, const SweepFigures& figures);
@@ -49,7 +50,11 @@ std::ostream& operator<<(std::ostream& out, const SweepFigures& figures);
 // calls an unrefused run made. After each run:
 // the answer is false exactly when the database was left as before (with one message saying why), or true with
 // the database as the unrefused run left it; the model equals a fresh load of the database; a refused run leaves
-// the history's depth as it was; the same operation then works. An operation with a step it may go on without
+// the history's depth as it was; the same operation then works. The model is compared with the design as stored:
+// no transaction stays open after a run unless the database refused its rollback. Then the answer is false and
+// says so, the model is as before, and the next edit takes the open work back: refused while the rollback stays
+// refused (with a line saying the open work could not be taken back), committed once it goes through, on this sheet
+// or on a second sheet (another controller over the same provider). An operation with a step it may go on without
 // (SweepOperation::withoutStep) may also answer true with that step's work alone missing, saying why. The undo and the
 // redo of each operation (CNOLController::undo and redo) are swept the same way.
 class FaultSweep {
@@ -67,11 +72,15 @@ public:
     // From now on each run refuses that many calls in a row from the Nth: a failure that repeats reaches what cleans
     // up after the first one.
     void refuseInARow(int calls) { m_inARow = calls; }
+    // From now on each run refuses only from one of the last `calls` calls the unrefused run made: the commit's,
+    // whose refusal in a row reaches the rollback after it.
+    void refuseOnlyTheLast(int calls) { m_last = calls; }
 
 private:
     SweepFigures m_figures;
     bool m_secondClient = false;
     int m_inARow = 1;
+    int m_last = 0; // 0: every call
 };
 
 } // namespace NOL::TEST
