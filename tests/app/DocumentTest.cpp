@@ -750,17 +750,17 @@ TEST_F(Documents, TheHostsIndexesSelectTheHeadsOfTheirObjects) {
 TEST_F(Documents, ADocumentOpensTurnsAndClosesWhileAnotherClientEditsTheBlock) {
     ASSERT_TRUE(project->startNotifications());
     NOL::TEST::CEditingClient other(design.host, design.top);
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
-        other.allow(4);
+        other.allow(16);
         IDocInstance* document = openTop();
         ASSERT_NE(document, nullptr);
         IGridView* grid = document->getGridView();
         ASSERT_NE(grid, nullptr);
-        other.allow(2);
+        other.allow(8);
         grid->showInstances();
         EXPECT_TRUE(grid->isInstanceView());
-        other.allow(2);
+        other.allow(8);
         grid->showSignals();
         EXPECT_FALSE(grid->isInstanceView());
         native::pumpMessages();
