@@ -75,18 +75,21 @@ void CNOLDocument::handleUpdate(CNOLCommand& command, IActionUpdate*) {
 
 // ---- CGridViewImpl ----
 
-void CGridViewImpl::showSignals() {
-    NOLAPP::guardedVoid("IGridView::showSignals", [this] {
-        m_view->setViewSignals();
+template <class Turn>
+void CGridViewImpl::turn(const char* operation, Turn&& set) {
+    NOLAPP::guardedVoid(operation, [&] {
+        const NOLDATALAYER::CNOLDataBusyGuard busy(m_data);
+        set();
         m_view->Refresh();
     });
 }
 
+void CGridViewImpl::showSignals() {
+    turn("IGridView::showSignals", [this] { m_view->setViewSignals(); });
+}
+
 void CGridViewImpl::showInstances() {
-    NOLAPP::guardedVoid("IGridView::showInstances", [this] {
-        m_view->setViewInstances();
-        m_view->Refresh();
-    });
+    turn("IGridView::showInstances", [this] { m_view->setViewInstances(); });
 }
 
 bool CGridViewImpl::isInstanceView() {
@@ -149,7 +152,7 @@ bool CNOLEditDocument::open(const Quarry::ListT<Quarry::Index>& path, const Quar
                                     {path, blockIndex, topBlock}, m_project);
     m_window.setActiveHeadBlock(m_headBlock);
     setDelegate(m_headBlock);
-    m_gridView = new CGridViewImpl(m_headBlock->getView());
+    m_gridView = new CGridViewImpl(m_headBlock->getView(), m_project->getData());
     NOL::IDM_API::handOverData(m_project->getData());
     // A provider that cannot take the data store leaves the document open without the data-access interfaces.
     if (!m_dataProv->Init())

@@ -22,6 +22,9 @@ class CNOLSettingsProvider;
 namespace NOL::NOLVIEWS {
 class CNOLGView;
 }
+namespace NOL::NOLDATALAYER {
+class CNOLData;
+}
 
 namespace NOL::NOLAPP {
 
@@ -77,17 +80,24 @@ protected:
     CNOLProject* m_project;
 };
 
-// The grid's orientation over one view.
+// The grid's orientation over one view. A turn rebuilds the view, which the notification thread rebuilds too at each
+// refresh of the data store: it runs under the store's data-busy lock, as the refresh does.
 class NOL_ENGINE_API CGridViewImpl : public IGridView {
 public:
-    explicit CGridViewImpl(NOLVIEWS::CNOLGView* view) : m_view(view) {}
+    // data: the store the view reads (not owned; it outlives the view).
+    CGridViewImpl(NOLVIEWS::CNOLGView* view, NOLDATALAYER::CNOLData* data) : m_view(view), m_data(data) {}
     virtual ~CGridViewImpl() = default;
     void showSignals() override;
     void showInstances() override;
     bool isInstanceView() override;
 
 private:
+    // Sets the orientation under the lock and refreshes the view.
+    template <class Turn>
+    void turn(const char* operation, Turn&& set);
+
     NOLVIEWS::CNOLGView* m_view;
+    NOLDATALAYER::CNOLData* m_data;
 };
 
 class NOL_ENGINE_API CNOLEditDocument : public CNOLDocument, public IDocInstance {
@@ -108,7 +118,8 @@ public:
     ~CNOLEditDocument() override;
 
     // Builds the sheet of the record {path, block index, top block} in the window and makes it the document's
-    // delegate; the data-access provider takes the project's data store. Never fails once the sheet is built.
+    // delegate; the data-access provider takes the project's data store. Never fails once the sheet is built. The
+    // caller holds the data-busy lock: the sheet lays itself out over a view that refreshes rebuild.
     bool open(const Quarry::ListT<Quarry::Index>& path, const Quarry::Index& blockIndex,
               const NOLDATALAYER::CNOLObjectUID& topBlock);
     // Ends the sheet; false when the data-busy lock is refused.

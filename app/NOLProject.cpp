@@ -456,10 +456,13 @@ IDocInstance* CNOLProject::Impl::openBlockDocument(const SNOLDocRequest& request
     if (!opened || !data->isOpen())
         return nullptr;
     selectionSync->setCrossProbing(false);
-    Quarry::Index index;
-    NOLDATALAYER::CNOLObjectUID uid;
-    {
+    CNOLEditDocument* made = nullptr;
+    try {
+        // The document lays its sheet out over the view (filter row, orders, widths, heights), which the
+        // notification thread rebuilds at each refresh: the whole open runs under the lock it refreshes under.
         const NOLDATALAYER::CNOLDataBusyGuard busy(data.get());
+        Quarry::Index index;
+        NOLDATALAYER::CNOLObjectUID uid;
         if (!data->openBlock(request.blockName, index, uid)) {
             selectionSync->setCrossProbing(true);
             return nullptr;
@@ -467,23 +470,17 @@ IDocInstance* CNOLProject::Impl::openBlockDocument(const SNOLDocRequest& request
         // A block loaded only now reaches the model's views at the provider's refresh: without it the new
         // document's view would show none of its heads.
         data->Refresh(false);
-    }
-    std::unique_ptr<CNOLEditDocument> document;
-    try {
-        document = std::make_unique<CNOLEditDocument>(project, request.hostWindow, request.readOnly);
-        if (!document->open(request.path, index, uid))
-            document.reset();
+        auto document = std::make_unique<CNOLEditDocument>(project, request.hostWindow, request.readOnly);
+        if (document->open(request.path, index, uid)) {
+            made = document.release();
+            documents.insert(made);
+        }
     } catch (...) {
         selectionSync->setCrossProbing(true);
         throw;
     }
     selectionSync->setCrossProbing(true);
-    CNOLEditDocument* made = document.release();
     if (made) {
-        {
-            const NOLDATALAYER::CNOLDataBusyGuard busy(data.get());
-            documents.insert(made);
-        }
         addChild(made);
         activateDocument(made);
     }

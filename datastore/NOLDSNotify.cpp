@@ -196,8 +196,16 @@ void CNOLDSNotifyQueue::drain() {
     const std::shared_ptr<NOLTHREAD::CNOLManualEvent> stopEvent = getStopEvent();
     if (m_dataBusy->lockUnless(*stopEvent) != 0)
         return;
-    const std::lock_guard<NOLTHREAD::CNOLBusyLock> busy(*m_dataBusy, std::adopt_lock);
-    applyBatch();
+    try {
+        applyBatch();
+    } catch (...) {
+        m_dataBusy->unlock();
+        throw;
+    }
+    // While another client writes without pause the queue never empties, and this thread would take the lock again
+    // as soon as it gave it back: a thread that waits for it (the window's, to paint, print or open a document)
+    // takes it first, between two batches.
+    m_dataBusy->unlockLettingWaitersIn(*stopEvent);
 }
 
 void CNOLDSNotifyQueue::applyPending() {

@@ -63,6 +63,30 @@ int CNOLBusyLock::lockUnless(CNOLManualEvent& event) {
     return waitForAny({this, &event});
 }
 
+void CNOLBusyLock::unlockLettingWaitersIn(CNOLManualEvent& event) {
+    std::unique_lock<std::mutex> lock(hubMutex());
+    if (m_depth == 0 || m_owner != std::this_thread::get_id())
+        return;
+    if (--m_depth > 0)
+        return;
+    m_owner = std::thread::id();
+    if (m_waiters == 0)
+        return;
+    const std::uint64_t taken = m_taken;
+    ++m_yielding;
+    notifyHub();
+    // A waiter ends its wait and takes the lock in one hold of the hub lock, and tells this thread as it ends it
+    // (noteWaitersLocked): the lock taken, or nobody left waiting for it, is seen at the next check.
+    hubCondition().wait(lock, [&] { return m_taken != taken || m_waiters == 0 || event.m_signalled; });
+    --m_yielding;
+}
+
+void CNOLBusyLock::noteWaitersLocked(int change) {
+    m_waiters += change;
+    if (change < 0 && m_yielding > 0)
+        notifyHub();
+}
+
 bool CNOLBusyLock::isHeldByThisThread() const {
     const std::lock_guard<std::mutex> lock(hubMutex());
     return m_depth > 0 && m_owner == std::this_thread::get_id();
@@ -72,6 +96,8 @@ bool CNOLBusyLock::tryAcquireLocked() {
     const std::thread::id self = std::this_thread::get_id();
     if (m_depth > 0 && m_owner != self)
         return false;
+    if (m_depth == 0)
+        ++m_taken;
     m_owner = self;
     ++m_depth;
     return true;

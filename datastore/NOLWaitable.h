@@ -43,6 +43,8 @@ protected:
     bool tryAcquireLocked() override { return m_signalled; }
 
 private:
+    // Reads the state under the hub lock it already holds.
+    friend class CNOLBusyLock;
     bool m_signalled;
 };
 
@@ -79,16 +81,23 @@ public:
     // Takes the lock unless the event is set first: 0 when it took the lock, 1 when the event was set while another
     // thread held the lock.
     int lockUnless(CNOLManualEvent& event);
+    // Gives back one level, as unlock does. When that frees the lock while other threads wait for it, returns only
+    // once one of them took it, none waits any more or the event is set: a thread that takes the lock again at once
+    // (a worker with more work queued) would otherwise keep it from them for as long as its work lasts.
+    void unlockLettingWaitersIn(CNOLManualEvent& event);
     bool isHeldByThisThread() const;
 
 protected:
     bool tryAcquireLocked() override;
-    void noteWaitersLocked(int change) override { m_waiters += change; }
+    void noteWaitersLocked(int change) override;
 
 private:
     std::thread::id m_owner;
     std::int64_t m_depth = 0;
     std::int64_t m_waiters = 0;
+    // How often the lock was taken while free, and how many threads wait in unlockLettingWaitersIn.
+    std::uint64_t m_taken = 0;
+    std::int64_t m_yielding = 0;
 };
 
 } // namespace NOL::NOLTHREAD

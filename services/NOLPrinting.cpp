@@ -55,16 +55,22 @@ namespace NOLAPP {
 
 // ---- CNOLPrintingObject ----
 
-CNOLPrintingObject::CNOLPrintingObject(std::unique_ptr<NOLVIEWS::CNOLGView> view, IDocumentOutput* output,
-                                       lt::gui::IPaintEngine* engine, double scale, bool singlePage)
-    : m_view(std::move(view)), m_output(output), m_engine(engine), m_scale(scale), m_singlePage(singlePage) {}
+CNOLPrintingObject::CNOLPrintingObject(NOLDATALAYER::CNOLData* data, std::unique_ptr<NOLVIEWS::CNOLGView> view,
+                                       IDocumentOutput* output, lt::gui::IPaintEngine* engine, double scale,
+                                       bool singlePage)
+    : m_data(data), m_view(std::move(view)), m_output(output), m_engine(engine), m_scale(scale),
+      m_singlePage(singlePage) {}
 
 CNOLPrintingObject::~CNOLPrintingObject() {
     detach();
 }
 
-// The output reads the view to its end.
+// The output reads the view to its end. Both leave the store's refresh list as they go: off the lock, the notification
+// thread's refresh would walk the list while it shrinks and refresh a view already freed.
 void CNOLPrintingObject::detach() {
+    if (!m_view && !m_output)
+        return;
+    const NOLDATALAYER::CNOLDataBusyGuard busy(m_data);
     if (m_output)
         m_output->release();
     m_output = nullptr;
@@ -87,6 +93,9 @@ void CNOLPrintingObject::printPage(int, int, int page) {
     runGuardedVoid(kComponent, "printPage", [&] {
         if (!m_output)
             return;
+        // The page reads the heads' names, attributes and locks, which a refresh rewrites: off the lock a page
+        // could print a name half written or a cell of a head already gone.
+        const NOLDATALAYER::CNOLDataBusyGuard busy(m_data);
         m_engine->setZoom(m_scale);
         m_output->printPage(page);
         m_engine->setZoom(1.0);
@@ -176,8 +185,8 @@ IPrinting* CNOLPrintingManager::getPrinting(const Quarry::Index& topBlock) {
         if (!output)
             return nullptr;
         output->setPageSize(m_pageSize, true);
-        auto object =
-            std::make_unique<CNOLPrintingObject>(std::move(view), output.get(), m_engine.get(), m_scale, m_singlePage);
+        auto object = std::make_unique<CNOLPrintingObject>(data, std::move(view), output.get(), m_engine.get(), m_scale,
+                                                           m_singlePage);
         output.release();
         IPrinting* printing = object.get();
         m_objects.emplace(topBlock, std::move(object));

@@ -70,10 +70,13 @@ protected:
 
 namespace NOLAPP {
 
-// The printable object of one block: its view and its document output, printed at the job's scale.
+// The printable object of one block: its view and its document output, printed at the job's scale. The view and the
+// output's refresh follower are on the data store's refresh list, which the notification thread walks while it
+// rebuilds the view under the data-busy lock: a page is painted, and they leave the list and go, under that lock.
 class CNOLPrintingObject : public IPrinting {
 public:
-    CNOLPrintingObject(std::unique_ptr<NOLVIEWS::CNOLGView> view, IDocumentOutput* output,
+    // data: the store the view reads (not owned; the object is detached before it goes).
+    CNOLPrintingObject(NOLDATALAYER::CNOLData* data, std::unique_ptr<NOLVIEWS::CNOLGView> view, IDocumentOutput* output,
                        lt::gui::IPaintEngine* engine, double scale, bool singlePage);
     ~CNOLPrintingObject() override;
     CNOLPrintingObject(const CNOLPrintingObject&) = delete;
@@ -93,6 +96,7 @@ public:
     NOLVIEWS::CNOLGView* getView() const { return m_view.get(); }
 
 private:
+    NOLDATALAYER::CNOLData* m_data;
     std::unique_ptr<NOLVIEWS::CNOLGView> m_view;
     IDocumentOutput* m_output;
     lt::gui::IPaintEngine* m_engine;

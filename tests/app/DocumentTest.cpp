@@ -32,6 +32,7 @@
 #include "services/IDMDataProv.h"
 #include "services/IDMObjects.h"
 #include "tests/app/ProjectHost.h"
+#include "tests/support/EditingClient.h"
 #include "tests/support/SelectionRecorder.h"
 #include "views/NOLGView.h"
 #include "views/NOLGViewCell.h"
@@ -739,6 +740,47 @@ TEST_F(Documents, TheHostsIndexesSelectTheHeadsOfTheirObjects) {
 
     EXPECT_TRUE(document->selectByIndexes(Quarry::ListT<Quarry::Index>(), Quarry::ListT<Quarry::Index>{hostNet}));
     EXPECT_TRUE(selection->isHeadSelected(n1Head));
+}
+
+// The host opens TOP's document, turns its grid both ways and closes it, a few times over, while another client edits
+// TOP without pause. The notification thread rebuilds the document's view for each batch of that client's changes;
+// the open lays the sheet out over the same view (its filter row, orders, widths and heights), and a turn rebuilds
+// it: under the sanitizers no access of one thread meets the other's. A document opened once the other client stopped
+// shows its last net.
+TEST_F(Documents, ADocumentOpensTurnsAndClosesWhileAnotherClientEditsTheBlock) {
+    ASSERT_TRUE(project->startNotifications());
+    NOL::TEST::CEditingClient other(design.host, design.top);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        other.allow(16);
+        IDocInstance* document = openTop();
+        ASSERT_NE(document, nullptr);
+        IGridView* grid = document->getGridView();
+        ASSERT_NE(grid, nullptr);
+        other.allow(8);
+        grid->showInstances();
+        EXPECT_TRUE(grid->isInstanceView());
+        other.allow(8);
+        grid->showSignals();
+        EXPECT_FALSE(grid->isInstanceView());
+        native::pumpMessages();
+        nol_destroy_doc_instance(document);
+    }
+    EXPECT_GT(other.stop(), 0) << "the other client wrote nothing";
+    ASSERT_FALSE(other.last().IsEmpty());
+    CNOLObjectUID last;
+    ASSERT_TRUE(eventually([&] {
+        last = uidOf(other.last());
+        return !last.isNull();
+    })) << "the other client's last net never reached the model";
+    IDocInstance* document = openTop();
+    ASSERT_NE(document, nullptr);
+    {
+        const NOL::NOLDATALAYER::CNOLDataBusyGuard busy(data());
+        EXPECT_NE(edit(document).getHeadBlock()->getView()->getHeadByUID(last), nullptr);
+    }
+    nol_destroy_doc_instance(document);
+    EXPECT_TRUE(errors().empty());
 }
 
 // The document's data-access provider reads the project's data store, and goes with the document.

@@ -14,6 +14,7 @@
 #include "platform/mfc/Wnd.h"
 #include "services/NOLPrinting.h"
 #include "tests/app/ProjectHost.h"
+#include "tests/support/EditingClient.h"
 
 #include <atomic>
 #include <chrono>
@@ -113,81 +114,6 @@ TEST_F(LiveRefresh, ANetAddedByAnotherClientReachesTheGridOnTheWindowsThreadOnly
     EXPECT_TRUE(inGrid("FRESH"));
     EXPECT_TRUE(project->stopNotifications());
 }
-
-// A second client of the design on a thread of its own: it edits TOP without pause, each change a write of its own
-// (a net added, renamed, removed), as many rounds as it is allowed, until it is stopped; then it adds the net LAST.
-// The user lets it go on at each of its own steps, so that the changes arrive while the grid is used and the engine,
-// which refreshes its views for each batch of changes, keeps up under the sanitizers.
-// Its changes reach the engine as any other client's do, through the database's observer and the project's notification
-// thread.
-class CEditingClient {
-public:
-    CEditingClient(Quarry::QRYPI& host, const Quarry::Index& top) : m_thread([this, &host, top] { run(host, top); }) {}
-    ~CEditingClient() { stop(); }
-    CEditingClient(const CEditingClient&) = delete;
-    CEditingClient& operator=(const CEditingClient&) = delete;
-
-    // Stops the edits after the one under way and answers how many were written.
-    int stop() {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_written;
-    }
-    // Lets the client make that many rounds more.
-    void allow(int rounds) { m_allowed += rounds; }
-    // The record of the net LAST, once stopped.
-    const Quarry::Index& last() const { return m_last; }
-
-private:
-    void run(Quarry::QRYPI& host, const Quarry::Index& top) {
-        Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
-        if (!host.GetSnapshotByName(snapshot, "main"))
-            return;
-        Quarry::IUIDManager records;
-        snapshot->GetUIDManager(records);
-        Quarry::ContainerT<const Quarry::IBlock> record;
-        if (!records.GetBlock(record, top))
-            return;
-        for (int round = 0; !m_stop; ++round) {
-            while (round >= m_allowed && !m_stop)
-                std::this_thread::yield();
-            // The engine's own edits may hold TOP for a moment: that round is tried again.
-            Quarry::MutableContainerT<Quarry::IBlock> block;
-            if (!Quarry::LockerT<Quarry::IBlock>::Lock(record, block)) {
-                std::this_thread::yield();
-                continue;
-            }
-            const std::string name = "OTHER" + std::to_string(round);
-            Quarry::MutableContainerT<Quarry::INet> added;
-            if (!block->AddNet(added, name, {Quarry::eNetSignal}))
-                continue;
-            ++m_written;
-            Quarry::Index index;
-            added->GetIndex(index);
-            if (added->SetLabel(name + "_R").IsOk())
-                ++m_written;
-            if (round % 2 == 0 && block->RemoveNet(index).IsOk())
-                ++m_written;
-        }
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            Quarry::MutableContainerT<Quarry::IBlock> block;
-            Quarry::MutableContainerT<Quarry::INet> last;
-            if (Quarry::LockerT<Quarry::IBlock>::Lock(record, block) &&
-                block->AddNet(last, "LAST", {Quarry::eNetSignal})) {
-                last->GetIndex(m_last);
-                return;
-            }
-        }
-    }
-
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_written{0};
-    std::atomic<int> m_allowed{0};
-    Quarry::Index m_last;
-    std::thread m_thread;
-};
 
 class LiveEdits : public LiveRefresh {
 protected:

@@ -20,6 +20,7 @@
 #include "tests/app/ProjectHost.h"
 #include "tests/platform/host/TempDir.h"
 #include "tests/services/PrintFixture.h"
+#include "tests/support/EditingClient.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,49 @@ TEST_F(PrintingManager, WhatLiesUnderATopBlock) {
     EXPECT_FALSE(manager().isUnderTopBlock(net, top));
     EXPECT_FALSE(manager().isUnderTopBlock(Quarry::Index(), net));
     EXPECT_FALSE(manager().isUnderTopBlock(top, Quarry::Index()));
+}
+
+// The host prints every page of TOP and ends the job, twice, while another client edits TOP without pause. The
+// notification thread rebuilds the model's views for each batch of that client's changes, the job's view among them,
+// and walks the data store's list of views to do so: a page reads the view's heads, and the job's view and output
+// leave that list as the job ends, while the refresh may be under way. Under the sanitizers no access of one thread
+// meets the other's; every page paints, and a job begun once the other client stopped prints its last net.
+TEST_F(PrintingManager, EveryPageIsPrintedAndTheJobEndsWhileAnotherClientEditsTheBlock) {
+    openProject();
+    ASSERT_TRUE(project->startNotifications());
+    NOL::NOLDATALAYER::CNOLData& data = *project->getData();
+    NOL::TEST::CEditingClient other(design.host, top);
+    FakePrinter printer(a4());
+    for (int job = 0; job < 2; ++job) {
+        SCOPED_TRACE(job);
+        other.allow(4);
+        manager().beginPrinting(&printer.dc, 0, false);
+        IPrinting* printing = manager().getPrinting(top);
+        ASSERT_NE(printing, nullptr);
+        const int pages = printing->getPageCount();
+        ASSERT_GT(pages, 1);
+        for (int page = 1; page <= pages; ++page) {
+            other.allow(2);
+            engine().clearOps();
+            printing->printPage(0, 0, page);
+            EXPECT_GT(engine().ops().size(), 4u) << "page " << page;
+        }
+        other.allow(4);
+        manager().endPrinting(0, 0);
+    }
+    EXPECT_GT(other.stop(), 0) << "the other client wrote nothing";
+    ASSERT_FALSE(other.last().IsEmpty());
+    NOL::NOLDATALAYER::CNOLObjectUID last;
+    ASSERT_TRUE(NOL::TEST::eventually([&] {
+        const NOL::NOLDATALAYER::CNOLDataBusyGuard busy(&data);
+        last = data.getObjectBySourceUID(other.last());
+        return !last.isNull();
+    })) << "the other client's last net never reached the model";
+    manager().beginPrinting(&printer.dc, 0, false);
+    IPrinting* printing = manager().getPrinting(top);
+    ASSERT_NE(printing, nullptr);
+    const NOL::NOLDATALAYER::CNOLDataBusyGuard busy(&data);
+    EXPECT_NE(static_cast<CNOLPrintingObject*>(printing)->getView()->getHeadByUID(last), nullptr);
 }
 
 // The engine bound to the host model with the shared fixture design as the host's project, and an editor document of
