@@ -151,6 +151,8 @@ TEST_F(BlockTest, ABlockIsMadeForADefinitionThatHasNone) {
 }
 
 TEST_F(BlockTest, ABlockDrawnElsewhereGetsNoPorts) {
+    // The model is read as the call leaves it, before the notification thread applies the echo.
+    const CNOLDataBusyGuard busy(&data);
     CNOLObjectUID out;
     EXPECT_TRUE(controller.canCreateBlock(uid("FU1")));
     EXPECT_TRUE(controller.createBlock(uid("FU1"), out, CNOLDsgnObj::EDITOR_DRAWN));

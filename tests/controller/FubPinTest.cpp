@@ -259,21 +259,28 @@ TEST_F(FubPinTest, APairMakesBothPinsOrNone) {
 TEST_F(FubPinTest, ABusGivesOneWidePin) {
     const ModelState start = modelOf(data);
     const CNOLObjectUID bus = uid("DATA[1:0]");
-    EXPECT_TRUE(controller.createPinFromSignal(uid("FB1"), bus, Slot::SLOT_INPUT));
-    EXPECT_EQ(textsOf(takeOutput()), std::vector<std::string>());
-    expectFbPins(*this, "DATA[1:0]", Slot::SLOT_INPUT);
-    const auto* pin = CNOLDsgnPin::isType.cast(findPinByName(&data, fubNamed(*this, "FB1"), "DATA[1:0]"));
-    ASSERT_NE(pin, nullptr);
-    EXPECT_EQ(pin->getWidth(), 2);
-    EXPECT_TRUE(data.getObject(bus)->isConnect(pin->getUID()));
-    EXPECT_NE(port(*this, "DATA[1:0]", "FBBLK"), nullptr);
+    {
+        // The model is read as the call leaves it: the notification thread applies the echo once the lock is free.
+        const CNOLDataBusyGuard busy(&data);
+        EXPECT_TRUE(controller.createPinFromSignal(uid("FB1"), bus, Slot::SLOT_INPUT));
+        EXPECT_EQ(textsOf(takeOutput()), std::vector<std::string>());
+        expectFbPins(*this, "DATA[1:0]", Slot::SLOT_INPUT);
+        const auto* pin = CNOLDsgnPin::isType.cast(findPinByName(&data, fubNamed(*this, "FB1"), "DATA[1:0]"));
+        ASSERT_NE(pin, nullptr);
+        EXPECT_EQ(pin->getWidth(), 2);
+        EXPECT_TRUE(data.getObject(bus)->isConnect(pin->getUID()));
+        EXPECT_NE(port(*this, "DATA[1:0]", "FBBLK"), nullptr);
+    }
     sync();
     expectDatabaseAgrees(*this, "made");
 
-    EXPECT_TRUE(controller.createPinFromSignal(uid("FB1"), bus, Slot::SLOT_OUTPUT));
-    EXPECT_EQ(textsOf(takeOutput()), (std::vector<std::string>{"(335) [Pin DATA[1:0]] Object already exists. ",
-                                                               "(0) [Pin DATA[1:0]] Change direction."}));
-    expectFbPins(*this, "DATA[1:0]", Slot::SLOT_OUTPUT);
+    {
+        const CNOLDataBusyGuard busy(&data);
+        EXPECT_TRUE(controller.createPinFromSignal(uid("FB1"), bus, Slot::SLOT_OUTPUT));
+        EXPECT_EQ(textsOf(takeOutput()), (std::vector<std::string>{"(335) [Pin DATA[1:0]] Object already exists. ",
+                                                                   "(0) [Pin DATA[1:0]] Change direction."}));
+        expectFbPins(*this, "DATA[1:0]", Slot::SLOT_OUTPUT);
+    }
     sync();
     expectDatabaseAgrees(*this, "turned");
 
@@ -334,13 +341,17 @@ TEST_F(FubElsewhereTest, AnInnerBlockOfAnotherEditorGetsNoPort) {
     const ModelState start = modelOf(data);
     const CNOLDsgnObj* fo1 = fubNamed(*this, "FO1", "FUBS");
     ASSERT_NE(fo1, nullptr);
-    EXPECT_TRUE(controller.createPinFromSignal(fo1->getUID(), uid("W"), Slot::SLOT_INPUT));
-    EXPECT_EQ(textsOf(takeOutput()), std::vector<std::string>());
-    EXPECT_EQ(pinDirection(*this, definitionOf(fo1), "W"), Slot::SLOT_INPUT);
-    const CNOLDsgnObj* pin = findPinByName(&data, fo1, "W");
-    ASSERT_NE(pin, nullptr);
-    EXPECT_TRUE(pin->isConnect(uid("W")));
-    EXPECT_EQ(port(*this, "W", "FOBLK"), nullptr);
+    {
+        // Read as the call leaves the model, before its echo.
+        const CNOLDataBusyGuard busy(&data);
+        EXPECT_TRUE(controller.createPinFromSignal(fo1->getUID(), uid("W"), Slot::SLOT_INPUT));
+        EXPECT_EQ(textsOf(takeOutput()), std::vector<std::string>());
+        EXPECT_EQ(pinDirection(*this, definitionOf(fo1), "W"), Slot::SLOT_INPUT);
+        const CNOLDsgnObj* pin = findPinByName(&data, fo1, "W");
+        ASSERT_NE(pin, nullptr);
+        EXPECT_TRUE(pin->isConnect(uid("W")));
+        EXPECT_EQ(port(*this, "W", "FOBLK"), nullptr);
+    }
     sync();
     walk(&NOLHISTORY::CNOLHistory::undo);
     EXPECT_EQ(differences(modelOf(data), start), "");

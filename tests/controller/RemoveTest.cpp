@@ -362,6 +362,8 @@ TEST_F(RemoveTest, AnInstanceWithTwoPinsOfOneNameLetsGoOfEveryNet) {
                            runConnectFunc(&data, impl().getDispatcher(), false, net, pin);
                 });
             }));
+            // The echo of the connection may be applied meanwhile.
+            const CNOLDataBusyGuard busy(&data);
             EXPECT_EQ(liveNamesOf(data.getObject(net), CNOLDsgnPin::isType).size(), 1u);
         }
         takeOutput();

@@ -152,6 +152,9 @@ ModelState freshLoadOf(LoadFixture& fixture, const std::string& block,
 
 void expectDatabaseAgrees(LoadFixture& fixture, const std::string& when, const std::string& block) {
     SCOPED_TRACE(when);
+    // The provider's model is read as the notification thread leaves it: an echo applied meanwhile would change it
+    // under the comparison.
+    const CNOLDataBusyGuard busy(&fixture.data);
     ModelState database = freshLoadOf(fixture, block);
     if (database.empty())
         return;

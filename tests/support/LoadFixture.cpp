@@ -366,6 +366,8 @@ NOLDATALAYER::CNOLDsgnObj* LoadFixture::loaded(const std::string& name) {
     const auto it = idx.find(name);
     if (it == idx.end())
         return nullptr;
+    // The notification thread fills the provider's tables as it applies the design's events.
+    const NOLDATALAYER::CNOLDataBusyGuard busy(&data);
     return data.getObject(data.getObjectBySourceUID(it->second));
 }
 
