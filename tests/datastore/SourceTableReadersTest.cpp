@@ -5,9 +5,9 @@
 #include "model/NOLDsgnNet.h"
 #include "platform/quarry/QuarryValues.h"
 
+#include <atomic>
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -39,10 +39,14 @@ TEST(SourceTableReaders, TwoThreadsLookingUpAtOnceEachFindTheObjectsOfTheirIndex
             table.assign(indexIn(run, slot), objects.back().get());
     }
 
-    std::latch start(2);
+    // A spun start gate rather than std::latch: the MinGW library's waiting on an atomic can miss its wake-up and
+    // leave a thread asleep for good.
+    std::atomic<int> arrived{0};
     std::uint32_t wrong[2] = {0, 0};
     const auto reader = [&](std::uint32_t first) {
-        start.arrive_and_wait();
+        arrived.fetch_add(1);
+        while (arrived.load() < 2)
+            std::this_thread::yield();
         for (std::uint32_t round = 0; round < kRounds; ++round)
             for (std::uint32_t run = first; run < kRuns; run += 2)
                 if (table.find(indexIn(run, round % 64)) != objects[run].get())
