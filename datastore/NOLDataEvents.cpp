@@ -733,8 +733,10 @@ void CNOLData::CNOLDataImpl::DataEvents::acceptEvent(CNOLDataEventAfterAdd* even
             break;
         }
     } catch (const CNOLLoadException& error) {
-        // Reported here, without the frame's prefix; what was made before the failure stays.
-        m_data->reportError(error);
+        // Reported here, without the frame's prefix; what was made before the failure stays. A record another
+        // client removed after this report was sent is no error: the removal's report follows and takes it out.
+        if (!error.isRecordGone())
+            m_data->reportError(error);
     }
 }
 

@@ -383,6 +383,9 @@ public:
     // Takes every object made since creation number mark out of the model and frees it (a failed load).
     void discardLoadedSince(std::uint32_t mark);
     [[noreturn]] void failLoad(std::int32_t code, const char* message, const char* detail) const;
+    // The same for a read the database refused; a record gone meanwhile marks the failure so.
+    [[noreturn]] void failLoad(std::int32_t code, const char* message, const char* detail,
+                               const Quarry::Result& refusal) const;
 
     // Net or bus index -> the pair made for it in the current block load.
     std::map<Quarry::Index, CNOLDsgnDiffPair*> m_diffPairs;

@@ -106,6 +106,14 @@ void CNOLData::CNOLDataImpl::failLoad(std::int32_t code, const char* message, co
         .raise();
 }
 
+void CNOLData::CNOLDataImpl::failLoad(std::int32_t code, const char* message, const char* detail,
+                                      const Quarry::Result& refusal) const {
+    CNOLLoadException failure(0, m_blocksLoaded,
+                              CNOLDataLayerError(code, message, detail, SrcUIDPath(), SEVERITY_ERROR, false));
+    failure.setRecordGone(refusal.Is(Quarry::eErrorDesign, Quarry::ErrorCode::RecordGone));
+    failure.raise();
+}
+
 namespace {
 
 // The object bound to a database index, null when none.
@@ -169,66 +177,74 @@ bool CNOLData::CNOLDataImpl::openTopBlock(const Quarry::Index& index, CNOLObject
         return false;
     }
     const CNOLApiModeGuard apiMode(m_qrypi);
-    const std::uint32_t mark = m_creationCounter;
-    try {
-        uid = m_owner->getObjectBySourceUID(index);
-        if (uid == nullObjectUID) {
-            Quarry::IUIDManager manager;
-            m_snapshot->GetUIDManager(manager);
-            Quarry::String snapshotName;
-            if (!m_snapshot->GetName(snapshotName))
-                failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, LBL_QUARRY_SNAPSHOT);
-            Quarry::ContainerT<const Quarry::IBlock> record;
-            if (!manager.GetBlock(record, index))
-                failLoad(325, MSG_CANNOT_READ_OBJECTS_FROM_QUARRY_UID_MANAGER, LBL_BLOCK);
-            CNOLDsgnBlock* block = make(m_owner, &createOrReuseBlock);
-            block->setUIDSrc(index);
-            const CNOLSrcUpdateGuard modelOnly(false);
-            m_design->connectObj(block);
-            block->setParent(m_design);
-            m_design->addTopBlock(block);
-            uid = block->getUID();
-            loadBlock(block, record, false);
-            ++m_blocksLoaded;
-            m_snapshot->GetDefaultConfig(m_defaultConfig, Quarry::String(block->getName()));
+    // Another client may remove a record between the listing that names it and its reading: that load is discarded
+    // and read again (the removal's report follows and finds nothing to remove). Only a record gone is read again.
+    constexpr int kLoadAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        const std::uint32_t mark = m_creationCounter;
+        try {
+            uid = m_owner->getObjectBySourceUID(index);
+            if (uid == nullObjectUID) {
+                Quarry::IUIDManager manager;
+                m_snapshot->GetUIDManager(manager);
+                Quarry::String snapshotName;
+                if (const Quarry::Result refused = m_snapshot->GetName(snapshotName); !refused)
+                    failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, LBL_QUARRY_SNAPSHOT, refused);
+                Quarry::ContainerT<const Quarry::IBlock> record;
+                if (const Quarry::Result refused = manager.GetBlock(record, index); !refused)
+                    failLoad(325, MSG_CANNOT_READ_OBJECTS_FROM_QUARRY_UID_MANAGER, LBL_BLOCK, refused);
+                CNOLDsgnBlock* block = make(m_owner, &createOrReuseBlock);
+                block->setUIDSrc(index);
+                const CNOLSrcUpdateGuard modelOnly(false);
+                m_design->connectObj(block);
+                block->setParent(m_design);
+                m_design->addTopBlock(block);
+                uid = block->getUID();
+                loadBlock(block, record, false);
+                ++m_blocksLoaded;
+                m_snapshot->GetDefaultConfig(m_defaultConfig, Quarry::String(block->getName()));
 
-            Quarry::IteratorT<const Quarry::IGroup> groups;
-            if (!m_snapshot->GetIterGroups(groups))
-                failLoad(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_GROUP);
-            for (std::size_t i = 0; i < groups.GetCount(); ++i) {
-                const Quarry::ContainerT<const Quarry::IGroup> groupRecord = groups.GetAt(i);
-                Quarry::EGroupType type = Quarry::eGroupGeneral;
-                groupRecord->GetType(type);
-                if (type != Quarry::eGroupUser)
-                    continue;
-                const Quarry::Index groupIndex = indexOf(groupRecord);
-                if (loadedAt(m_sources, groupIndex))
-                    continue;
-                Quarry::Index owner;
-                if (!groupRecord->GetOwner(owner))
-                    failLoad(322, MSG_CANNOT_GET_OWNER_FOR_OBJECT, LBL_GROUP);
-                if (owner.GetType() == Quarry::eObjectBlock && owner != index)
-                    continue;
-                CNOLDsgnGroup* group = make(m_owner, &createOrReuseGroup);
-                group->setUIDSrc(groupIndex);
-                m_design->connectObj(group);
-                loadGroup(group, groupRecord);
+                Quarry::IteratorT<const Quarry::IGroup> groups;
+                if (const Quarry::Result refused = m_snapshot->GetIterGroups(groups); !refused)
+                    failLoad(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_GROUP, refused);
+                for (std::size_t i = 0; i < groups.GetCount(); ++i) {
+                    const Quarry::ContainerT<const Quarry::IGroup> groupRecord = groups.GetAt(i);
+                    Quarry::EGroupType type = Quarry::eGroupGeneral;
+                    groupRecord->GetType(type);
+                    if (type != Quarry::eGroupUser)
+                        continue;
+                    const Quarry::Index groupIndex = indexOf(groupRecord);
+                    if (loadedAt(m_sources, groupIndex))
+                        continue;
+                    Quarry::Index owner;
+                    if (const Quarry::Result refused = groupRecord->GetOwner(owner); !refused)
+                        failLoad(322, MSG_CANNOT_GET_OWNER_FOR_OBJECT, LBL_GROUP, refused);
+                    if (owner.GetType() == Quarry::eObjectBlock && owner != index)
+                        continue;
+                    CNOLDsgnGroup* group = make(m_owner, &createOrReuseGroup);
+                    group->setUIDSrc(groupIndex);
+                    m_design->connectObj(group);
+                    loadGroup(group, groupRecord);
+                }
             }
+            const CNOLSrcUpdateGuard modelOnly(false);
+            refreshLocks(m_owner);
+            updateCollectionObjects(false);
+        } catch (const CNOLLoadException& error) {
+            discardLoadedSince(mark);
+            uid = nullObjectUID;
+            if (error.isRecordGone() && attempt < kLoadAttempts)
+                continue;
+            m_owner->reportError(error);
+            return false;
+        } catch (const CNOLDataLayerError& error) {
+            // The model refused what the database holds (an object of a kind its owner does not take ...).
+            discardLoadedSince(mark);
+            uid = nullObjectUID;
+            m_owner->reportError(error);
+            return false;
         }
-        const CNOLSrcUpdateGuard modelOnly(false);
-        refreshLocks(m_owner);
-        updateCollectionObjects(false);
-    } catch (const CNOLLoadException& error) {
-        discardLoadedSince(mark);
-        uid = nullObjectUID;
-        m_owner->reportError(error);
-        return false;
-    } catch (const CNOLDataLayerError& error) {
-        // The model refused what the database holds (an object of a kind its owner does not take ...).
-        discardLoadedSince(mark);
-        uid = nullObjectUID;
-        m_owner->reportError(error);
-        return false;
+        break;
     }
 
     // The load settles every object made so far, an edit's new net made before it in the same turn too: bound to its
@@ -344,12 +360,12 @@ void CNOLData::CNOLDataImpl::discardLoadedSince(std::uint32_t mark) {
 void CNOLData::CNOLDataImpl::loadBlock(CNOLDsgnBlock* block, const Quarry::ContainerT<const Quarry::IBlock>& record,
                                        bool nameOnly) {
     Quarry::String name;
-    if (!record->GetName(name))
-        failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, LBL_BLOCK);
+    if (const Quarry::Result refused = record->GetName(name); !refused)
+        failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, LBL_BLOCK, refused);
     block->setName(name);
     Quarry::BitContainerT<Quarry::EBlockType> types;
-    if (!record->GetType(types))
-        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_BLOCK);
+    if (const Quarry::Result refused = record->GetType(types); !refused)
+        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_BLOCK, refused);
 
     CNOLAttrMap readOnly;
     m_getAttrs.setup(m_owner, readOnlySheetAttr, &readOnly, nullptr, CNOLAttrsAccess::TARGET_BLOCK, true);
@@ -363,15 +379,15 @@ void CNOLData::CNOLDataImpl::loadBlock(CNOLDsgnBlock* block, const Quarry::Conta
 
     enterSource(m_sources, block);
     bool topLevel = false;
-    if (!record->IsTopLevel(topLevel))
-        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_BLOCK);
+    if (const Quarry::Result refused = record->IsTopLevel(topLevel); !refused)
+        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_BLOCK, refused);
     block->setAsTopBlock(topLevel);
     if (nameOnly)
         return;
 
     Quarry::IteratorT<const Quarry::INet> nets;
-    if (!record->GetIterNets(nets))
-        failLoad(311, MSG_CANNOT_READ_OBJECTS_ON_BLOCK, LBL_NETS);
+    if (const Quarry::Result refused = record->GetIterNets(nets); !refused)
+        failLoad(311, MSG_CANNOT_READ_OBJECTS_ON_BLOCK, LBL_NETS, refused);
     m_diffPairs.clear();
     for (std::size_t i = 0; i < nets.GetCount(); ++i) {
         const Quarry::ContainerT<const Quarry::INet> netRecord = nets.GetAt(i);
@@ -384,8 +400,8 @@ void CNOLData::CNOLDataImpl::loadBlock(CNOLDsgnBlock* block, const Quarry::Conta
     }
 
     Quarry::IteratorT<const Quarry::IBus> buses;
-    if (!record->GetIterBuses(buses))
-        failLoad(311, MSG_CANNOT_READ_OBJECTS_ON_BLOCK, LBL_BUSES);
+    if (const Quarry::Result refused = record->GetIterBuses(buses); !refused)
+        failLoad(311, MSG_CANNOT_READ_OBJECTS_ON_BLOCK, LBL_BUSES, refused);
     std::vector<std::pair<CNOLDsgnBus*, Quarry::ListT<Quarry::BusInfo>>> withSubBuses;
     for (std::size_t i = 0; i < buses.GetCount(); ++i) {
         const Quarry::ContainerT<const Quarry::IBus> busRecord = buses.GetAt(i);
@@ -393,8 +409,8 @@ void CNOLData::CNOLDataImpl::loadBlock(CNOLDsgnBlock* block, const Quarry::Conta
         bus->setUIDSrc(indexOf(busRecord));
         enterSource(m_sources, bus);
         Quarry::ListT<Quarry::BusInfo> subBuses;
-        if (!busRecord->GetListSubBuses(subBuses))
-            failLoad(317, MSG_CANNOT_READ_OBJECTS_ON_BUS, LBL_BUSES);
+        if (const Quarry::Result refused = busRecord->GetListSubBuses(subBuses); !refused)
+            failLoad(317, MSG_CANNOT_READ_OBJECTS_ON_BUS, LBL_BUSES, refused);
         if (!subBuses.IsEmpty())
             withSubBuses.emplace_back(bus, std::move(subBuses));
         bus->setParent(block);
@@ -438,8 +454,8 @@ void CNOLData::CNOLDataImpl::loadBlock(CNOLDsgnBlock* block, const Quarry::Conta
     }
 
     Quarry::IteratorT<const Quarry::IComp> comps;
-    if (!record->GetIterComps(comps, CompTypes(Quarry::eCompAll)))
-        failLoad(311, MSG_CANNOT_READ_OBJECTS_ON_BLOCK, LBL_COMPONENTS);
+    if (const Quarry::Result refused = record->GetIterComps(comps, CompTypes(Quarry::eCompAll)); !refused)
+        failLoad(311, MSG_CANNOT_READ_OBJECTS_ON_BLOCK, LBL_COMPONENTS, refused);
     for (std::size_t i = 0; i < comps.GetCount(); ++i) {
         const Quarry::ContainerT<const Quarry::IComp> compRecord = comps.GetAt(i);
         CompTypes types;
@@ -448,8 +464,8 @@ void CNOLData::CNOLDataImpl::loadBlock(CNOLDsgnBlock* block, const Quarry::Conta
     }
 
     Quarry::IteratorT<const Quarry::IPort> ports;
-    if (!record->GetIterPorts(ports))
-        failLoad(311, MSG_CANNOT_READ_OBJECTS_ON_BLOCK, LBL_PORTS);
+    if (const Quarry::Result refused = record->GetIterPorts(ports); !refused)
+        failLoad(311, MSG_CANNOT_READ_OBJECTS_ON_BLOCK, LBL_PORTS, refused);
     for (std::size_t i = 0; i < ports.GetCount(); ++i) {
         const Quarry::ContainerT<const Quarry::IPort> portRecord = ports.GetAt(i);
         CNOLDsgnPort* port = make(m_owner, &createOrReusePort);
@@ -466,10 +482,10 @@ void CNOLData::CNOLDataImpl::loadNet(CNOLDsgnNet* net, const Quarry::ContainerT<
     const Quarry::Result labelled = record->GetLabel(label);
     net->setName(label);
     if (!labelled)
-        failLoad(309, MSG_CANNOT_GET_OBJECT_LABEL, LBL_NET);
+        failLoad(309, MSG_CANNOT_GET_OBJECT_LABEL, LBL_NET, labelled);
     bool global = false;
-    if (!record->IsGlobal(global))
-        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_NET);
+    if (const Quarry::Result refused = record->IsGlobal(global); !refused)
+        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_NET, refused);
     if (global)
         net->setGlobal();
     else
@@ -480,7 +496,7 @@ void CNOLData::CNOLDataImpl::loadNet(CNOLDsgnNet* net, const Quarry::ContainerT<
         Quarry::ContainerT<const Quarry::INet> partnerRecord;
         const Quarry::Result read = record->GetDiffPairNet(partnerRecord);
         if (!read && !read.Is(Quarry::eErrorDesign, Quarry::ErrorCode::NoDiffPairPartner))
-            failLoad(348, MSG_CANNOT_GET_NETS_IN_DIFFPAIR, LBL_NET);
+            failLoad(348, MSG_CANNOT_GET_NETS_IN_DIFFPAIR, LBL_NET, read);
         if (read && partnerRecord.IsValid())
             partnerRecord->GetIndex(partner);
     } else if (m_flowType == CNOLDataConfig::FLOW_NETLIST) {
@@ -531,15 +547,15 @@ void CNOLData::CNOLDataImpl::loadBus(CNOLDsgnBus* bus, const Quarry::ContainerT<
     const Quarry::Result labelled = record->GetLabel(label);
     bus->setName(label);
     if (!labelled)
-        failLoad(309, MSG_CANNOT_GET_OBJECT_LABEL, LBL_BUS);
+        failLoad(309, MSG_CANNOT_GET_OBJECT_LABEL, LBL_BUS, labelled);
     std::vector<std::string> members;
     if (busContentsSignals(bus->getName(), members))
         bus->setNets(members);
     if (skipConnections)
         return;
     Quarry::IteratorT<const Quarry::INet> nets;
-    if (!record->GetIterNetsConnected(nets))
-        failLoad(317, MSG_CANNOT_READ_OBJECTS_ON_BUS, LBL_NET);
+    if (const Quarry::Result refused = record->GetIterNetsConnected(nets); !refused)
+        failLoad(317, MSG_CANNOT_READ_OBJECTS_ON_BUS, LBL_NET, refused);
     for (std::size_t i = 0; i < nets.GetCount(); ++i) {
         const Quarry::ContainerT<const Quarry::INet> netRecord = nets.GetAt(i);
         if (!netRecord.IsValid())
@@ -559,10 +575,10 @@ void CNOLData::CNOLDataImpl::loadGroup(CNOLDsgnGroup* group, const Quarry::Conta
     const Quarry::Result named = record->GetName(name);
     group->setName(name);
     if (!named)
-        failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, LBL_GROUP);
+        failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, LBL_GROUP, named);
     Quarry::Index owner;
-    if (!record->GetOwner(owner))
-        failLoad(322, MSG_CANNOT_GET_OWNER_FOR_OBJECT, LBL_GROUP);
+    if (const Quarry::Result refused = record->GetOwner(owner); !refused)
+        failLoad(322, MSG_CANNOT_GET_OWNER_FOR_OBJECT, LBL_GROUP, refused);
 
     // An owner or member group not loaded yet is loaded first; each group enters the source map before its owner
     // and members are read, so a loop of groups ends at the first group met again.
@@ -570,8 +586,8 @@ void CNOLData::CNOLDataImpl::loadGroup(CNOLDsgnGroup* group, const Quarry::Conta
         if (loadedAt(m_sources, index) || index.GetType() != Quarry::eObjectGroup)
             return;
         Quarry::ContainerT<const Quarry::IGroup> other;
-        if (!m_snapshot->GetGroup(other, index))
-            failLoad(322, MSG_CANNOT_GET_OWNER_FOR_OBJECT, LBL_GROUP);
+        if (const Quarry::Result refused = m_snapshot->GetGroup(other, index); !refused)
+            failLoad(322, MSG_CANNOT_GET_OWNER_FOR_OBJECT, LBL_GROUP, refused);
         CNOLDsgnGroup* loaded = make(m_owner, &createOrReuseGroup);
         loaded->setUIDSrc(index);
         m_design->connectObj(loaded);
@@ -588,8 +604,8 @@ void CNOLData::CNOLDataImpl::loadGroup(CNOLDsgnGroup* group, const Quarry::Conta
     }
 
     Quarry::ListT<Quarry::Index> members;
-    if (!record->GetListObjects(members))
-        failLoad(323, MSG_CANNOT_READ_OBJECTS_ON_GROUP, LBL_GROUP_ITEMS);
+    if (const Quarry::Result refused = record->GetListObjects(members); !refused)
+        failLoad(323, MSG_CANNOT_READ_OBJECTS_ON_GROUP, LBL_GROUP_ITEMS, refused);
     for (const Quarry::Index& index : members) {
         loadGroupAt(index);
         CNOLDsgnObj* member = loadedAt(m_sources, index);
@@ -637,8 +653,8 @@ CNOLDsgnSrcObj* CNOLData::CNOLDataImpl::loadDefinition(const CompTypes& types, c
         return nullptr;
     // The record is read before the object is made, so that a record that cannot be read leaves no object behind.
     Quarry::ContainerT<const Quarry::IComp> record;
-    if (!m_snapshot->GetCompDefinition(record, index))
-        failLoad(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_COMPONENT_DEFINITION);
+    if (const Quarry::Result refused = m_snapshot->GetCompDefinition(record, index); !refused)
+        failLoad(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_COMPONENT_DEFINITION, refused);
     CNOLDsgnSymbol* definition = nullptr;
     if (fub)
         definition = make(m_owner, &createOrReuseFubDef);
@@ -748,26 +764,26 @@ void CNOLData::CNOLDataImpl::loadInstance(CNOLDsgnSymbol* instance,
                                           bool skipPinConnections) {
     enterSource(m_sources, instance);
     Quarry::String label;
-    if (!record->GetLabel(label))
-        failLoad(309, MSG_CANNOT_GET_OBJECT_LABEL, LBL_COMPONENTS);
+    if (const Quarry::Result refused = record->GetLabel(label); !refused)
+        failLoad(309, MSG_CANNOT_GET_OBJECT_LABEL, LBL_COMPONENTS, refused);
     instance->setName(label);
     CompTypes types;
-    if (!record->GetType(types))
-        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_COMPONENT);
+    if (const Quarry::Result refused = record->GetType(types); !refused)
+        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_COMPONENT, refused);
     instance->setTypeComp(compTypeMask(types));
     Quarry::EForwardPCBFlag flag = Quarry::eForwardDefault;
     const Quarry::Result flagRead = record->GetInstanceForwardPCBFlag(flag);
     instance->setFwdByPCB(flag);
     if (!flagRead)
-        failLoad(354, MSG_CANNOT_GET_PCB_FORWARD_FLAG, LBL_COMPONENT);
+        failLoad(354, MSG_CANNOT_GET_PCB_FORWARD_FLAG, LBL_COMPONENT, flagRead);
     Quarry::ListT<Quarry::String> array;
-    if (!record->GetArray(array))
-        failLoad(356, MSG_CANNOT_GET_ARRAYED_SYMBOLS_NAMES_LIST, LBL_COMPONENT);
+    if (const Quarry::Result refused = record->GetArray(array); !refused)
+        failLoad(356, MSG_CANNOT_GET_ARRAYED_SYMBOLS_NAMES_LIST, LBL_COMPONENT, refused);
     instance->setAsArray(!array.IsEmpty());
 
     Quarry::IteratorT<const Quarry::IPin> pins;
-    if (!record->GetIterPins(pins))
-        failLoad(313, MSG_CANNOT_READ_OBJECTS_ON_COMPONENT, LBL_PINS);
+    if (const Quarry::Result refused = record->GetIterPins(pins); !refused)
+        failLoad(313, MSG_CANNOT_READ_OBJECTS_ON_COMPONENT, LBL_PINS, refused);
     // Every pin is read first and made after: the database is read in one run, as it would be by itself, instead
     // of between the making of pins, which pushes its records out of the caches. The reads and their order are
     // the same.
@@ -837,8 +853,8 @@ void CNOLData::CNOLDataImpl::loadInstance(CNOLDsgnSymbol* instance,
 void CNOLData::CNOLDataImpl::loadDefinitionContents(CNOLDsgnSymbol* definition,
                                                     const Quarry::ContainerT<const Quarry::IComp>& record) {
     Quarry::String name;
-    if (!record->GetName(name))
-        failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, LBL_COMPONENT);
+    if (const Quarry::Result refused = record->GetName(name); !refused)
+        failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, LBL_COMPONENT, refused);
     definition->setName(name);
     // A definition bound to no record would be no copy of the database's.
     const Quarry::Index index = indexOf(record);
@@ -847,15 +863,15 @@ void CNOLData::CNOLDataImpl::loadDefinitionContents(CNOLDsgnSymbol* definition,
     definition->setUIDSrc(index);
     enterSource(m_sources, definition);
     CompTypes types;
-    if (!record->GetType(types))
-        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_COMPONENT);
+    if (const Quarry::Result refused = record->GetType(types); !refused)
+        failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, LBL_COMPONENT, refused);
     definition->setTypeComp(compTypeMask(types));
     Quarry::ICompViewSkR view;
     definition->setAsAlterableBy(view.Init(record) ? CNOLDsgnObj::EDITOR_DRAWN : CNOLDsgnObj::EDITOR_TABLE);
 
     Quarry::IteratorT<const Quarry::IPin> pins;
-    if (!record->GetIterPins(pins))
-        failLoad(313, MSG_CANNOT_READ_OBJECTS_ON_COMPONENT, LBL_PIN);
+    if (const Quarry::Result refused = record->GetIterPins(pins); !refused)
+        failLoad(313, MSG_CANNOT_READ_OBJECTS_ON_COMPONENT, LBL_PIN, refused);
     for (std::size_t i = 0; i < pins.GetCount(); ++i) {
         const Quarry::ContainerT<const Quarry::IPin> pinRecord = pins.GetAt(i);
         const Quarry::Index pinIndex = indexOf(pinRecord);
@@ -906,16 +922,16 @@ bool CNOLData::CNOLDataImpl::loadAllComponentDefinitions() {
         return true;
     const CNOLSrcUpdateGuard modelOnly(false);
     Quarry::IteratorT<const Quarry::IComp> definitions;
-    if (!m_snapshot->GetIterComps(definitions, CompTypes(Quarry::eCompAll)))
-        failLoad(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_COMPONENT_DEFINITION);
+    if (const Quarry::Result refused = m_snapshot->GetIterComps(definitions, CompTypes(Quarry::eCompAll)); !refused)
+        failLoad(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_COMPONENT_DEFINITION, refused);
     for (std::size_t i = 0; i < definitions.GetCount(); ++i) {
         const Quarry::ContainerT<const Quarry::IComp> record = definitions.GetAt(i);
         CompTypes types;
         record->GetType(types);
         loadDefinition(types, indexOf(record));
     }
-    if (!m_snapshot->GetIterComps(definitions, CompTypes(Quarry::eCompAll)))
-        failLoad(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_COMPONENT_DEFINITION);
+    if (const Quarry::Result refused = m_snapshot->GetIterComps(definitions, CompTypes(Quarry::eCompAll)); !refused)
+        failLoad(324, MSG_CANNOT_READ_OBJECTS_FROM_SNAPSHOT, LBL_COMPONENT_DEFINITION, refused);
     for (std::size_t i = 0; i < definitions.GetCount(); ++i) {
         const Quarry::ContainerT<const Quarry::IComp> record = definitions.GetAt(i);
         loadDefinitionChildBlock(loadedAt(m_sources, indexOf(record)), record);
@@ -931,20 +947,20 @@ void CNOLData::CNOLDataImpl::readSlot(const Quarry::ContainerT<const I>& record,
                                       const char* label, const char* connectedMessage, bool widthFirst, SlotRead& out,
                                       std::vector<Quarry::Index>& signals) {
     Quarry::String name;
-    if (!record->GetName(name))
-        failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, label);
+    if (const Quarry::Result refused = record->GetName(name); !refused)
+        failLoad(310, MSG_CANNOT_GET_OBJECT_NAME, label, refused);
     out.name = name;
 
     const auto readType = [&] {
         Quarry::EPinType type = Quarry::ePinNone;
-        if (!record->GetType(type))
-            failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, label);
+        if (const Quarry::Result refused = record->GetType(type); !refused)
+            failLoad(316, MSG_CANNOT_GET_OBJECT_TYPE, label, refused);
         if (!CNOLDsgnSlot::dirQuarry2NOL.lookup(type, out.type))
             failLoad(318, MSG_CANNOT_CONVERT_TYPE, label);
     };
     const auto readWidth = [&] {
-        if (!record->GetWidth(out.width))
-            failLoad(319, MSG_CANNOT_GET_OBJECT_WIDTH, label);
+        if (const Quarry::Result refused = record->GetWidth(out.width); !refused)
+            failLoad(319, MSG_CANNOT_GET_OBJECT_WIDTH, label, refused);
     };
     if (widthFirst) {
         readWidth();
@@ -958,21 +974,21 @@ void CNOLData::CNOLDataImpl::readSlot(const Quarry::ContainerT<const I>& record,
         return;
 
     bool connected = false;
-    if (!record->IsConnected(connected))
-        failLoad(321, MSG_CANNOT_READ_OBJECT_STATUS, label);
+    if (const Quarry::Result refused = record->IsConnected(connected); !refused)
+        failLoad(321, MSG_CANNOT_READ_OBJECT_STATUS, label, refused);
     if (connected) {
         Quarry::IteratorT<const Quarry::INet> nets;
-        if (!record->GetIterNetsConnected(nets))
-            failLoad(320, connectedMessage, LBL_NET);
+        if (const Quarry::Result refused = record->GetIterNetsConnected(nets); !refused)
+            failLoad(320, connectedMessage, LBL_NET, refused);
         appendSignalIndexes(nets, signals);
     }
     out.netsEnd = out.busesBegin = static_cast<std::uint32_t>(signals.size());
-    if (!record->IsConnected(connected))
-        failLoad(321, MSG_CANNOT_READ_OBJECT_STATUS, label);
+    if (const Quarry::Result refused = record->IsConnected(connected); !refused)
+        failLoad(321, MSG_CANNOT_READ_OBJECT_STATUS, label, refused);
     if (connected) {
         Quarry::IteratorT<const Quarry::IBus> buses;
-        if (!record->GetIterBusesConnected(buses))
-            failLoad(320, connectedMessage, LBL_BUS);
+        if (const Quarry::Result refused = record->GetIterBusesConnected(buses); !refused)
+            failLoad(320, connectedMessage, LBL_BUS, refused);
         appendSignalIndexes(buses, signals);
     }
     out.busesEnd = static_cast<std::uint32_t>(signals.size());

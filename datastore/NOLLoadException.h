@@ -18,11 +18,15 @@ public:
     std::int32_t getObject() const { return m_object; }
     std::int32_t getBlocksLoaded() const { return m_blocksLoaded; }
     const CNOLDataLayerError& getError() const { return m_error; }
+    // Whether the failed read met a record another client removed during the load.
+    bool isRecordGone() const { return m_recordGone; }
+    void setRecordGone(bool gone) { m_recordGone = gone; }
 
 private:
     std::int32_t m_object;
     std::int32_t m_blocksLoaded;
     CNOLDataLayerError m_error;
+    bool m_recordGone = false;
 };
 
 } // namespace NOL::NOLDATALAYER

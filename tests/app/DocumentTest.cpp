@@ -754,7 +754,7 @@ TEST_F(Documents, ADocumentOpensTurnsAndClosesWhileAnotherClientEditsTheBlock) {
         SCOPED_TRACE(round);
         other.allow(16);
         IDocInstance* document = openTop();
-        ASSERT_NE(document, nullptr);
+        ASSERT_NE(document, nullptr) << ::testing::PrintToString(pane());
         IGridView* grid = document->getGridView();
         ASSERT_NE(grid, nullptr);
         other.allow(8);
@@ -780,7 +780,7 @@ TEST_F(Documents, ADocumentOpensTurnsAndClosesWhileAnotherClientEditsTheBlock) {
         EXPECT_NE(edit(document).getHeadBlock()->getView()->getHeadByUID(last), nullptr);
     }
     nol_destroy_doc_instance(document);
-    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(errors().empty()) << ::testing::PrintToString(errors());
 }
 
 // The document's data-access provider reads the project's data store, and goes with the document.

@@ -331,6 +331,51 @@ TEST(BlockLoadingSwitch, WriteThroughIsAsTheCallerHadIt) {
     }
 }
 
+// Another client may remove a record after the load listed it and before it reads it: that load is read again,
+// a few times at most. Any other refusal ends the load at once.
+TEST(BlockLoadingRecordGone, ARecordRemovedMeanwhileIsReadAgainAndNothingElseIs) {
+    const Quarry::Result gone =
+        Quarry::Result::Failure(Quarry::eErrorDesign, Quarry::ErrorCode::RecordGone, "The net no longer exists");
+    struct Case {
+        const char* name;
+        Quarry::Result failure;
+        int times; // 0: always
+        bool loads;
+        int reads; // the refused reads of the label
+    };
+    for (const Case& c :
+         {Case{"gone once", gone, 1, true, 1}, Case{"gone four times", gone, 4, true, 4},
+          Case{"gone for good", gone, 0, false, 5}, Case{"another refusal", Quarry::Result(), 1, false, 1}}) {
+        SCOPED_TRACE(c.name);
+        LoadFixture f;
+        const std::size_t before = f.objectCount();
+        CNOLObjectUID uid;
+        bool loaded = false;
+        {
+            const Quarry::ScopedFaults faults;
+            if (c.times == 0)
+                Quarry::Faults::FailAlways("INet::GetLabel", c.failure);
+            else
+                Quarry::Faults::FailNext("INet::GetLabel", c.times, c.failure);
+            loaded = f.data.openTopBlock(f.idx.at("TOP"), uid);
+            EXPECT_EQ(Quarry::Faults::GetHits("INet::GetLabel"), c.reads);
+        }
+        ASSERT_EQ(loaded, c.loads);
+        const std::vector<std::string> said = f.output.drain();
+        if (c.loads) {
+            EXPECT_TRUE(said.empty()) << testing::PrintToString(said);
+            EXPECT_EQ(f.data.getObjectBySourceUID(f.idx.at("TOP")), uid);
+            EXPECT_NE(f.loaded("CN"), nullptr);
+            EXPECT_EQ(f.changedObjects(), std::vector<std::string>());
+        } else {
+            ASSERT_EQ(said.size(), 1u) << testing::PrintToString(said);
+            EXPECT_TRUE(contains(said, "(309) [Net ] Cannot get object label. "));
+            EXPECT_EQ(f.objectCount(), before);
+            EXPECT_EQ(f.data.getObjectBySourceUID(f.idx.at("TOP")), nullObjectUID);
+        }
+    }
+}
+
 TEST_F(BlockLoading, ObjectsAnotherClientHoldsAreMarkedLocked) {
     Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
     ASSERT_TRUE(f.host.GetSnapshotByName(snapshot, "main"));

@@ -633,8 +633,18 @@ TEST_F(Batches, TheLockHolderStopsTheWaitingWorkerAndAppliesWhatItLeft) {
     EXPECT_EQ(view.refreshes(), std::vector<std::size_t>{0});
 }
 
-TEST_F(Batches, AFailingEventIsReportedOnceAndTheNextOnesApply) {
-    // A net the host adds while nothing listens; its event arrives with its label unreadable.
+struct LabelRefusal {
+    const char* name;
+    Quarry::Result failure;
+    bool reported;
+};
+
+class BatchesWithARefusedLabel : public Batches, public testing::WithParamInterface<LabelRefusal> {};
+
+// A net the host adds while nothing listens; its event arrives with its label unreadable. A refusal is reported once
+// and the next events apply. A record another client removed between the reading of the record and of its label is
+// no error: the removal's own report follows.
+TEST_P(BatchesWithARefusedLabel, TheNextEventsApplyAndOnlyARefusalIsReported) {
     Quarry::Index added;
     {
         Quarry::ContainerT<const Quarry::ISnapshot> snapshot;
@@ -650,7 +660,7 @@ TEST_F(Batches, AFailingEventIsReportedOnceAndTheNextOnesApply) {
         net->GetIndex(added);
     }
     Quarry::ScopedFaults faults;
-    Quarry::Faults::FailAlways("INet::GetLabel");
+    Quarry::Faults::FailAlways("INet::GetLabel", GetParam().failure);
     queue.postAfterAdd(added, idx.at("TOP"), 57, true);
     queue.postLock(idx.at("B"), "host", "other");
     semaphore->release(2);
@@ -658,11 +668,24 @@ TEST_F(Batches, AFailingEventIsReportedOnceAndTheNextOnesApply) {
     ASSERT_TRUE(view.waitRefreshes(1));
     const CNOLDataBusyGuard busy(&data);
     const std::vector<std::string> reports = output.drain();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("(309) [Net ] Cannot get object label. "), std::string::npos) << reports[0];
+    if (GetParam().reported) {
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("(309) [Net ] Cannot get object label. "), std::string::npos) << reports[0];
+    } else {
+        EXPECT_TRUE(reports.empty()) << testing::PrintToString(reports);
+    }
     EXPECT_EQ(data.getObject(b)->isLocked(), CNOLDsgnObj::LOCK_OTHER_CLIENT);
     EXPECT_TRUE(CNOLDsgnSrcObj::getSrcUpdate() == false);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRefusal, BatchesWithARefusedLabel,
+                         testing::Values(LabelRefusal{"Refused", Quarry::Result(), true},
+                                         LabelRefusal{"RecordGone",
+                                                      Quarry::Result::Failure(Quarry::eErrorDesign,
+                                                                              Quarry::ErrorCode::RecordGone,
+                                                                              "The net no longer exists"),
+                                                      false}),
+                         [](const testing::TestParamInfo<LabelRefusal>& info) { return std::string(info.param.name); });
 
 TEST_F(Batches, StoppingWithEventsQueuedEndsPromptlyAndFreesThem) {
     queue.start();
