@@ -472,8 +472,10 @@ namespace {
 
 using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 
-// The whole file as bytes; false with the reason when it is missing, too large or unreadable.
-bool readFileText(const std::string& path, std::string& text, std::string& error) {
+// The whole file as bytes; false with the reason when it is missing, too large for the kind of file it is or
+// unreadable.
+bool readFileText(const std::string& path, std::string& text, std::string& error,
+                  const char* kind = "a project description") {
     const std::filesystem::path file = utf8ToPath(path);
     std::error_code code;
     if (!std::filesystem::is_regular_file(file, code)) {
@@ -482,7 +484,8 @@ bool readFileText(const std::string& path, std::string& text, std::string& error
     }
     const std::uintmax_t size = std::filesystem::file_size(file, code);
     if (code || size > maxDescriptionSize) {
-        error = path + ": " + (code ? "cannot read the file's size" : "too large for a project description");
+        error =
+            path + ": " + (code ? std::string("cannot read the file's size") : std::string("too large for ") + kind);
         return false;
     }
     std::ifstream stream(file, std::ios::binary);
@@ -499,9 +502,9 @@ constexpr int maxDescriptionAttributes = 16;
 
 // The document tree of a text, or null with the markup check's refusal or the parser's first error.
 XmlDocPtr parseDocument(const std::string& text, const std::string& sourceName, std::string& error,
-                        int maxAttributes = maxDescriptionAttributes) {
+                        int maxAttributes = maxDescriptionAttributes, const char* kind = "a project description") {
     if (text.size() > maxDescriptionSize) {
-        error = sourceName + ": too large for a project description";
+        error = sourceName + ": too large for " + kind;
         return nullptr;
     }
     if (const SXmlRefusal refused = precheckXml(text, maxAttributes)) {
@@ -639,11 +642,11 @@ std::shared_ptr<const CProjectDescription> CProjectDescription::parse(const std:
 
 namespace detail {
 
-XmlDocument readXmlFile(const std::string& path, int maxAttributes, std::string& error) {
+XmlDocument readXmlFile(const std::string& path, int maxAttributes, std::string& error, const char* kind) {
     std::string text;
-    if (!readFileText(path, text, error))
+    if (!readFileText(path, text, error, kind))
         return nullptr;
-    return XmlDocument(parseDocument(text, path, error, maxAttributes).release());
+    return XmlDocument(parseDocument(text, path, error, maxAttributes, kind).release());
 }
 
 } // namespace detail

@@ -188,7 +188,7 @@ public:
         std::string error;
         std::unique_ptr<ISkConfiguration> made;
         if (const NProjectTools::detail::XmlDocument doc =
-                NProjectTools::detail::readXmlFile(path, maxAttributes, error)) {
+                NProjectTools::detail::readXmlFile(path, maxAttributes, error, "a configuration file")) {
             if (doc->intSubset) {
                 error = path + ": a document type declaration is not allowed";
             } else {

@@ -24,7 +24,8 @@ using XmlText = std::unique_ptr<xmlChar, XmlTextFree>;
 
 // The document tree of the file (a UTF-8 path); null with "<path>: <problem>" or "<path>:<line>: <problem>" in
 // `error` when it cannot be read, fails the markup check (XmlPrecheck.h) for elements of at most `maxAttributes`
-// attributes, or is not well-formed XML.
-XmlDocument readXmlFile(const std::string& path, int maxAttributes, std::string& error);
+// attributes, or is not well-formed XML. `kind` names the file in the refusal of one too large ("a configuration
+// file").
+XmlDocument readXmlFile(const std::string& path, int maxAttributes, std::string& error, const char* kind);
 
 } // namespace NProjectTools::detail

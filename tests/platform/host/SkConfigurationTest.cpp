@@ -114,6 +114,10 @@ TEST_F(SkConfiguration, NoFileOrAMalformedOneGivesNoConfigurationAndSaysWhy) {
         {"<configuration><section name=\"A\" colour=\"red\"/></configuration>", "<section> has no attribute colour"},
         {"<!DOCTYPE configuration [<!ENTITY e \"x\">]><configuration/>", "document type declaration"},
     };
+    const std::string huge = "<configuration>" + std::string(9u << 20, ' ') + "</configuration>";
+    EXPECT_EQ(read(huge), nullptr);
+    EXPECT_NE(manager.GetLastError().find("SkConfiguration.xml: too large for a configuration file"), std::string::npos)
+        << manager.GetLastError();
     for (const Row& row : rows) {
         EXPECT_EQ(read(row.text), nullptr) << row.text;
         EXPECT_NE(manager.GetLastError().find(row.reason), std::string::npos)
