@@ -305,7 +305,7 @@ TEST_F(LiveEdits, TheGridIsUsedWhileAnotherClientEditsTheBlockWithoutPause) {
 // MVBLK and takes it back (the instances change level and back); then removes the instance, and on even rounds the
 // net and its group. Each change is a write of its own; a change the engine's own locks refuse is left out. Stopped,
 // it adds the net LAST.
-class CReshapingClient {
+class CReshapingClient : public CClientThread {
 public:
     struct SRecords {
         Quarry::Index top;
@@ -315,30 +315,15 @@ public:
         Quarry::Index childBlock;
     };
 
-    CReshapingClient(Quarry::QRYPI& host, const SRecords& records)
-        : m_thread([this, &host, records] { run(host, records); }) {}
-    ~CReshapingClient() { stop(); }
-    CReshapingClient(const CReshapingClient&) = delete;
-    CReshapingClient& operator=(const CReshapingClient&) = delete;
-
-    // Stops after the round under way and answers how many changes were written.
-    int stop() {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_written;
+    CReshapingClient(Quarry::QRYPI& host, const SRecords& records) {
+        start([this, &host, records] { run(host, records); });
     }
-    void allow(int rounds) { m_allowed += rounds; }
-    const Quarry::Index& last() const { return m_last; }
+    ~CReshapingClient() { stop(); }
 
 private:
     template <class Record>
     static bool lock(const Quarry::ContainerT<const Record>& record, Quarry::MutableContainerT<Record>& out) {
         return !record.IsEmpty() && Quarry::LockerT<Record>::Lock(record, out).IsOk();
-    }
-    void count(const Quarry::Result& result) {
-        if (result.IsOk())
-            ++m_written;
     }
     // Places an instance of the definition on the block; the empty index when refused.
     Quarry::Index place(const Quarry::IUIDManager& records, const Quarry::Index& block, const std::string& label) {
@@ -439,11 +424,7 @@ private:
         Quarry::IUIDManager records;
         snapshot->GetUIDManager(records);
         m_definition = at.definition;
-        for (int round = 0; !m_stop; ++round) {
-            while (round >= m_allowed && !m_stop)
-                std::this_thread::yield();
-            if (m_stop)
-                break;
+        for (int round = 0; mayRun(round); ++round) {
             const std::string label = "MV" + std::to_string(round);
             Quarry::Index instance = place(records, at.top, label);
             const Quarry::Index net = addNet(records, at.top, instance, "LIVE" + std::to_string(round));
@@ -458,25 +439,12 @@ private:
             if (round % 2 == 0)
                 removeNetAndGroup(records, snapshot, at.top, net, own);
         }
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            Quarry::ContainerT<const Quarry::IBlock> record;
-            Quarry::MutableContainerT<Quarry::IBlock> block;
-            Quarry::MutableContainerT<Quarry::INet> last;
-            if (records.GetBlock(record, at.top) && lock(record, block) &&
-                block->AddNet(last, "LAST", {Quarry::eNetSignal})) {
-                last->GetIndex(m_last);
-                return;
-            }
-        }
+        Quarry::ContainerT<const Quarry::IBlock> top;
+        records.GetBlock(top, at.top);
+        addLast(top);
     }
 
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_written{0};
-    std::atomic<int> m_allowed{0};
     Quarry::Index m_definition;
-    Quarry::Index m_last;
-    std::thread m_thread;
 };
 
 // The user works through the window's commands (an import undone, an export, TOP printed page by page, a copy pasted
