@@ -25,7 +25,7 @@ endfunction()
 # other file compiles on its own, so a new file never breaks a batch it did not ask to join, and so does a file whose
 # SKIP_UNITY_BUILD_INCLUSION is set (with the reason beside it). The rule is read when CMake configures.
 option(NOL_UNITY_TESTS "Compile the test programs' files in batches" ON)
-set(NOL_UNITY_BATCH 4 CACHE STRING "Test files per unit in a test program's batches")
+set(NOL_UNITY_BATCH 8 CACHE STRING "Test files per unit in a test program's batches")
 
 # Batches the test files of the program that keep to the rule above; the others compile alone. The batch units are
 # written here rather than by CMake's unity build, which includes each file by its absolute path: these include it by
@@ -88,6 +88,7 @@ function(nol_add_test name)
     endif()
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE nol_build_options nol_test_main ${A_LIBS})
+    target_compile_options(${name} PRIVATE ${NOL_TEST_PROGRAM_FLAGS})
     target_precompile_headers(${name} REUSE_FROM nol_test_pch)
     if(NOL_UNITY_TESTS)
         nol_batch_test_sources(${name} ${A_SOURCES})

@@ -21,6 +21,18 @@ if(NOL_SANITIZE AND NOT WIN32)
     set(NOL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_compile_options(${NOL_SANITIZER_FLAGS})
     add_link_options(${NOL_SANITIZER_FLAGS})
+    # The libraries are optimised a little, as the sanitizers' authors advise: it costs their compile nothing and
+    # halves the time the tests spend in them. The test programs' own files (the GoogleTest cases and their batches)
+    # stay unoptimised, which the optimiser would make twice as slow to compile, and are checked by
+    # AddressSanitizer alone: they are half of what the build compiles, UndefinedBehaviorSanitizer's checks make each
+    # a third slower to compile, and the code they test is compiled with both sanitizers in the libraries. The
+    # support libraries of the tests are libraries like the others.
+    set(NOL_SANITIZED_OPTIMIZATION -O1 CACHE STRING "Optimisation of the libraries in the sanitizer build (Debug)")
+    add_compile_options($<$<CONFIG:Debug>:${NOL_SANITIZED_OPTIMIZATION}>)
+    # Optimising with the sanitizers' checks inlined, GCC 12 takes std::variant's storage for uninitialised: false
+    # reports that would stop the build. The Release build keeps the warning as an error.
+    add_compile_options($<$<CONFIG:Debug>:-Wno-maybe-uninitialized>)
+    set(NOL_TEST_PROGRAM_FLAGS -fno-sanitize=undefined $<$<CONFIG:Debug>:-O0>)
 elseif(NOL_SANITIZE_THREAD AND NOT WIN32)
     set(NOL_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
     add_compile_options(${NOL_SANITIZER_FLAGS})
