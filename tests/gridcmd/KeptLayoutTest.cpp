@@ -5,6 +5,7 @@
 #include "tests/gridcmd/EditFixture.h"
 
 #include "gui/HeadlessSystem.h"
+#include "gui/WidgetImpl.h"
 #include "platform/ngrid/core/Geometry.h"
 #include "platform/ngrid/core/GridCore.h"
 #include "tests/app/ProjectHost.h"
