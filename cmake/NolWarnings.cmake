@@ -22,8 +22,8 @@ if(NOL_SANITIZE AND NOT WIN32)
     add_compile_options(${NOL_SANITIZER_FLAGS})
     add_link_options(${NOL_SANITIZER_FLAGS})
     # The libraries are optimised a little, as the sanitizers' authors advise: it costs their compile nothing and
-    # halves the time the tests spend in them. The test programs' own files (the GoogleTest cases and their batches)
-    # stay unoptimised, which the optimiser would make twice as slow to compile, and are checked by
+    # takes a third off the time the tests spend in them. The test programs' own files (the GoogleTest cases and
+    # their batches) stay unoptimised, which the optimiser would make twice as slow to compile, and are checked by
     # AddressSanitizer alone: they are half of what the build compiles, UndefinedBehaviorSanitizer's checks make each
     # a third slower to compile, and the code they test is compiled with both sanitizers in the libraries. The
     # support libraries of the tests are libraries like the others.

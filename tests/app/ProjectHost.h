@@ -11,6 +11,7 @@
 #include "platform/host/DescribedProjectData.h"
 #include "platform/mfc/ManualTimers.h"
 #include "tests/app/EngineHost.h"
+#include "tests/support/MarkingQueue.h"
 #include "tests/support/ProjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,18 +36,6 @@ inline bool freeForOtherThreads(NOL::NOLTHREAD::CNOLBusyLock& lock) {
                           return true;
                       })
         .get();
-}
-
-// Waits up to ten seconds for the condition (the notification thread's work), polling.
-template <class Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
 }
 
 class ProjectHostTest : public ::testing::Test {

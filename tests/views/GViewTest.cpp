@@ -660,18 +660,6 @@ TEST_F(GViewRefresh, ReadersUnderTheBusyLockMeetRefreshesOnTheNotificationThread
 
 // ---- the activity place and late, split reports ------------------------------------------------------------------
 
-// Waits until the condition holds, checking it again after each short pause; false when the time limit passes.
-template <class P>
-bool eventually(P condition) {
-    const auto deadline = std::chrono::steady_clock::now() + notificationTimeLimit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // A notification queue that applies each record added on its own: the database's thread, posting the addition,
 // waits until the notification thread applied it and refreshed, before it posts the rest of that transaction. So
 // one change report of another client reaches the views in two refreshes, as when the notification thread wakes
@@ -685,9 +673,7 @@ public:
                       bool flag) override {
         MarkingQueue::postAfterAdd(index, parentIndex, objectType, flag);
         m_semaphore->release(1);
-        const auto deadline = std::chrono::steady_clock::now() + notificationTimeLimit;
-        while (getEventCount() != 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        eventually([this] { return getEventCount() == 0; });
         // The batch that took the addition ends, with its refresh, when the data-busy lock is free.
         const CNOLDataBusyGuard applied(&m_data);
         ++splits;
@@ -719,9 +705,7 @@ protected:
         const std::string mark = "sync " + std::to_string(++syncs);
         ASSERT_TRUE(f.host.SendBroadcast(1, 0, 0, mark));
         ASSERT_TRUE(queue.waitMark(mark));
-        const auto deadline = std::chrono::steady_clock::now() + notificationTimeLimit;
-        while (queue.getEventCount() != 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        eventually([this] { return queue.getEventCount() == 0; });
         ASSERT_EQ(queue.getEventCount(), 0U);
     }
     // The top-level signal heads in display order, by name.
